@@ -1,0 +1,47 @@
+// The desktop program: starts Qt, opens the one window, registers the platform services
+// and hands the window to the application library. It holds no application logic.
+
+#include "core/platform/platform.h"
+#include "main.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Tavrel"));
+    window.resize(1100, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+
+    using tavrel::platform::Platform;
+    Platform::registerFileDialogs(std::make_unique<tavrel::platform::QtFileDialogs>());
+    Platform::registerNotifications(std::make_unique<tavrel::platform::DesktopNotifications>());
+    Platform::registerUrlLauncher(std::make_unique<tavrel::platform::DesktopUrlLauncher>());
+    Platform::registerDirectories(std::make_unique<tavrel::platform::StandardDirectories>());
+    Platform::registerAddressBook(std::make_unique<tavrel::platform::VCardAddressBook>());
+    Platform::registerClipboard(std::make_unique<tavrel::platform::SystemClipboard>());
+    Platform::registerFileOpener(std::make_unique<tavrel::platform::DesktopFileOpener>());
+    Platform::registerMessageBoxes(std::make_unique<tavrel::platform::QtMessageBoxes>());
+
+    tavrel::runApp(window);
+    window.show();
+
+    const int result = QApplication::exec();
+    Platform::reset();
+    return result;
+}

@@ -1,0 +1,44 @@
+#!/bin/sh
+# Installs every Debian 12 package that building, running and testing Tavrel needs.
+# Safe to run again; works as root or through sudo.
+set -eu
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo -E sh "$0" "$@"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES="
+    build-essential cmake ninja-build pkg-config git
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+    libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6test6 libqt6concurrent6
+    libgl-dev
+    libsqlite3-dev sqlite3
+    libssl-dev
+    libzip-dev
+    libpugixml-dev
+    libxlsxwriter-dev
+    libpodofo-dev
+    nlohmann-json3-dev
+    libgtest-dev libgmock-dev googletest
+    libbenchmark-dev
+    fonts-dejavu-core fonts-roboto-unhinted
+    xvfb xauth dbus-x11
+    xdg-utils
+    python3 python3-msoffcrypto-tool python3-openpyxl
+    qpdf poppler-utils
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    apt-get update
+    # shellcheck disable=SC2086
+    apt-get install -y --no-install-recommends $missing
+fi

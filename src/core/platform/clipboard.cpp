@@ -1,0 +1,18 @@
+#include "core/platform/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace tavrel::platform {
+
+void SystemClipboard::setText(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString SystemClipboard::text() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+} // namespace tavrel::platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace tavrel::platform {
+
+// One entry of a dialog's type filter, e.g. {"CSV-Dateien", {"csv"}}.
+struct FileFilter {
+    QString label;
+    QStringList extensions; // without dots
+
+    QString toQtFilter() const;
+    bool operator==(const FileFilter&) const = default;
+};
+
+struct OpenedFile {
+    QString name;  // file name without folder
+    QString path;  // full path
+    QByteArray bytes;
+};
+
+// Open and save dialogs. The answers are nothing when the user cancels.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // Lets the user pick a file and returns its whole contents. Throws AppException
+    // when the chosen file cannot be read.
+    virtual std::optional<OpenedFile> openFile(QWidget* parent, const QString& title,
+                                               const QList<FileFilter>& filters) = 0;
+
+    // Lets the user choose where to save; the caller writes the file.
+    virtual std::optional<QString> pickSavePath(QWidget* parent, const QString& title,
+                                                const QString& suggestedName,
+                                                const QList<FileFilter>& filters) = 0;
+
+    // Lets the user choose where to save and writes the given bytes there. Returns the
+    // path written. Throws AppException when writing fails.
+    std::optional<QString> saveFile(QWidget* parent, const QString& title,
+                                    const QString& suggestedName,
+                                    const QList<FileFilter>& filters, const QByteArray& bytes);
+};
+
+// Reads a whole file, throwing AppException with a German message on failure.
+OpenedFile readWholeFile(const QString& path);
+// Writes a whole file atomically, throwing AppException with a German message on failure.
+void writeWholeFile(const QString& path, const QByteArray& bytes);
+
+class QtFileDialogs final : public FileDialogs {
+public:
+    std::optional<OpenedFile> openFile(QWidget* parent, const QString& title,
+                                       const QList<FileFilter>& filters) override;
+    std::optional<QString> pickSavePath(QWidget* parent, const QString& title,
+                                        const QString& suggestedName,
+                                        const QList<FileFilter>& filters) override;
+};
+
+} // namespace tavrel::platform

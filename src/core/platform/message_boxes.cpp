@@ -1,0 +1,37 @@
+#include "core/platform/message_boxes.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tavrel::platform {
+
+bool QtMessageBoxes::confirm(QWidget* parent, const QString& title, const QString& text,
+                             const QString& acceptText, const QString& rejectText)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+void QtMessageBoxes::inform(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+int QtMessageBoxes::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+} // namespace tavrel::platform

@@ -1,0 +1,116 @@
+#include "core/platform/notifications.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tavrel::platform {
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+// Re-check at least this often, so a suspended machine or a changed clock does not
+// push a reminder far past its time.
+constexpr qint64 kMaxWaitMs = 60 * 1000;
+} // namespace
+
+DesktopNotifications::DesktopNotifications(QObject* parent)
+    : QObject(parent), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &DesktopNotifications::fireDue);
+}
+
+DesktopNotifications::~DesktopNotifications() = default;
+
+bool DesktopNotifications::serviceAvailable()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kService);
+    if (registered.isValid() && registered.value())
+        return true;
+    // A service that the bus starts on demand counts as well.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    QDBusReply<QStringList> names = bus.call(call, QDBus::Block, 2000);
+    return names.isValid() && names.value().contains(kService);
+}
+
+bool DesktopNotifications::requestPermission()
+{
+    return serviceAvailable();
+}
+
+void DesktopNotifications::schedule(const NotificationRequest& request)
+{
+    if (request.when <= defaultClock().now())
+        throw AppException(QStringLiteral("Der Zeitpunkt der Benachrichtigung liegt nicht in der Zukunft."));
+    m_pending.insert(request.id, request);
+    rearm();
+}
+
+void DesktopNotifications::cancelAll()
+{
+    m_pending.clear();
+    m_timer->stop();
+}
+
+bool DesktopNotifications::show(int, const QString& title, const QString& body)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                      QStringLiteral("Notify"));
+    call << QStringLiteral("Tavrel") << 0u << QString() << title << body << QStringList()
+         << QVariantMap() << -1;
+    // Not waited for: the window must not hang on a slow notification daemon.
+    return bus.send(call);
+}
+
+QList<NotificationRequest> DesktopNotifications::pending() const
+{
+    return m_pending.values();
+}
+
+void DesktopNotifications::rearm()
+{
+    if (m_pending.isEmpty()) {
+        m_timer->stop();
+        return;
+    }
+    const QDateTime now = defaultClock().now();
+    qint64 wait = kMaxWaitMs;
+    for (const NotificationRequest& r : std::as_const(m_pending))
+        wait = std::min(wait, std::max<qint64>(0, now.msecsTo(r.when)));
+    m_timer->start(static_cast<int>(wait));
+}
+
+void DesktopNotifications::fireDue()
+{
+    const QDateTime now = defaultClock().now();
+    QList<NotificationRequest> due;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->when <= now) {
+            due << *it;
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const NotificationRequest& r : due)
+        show(r.id, r.title, r.body);
+    rearm();
+}
+
+} // namespace tavrel::platform

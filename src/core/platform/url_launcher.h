@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tavrel::platform {
+
+enum class LaunchMode {
+    platformDefault,      // let the system decide (browser for web links)
+    externalApplication,  // hand to the registered application of the scheme
+};
+
+// Hands links (tel:, sms:, mailto:, messenger and web links) to the system.
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    // Whether some application is registered for the link's scheme.
+    virtual bool canLaunch(const QString& url) = 0;
+    // Hands the link over exactly as given; false when the system refused it.
+    virtual bool launch(const QString& url, LaunchMode mode = LaunchMode::platformDefault) = 0;
+};
+
+// Linux: QDesktopServices opens the link; whether a scheme has a handler is asked of
+// the desktop's MIME database (`xdg-mime query default x-scheme-handler/<scheme>`).
+class DesktopUrlLauncher final : public UrlLauncher {
+public:
+    using HandlerQuery = std::function<QString(const QString& scheme)>;
+
+    DesktopUrlLauncher();
+    explicit DesktopUrlLauncher(HandlerQuery query);
+
+    bool canLaunch(const QString& url) override;
+    bool launch(const QString& url, LaunchMode mode) override;
+
+    static QString schemeOf(const QString& url);
+    static QString queryXdgMime(const QString& scheme);
+
+private:
+    HandlerQuery m_query;
+};
+
+} // namespace tavrel::platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/state/provider.h"
+
+#include <QObject>
+
+#include <map>
+
+namespace tavrel::state {
+
+// Lets a screen watch providers: `watch` reads a value and subscribes to it; when any
+// watched value changes, `changed` is emitted once, after the current event, so that
+// a burst of invalidations rebuilds the screen one time.
+class ProviderWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit ProviderWatcher(ProviderContainer& container, QObject* parent = nullptr);
+
+    template <typename P>
+    typename P::result_type watch(const P& provider)
+    {
+        const NodeId id = provider.id();
+        if (m_subscriptions.find(id) == m_subscriptions.end())
+            m_subscriptions.emplace(id, m_container.listen(provider, [this] { scheduleChanged(); }));
+        return m_container.read(provider);
+    }
+
+    ProviderContainer& container() { return m_container; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void scheduleChanged();
+
+    ProviderContainer& m_container;
+    std::map<NodeId, Subscription> m_subscriptions;
+    bool m_pending = false;
+};
+
+} // namespace tavrel::state
