@@ -79,8 +79,7 @@ VCardAddressBook::VCardAddressBook()
     : m_query(&queryMimeDefault),
       m_opener([](const QString& path) {
           return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-      }),
-      m_folder(QDir(Platform::directories().documentsDir()).filePath(QStringLiteral("contacts")))
+      })
 {
 }
 
@@ -95,14 +94,18 @@ void VCardAddressBook::insertContact(const Contact& contact)
         && m_query(QStringLiteral("text/x-vcard")).isEmpty())
         throw AppException(QStringLiteral("Kein Adressbuch gefunden, das Kontakte übernimmt."));
 
-    if (!QDir().mkpath(m_folder))
+    // The default folder is found only now: the directories may be registered later.
+    const QString folder = m_folder.isEmpty()
+        ? QDir(Platform::directories().documentsDir()).filePath(QStringLiteral("contacts"))
+        : m_folder;
+    if (!QDir().mkpath(folder))
         throw AppException(QStringLiteral("Der Ordner für Kontakte kann nicht angelegt werden."));
     // The name comes from member data, so it is reduced to safe characters for the file.
     QString base = QStringList{contact.givenName, contact.familyName}.join(QLatin1Char('_'));
     base.replace(QRegularExpression(QStringLiteral("[^\\w-]+")), QStringLiteral("_"));
     if (base.isEmpty() || base == QLatin1String("_"))
         base = QStringLiteral("kontakt");
-    const QString path = QDir(m_folder).filePath(
+    const QString path = QDir(folder).filePath(
         base + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(8)
         + QStringLiteral(".vcf"));
     writeWholeFile(path, toVCard(contact));

@@ -1,0 +1,41 @@
+// Starts the application's real entry with fake platform services, as the desktop
+// program would, and checks that closing the window ends the event loop.
+
+#include "app.h"
+#include "main.h"
+#include "support/fake_platform.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTimer>
+#include <QtTest>
+
+class AppSmokeTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowOpensAndClosingItEndsTheLoop()
+    {
+        tavrel::testing::FakePlatform fakes;
+        QApplication::setQuitOnLastWindowClosed(true);
+        auto* window = new QMainWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        tavrel::runApp(*window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel"));
+        QVERIFY(window->findChild<tavrel::TavrelApp*>() != nullptr);
+
+        bool closed = false;
+        QTimer::singleShot(50, window, [&] { closed = window->close(); });
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        connect(&failsafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        failsafe.start(10000);
+        const int result = QCoreApplication::exec();
+        QVERIFY(closed);
+        QCOMPARE(result, 0);
+    }
+};
+
+QTEST_MAIN(AppSmokeTest)
+#include "app_smoke_test.moc"

@@ -1,0 +1,223 @@
+#include "core/exceptions.h"
+#include "core/platform/platform.h"
+#include "support/fake_platform.h"
+
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::platform;
+using tavrel::testing::FakePlatform;
+
+TEST(FileDialogs, FilterTextListsEveryExtension)
+{
+    const FileFilter filter{QStringLiteral("Excel-Dateien"), {QStringLiteral("xlsx"), QStringLiteral("xls")}};
+    EXPECT_EQ(filter.toQtFilter(), QStringLiteral("Excel-Dateien (*.xlsx *.xls)"));
+}
+
+TEST(FileDialogs, ReadingAMissingFileFailsInGerman)
+{
+    try {
+        readWholeFile(QStringLiteral("/nonexistent/mitglieder.csv"));
+        FAIL() << "no exception";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datei konnte nicht gelesen werden")));
+    }
+}
+
+TEST(FileDialogs, FakeAnswersInOrderRecordsRequestsAndSavesBytes)
+{
+    FakePlatform fakes;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("in.csv"));
+    writeWholeFile(source, QByteArray("a;b\n1;2\n"));
+    const QString target = dir.filePath(QStringLiteral("out.xlsx"));
+
+    fakes.fileDialogs.answerWith(source);
+    fakes.fileDialogs.answerCancelled();
+    fakes.fileDialogs.answerWith(target);
+
+    const QList<FileFilter> csv{{QStringLiteral("CSV"), {QStringLiteral("csv")}}};
+    auto opened = Platform::fileDialogs().openFile(nullptr, QStringLiteral("CSV wählen"), csv);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(opened->name, QStringLiteral("in.csv"));
+    EXPECT_EQ(opened->bytes, QByteArray("a;b\n1;2\n"));
+
+    EXPECT_FALSE(Platform::fileDialogs().openFile(nullptr, QStringLiteral("nochmal"), csv).has_value());
+
+    auto saved = Platform::fileDialogs().saveFile(nullptr, QStringLiteral("Speichern"),
+                                                  QStringLiteral("liste.xlsx"), {}, QByteArray("xyz"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(readWholeFile(*saved).bytes, QByteArray("xyz"));
+
+    ASSERT_EQ(fakes.fileDialogs.requests.size(), 3);
+    EXPECT_EQ(fakes.fileDialogs.requests[0].title, QStringLiteral("CSV wählen"));
+    EXPECT_EQ(fakes.fileDialogs.requests[0].filters, csv);
+    EXPECT_EQ(fakes.fileDialogs.requests[2].kind, QStringLiteral("save"));
+    EXPECT_EQ(fakes.fileDialogs.requests[2].suggestedName, QStringLiteral("liste.xlsx"));
+}
+
+TEST(PlatformRegistry, UnregisteredServiceIsAClearError)
+{
+    Platform::reset();
+    EXPECT_FALSE(Platform::isRegistered());
+    EXPECT_THROW(Platform::urlLauncher(), std::logic_error);
+    FakePlatform fakes;
+    EXPECT_TRUE(Platform::isRegistered());
+}
+
+struct SchemeCase {
+    const char* url;
+    const char* scheme;
+};
+
+class UrlSchemes : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(UrlSchemes, SchemeIsReadFromTheLinkStart)
+{
+    EXPECT_EQ(DesktopUrlLauncher::schemeOf(QString::fromUtf8(GetParam().url)),
+              QString::fromUtf8(GetParam().scheme));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UrlSchemes,
+                         ::testing::Values(SchemeCase{"tel:+4930123", "tel"},
+                                           SchemeCase{"WhatsApp://send?phone=49", "whatsapp"},
+                                           SchemeCase{"https://wa.me/49", "https"},
+                                           SchemeCase{"sgnl://signal.me/#p/+49", "sgnl"},
+                                           SchemeCase{"mailto:?bcc=a%40b.de", "mailto"},
+                                           SchemeCase{"no scheme here", ""},
+                                           SchemeCase{"-x:evil", ""},
+                                           SchemeCase{"", ""}));
+
+TEST(UrlLauncher, CanLaunchAsksTheMimeDatabaseForTheScheme)
+{
+    QStringList asked;
+    DesktopUrlLauncher launcher([&](const QString& scheme) {
+        asked << scheme;
+        return scheme == QLatin1String("tg") ? QStringLiteral("telegramdesktop.desktop") : QString();
+    });
+    EXPECT_TRUE(launcher.canLaunch(QStringLiteral("tg://msg?to=+49")));
+    EXPECT_FALSE(launcher.canLaunch(QStringLiteral("whatsapp://send")));
+    EXPECT_FALSE(launcher.canLaunch(QStringLiteral("kein link")));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("tg"), QStringLiteral("whatsapp")}));
+}
+
+TEST(UrlLauncher, FakeRecordsTheExactStringAndAnswersFromItsTable)
+{
+    FakePlatform fakes;
+    fakes.urlLauncher.canHandle.insert(QStringLiteral("whatsapp"), false);
+    EXPECT_FALSE(Platform::urlLauncher().canLaunch(QStringLiteral("whatsapp://send?phone=49")));
+    EXPECT_TRUE(Platform::urlLauncher().canLaunch(QStringLiteral("tel:123")));
+    Platform::urlLauncher().launch(QStringLiteral("mailto:a%40b.de?subject=Hallo%20Welt"),
+                                   LaunchMode::externalApplication);
+    EXPECT_EQ(fakes.urlLauncher.launched, QStringList{QStringLiteral("mailto:a%40b.de?subject=Hallo%20Welt")});
+    EXPECT_EQ(fakes.urlLauncher.modes.value(0), LaunchMode::externalApplication);
+}
+
+TEST(AddressBook, VCardCarriesLabelsAndEscapesValues)
+{
+    Contact c;
+    c.givenName = QStringLiteral("Jörg");
+    c.familyName = QStringLiteral("Müller; Sohn");
+    c.phones = {{QStringLiteral("0170 123"), ContactPhone::Label::mobile},
+                {QStringLiteral("030 456"), ContactPhone::Label::home}};
+    c.emails = {{QStringLiteral("j@privat.de"), ContactEmail::Label::home},
+                {QStringLiteral("j@arbeit.de"), ContactEmail::Label::work}};
+    c.company = QStringLiteral("Werk, Nord");
+    c.note = QStringLiteral("Betrieb: Halle 2\nTor 3");
+    const QByteArray expected =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xc3\xbcller\\; Sohn;J\xc3\xb6rg;;;\r\n"
+        "FN:J\xc3\xb6rg M\xc3\xbcller\\; Sohn\r\nTEL;TYPE=CELL:0170 123\r\nTEL;TYPE=HOME,VOICE:030 456\r\n"
+        "EMAIL;TYPE=INTERNET,HOME:j@privat.de\r\nEMAIL;TYPE=INTERNET,WORK:j@arbeit.de\r\n"
+        "ORG:Werk\\, Nord\r\nNOTE:Betrieb: Halle 2\\nTor 3\r\nEND:VCARD\r\n";
+    EXPECT_EQ(toVCard(c), expected);
+}
+
+TEST(AddressBook, WithoutAContactsProgramInsertingFails)
+{
+    QTemporaryDir dir;
+    int opened = 0;
+    VCardAddressBook book([](const QString&) { return QString(); },
+                          [&](const QString&) { return ++opened, true; }, dir.path());
+    EXPECT_TRUE(book.requestPermission());
+    EXPECT_THROW(book.insertContact(Contact{}), AppException);
+    EXPECT_EQ(opened, 0);
+}
+
+TEST(AddressBook, ContactFileIsWrittenWithASafeNameAndHandedOver)
+{
+    QTemporaryDir dir;
+    QString handed;
+    VCardAddressBook book(
+        [](const QString& mime) { return mime == QLatin1String("text/vcard") ? QStringLiteral("contacts.desktop") : QString(); },
+        [&](const QString& path) { return handed = path, true; }, dir.path());
+    Contact c;
+    c.givenName = QStringLiteral("../../etc");
+    c.familyName = QStringLiteral("passwd");
+    book.insertContact(c);
+    ASSERT_FALSE(handed.isEmpty());
+    EXPECT_EQ(QFileInfo(handed).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_TRUE(handed.endsWith(QStringLiteral(".vcf")));
+    EXPECT_EQ(readWholeFile(handed).bytes, toVCard(c));
+}
+
+TEST(Directories, DocumentsFolderFollowsXdgDataHome)
+{
+    QTemporaryDir dir;
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toUtf8());
+    StandardDirectories dirs;
+    const QString documents = dirs.documentsDir();
+    if (old.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", old);
+    EXPECT_EQ(documents, QDir(dir.path()).filePath(QStringLiteral("Tavrel")));
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    EXPECT_FALSE(dirs.tempDir().isEmpty());
+    EXPECT_FALSE(dirs.downloadsDir().isEmpty());
+}
+
+TEST(Notifications, ScheduleRefusesThePastKeepsOnePerIdAndCancels)
+{
+    DesktopNotifications notifications;
+    const QDateTime later = QDateTime::currentDateTime().addDays(1);
+    EXPECT_THROW(notifications.schedule({1, QStringLiteral("Geburtstag heute!"), QStringLiteral("x"),
+                                         QDateTime::currentDateTime().addSecs(-1)}),
+                 AppException);
+    notifications.schedule({1, QStringLiteral("Geburtstag heute!"), QStringLiteral("A"), later});
+    notifications.schedule({1, QStringLiteral("Geburtstag heute!"), QStringLiteral("B"), later});
+    notifications.schedule({2, QStringLiteral("Geburtstag heute!"), QStringLiteral("C"), later});
+    ASSERT_EQ(notifications.pending().size(), 2);
+    EXPECT_EQ(notifications.pending().first().body, QStringLiteral("B"));
+    notifications.cancelAll();
+    EXPECT_TRUE(notifications.pending().isEmpty());
+}
+
+TEST(Notifications, DueReminderLeavesTheScheduleWhenItFires)
+{
+    DesktopNotifications notifications;
+    notifications.schedule({7, QStringLiteral("Geburtstag heute!"), QStringLiteral("Anna"),
+                            QDateTime::currentDateTime().addMSecs(50)});
+    EXPECT_EQ(notifications.pending().size(), 1);
+    QDeadlineTimer deadline(3000);
+    while (!notifications.pending().isEmpty() && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_TRUE(notifications.pending().isEmpty());
+}
+
+TEST(Notifications, PermissionIsNeverClaimedWithoutAService)
+{
+    DesktopNotifications notifications;
+    if (!QDBusConnection::sessionBus().isConnected())
+        EXPECT_FALSE(notifications.requestPermission());
+    else
+        EXPECT_EQ(notifications.requestPermission(), DesktopNotifications::serviceAvailable());
+}
