@@ -1,8 +1,11 @@
 #include "app.h"
 
+#include "core/navigation/navigator.h"
+
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace tavrel {
 
@@ -12,22 +15,34 @@ TavrelApp::TavrelApp(QWidget* parent)
     setObjectName(QStringLiteral("TavrelApp"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages);
+    m_navigator = new Navigator(this);
+    layout->addWidget(m_navigator);
 
-    auto* home = new QLabel(QStringLiteral("Tavrel"), m_pages);
+    auto* home = new Page;
     home->setObjectName(QStringLiteral("homePage"));
-    home->setAlignment(Qt::AlignCenter);
-    m_pages->addWidget(home);
+    home->setTitle(QStringLiteral("Tavrel"));
+    auto* homeLayout = new QVBoxLayout(home);
+    auto* label = new QLabel(QStringLiteral("Tavrel"), home);
+    label->setAlignment(Qt::AlignCenter);
+    homeLayout->addWidget(label);
+    m_navigator->push(home);
 }
 
 TavrelApp::~TavrelApp()
 {
     // Screens hold subscriptions to the provider scope: they go first, then the scope
     // ends and closes the database.
-    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
+    delete m_navigator;
+    m_navigator = nullptr;
     m_container->dispose();
+}
+
+state::ProviderContainer& TavrelApp::containerOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* app = qobject_cast<TavrelApp*>(const_cast<QWidget*>(w)))
+            return app->container();
+    throw std::logic_error("widget is not inside the application");
 }
 
 } // namespace tavrel

@@ -6,12 +6,12 @@
 
 #include <memory>
 
-class QStackedWidget;
-
 namespace tavrel {
 
+class Navigator;
+
 // The root of the window's content: owns the application's one provider scope and the
-// stack of pages, with the home screen at the bottom.
+// navigator whose bottom page is the home screen.
 class TavrelApp : public QWidget {
     Q_OBJECT
 public:
@@ -19,11 +19,14 @@ public:
     ~TavrelApp() override;
 
     state::ProviderContainer& container() { return *m_container; }
-    QStackedWidget* pages() const { return m_pages; }
+    Navigator* navigator() const { return m_navigator; }
+
+    // The provider scope of the application that shows `widget`.
+    static state::ProviderContainer& containerOf(const QWidget* widget);
 
 private:
     std::unique_ptr<state::ProviderContainer> m_container;
-    QStackedWidget* m_pages = nullptr;
+    Navigator* m_navigator = nullptr;
 };
 
 } // namespace tavrel

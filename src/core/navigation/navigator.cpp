@@ -1,0 +1,164 @@
+#include "core/navigation/navigator.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("navigator"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_titleBar = new QWidget(this);
+    m_titleBar->setObjectName(QStringLiteral("titleBar"));
+    m_titleBar->setAttribute(Qt::WA_StyledBackground, true);
+    m_titleBar->setMinimumHeight(52);
+    auto* bar = new QHBoxLayout(m_titleBar);
+    bar->setContentsMargins(8, 4, 8, 4);
+
+    m_leadingSlot = new QHBoxLayout;
+    m_back = new QToolButton(m_titleBar);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setText(QStringLiteral("←"));
+    m_back->setToolTip(QStringLiteral("Zurück"));
+    m_back->setAutoRaise(true);
+    connect(m_back, &QToolButton::clicked, this, &Navigator::pop);
+    m_leadingSlot->addWidget(m_back);
+    bar->addLayout(m_leadingSlot);
+
+    m_title = new QLabel(m_titleBar);
+    m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);
+    titleFont.setWeight(QFont::Medium);
+    m_title->setFont(titleFont);
+    bar->addWidget(m_title, 1);
+
+    m_actionsSlot = new QHBoxLayout;
+    bar->addLayout(m_actionsSlot);
+    layout->addWidget(m_titleBar);
+
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &Navigator::pop);
+    auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    connect(back, &QShortcut::activated, this, &Navigator::pop);
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (Page* page = current())
+            page->refresh();
+    });
+}
+
+void Navigator::push(Page* page)
+{
+    page->m_navigator = this;
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    connect(page, &Page::chromeChanged, this, [this, page] {
+        if (page == current())
+            updateChrome();
+    });
+    updateChrome();
+    Q_EMIT currentChanged(page);
+}
+
+void Navigator::pop()
+{
+    if (m_stack->count() <= 1)
+        return;
+    QWidget* top = m_stack->widget(m_stack->count() - 1);
+    m_stack->removeWidget(top);
+    top->hide();
+    top->deleteLater();
+    m_stack->setCurrentIndex(m_stack->count() - 1);
+    updateChrome();
+    Q_EMIT currentChanged(current());
+}
+
+void Navigator::popToHome()
+{
+    while (m_stack->count() > 1)
+        pop();
+}
+
+Page* Navigator::current() const
+{
+    return qobject_cast<Page*>(m_stack->currentWidget());
+}
+
+int Navigator::depth() const
+{
+    return m_stack->count();
+}
+
+Page* Navigator::pageAt(int index) const
+{
+    return qobject_cast<Page*>(m_stack->widget(index));
+}
+
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* nav = qobject_cast<Navigator*>(const_cast<QWidget*>(w)))
+            return nav;
+    return nullptr;
+}
+
+void Navigator::updateChrome()
+{
+    Page* page = current();
+    qDeleteAll(m_actionButtons);
+    m_actionButtons.clear();
+    // A leading widget of an earlier page stays owned by its page but leaves the bar.
+    for (int i = m_leadingSlot->count() - 1; i >= 0; --i) {
+        QWidget* w = m_leadingSlot->itemAt(i)->widget();
+        if (w && w != m_back) {
+            m_leadingSlot->removeWidget(w);
+            w->hide();
+        }
+    }
+    if (!page) {
+        m_title->clear();
+        return;
+    }
+    m_title->setText(page->title());
+    QWidget* leading = page->leadingWidget();
+    m_back->setVisible(!leading && depth() > 1);
+    if (leading) {
+        m_leadingSlot->addWidget(leading);
+        leading->show();
+    }
+    for (QAction* action : page->titleBarActions()) {
+        auto* button = new QToolButton(m_titleBar);
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                           : Qt::ToolButtonIconOnly);
+        m_actionsSlot->addWidget(button);
+        m_actionButtons << button;
+    }
+    if (auto color = page->titleBarColor()) {
+        m_titleBar->setStyleSheet(
+            QStringLiteral("QWidget#titleBar { background: %1; } QWidget#titleBar QLabel, "
+                           "QWidget#titleBar QToolButton { color: white; }")
+                .arg(color->name()));
+    } else {
+        m_titleBar->setStyleSheet(QString());
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/navigation/page.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+
+namespace tavrel {
+
+// The stack of pages in the one window, with the shared title bar above it. The page
+// at the bottom is the home screen; a back button (and Escape / Alt+Left) pops the
+// top page, which is then deleted.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+
+    // Takes ownership of the page and shows it on top.
+    void push(Page* page);
+    // Removes and deletes the top page; the home page is never popped.
+    void pop();
+    // Pops every page above the home page.
+    void popToHome();
+
+    Page* current() const;
+    int depth() const;
+    Page* pageAt(int index) const;
+
+    // The navigator that shows a widget, found through its parents.
+    static Navigator* of(const QWidget* widget);
+
+    QWidget* titleBar() const { return m_titleBar; }
+
+Q_SIGNALS:
+    void currentChanged(tavrel::Page* page);
+
+private:
+    void updateChrome();
+
+    QWidget* m_titleBar = nullptr;
+    QHBoxLayout* m_leadingSlot = nullptr;
+    QToolButton* m_back = nullptr;
+    QLabel* m_title = nullptr;
+    QHBoxLayout* m_actionsSlot = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QList<QWidget*> m_actionButtons;
+};
+
+} // namespace tavrel

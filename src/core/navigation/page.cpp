@@ -1,0 +1,42 @@
+#include "core/navigation/page.h"
+
+#include "core/navigation/navigator.h"
+
+namespace tavrel {
+
+Page::Page(QWidget* parent) : QWidget(parent) {}
+
+void Page::setTitle(const QString& title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT chromeChanged();
+}
+
+void Page::setTitleBarColor(std::optional<QColor> color)
+{
+    if (m_titleBarColor == color)
+        return;
+    m_titleBarColor = color;
+    Q_EMIT chromeChanged();
+}
+
+void Page::setTitleBarActions(const QList<QAction*>& actions)
+{
+    m_actions = actions;
+    Q_EMIT chromeChanged();
+}
+
+void Page::setLeadingWidget(QWidget* widget)
+{
+    m_leading = widget;
+    Q_EMIT chromeChanged();
+}
+
+Navigator* Page::navigator() const
+{
+    return qobject_cast<Navigator*>(m_navigator.data());
+}
+
+} // namespace tavrel

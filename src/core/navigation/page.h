@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+
+namespace tavrel {
+
+class Navigator;
+
+// One screen of the application. Pages are pushed on the navigator's stack and deleted
+// when popped; their title, title-bar colour and actions show in the shared title bar.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page(QWidget* parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+
+    // A coloured title bar (white text) instead of the theme's; nothing: the theme's.
+    std::optional<QColor> titleBarColor() const { return m_titleBarColor; }
+    void setTitleBarColor(std::optional<QColor> color);
+
+    // Buttons at the right of the title bar, in order.
+    QList<QAction*> titleBarActions() const { return m_actions; }
+    void setTitleBarActions(const QList<QAction*>& actions);
+
+    // A widget shown at the left of the title bar instead of the back button
+    // (the home page's menu button).
+    QWidget* leadingWidget() const { return m_leading; }
+    void setLeadingWidget(QWidget* widget);
+
+    // The refresh gesture of a desktop: F5. Pages that can reload override it.
+    virtual void refresh() {}
+
+    // The navigator that shows this page, while it is shown.
+    Navigator* navigator() const;
+
+Q_SIGNALS:
+    void chromeChanged();
+
+private:
+    friend class Navigator;
+    QString m_title;
+    std::optional<QColor> m_titleBarColor;
+    QList<QAction*> m_actions;
+    QPointer<QWidget> m_leading;
+    QPointer<QWidget> m_navigator;
+};
+
+} // namespace tavrel
