@@ -86,7 +86,7 @@ private:
     static QPalette buildPalette(const ThemeData& theme);
 };
 
-// Colour as "#aarrggbb" for style sheets, keeping the alpha channel.
+// Colour as "rgba(r, g, b, a)" for style sheets, keeping the alpha channel.
 QString cssColor(const QColor& color);
 
 } // namespace tavrel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrel {
+
+// A messenger the settings screen can offer as the default one.
+struct MessengerOption {
+    QString id;    // "sms", "whatsapp", "telegram", "signal"
+    QString name;  // display name
+    QString icon;  // icon key
+};
+
+// A mail program the settings screen can offer; every e-mail still opens through the
+// system's "mailto:" handler.
+struct EmailAppOption {
+    QString id;
+    QString name;
+    QString icon;
+};
+
+// The one place where links go to the operating system: calls, text messages, the
+// messengers, e-mail drafts, and the probes of which messengers and mail programs are
+// installed. Values inside links are percent-encoded as URI components (a blank is
+// "%20", never "+"). No operation shows anything; the result says whether a link was
+// opened, and failures of the launcher itself reach the caller.
+class UrlLauncherUtils {
+public:
+    // The link-building rules, public so that callers and tests can see the exact text.
+    static QString encodeComponent(const QString& text);
+    // Every character but the ASCII digits and "+" removed.
+    static QString cleanPhoneNumber(const QString& phone);
+    // "mailto:" link: the recipient encoded (its "@" kept) so that it cannot add header
+    // fields of its own, then subject, body and the blind copies joined with ",".
+    static QString buildMailtoLink(const QString& recipient,
+                                   const std::optional<QString>& subject = std::nullopt,
+                                   const std::optional<QString>& body = std::nullopt,
+                                   const QStringList& bcc = {});
+
+    static bool makePhoneCall(const QString& phone);
+    static bool sendSMS(const QString& phone, const std::optional<QString>& message = std::nullopt);
+    static bool openWhatsApp(const QString& phone, const std::optional<QString>& message = std::nullopt);
+    static bool openTelegram(const QString& phone, const std::optional<QString>& message = std::nullopt);
+    // Signal takes no text.
+    static bool openSignal(const QString& phone);
+    // Through the messenger named by the key (the setting "defaultMessenger"): "telegram",
+    // "signal", "sms"; any other key, also an empty one, means WhatsApp.
+    static bool sendMessage(const QString& messengerKey, const QString& phone,
+                            const std::optional<QString>& message = std::nullopt);
+    static bool sendEmail(const QString& recipient,
+                          const std::optional<QString>& subject = std::nullopt,
+                          const std::optional<QString>& body = std::nullopt,
+                          const QStringList& bcc = {});
+
+    static bool isMessengerAvailable(const QString& messengerKey);
+    static QList<MessengerOption> getAvailableMessengers();
+    static bool isEmailAppAvailable(const QString& appId);
+    static QList<EmailAppOption> getAvailableEmailApps();
+    static QString getEmailAppName(const QString& appId);
+
+    // Public link hosts of the messengers' web links.
+    static const QString whatsAppWebHost;
+    static const QString telegramWebHost;
+    static const QString signalLinkHost;
+};
+
+} // namespace tavrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace tavrel {
+
+// The few line symbols the shared controls draw themselves, so that they look the same
+// on every desktop whatever icon theme is installed.
+enum class IconKind {
+    search,
+    clear,       // a cross
+    dropDown,    // a small downward triangle
+    expandMore,  // chevron down
+    expandLess,  // chevron up
+    errorOutline,
+    refresh,
+    block,       // a circle with a bar
+    people,
+    inbox,
+};
+
+namespace icons {
+
+QPixmap pixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+QIcon icon(IconKind kind, const QColor& color, int size = 24);
+
+// Any icon in one flat colour (its shape kept), for large light-grey symbols.
+QPixmap tinted(const QIcon& icon, const QColor& color, int size, qreal devicePixelRatio = 1.0);
+
+} // namespace icons
+
+} // namespace tavrel

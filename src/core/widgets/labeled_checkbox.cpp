@@ -1,0 +1,105 @@
+#include "core/widgets/labeled_checkbox.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/clickable.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/layout_helpers.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tavrel {
+
+namespace {
+
+// A check box that asks instead of toggling itself.
+class RequestingCheckBox final : public QCheckBox {
+public:
+    RequestingCheckBox(std::function<void(bool)> request, QWidget* parent)
+        : QCheckBox(parent), m_request(std::move(request)) {}
+
+protected:
+    void nextCheckState() override { m_request(!isChecked()); }
+
+private:
+    std::function<void(bool)> m_request;
+};
+
+} // namespace
+
+LabeledCheckbox::LabeledCheckbox(const QString& label, bool value,
+                                 std::function<void(bool)> onChanged, bool enabled, bool blocked,
+                                 QWidget* parent)
+    : QWidget(parent), m_onChanged(std::move(onChanged)), m_value(value), m_enabled(enabled),
+      m_blocked(blocked)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(8);
+
+    m_box = new RequestingCheckBox([this](bool wanted) { request(wanted); }, this);
+    row->addWidget(m_box);
+
+    m_label = new Clickable<QLabel>([this] { request(!m_value); }, label, this);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addWidget(m_label, 1);
+
+    m_blockSymbol = new QLabel(this);
+    m_blockSymbol->setPixmap(
+        icons::pixmap(IconKind::block, QColor(Qt::gray), 16, devicePixelRatioF()));
+    m_blockSymbol->setToolTip(QStringLiteral("Nicht verfügbar"));
+    row->addWidget(m_blockSymbol);
+
+    refresh();
+}
+
+void LabeledCheckbox::request(bool newValue)
+{
+    if (!m_enabled)
+        return;
+    // A copy, so that an owner that rebuilds its controls in the callback cannot pull
+    // the action away while it runs.
+    const auto onChanged = m_onChanged;
+    if (onChanged)
+        onChanged(newValue);
+}
+
+void LabeledCheckbox::setValue(bool value)
+{
+    m_value = value;
+    refresh();
+}
+
+void LabeledCheckbox::setOptionEnabled(bool enabled, bool blocked)
+{
+    m_enabled = enabled;
+    m_blocked = blocked;
+    refresh();
+}
+
+bool LabeledCheckbox::showsBlockSymbol() const
+{
+    return !m_blockSymbol->isHidden();
+}
+
+void LabeledCheckbox::refresh()
+{
+    m_box->setChecked(m_value && m_enabled);
+    m_box->setEnabled(m_enabled);
+    m_label->setCursor(m_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+
+    QFont font = m_label->font();
+    font.setItalic(!m_enabled && m_blocked);
+    m_label->setFont(font);
+    if (m_enabled)
+        m_label->setPalette(QPalette());
+    else
+        layout::setTextColor(m_label, QColor(Qt::gray));
+
+    m_blockSymbol->setVisible(!m_enabled && m_blocked);
+}
+
+} // namespace tavrel

@@ -1,0 +1,167 @@
+#include "core/widgets/snack_bar_utils.h"
+
+#include "core/theme/app_theme.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+constexpr auto hostName = "noticeHost";
+}
+
+const QColor SnackBarUtils::successColor = QColor::fromRgba(0xFF4CAF50);
+const QColor SnackBarUtils::errorColor = QColor::fromRgba(0xFFF44336);
+const QColor SnackBarUtils::warningColor = QColor::fromRgba(0xFFFF9800);
+
+NoticeHost::NoticeHost(QWidget* window) : QWidget(window)
+{
+    setObjectName(QLatin1String(hostName));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("noticeText"));
+    m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(m_label);
+
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &NoticeHost::dismissCurrent);
+
+    window->installEventFilter(this);
+    hide();
+}
+
+NoticeHost* NoticeHost::existingFor(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    return widget->window()->findChild<NoticeHost*>(QLatin1String(hostName),
+                                                    Qt::FindDirectChildrenOnly);
+}
+
+NoticeHost* NoticeHost::forWindowOf(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (NoticeHost* host = existingFor(widget))
+        return host;
+    return new NoticeHost(widget->window());
+}
+
+int NoticeHost::displayTimeMs()
+{
+    return 4000;
+}
+
+void NoticeHost::enqueue(const QString& message, const QColor& background)
+{
+    m_queue.push_back({message, background});
+    if (!m_showing)
+        showNext();
+}
+
+QString NoticeHost::currentMessage() const
+{
+    return m_showing ? m_current.message : QString();
+}
+
+QColor NoticeHost::currentBackground() const
+{
+    return m_showing ? m_current.background : QColor();
+}
+
+QStringList NoticeHost::pendingMessages() const
+{
+    QStringList result;
+    for (const Notice& notice : m_queue)
+        result << notice.message;
+    return result;
+}
+
+void NoticeHost::dismissCurrent()
+{
+    m_timer->stop();
+    m_showing = false;
+    hide();
+    showNext();
+}
+
+void NoticeHost::showNext()
+{
+    if (m_queue.empty())
+        return;
+    m_current = m_queue.front();
+    m_queue.pop_front();
+    m_showing = true;
+    m_label->setText(m_current.message);
+    setStyleSheet(QStringLiteral("QWidget#noticeHost { background-color: %1; } "
+                                 "QLabel#noticeText { color: white; font-size: 14px; }")
+                      .arg(cssColor(m_current.background)));
+    place();
+    show();
+    raise();
+    m_timer->start(displayTimeMs());
+    Q_EMIT noticeShown(m_current.message);
+}
+
+void NoticeHost::place()
+{
+    QWidget* window = parentWidget();
+    const int width = window->width();
+    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
+                                                     : layout()->sizeHint().height();
+    setGeometry(0, window->height() - height, width, height);
+}
+
+bool NoticeHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool SnackBarUtils::isMounted(const QWidget* context)
+{
+    if (!context || !context->window()->isVisible())
+        return false;
+    // A page taken off a stack keeps its parent until it is deleted later: it is closed
+    // as soon as the stack no longer holds it.
+    for (const QWidget* w = context; w->parentWidget(); w = w->parentWidget()) {
+        if (const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            if (stack->indexOf(const_cast<QWidget*>(w)) < 0)
+                return false;
+    }
+    return true;
+}
+
+void SnackBarUtils::showSnackBar(QWidget* context, const QString& message, const QColor& background)
+{
+    if (!isMounted(context))
+        return;
+    NoticeHost::forWindowOf(context)->enqueue(message, background);
+}
+
+void SnackBarUtils::showSuccessSnackBar(QWidget* context, const QString& message)
+{
+    showSnackBar(context, message, successColor);
+}
+
+void SnackBarUtils::showErrorSnackBar(QWidget* context, const QString& message)
+{
+    showSnackBar(context, message, errorColor);
+}
+
+void SnackBarUtils::showWarningSnackBar(QWidget* context, const QString& message)
+{
+    showSnackBar(context, message, warningColor);
+}
+
+} // namespace tavrel

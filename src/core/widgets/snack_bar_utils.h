@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <deque>
+
+class QLabel;
+class QTimer;
+
+namespace tavrel {
+
+// The strip along the bottom edge of a window that shows notices. Each window gets one
+// on its first notice. Notices queue up: the next one appears when the current one has
+// run its display time, none replaces another.
+class NoticeHost : public QWidget {
+    Q_OBJECT
+public:
+    // The host of the window holding `widget`, made on first use.
+    static NoticeHost* forWindowOf(QWidget* widget);
+    // The host of the window holding `widget`, or null when none was made yet.
+    static NoticeHost* existingFor(const QWidget* widget);
+
+    void enqueue(const QString& message, const QColor& background);
+
+    bool isShowingNotice() const { return m_showing; }
+    QString currentMessage() const;
+    QColor currentBackground() const;
+    // Messages waiting behind the current one, in the order they will appear.
+    QStringList pendingMessages() const;
+
+    // Ends the current notice now; the next waiting one follows at once.
+    void dismissCurrent();
+
+    // The display time of every notice (4 s, the usual time of such notices).
+    static int displayTimeMs();
+
+Q_SIGNALS:
+    void noticeShown(const QString& message);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit NoticeHost(QWidget* window);
+    void showNext();
+    void place();
+
+    struct Notice {
+        QString message;
+        QColor background;
+    };
+    QLabel* m_label = nullptr;
+    QTimer* m_timer = nullptr;
+    std::deque<Notice> m_queue;
+    Notice m_current;
+    bool m_showing = false;
+};
+
+// The coloured notices of every screen. `context` is any widget of the asking screen;
+// pass it through a QPointer when the notice ends an operation that may outlive the
+// screen. A notice for a screen that is gone (deleted, or no longer inside a shown
+// window) is dropped without error.
+class SnackBarUtils {
+public:
+    static void showSuccessSnackBar(QWidget* context, const QString& message);
+    static void showErrorSnackBar(QWidget* context, const QString& message);
+    static void showWarningSnackBar(QWidget* context, const QString& message);
+
+    // Whether the screen holding `context` is still part of a shown window.
+    static bool isMounted(const QWidget* context);
+
+    static const QColor successColor;
+    static const QColor errorColor;
+    static const QColor warningColor;
+
+private:
+    static void showSnackBar(QWidget* context, const QString& message, const QColor& background);
+};
+
+} // namespace tavrel

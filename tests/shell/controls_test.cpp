@@ -1,0 +1,138 @@
+#include "core/widgets/dialog_section.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/error_view.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/labeled_checkbox.h"
+#include "core/widgets/loading_indicator.h"
+#include "shell_test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using tavrel::testing::s;
+
+namespace {
+
+bool showsText(const QWidget& widget, const QString& text)
+{
+    for (const QLabel* label : widget.findChildren<QLabel*>())
+        if (label->text() == text && !label->isHidden())
+            return true;
+    return false;
+}
+
+struct CheckboxCase {
+    const char* name;
+    bool value;
+    bool enabled;
+    bool blocked;
+    bool ticked;
+    bool italic;
+    bool blockSymbol;
+    std::vector<bool> reportedByBoxThenLabel; // what clicks on box, then label, report
+};
+
+class LabeledCheckboxTest : public ::testing::TestWithParam<CheckboxCase> {};
+
+TEST_P(LabeledCheckboxTest, ShowsItsStateAndReportsClicksWithoutChangingItself)
+{
+    const CheckboxCase& c = GetParam();
+    std::vector<bool> reported;
+    LabeledCheckbox box(s("Nur aktive Mitglieder"), c.value, [&](bool v) { reported.push_back(v); },
+                        c.enabled, c.blocked);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+
+    EXPECT_EQ(box.box()->isChecked(), c.ticked);
+    EXPECT_EQ(box.labelWidget()->font().italic(), c.italic);
+    EXPECT_EQ(box.showsBlockSymbol(), c.blockSymbol);
+    const QColor labelColor = box.labelWidget()->palette().color(QPalette::WindowText);
+    EXPECT_EQ(labelColor == QColor(Qt::gray), !c.enabled);
+
+    QTest::mouseClick(box.box(), Qt::LeftButton);
+    QTest::mouseClick(box.labelWidget(), Qt::LeftButton);
+    EXPECT_EQ(reported, c.reportedByBoxThenLabel);
+    EXPECT_EQ(box.value(), c.value);
+    EXPECT_EQ(box.box()->isChecked(), c.ticked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, LabeledCheckboxTest,
+    ::testing::Values(
+        CheckboxCase{"tickedAsksToUntick", true, true, false, true, false, false, {false, false}},
+        CheckboxCase{"emptyAsksToTick", false, true, false, false, false, false, {true, true}},
+        CheckboxCase{"blockedHasNoEffectWhileEnabled", false, true, true, false, false, false, {true, true}},
+        CheckboxCase{"switchedOffShowsNoTick", true, false, false, false, false, false, {}},
+        CheckboxCase{"switchedOffAndBlocked", true, false, true, false, true, true, {}}),
+    [](const ::testing::TestParamInfo<CheckboxCase>& info) { return std::string(info.param.name); });
+
+TEST(Controls, LabeledCheckboxFollowsTheOwnersNewValue)
+{
+    LabeledCheckbox box(s("Spalte"), false, {});
+    box.setValue(true);
+    EXPECT_TRUE(box.box()->isChecked());
+    box.setOptionEnabled(false, true);
+    EXPECT_FALSE(box.box()->isChecked());
+    EXPECT_TRUE(box.showsBlockSymbol());
+    box.setOptionEnabled(true);
+    EXPECT_TRUE(box.box()->isChecked());
+    EXPECT_FALSE(box.showsBlockSymbol());
+}
+
+TEST(Controls, ErrorViewAlwaysOffersRetry)
+{
+    int retries = 0;
+    ErrorView view(s("Datenbank nicht lesbar"), [&] { ++retries; });
+    EXPECT_TRUE(showsText(view, s("Fehler")));
+    EXPECT_EQ(view.message(), s("Datenbank nicht lesbar"));
+    EXPECT_EQ(view.retryButton()->text(), s("Erneut versuchen"));
+    view.retryButton()->click();
+    view.retryButton()->click();
+    EXPECT_EQ(retries, 2);
+
+    ErrorView withoutAction(QString(), {});
+    EXPECT_EQ(withoutAction.retryButton()->text(), s("Erneut versuchen"));
+    withoutAction.retryButton()->click();
+}
+
+TEST(Controls, LoadingIndicatorAndEmptyStateShowTheirTexts)
+{
+    LoadingIndicator loading(s("Lade Mitglieder..."));
+    loading.show();
+    EXPECT_TRUE(showsText(loading, s("Lade Mitglieder...")));
+    EXPECT_TRUE(loading.findChild<Spinner*>()->isSpinning());
+    loading.hide();
+    EXPECT_FALSE(loading.findChild<Spinner*>()->isSpinning());
+
+    EmptyState empty(icons::icon(IconKind::people, Qt::black), s("Keine Mitglieder"),
+                     s("Importiere zuerst eine Datei."));
+    EXPECT_TRUE(showsText(empty, s("Keine Mitglieder")));
+    EXPECT_TRUE(showsText(empty, s("Importiere zuerst eine Datei.")));
+}
+
+TEST(Controls, DialogSectionStartsClosedAndTogglesOnItsHeader)
+{
+    auto* first = new QLabel(s("Spalte A"));
+    auto* second = new QLabel(s("Spalte B"));
+    DialogSection section(s("Spalten"), icons::icon(IconKind::inbox, Qt::black), {first, second});
+    section.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&section));
+
+    EXPECT_FALSE(section.isExpanded());
+    EXPECT_FALSE(first->isVisible());
+    QTest::mouseClick(section.header(), Qt::LeftButton);
+    EXPECT_TRUE(section.isExpanded());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_LT(first->mapTo(&section, QPoint()).y(), second->mapTo(&section, QPoint()).y());
+    QTest::mouseClick(section.header(), Qt::LeftButton);
+    EXPECT_FALSE(section.isExpanded());
+    EXPECT_FALSE(first->isVisible());
+}
+
+} // namespace
