@@ -1,0 +1,243 @@
+#include "domain/services/import/crypto_primitives.h"
+
+#include "core/exceptions.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace tavrel::crypto {
+
+namespace {
+
+// Fetched once; OpenSSL's implicit fetch on every init costs more than a SHA-512 block.
+const EVP_MD* digestOf(HashAlgorithm algorithm)
+{
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static EVP_MD* const sha384 = EVP_MD_fetch(nullptr, "SHA384", nullptr);
+    static EVP_MD* const sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    switch (algorithm) {
+    case HashAlgorithm::Sha1: return sha1;
+    case HashAlgorithm::Sha256: return sha256;
+    case HashAlgorithm::Sha384: return sha384;
+    case HashAlgorithm::Sha512: return sha512;
+    }
+    return sha512;
+}
+
+const char* digestName(HashAlgorithm algorithm)
+{
+    switch (algorithm) {
+    case HashAlgorithm::Sha1: return "SHA1";
+    case HashAlgorithm::Sha256: return "SHA256";
+    case HashAlgorithm::Sha384: return "SHA384";
+    case HashAlgorithm::Sha512: return "SHA512";
+    }
+    return "SHA512";
+}
+
+const EVP_CIPHER* cipherOf(qsizetype keyLength, bool cbc)
+{
+    static EVP_CIPHER* const cbc128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    static EVP_CIPHER* const cbc192 = EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr);
+    static EVP_CIPHER* const cbc256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    static EVP_CIPHER* const ecb128 = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    static EVP_CIPHER* const ecb192 = EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr);
+    static EVP_CIPHER* const ecb256 = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+    switch (keyLength) {
+    case 16: return cbc ? cbc128 : ecb128;
+    case 24: return cbc ? cbc192 : ecb192;
+    case 32: return cbc ? cbc256 : ecb256;
+    default: break;
+    }
+    // Key lengths come from files; a length AES does not have means a damaged file.
+    throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültige Schlüssellänge)."));
+}
+
+struct CipherCtx {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+// Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.
+QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool cbc,
+                         bool encrypt)
+{
+    const EVP_CIPHER* cipher = cipherOf(key.size(), cbc);
+    if (cbc && iv.size() != 16)
+        throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültiger Initialisierungsvektor)."));
+    const qsizetype rounded = (data.size() + 15) / 16 * 16;
+    QByteArray input(rounded, '\0');
+    if (!data.isEmpty())
+        std::memcpy(input.data(), data.data(), size_t(data.size()));
+    QByteArray output(rounded, Qt::Uninitialized);
+    if (rounded == 0)
+        return output;
+    CipherCtx c;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    const auto* v = cbc ? reinterpret_cast<const unsigned char*>(iv.data()) : nullptr;
+    int outLength = 0;
+    const bool ok = c.ctx
+        && EVP_CipherInit_ex2(c.ctx, cipher, k, v, encrypt ? 1 : 0, nullptr) == 1
+        && EVP_CIPHER_CTX_set_padding(c.ctx, 0) == 1
+        && EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char*>(output.data()), &outLength,
+                            reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
+            == 1;
+    if (!ok || outLength != rounded)
+        throw std::runtime_error("AES operation failed");
+    return output;
+}
+
+} // namespace
+
+HashAlgorithm hashFn(const QString& name)
+{
+    const QString upper = name.toUpper();
+    if (upper == u"SHA1" || upper == u"SHA-1")
+        return HashAlgorithm::Sha1;
+    if (upper == u"SHA256" || upper == u"SHA-256")
+        return HashAlgorithm::Sha256;
+    if (upper == u"SHA384" || upper == u"SHA-384")
+        return HashAlgorithm::Sha384;
+    if (upper == u"SHA512" || upper == u"SHA-512")
+        return HashAlgorithm::Sha512;
+    throw ImportException(QStringLiteral("Nicht unterstützter Hash-Algorithmus: ") + name);
+}
+
+int hashSize(HashAlgorithm algorithm)
+{
+    switch (algorithm) {
+    case HashAlgorithm::Sha1: return 20;
+    case HashAlgorithm::Sha256: return 32;
+    case HashAlgorithm::Sha384: return 48;
+    case HashAlgorithm::Sha512: return 64;
+    }
+    return 64;
+}
+
+struct Hasher::Impl {
+    const EVP_MD* md = nullptr;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    ~Impl() { EVP_MD_CTX_free(ctx); }
+};
+
+Hasher::Hasher(HashAlgorithm algorithm)
+    : m_impl(std::make_unique<Impl>()), m_size(hashSize(algorithm))
+{
+    m_impl->md = digestOf(algorithm);
+    if (!m_impl->md || !m_impl->ctx)
+        throw std::runtime_error("hash unavailable");
+}
+
+Hasher::~Hasher() = default;
+
+void Hasher::digest(QByteArrayView a, QByteArrayView b, unsigned char* out)
+{
+    unsigned int length = 0;
+    const bool ok = EVP_DigestInit_ex2(m_impl->ctx, m_impl->md, nullptr) == 1
+        && EVP_DigestUpdate(m_impl->ctx, a.data(), size_t(a.size())) == 1
+        && (b.isEmpty() || EVP_DigestUpdate(m_impl->ctx, b.data(), size_t(b.size())) == 1)
+        && EVP_DigestFinal_ex(m_impl->ctx, out, &length) == 1;
+    if (!ok)
+        throw std::runtime_error("hash failed");
+}
+
+QByteArray Hasher::digest(QByteArrayView a, QByteArrayView b)
+{
+    QByteArray out(m_size, Qt::Uninitialized);
+    digest(a, b, reinterpret_cast<unsigned char*>(out.data()));
+    return out;
+}
+
+QByteArray hash(HashAlgorithm algorithm, QByteArrayView a, QByteArrayView b)
+{
+    return Hasher(algorithm).digest(a, b);
+}
+
+QByteArray iteratedHash(HashAlgorithm algorithm, QByteArrayView salt, QByteArrayView password,
+                        std::uint32_t spinCount)
+{
+    Hasher hasher(algorithm);
+    const int n = hasher.size();
+    // buffer = 4-byte counter followed by the running hash, rehashed in place.
+    QByteArray buffer(4 + n, Qt::Uninitialized);
+    auto* p = reinterpret_cast<unsigned char*>(buffer.data());
+    hasher.digest(salt, password, p + 4);
+    for (std::uint32_t i = 0; i < spinCount; ++i) {
+        putLe32(p, i);
+        hasher.digest(QByteArrayView(buffer), {}, p + 4);
+    }
+    return buffer.mid(4);
+}
+
+QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data)
+{
+    QByteArray out(hashSize(algorithm), Qt::Uninitialized);
+    size_t length = 0;
+    auto* result = EVP_Q_mac(nullptr, "HMAC", nullptr, digestName(algorithm), nullptr, key.data(),
+                             size_t(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+                             size_t(data.size()), reinterpret_cast<unsigned char*>(out.data()),
+                             size_t(out.size()), &length);
+    if (!result || length != size_t(out.size()))
+        throw std::runtime_error("HMAC failed");
+    return out;
+}
+
+QByteArray aesCbc(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool encrypt)
+{
+    return processBlocks(data, key, iv, true, encrypt);
+}
+
+QByteArray aesEcb(QByteArrayView data, QByteArrayView key)
+{
+    return processBlocks(data, key, {}, false, false);
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        out[2 * i] = char(unit & 0xFF);
+        out[2 * i + 1] = char(unit >> 8);
+    }
+    return out;
+}
+
+QByteArray fitLength(QByteArrayView bytes, qsizetype n)
+{
+    if (bytes.size() >= n)
+        return bytes.first(n).toByteArray();
+    QByteArray out = bytes.toByteArray();
+    out.append(n - bytes.size(), char(0x36));
+    return out;
+}
+
+bool constantTimeEquals(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QByteArray SecureRandomSource::bytes(qsizetype count)
+{
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), int(count)) != 1)
+        throw std::runtime_error("secure random source failed");
+    return out;
+}
+
+RandomSource& secureRandomSource()
+{
+    static SecureRandomSource source;
+    return source;
+}
+
+} // namespace tavrel::crypto

@@ -1,0 +1,42 @@
+#pragma once
+
+// Turning the bytes of a member workbook, plain or password-protected, into a
+// workbook reader, with the messages the import shows for each failure.
+
+#include "domain/services/import/xlsx_reader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavrel {
+
+// A compound file is decrypted with the password (refused without one); any other
+// file with a password is read as a password-protected ZIP package; without a
+// password the bytes stay as they are. An empty password counts as none.
+QByteArray prepareWorkbookBytes(const QByteArray& bytes, const QString& password);
+
+// Runs a reading step of the workbook reader and turns its failures into the
+// import's messages: not a workbook, unsupported number format; others pass on.
+void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& step);
+
+// Prepares and opens; failures as the two functions above give them.
+std::unique_ptr<XlsxReader> openWorkbook(const QByteArray& bytes, const QString& password);
+
+// Row 1 of the first worksheet, each cell's text form trimmed, absent cells empty.
+// Throws ImportException "XLSX-Datei enthaelt keine Tabellen" without worksheets and
+// "XLSX-Datei enthaelt keine Daten" for a worksheet without rows.
+QStringList readHeaderRow(const QByteArray& bytes, const QString& password);
+
+// A cell's value for the import: its text form without NUL and SUB characters,
+// trimmed; nothing when that is empty or the cell is absent.
+std::optional<QString> importCellText(const std::optional<XlsxValue>& cell);
+
+// A row is blank when no cell has a value whose text form is non-empty after trimming.
+bool isBlankRow(const std::vector<std::optional<XlsxValue>>& row);
+
+} // namespace tavrel

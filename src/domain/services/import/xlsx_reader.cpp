@@ -1,0 +1,661 @@
+#include "domain/services/import/xlsx_reader.h"
+
+#include "domain/services/import/xml_pull_reader.h"
+#include "domain/services/import/zip_archive.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QTimeZone>
+
+#include <pugixml.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+namespace tavrel {
+
+namespace {
+
+// Every part of one workbook together; reading stops beyond it.
+constexpr qint64 kMaxUnpackedWorkbookBytes = 2LL << 30;
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qint64 kMsPerDay = 86400000;
+// The last day the spreadsheet programs show: 9999-12-31.
+constexpr double kMaxSerial = 2958466.0;
+
+[[noreturn]] void notAWorkbook(const QString& detail)
+{
+    throw XlsxFormatException(QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(detail));
+}
+
+std::string_view localPart(std::string_view qualified)
+{
+    const auto colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// ---- number formats ---------------------------------------------------------------
+
+enum class FormatKind { Number, DateTime, Time };
+
+std::optional<FormatKind> builtInFormat(int id)
+{
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 58))
+        return FormatKind::DateTime;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47))
+        return FormatKind::Time;
+    if (id < 164)
+        return FormatKind::Number; // general, numeric and text formats, also ids no program defines
+    return std::nullopt;
+}
+
+// Whether a format code shows a date or a time: letters outside quotes, escapes and
+// bracketed colours or locales count; elapsed-time brackets such as [h] count as time.
+FormatKind classifyFormatCode(const QString& code)
+{
+    bool date = false;
+    bool time = false;
+    bool month = false;
+    const QString section = code.section(QLatin1Char(';'), 0, 0).toLower();
+    if (section == u"general")
+        return FormatKind::Number;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == u'"') {
+            const qsizetype close = section.indexOf(u'"', i + 1);
+            i = close < 0 ? section.size() : close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = section.indexOf(u']', i + 1);
+            const QString inside = section.mid(i + 1, close < 0 ? -1 : close - i - 1);
+            if (!inside.isEmpty() && (inside.at(0) == u'h' || inside.at(0) == u'm' || inside.at(0) == u's')
+                && inside.count(inside.at(0)) == inside.size())
+                time = true;
+            i = close < 0 ? section.size() : close;
+        } else if (c == u'd' || c == u'y') {
+            date = true;
+        } else if (c == u'h' || c == u's') {
+            time = true;
+        } else if (c == u'm') {
+            month = true;
+        } else if (section.mid(i, 5) == u"am/pm" || section.mid(i, 3) == u"a/p") {
+            time = true;
+        }
+    }
+    if (date || (month && !time))
+        return FormatKind::DateTime;
+    if (time)
+        return FormatKind::Time;
+    return FormatKind::Number;
+}
+
+// ---- values -----------------------------------------------------------------------
+
+qint64 julianDay1970() { return QDate(1970, 1, 1).toJulianDay(); }
+
+// A serial date number as milliseconds since 1970 (UTC, no local time involved), or
+// nothing for numbers no date can have.
+std::optional<qint64> serialToMsecs(double serial, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial >= kMaxSerial)
+        return std::nullopt;
+    double days = std::floor(serial);
+    auto ms = qint64(std::llround((serial - days) * double(kMsPerDay)));
+    if (ms >= kMsPerDay) {
+        days += 1;
+        ms -= kMsPerDay;
+    }
+    qint64 julian;
+    if (date1904) {
+        julian = QDate(1904, 1, 1).toJulianDay() + qint64(days);
+    } else {
+        // The 1900 system counts a 29 February 1900 that never was: serial 60.
+        // Days before it are one off from a plain count from 1899-12-30.
+        julian = QDate(1899, 12, 30).toJulianDay() + qint64(days) + (days < 60 ? 1 : 0);
+    }
+    return (julian - julianDay1970()) * kMsPerDay + ms;
+}
+
+QString formatDateTime(qint64 msecs)
+{
+    const qint64 dayNumber = msecs >= 0 ? msecs / kMsPerDay : -((-msecs + kMsPerDay - 1) / kMsPerDay);
+    const qint64 ms = msecs - dayNumber * kMsPerDay;
+    const QDate date = QDate::fromJulianDay(julianDay1970() + dayNumber);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(), date.day(),
+                  int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
+    return QString::fromLatin1(buffer);
+}
+
+QString formatTime(qint64 msecs)
+{
+    const qint64 seconds = (msecs + 500) / 1000 % 86400;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
+                  int(seconds % 60));
+    return QString::fromLatin1(buffer);
+}
+
+QString formatNumber(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.007199254740992e15)
+        return QString::number(qint64(value));
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// Text in a workbook escapes characters XML cannot carry as _xHHHH_.
+void unescapeOoxml(std::string& text)
+{
+    if (text.find("_x") == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    auto hexValue = [](std::string_view s) -> int {
+        int v = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + 4, v, 16);
+        return ec == std::errc() && end == s.data() + 4 ? v : -1;
+    };
+    for (size_t i = 0; i < text.size();) {
+        if (i + 7 <= text.size() && text[i] == '_' && text[i + 1] == 'x' && text[i + 6] == '_') {
+            int code = hexValue(std::string_view(text).substr(i + 2, 4));
+            if (code >= 0) {
+                i += 7;
+                // A surrogate pair arrives as two escapes.
+                if (code >= 0xD800 && code < 0xDC00 && i + 7 <= text.size() && text[i] == '_' && text[i + 1] == 'x'
+                    && text[i + 6] == '_') {
+                    const int low = hexValue(std::string_view(text).substr(i + 2, 4));
+                    if (low >= 0xDC00 && low < 0xE000) {
+                        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                        i += 7;
+                    }
+                }
+                appendUtf8(std::uint32_t(code), out);
+                continue;
+            }
+        }
+        out.push_back(text[i++]);
+    }
+    text = std::move(out);
+}
+
+std::optional<double> parseDouble(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '+'))
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
+    return v;
+}
+
+// "B12" -> column 1, row 12 (0-based column, 1-based row); false for anything else.
+bool parseCellReference(std::string_view ref, int& column, int& row)
+{
+    size_t i = 0;
+    int c = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kMaxColumns)
+        c = c * 26 + (ref[i++] - 'A' + 1);
+    int r = 0;
+    const auto [end, ec] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+    if (ec != std::errc() || end != ref.data() + ref.size())
+        r = 0;
+    if (c < 1 || c > kMaxColumns || (i < ref.size() && (r < 1 || r > kMaxRows)))
+        return false;
+    column = c - 1;
+    row = i < ref.size() ? r : 0;
+    return true;
+}
+
+QString partDirectory(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// Resolves a relationship target against the directory of its source part.
+QString resolvePart(const QString& baseDirectory, const QString& target)
+{
+    QStringList segments;
+    const QString joined = target.startsWith(u'/') ? target.mid(1) : baseDirectory + target;
+    for (const QString& segment : joined.split(u'/', Qt::SkipEmptyParts)) {
+        if (segment == u"..") {
+            if (!segments.isEmpty())
+                segments.removeLast();
+        } else if (segment != u".") {
+            segments.append(segment);
+        }
+    }
+    return segments.join(u'/');
+}
+
+} // namespace
+
+// ---- value text forms ---------------------------------------------------------------
+
+QString XlsxValue::toText() const
+{
+    switch (type) {
+    case XlsxValueType::None: return QString();
+    case XlsxValueType::Text:
+    case XlsxValueType::Error: return text;
+    case XlsxValueType::Number: return formatNumber(number);
+    case XlsxValueType::Boolean: return number != 0 ? QStringLiteral("true") : QStringLiteral("false");
+    case XlsxValueType::DateTime: return formatDateTime(msecs);
+    case XlsxValueType::Time: return formatTime(msecs);
+    }
+    return QString();
+}
+
+XlsxValue XlsxCellView::toValue() const
+{
+    XlsxValue v;
+    v.type = type;
+    v.number = number;
+    v.msecs = msecs;
+    if (type == XlsxValueType::Text || type == XlsxValueType::Error)
+        v.text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return v;
+}
+
+std::vector<std::optional<XlsxValue>> XlsxSheet::row(int index) const
+{
+    std::vector<std::optional<XlsxValue>> out(static_cast<size_t>(m_columnCount));
+    if (index < 0 || index >= rowCount())
+        return out;
+    for (const XlsxCell& cell : m_rows[size_t(index)])
+        out[size_t(cell.column)] = cell.value;
+    return out;
+}
+
+// ---- the reader -------------------------------------------------------------------
+
+struct XlsxReader::Impl {
+    std::unique_ptr<ZipArchive> zip;
+    QStringList names;
+    QStringList sheetParts;
+    bool date1904 = false;
+    // Shared strings in one arena: string i is arena[offsets[i], offsets[i + 1]).
+    std::string arena;
+    std::vector<quint32> offsets{0};
+    // Number format kind per cell style; nothing where the format is undefined.
+    std::vector<std::optional<FormatKind>> styles;
+
+    pugi::xml_document readXmlPart(const QString& part, bool required) const;
+    QHash<QString, std::pair<QString, QString>> relationships(const QString& part) const; // id -> (type, target)
+    void readSharedStrings(const QString& part);
+    void readStyles(const QString& part);
+    XmlPullReader streamPart(qint64 index) const;
+};
+
+XlsxReader::XlsxReader(QByteArray bytes) : m_impl(std::make_unique<Impl>())
+{
+    try {
+        m_impl->zip = std::make_unique<ZipArchive>(std::move(bytes), QString(), kMaxUnpackedWorkbookBytes);
+
+        QString workbookPart = QStringLiteral("xl/workbook.xml");
+        for (const auto& [type, target] : m_impl->relationships(QString()))
+            if (type.endsWith(u"/officeDocument"))
+                workbookPart = resolvePart(QString(), target);
+
+        const pugi::xml_document workbook = m_impl->readXmlPart(workbookPart, true);
+        const auto rels = m_impl->relationships(workbookPart);
+        const QString base = partDirectory(workbookPart);
+        for (const auto& [type, target] : rels) {
+            if (type.endsWith(u"/sharedStrings"))
+                m_impl->readSharedStrings(resolvePart(base, target));
+            else if (type.endsWith(u"/styles"))
+                m_impl->readStyles(resolvePart(base, target));
+        }
+
+        for (pugi::xml_node node : workbook.document_element().children()) {
+            const std::string_view name = localPart(node.name());
+            if (name == "workbookPr") {
+                const std::string_view v = node.attribute("date1904").value();
+                m_impl->date1904 = v == "1" || v == "true";
+            } else if (name == "sheets") {
+                for (pugi::xml_node sheet : node.children()) {
+                    if (localPart(sheet.name()) != "sheet")
+                        continue;
+                    QString id;
+                    for (pugi::xml_attribute a : sheet.attributes())
+                        if (localPart(a.name()) == "id" && std::string_view(a.name()) != "id")
+                            id = QString::fromUtf8(a.value());
+                    const auto rel = rels.constFind(id);
+                    if (rel == rels.constEnd())
+                        notAWorkbook(QStringLiteral("Tabellenblatt ohne Beziehung"));
+                    m_impl->names.append(QString::fromUtf8(sheet.attribute("name").value()));
+                    m_impl->sheetParts.append(resolvePart(base, rel->second));
+                }
+            }
+        }
+    } catch (const ZipError& e) {
+        if (e.kind() == ZipError::Kind::TooLarge)
+            throw ImportException(QStringLiteral("Die Datei ist zu groß: ") + e.text());
+        notAWorkbook(e.text());
+    } catch (const XmlError& e) {
+        notAWorkbook(QString::fromUtf8(e.what()));
+    }
+}
+
+XlsxReader::~XlsxReader() = default;
+
+pugi::xml_document XlsxReader::Impl::readXmlPart(const QString& part, bool required) const
+{
+    pugi::xml_document doc;
+    const auto index = zip->indexOf(part);
+    if (!index) {
+        if (required)
+            notAWorkbook(QStringLiteral("Teil %1 fehlt").arg(part));
+        return doc;
+    }
+    const QByteArray data = zip->readAll(*index);
+    if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8)
+        || !doc.document_element())
+        notAWorkbook(QStringLiteral("Teil %1 ist kein gültiges XML").arg(part));
+    return doc;
+}
+
+QHash<QString, std::pair<QString, QString>> XlsxReader::Impl::relationships(const QString& part) const
+{
+    const QString relsPart = partDirectory(part) + QStringLiteral("_rels/") + part.mid(partDirectory(part).size())
+        + QStringLiteral(".rels");
+    QHash<QString, std::pair<QString, QString>> out;
+    const pugi::xml_document doc = readXmlPart(relsPart, false);
+    for (pugi::xml_node rel : doc.document_element().children()) {
+        if (localPart(rel.name()) != "Relationship" || std::string_view(rel.attribute("TargetMode").value()) == "External")
+            continue;
+        out.insert(QString::fromUtf8(rel.attribute("Id").value()),
+                   {QString::fromUtf8(rel.attribute("Type").value()), QString::fromUtf8(rel.attribute("Target").value())});
+    }
+    return out;
+}
+
+XmlPullReader XlsxReader::Impl::streamPart(qint64 index) const
+{
+    auto entry = std::make_shared<ZipArchive::Entry>(zip->open(index));
+    return XmlPullReader([entry](char* buffer, qint64 max) { return entry->read(buffer, max); });
+}
+
+void XlsxReader::Impl::readSharedStrings(const QString& part)
+{
+    const auto index = zip->indexOf(part);
+    if (!index)
+        return;
+    XmlPullReader xml = streamPart(*index);
+    std::string current;
+    bool inItem = false;
+    int textDepth = 0;     // depth of the <t> being read, 0 outside
+    int phoneticDepth = 0; // depth of an <rPh> run, whose text is not part of the string
+    for (XmlPullReader::Token t; (t = xml.next()) != XmlPullReader::Token::EndOfDocument;) {
+        if (t == XmlPullReader::Token::StartElement) {
+            const auto name = xml.name();
+            if (name == "si") {
+                inItem = true;
+                current.clear();
+            } else if (name == "rPh" && !phoneticDepth) {
+                phoneticDepth = xml.depth();
+            } else if (name == "t" && inItem && !phoneticDepth) {
+                textDepth = xml.depth();
+            }
+        } else if (t == XmlPullReader::Token::EndElement) {
+            if (textDepth && xml.depth() < textDepth)
+                textDepth = 0;
+            if (phoneticDepth && xml.depth() < phoneticDepth)
+                phoneticDepth = 0;
+            if (xml.name() == "si" && inItem) {
+                inItem = false;
+                unescapeOoxml(current);
+                arena.append(current);
+                if (arena.size() > size_t(kMaxUnpackedWorkbookBytes) / 2)
+                    throw ImportException(QStringLiteral("Die Datei ist zu groß: zu viele Texte."));
+                offsets.push_back(quint32(arena.size()));
+            }
+        } else if (t == XmlPullReader::Token::Characters && textDepth) {
+            xml.appendText(current);
+        }
+    }
+}
+
+void XlsxReader::Impl::readStyles(const QString& part)
+{
+    const pugi::xml_document doc = readXmlPart(part, false);
+    QHash<int, FormatKind> custom;
+    for (pugi::xml_node section : doc.document_element().children()) {
+        const std::string_view name = localPart(section.name());
+        if (name == "numFmts") {
+            for (pugi::xml_node f : section.children())
+                custom.insert(f.attribute("numFmtId").as_int(-1),
+                              classifyFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
+        } else if (name == "cellXfs") {
+            for (pugi::xml_node xf : section.children()) {
+                if (localPart(xf.name()) != "xf")
+                    continue;
+                const int id = xf.attribute("numFmtId").as_int(0);
+                const auto it = custom.constFind(id);
+                styles.push_back(it != custom.constEnd() ? std::optional(*it) : builtInFormat(id));
+            }
+        }
+    }
+}
+
+QStringList XlsxReader::sheetNames() const { return m_impl->names; }
+int XlsxReader::sheetCount() const { return int(m_impl->names.size()); }
+bool XlsxReader::uses1904Dates() const { return m_impl->date1904; }
+
+namespace {
+
+// Collects one <c> element's parts while the worksheet streams by.
+struct PendingCell {
+    int column = 0;
+    std::string_view type;
+    int style = 0;
+    std::string value; // <v> text, or the inline string
+};
+
+} // namespace
+
+void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&)>& onRow) const
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        throw std::out_of_range("sheet index");
+    const Impl& d = *m_impl;
+    try {
+        const auto index = d.zip->indexOf(d.sheetParts[sheet]);
+        if (!index)
+            notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
+        XmlPullReader xml = d.streamPart(*index);
+
+        // Texts of the row's cells live here until the row is handed over.
+        std::deque<std::string> texts; // stable addresses as it grows
+        std::vector<XlsxCellView> cells;
+        size_t textCount = 0;
+        int rowIndex = -1;
+        int previousRow = -1;
+        int previousColumn = -1;
+        bool rowHasIndex = false;
+        bool inRow = false;
+        bool inCell = false;
+        int valueDepth = 0;
+        int phoneticDepth = 0;
+        std::string cellType;
+        PendingCell cell;
+
+        auto finishCell = [&] {
+            XlsxCellView view;
+            view.column = cell.column;
+            const std::string_view type = cellType;
+            const bool hasValue = !cell.value.empty() || type == "inlineStr" || type == "str";
+            if (!hasValue && type != "s") {
+                view.type = XlsxValueType::None;
+            } else if (type == "s") {
+                if (cell.value.empty()) {
+                    view.type = XlsxValueType::None;
+                } else {
+                    const auto i = parseDouble(cell.value);
+                    if (!i || *i < 0 || *i + 1 >= double(d.offsets.size()) || *i != std::trunc(*i))
+                        notAWorkbook(QStringLiteral("Verweis auf einen fehlenden Text"));
+                    const auto n = size_t(*i);
+                    view.type = XlsxValueType::Text;
+                    view.utf8 = std::string_view(d.arena).substr(d.offsets[n], d.offsets[n + 1] - d.offsets[n]);
+                }
+            } else if (type == "inlineStr" || type == "str" || type == "e") {
+                if (texts.size() <= textCount)
+                    texts.emplace_back();
+                std::string& text = texts[textCount++];
+                text = std::move(cell.value);
+                unescapeOoxml(text);
+                view.type = type == "e" ? XlsxValueType::Error : XlsxValueType::Text;
+                view.utf8 = text;
+            } else if (type == "b") {
+                view.type = XlsxValueType::Boolean;
+                view.number = (cell.value == "1" || cell.value == "true") ? 1 : 0;
+            } else if (type == "d") {
+                const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell.value.data(), qsizetype(cell.value.size())),
+                                                           Qt::ISODateWithMs);
+                if (!dt.isValid())
+                    notAWorkbook(QStringLiteral("ungültiges Datum"));
+                QDateTime utc = dt;
+                if (dt.timeSpec() == Qt::LocalTime)
+                    utc = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
+                view.type = XlsxValueType::DateTime;
+                view.msecs = utc.toMSecsSinceEpoch();
+            } else {
+                const auto number = parseDouble(cell.value);
+                if (!number) {
+                    if (texts.size() <= textCount)
+                        texts.emplace_back();
+                    texts[textCount] = std::move(cell.value);
+                    view.type = XlsxValueType::Text;
+                    view.utf8 = texts[textCount++];
+                } else {
+                    view.type = XlsxValueType::Number;
+                    view.number = *number;
+                    if (cell.style < 0 || size_t(cell.style) >= std::max<size_t>(d.styles.size(), 1))
+                        throw XlsxNumberFormatException(QStringLiteral("Zellformat %1 fehlt").arg(cell.style));
+                    const std::optional<FormatKind> kind
+                        = d.styles.empty() ? std::optional(FormatKind::Number) : d.styles[size_t(cell.style)];
+                    if (!kind)
+                        throw XlsxNumberFormatException(QStringLiteral("Zahlenformat fehlt"));
+                    if (*kind != FormatKind::Number) {
+                        if (const auto ms = serialToMsecs(*number, d.date1904)) {
+                            view.type = *kind == FormatKind::Time ? XlsxValueType::Time : XlsxValueType::DateTime;
+                            view.msecs = *kind == FormatKind::Time ? *ms - (*ms / kMsPerDay) * kMsPerDay : *ms;
+                        }
+                    }
+                }
+            }
+            cells.push_back(view);
+        };
+
+        for (XmlPullReader::Token t; (t = xml.next()) != XmlPullReader::Token::EndOfDocument;) {
+            if (t == XmlPullReader::Token::StartElement) {
+                const std::string_view name = xml.name();
+                if (name == "row") {
+                    inRow = true;
+                    cells.clear();
+                    textCount = 0;
+                    previousColumn = -1;
+                    rowIndex = previousRow + 1;
+                    rowHasIndex = false;
+                    if (const auto r = xml.rawAttribute("r")) {
+                        rowHasIndex = true;
+                        int value = 0;
+                        const auto [end, ec] = std::from_chars(r->data(), r->data() + r->size(), value);
+                        if (ec != std::errc() || end != r->data() + r->size() || value < 1 || value > kMaxRows)
+                            notAWorkbook(QStringLiteral("ungültige Zeilennummer"));
+                        rowIndex = value - 1;
+                    }
+                    if (rowIndex >= kMaxRows)
+                        notAWorkbook(QStringLiteral("zu viele Zeilen"));
+                } else if (name == "c" && inRow) {
+                    inCell = true;
+                    cell.value.clear();
+                    cell.column = previousColumn + 1;
+                    cellType = std::string(xml.rawAttribute("t").value_or("n"));
+                    cell.style = 0;
+                    if (const auto s = xml.rawAttribute("s")) {
+                        const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), cell.style);
+                        if (ec != std::errc() || end != s->data() + s->size())
+                            cell.style = -1;
+                    }
+                    if (const auto r = xml.rawAttribute("r")) {
+                        int column = 0, row = 0;
+                        if (!parseCellReference(*r, column, row))
+                            notAWorkbook(QStringLiteral("ungültiger Zellbezug"));
+                        cell.column = column;
+                        // A row without a number takes it from its first cell reference.
+                        if (row > 0 && !rowHasIndex) {
+                            rowIndex = row - 1;
+                            rowHasIndex = true;
+                        }
+                    }
+                    if (cell.column >= kMaxColumns)
+                        notAWorkbook(QStringLiteral("zu viele Spalten"));
+                } else if (inCell && name == "rPh" && !phoneticDepth) {
+                    phoneticDepth = xml.depth();
+                } else if (inCell && (name == "v" || name == "t") && !phoneticDepth) {
+                    valueDepth = xml.depth();
+                }
+            } else if (t == XmlPullReader::Token::EndElement) {
+                const std::string_view name = xml.name();
+                if (valueDepth && xml.depth() < valueDepth)
+                    valueDepth = 0;
+                if (phoneticDepth && xml.depth() < phoneticDepth)
+                    phoneticDepth = 0;
+                if (name == "c" && inCell) {
+                    inCell = false;
+                    finishCell();
+                    previousColumn = cell.column;
+                } else if (name == "row" && inRow) {
+                    inRow = false;
+                    previousRow = rowIndex;
+                    if (!cells.empty() && !onRow(XlsxRowView{rowIndex, cells}))
+                        return;
+                } else if (name == "sheetData") {
+                    return; // nothing after the cells concerns us
+                }
+            } else if (t == XmlPullReader::Token::Characters && valueDepth) {
+                xml.appendText(cell.value);
+            }
+        }
+    } catch (const ZipError& e) {
+        if (e.kind() == ZipError::Kind::TooLarge)
+            throw ImportException(QStringLiteral("Die Datei ist zu groß: ") + e.text());
+        notAWorkbook(e.text());
+    } catch (const XmlError& e) {
+        notAWorkbook(QString::fromUtf8(e.what()));
+    }
+}
+
+XlsxSheet XlsxReader::readSheet(int sheet) const
+{
+    XlsxSheet out;
+    out.name = m_impl->names.value(sheet);
+    readRows(sheet, [&](const XlsxRowView& row) {
+        if (size_t(row.index) >= out.m_rows.size())
+            out.m_rows.resize(size_t(row.index) + 1);
+        std::vector<XlsxCell>& cells = out.m_rows[size_t(row.index)];
+        cells.clear();
+        for (const XlsxCellView& c : row.cells) {
+            // A later cell of the same column replaces an earlier one.
+            if (!cells.empty() && cells.back().column >= c.column)
+                std::erase_if(cells, [&](const XlsxCell& existing) { return existing.column == c.column; });
+            cells.push_back({c.column, c.toValue()});
+            out.m_columnCount = std::max(out.m_columnCount, c.column + 1);
+        }
+        return true;
+    });
+    return out;
+}
+
+} // namespace tavrel

@@ -1,0 +1,120 @@
+#pragma once
+
+// Reads workbooks (XLSX): the worksheets in workbook order, their cells with text,
+// numbers, truth values and dates. A worksheet is streamed row by row, so memory
+// stays proportional to the shared strings, not to the worksheet.
+
+#include "core/exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tavrel {
+
+// The bytes are not a workbook package we can read.
+class XlsxFormatException : public ImportException {
+public:
+    using ImportException::ImportException;
+};
+
+// A cell refers to a number format the workbook does not define.
+class XlsxNumberFormatException : public ImportException {
+public:
+    using ImportException::ImportException;
+};
+
+enum class XlsxValueType {
+    None,     // the cell exists but holds no value
+    Text,
+    Number,
+    Boolean,
+    DateTime, // a date, or a date with time
+    Time,     // a time of day
+    Error,    // an error value such as #N/A, kept as its text
+};
+
+// One cell's value, owning its text.
+struct XlsxValue {
+    XlsxValueType type = XlsxValueType::None;
+    QString text;          // Text and Error
+    double number = 0;     // Number, and Boolean as 0 or 1
+    qint64 msecs = 0;      // DateTime: milliseconds since 1970-01-01 UTC; Time: of the day
+
+    // The text form: the text; a whole number's digits; another number as a decimal
+    // with a point; "true"/"false"; a date as 1980-05-17T00:00:00.000Z; a time as
+    // 08:30:00; no value as an empty text.
+    QString toText() const;
+    bool operator==(const XlsxValue&) const = default;
+};
+
+// A cell as handed to a row callback; its text is valid during the callback only.
+struct XlsxCellView {
+    int column = 0; // from 0
+    XlsxValueType type = XlsxValueType::None;
+    double number = 0;
+    qint64 msecs = 0;
+    std::string_view utf8; // Text and Error
+
+    XlsxValue toValue() const;
+    QString toText() const { return toValue().toText(); }
+};
+
+struct XlsxRowView {
+    int index = 0; // from 0: row 1 of the worksheet is index 0
+    std::span<const XlsxCellView> cells; // in column order of the file
+};
+
+struct XlsxCell {
+    int column = 0;
+    XlsxValue value;
+};
+
+// A whole worksheet in memory: rows from row 1 up to the last row that has a cell.
+class XlsxSheet {
+public:
+    QString name;
+    int rowCount() const { return int(m_rows.size()); }
+    // The width of the widest row.
+    int columnCount() const { return m_columnCount; }
+    // The row as a list of columnCount() cells, each absent or holding a value.
+    std::vector<std::optional<XlsxValue>> row(int index) const;
+
+private:
+    friend class XlsxReader;
+    std::vector<std::vector<XlsxCell>> m_rows;
+    int m_columnCount = 0;
+};
+
+class XlsxReader {
+public:
+    // Reads the package's structure, shared strings and styles. Throws
+    // XlsxFormatException, or ImportException when the package unpacks to too much.
+    explicit XlsxReader(QByteArray bytes);
+    ~XlsxReader();
+    XlsxReader(const XlsxReader&) = delete;
+    XlsxReader& operator=(const XlsxReader&) = delete;
+
+    QStringList sheetNames() const;
+    int sheetCount() const;
+    bool uses1904Dates() const;
+
+    // Streams the worksheet's rows that have cells, in file order; the callback
+    // returns false to stop early. Throws as the constructor does, and
+    // XlsxNumberFormatException for a cell whose number format is not defined.
+    void readRows(int sheet, const std::function<bool(const XlsxRowView&)>& onRow) const;
+    XlsxSheet readSheet(int sheet) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tavrel

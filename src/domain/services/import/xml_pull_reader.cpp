@@ -1,0 +1,280 @@
+#include "domain/services/import/xml_pull_reader.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace tavrel {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+// A single tag or text run longer than this is not a workbook part we can take.
+constexpr size_t kMaxToken = size_t(256) << 20;
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view localPart(std::string_view qualified)
+{
+    const auto colon = qualified.find(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+} // namespace
+
+void appendUtf8(std::uint32_t code, std::string& out)
+{
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        code = 0xFFFD;
+    if (code < 0x80) {
+        out.push_back(char(code));
+    } else if (code < 0x800) {
+        out.push_back(char(0xC0 | (code >> 6)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(char(0xE0 | (code >> 12)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (code >> 18)));
+        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
+void appendUnescaped(std::string_view raw, std::string& out)
+{
+    size_t i = 0;
+    while (i < raw.size()) {
+        const size_t amp = raw.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(raw.substr(i));
+            return;
+        }
+        out.append(raw.substr(i, amp - i));
+        const size_t semi = raw.find(';', amp);
+        if (semi == std::string_view::npos || semi - amp > 12)
+            throw XmlError("unterminated entity");
+        const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
+        if (entity == "lt")
+            out.push_back('<');
+        else if (entity == "gt")
+            out.push_back('>');
+        else if (entity == "amp")
+            out.push_back('&');
+        else if (entity == "quot")
+            out.push_back('"');
+        else if (entity == "apos")
+            out.push_back('\'');
+        else if (entity.size() > 1 && entity[0] == '#') {
+            const bool hex = entity[1] == 'x' || entity[1] == 'X';
+            const std::string_view digits = entity.substr(hex ? 2 : 1);
+            std::uint32_t code = 0;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+            if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || code == 0
+                || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                throw XmlError("invalid character reference");
+            appendUtf8(code, out);
+        } else {
+            throw XmlError("unknown entity");
+        }
+        i = semi + 1;
+    }
+}
+
+XmlPullReader::XmlPullReader(Source source) : m_source(std::move(source))
+{
+    m_buffer.reserve(kChunk * 2);
+}
+
+bool XmlPullReader::fill()
+{
+    if (m_eof)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.erase(0, m_pos);
+        m_pos = 0;
+    }
+    if (m_buffer.size() > kMaxToken)
+        throw XmlError("token too long");
+    const size_t old = m_buffer.size();
+    m_buffer.resize(old + kChunk);
+    const qint64 n = m_source(m_buffer.data() + old, qint64(kChunk));
+    m_buffer.resize(old + size_t(std::max<qint64>(n, 0)));
+    if (n <= 0)
+        m_eof = true;
+    return n > 0;
+}
+
+// Position of needle at or after m_pos + from (relative to m_pos), reading more input
+// as needed; npos at the end of the input.
+size_t XmlPullReader::find(std::string_view needle, size_t from)
+{
+    for (;;) {
+        const size_t at = m_buffer.find(needle, m_pos + from);
+        if (at != std::string::npos)
+            return at - m_pos;
+        // Keep the part that may hold the start of the needle.
+        const size_t scanned = m_buffer.size() - m_pos;
+        from = scanned >= needle.size() ? scanned - needle.size() + 1 : 0;
+        if (!fill())
+            return std::string::npos;
+    }
+}
+
+// Position of the '>' that closes the tag starting at m_pos, quotes respected.
+size_t XmlPullReader::findTagEnd(size_t from)
+{
+    char quote = 0;
+    size_t i = from;
+    for (;;) {
+        const char* data = m_buffer.data() + m_pos;
+        const size_t size = m_buffer.size() - m_pos;
+        for (; i < size; ++i) {
+            const char c = data[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return i;
+            }
+        }
+        if (!fill())
+            throw XmlError("unterminated tag");
+    }
+}
+
+XmlPullReader::Token XmlPullReader::next()
+{
+    if (m_pendingEnd) {
+        m_pendingEnd = false;
+        --m_depth;
+        return Token::EndElement;
+    }
+    for (;;) {
+        if (m_pos >= m_buffer.size() && !fill()) {
+            if (m_depth != 0)
+                throw XmlError("unexpected end of document");
+            return Token::EndOfDocument;
+        }
+        if (m_buffer[m_pos] != '<') {
+            const size_t lt = find("<", 0);
+            const size_t length = lt == std::string::npos ? m_buffer.size() - m_pos : lt;
+            m_text = std::string_view(m_buffer).substr(m_pos, length);
+            m_cdata = false;
+            m_pos += length;
+            return Token::Characters;
+        }
+        if (m_buffer.size() - m_pos < 9)
+            fill();
+        const std::string_view head = std::string_view(m_buffer).substr(m_pos, 9);
+        if (head.starts_with("<?")) {
+            const size_t end = find("?>", 2);
+            if (end == std::string::npos)
+                throw XmlError("unterminated processing instruction");
+            m_pos += end + 2;
+        } else if (head.starts_with("<!--")) {
+            const size_t end = find("-->", 4);
+            if (end == std::string::npos)
+                throw XmlError("unterminated comment");
+            m_pos += end + 3;
+        } else if (head.starts_with("<![CDATA[")) {
+            const size_t end = find("]]>", 9);
+            if (end == std::string::npos)
+                throw XmlError("unterminated CDATA section");
+            m_text = std::string_view(m_buffer).substr(m_pos + 9, end - 9);
+            m_cdata = true;
+            m_pos += end + 3;
+            return Token::Characters;
+        } else if (head.starts_with("<!")) {
+            throw XmlError("document type declarations are not accepted");
+        } else {
+            return readTag();
+        }
+    }
+}
+
+XmlPullReader::Token XmlPullReader::readTag()
+{
+    const size_t end = findTagEnd(1);
+    const std::string_view tag = std::string_view(m_buffer).substr(m_pos, end + 1);
+    m_pos += end + 1;
+    m_attributes.clear();
+
+    if (tag.size() > 1 && tag[1] == '/') {
+        size_t i = 2;
+        while (i < tag.size() - 1 && !isSpace(tag[i]))
+            ++i;
+        m_name = localPart(tag.substr(2, i - 2));
+        if (--m_depth < 0)
+            throw XmlError("end tag without start tag");
+        return Token::EndElement;
+    }
+
+    const bool selfClosing = tag.size() >= 3 && tag[tag.size() - 2] == '/';
+    const std::string_view body = tag.substr(1, tag.size() - (selfClosing ? 3 : 2));
+    size_t i = 0;
+    while (i < body.size() && !isSpace(body[i]))
+        ++i;
+    if (i == 0)
+        throw XmlError("element without name");
+    m_name = localPart(body.substr(0, i));
+    for (;;) {
+        while (i < body.size() && isSpace(body[i]))
+            ++i;
+        if (i >= body.size())
+            break;
+        const size_t nameStart = i;
+        while (i < body.size() && body[i] != '=' && !isSpace(body[i]))
+            ++i;
+        const std::string_view attributeName = body.substr(nameStart, i - nameStart);
+        while (i < body.size() && isSpace(body[i]))
+            ++i;
+        if (i >= body.size() || body[i] != '=')
+            throw XmlError("attribute without value");
+        ++i;
+        while (i < body.size() && isSpace(body[i]))
+            ++i;
+        if (i >= body.size() || (body[i] != '"' && body[i] != '\''))
+            throw XmlError("attribute value without quotes");
+        const char quote = body[i++];
+        const size_t close = body.find(quote, i);
+        if (close == std::string_view::npos)
+            throw XmlError("unterminated attribute value");
+        m_attributes.push_back({localPart(attributeName), body.substr(i, close - i)});
+        i = close + 1;
+    }
+    ++m_depth;
+    m_pendingEnd = selfClosing;
+    return Token::StartElement;
+}
+
+std::optional<std::string_view> XmlPullReader::rawAttribute(std::string_view localName) const
+{
+    for (const Attribute& a : m_attributes)
+        if (a.name == localName)
+            return a.value;
+    return std::nullopt;
+}
+
+std::optional<std::string> XmlPullReader::attribute(std::string_view localName) const
+{
+    const auto raw = rawAttribute(localName);
+    if (!raw)
+        return std::nullopt;
+    std::string out;
+    appendUnescaped(*raw, out);
+    return out;
+}
+
+void XmlPullReader::appendText(std::string& out) const
+{
+    if (m_cdata || m_text.find('&') == std::string_view::npos)
+        out.append(m_text);
+    else
+        appendUnescaped(m_text, out);
+}
+
+} // namespace tavrel

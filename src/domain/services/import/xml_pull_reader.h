@@ -1,0 +1,74 @@
+#pragma once
+
+// A small streaming XML reader for the large parts of a workbook (worksheets, shared
+// strings): it holds one buffer of input, never the document. It knows elements,
+// attributes, character data, CDATA, comments and processing instructions; a
+// document type declaration is refused. Names are given without their prefix.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrel {
+
+class XmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class XmlPullReader {
+public:
+    // Fills the buffer with up to max bytes; 0 at the end of the input.
+    using Source = std::function<qint64(char* buffer, qint64 max)>;
+
+    enum class Token { StartElement, EndElement, Characters, EndOfDocument };
+
+    explicit XmlPullReader(Source source);
+
+    // Throws XmlError for input that is not well-formed enough to read on.
+    Token next();
+
+    // Valid until the next call of next().
+    std::string_view name() const { return m_name; }
+    // The raw attribute value, entities not yet resolved.
+    std::optional<std::string_view> rawAttribute(std::string_view localName) const;
+    std::optional<std::string> attribute(std::string_view localName) const;
+    // Appends the character data of the current Characters token, entities resolved.
+    void appendText(std::string& out) const;
+    int depth() const { return m_depth; }
+
+private:
+    struct Attribute {
+        std::string_view name;
+        std::string_view value;
+    };
+
+    bool fill();
+    size_t find(std::string_view needle, size_t from);
+    size_t findTagEnd(size_t from);
+    Token readTag();
+
+    Source m_source;
+    std::string m_buffer;
+    size_t m_pos = 0;
+    bool m_eof = false;
+    int m_depth = 0;
+    bool m_pendingEnd = false;
+    bool m_cdata = false;
+    std::string_view m_name;
+    std::string_view m_text;
+    std::vector<Attribute> m_attributes;
+};
+
+// Resolves the five predefined entities and character references.
+void appendUnescaped(std::string_view raw, std::string& out);
+// Appends one code point as UTF-8; a lone surrogate becomes U+FFFD.
+void appendUtf8(std::uint32_t code, std::string& out);
+
+} // namespace tavrel

@@ -1,0 +1,169 @@
+#include "domain/services/import/zip_archive.h"
+
+#include <zip.h>
+
+namespace tavrel {
+
+namespace {
+
+ZipError::Kind kindOf(int code, bool encryptedEntry)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP:
+        return ZipError::Kind::NotAZip;
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_NOPASSWD:
+        return ZipError::Kind::WrongPassword;
+    case ZIP_ER_CRC:
+        // For AES entries a failed authentication code is the sign of a wrong key.
+        return encryptedEntry ? ZipError::Kind::WrongPassword : ZipError::Kind::Damaged;
+    case ZIP_ER_INCONS:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+        return ZipError::Kind::Damaged;
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+        return ZipError::Kind::Unsupported;
+    default:
+        return ZipError::Kind::Other;
+    }
+}
+
+} // namespace
+
+QString zipErrorText(int libzipCode)
+{
+    switch (libzipCode) {
+    case ZIP_ER_NOZIP: return QStringLiteral("Die Datei ist kein ZIP-Archiv.");
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_NOPASSWD: return QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+    case ZIP_ER_CRC: return QStringLiteral("Prüfsummenfehler im ZIP-Archiv.");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK: return QStringLiteral("Das ZIP-Archiv ist beschädigt.");
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("Die komprimierten Daten im ZIP-Archiv sind beschädigt.");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("Die Komprimierungsmethode des ZIP-Archivs wird nicht unterstützt.");
+    case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("Die Verschlüsselungsmethode des ZIP-Archivs wird nicht unterstützt.");
+    case ZIP_ER_MEMORY: return QStringLiteral("Nicht genügend Arbeitsspeicher.");
+    default: break;
+    }
+    zip_error_t error;
+    zip_error_init_with_code(&error, libzipCode);
+    const QString text = QStringLiteral("ZIP-Fehler: ") + QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpackedBytes)
+    : m_bytes(std::move(bytes)), m_remaining(maxUnpackedBytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    // The buffer stays owned by m_bytes, which outlives the archive.
+    zip_source_t* source = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &error);
+    if (source)
+        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!m_zip) {
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        if (source)
+            zip_source_free(source);
+        fail(code == ZIP_ER_OK ? ZIP_ER_NOZIP : code, false);
+    }
+    zip_error_fini(&error);
+    if (!password.isEmpty())
+        zip_set_default_password(m_zip, password.toUtf8().constData());
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+void ZipArchive::fail(int libzipCode, bool encryptedEntry) const
+{
+    throw ZipError(kindOf(libzipCode, encryptedEntry), zipErrorText(libzipCode));
+}
+
+void ZipArchive::account(qint64 bytes)
+{
+    m_remaining -= bytes;
+    if (m_remaining < 0)
+        throw ZipError(ZipError::Kind::TooLarge, QStringLiteral("Die entpackten Daten sind zu groß."));
+}
+
+qint64 ZipArchive::entryCount() const { return zip_get_num_entries(m_zip, 0); }
+
+QByteArray ZipArchive::rawName(qint64 index) const
+{
+    const char* name = zip_get_name(m_zip, zip_uint64_t(index), ZIP_FL_ENC_RAW);
+    return name ? QByteArray(name) : QByteArray();
+}
+
+std::optional<qint64> ZipArchive::indexOf(const QString& name) const
+{
+    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+    if (index < 0)
+        return std::nullopt;
+    return qint64(index);
+}
+
+bool ZipArchive::isEncrypted(qint64 index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
+        return false;
+    return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+}
+
+ZipArchive::Entry ZipArchive::open(qint64 index)
+{
+    const bool encrypted = isEncrypted(index);
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        fail(zip_error_code_zip(zip_get_error(m_zip)), encrypted);
+    return Entry(this, file, encrypted);
+}
+
+QByteArray ZipArchive::readAll(qint64 index)
+{
+    Entry entry = open(index);
+    QByteArray out;
+    char buffer[65536];
+    for (qint64 n; (n = entry.read(buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    return out;
+}
+
+ZipArchive::Entry::Entry(ZipArchive* archive, zip_file* file, bool encrypted)
+    : m_archive(archive), m_file(file), m_encrypted(encrypted)
+{
+}
+
+ZipArchive::Entry::Entry(Entry&& other) noexcept
+    : m_archive(other.m_archive), m_file(other.m_file), m_encrypted(other.m_encrypted)
+{
+    other.m_file = nullptr;
+}
+
+ZipArchive::Entry::~Entry()
+{
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+qint64 ZipArchive::Entry::read(char* buffer, qint64 max)
+{
+    const zip_int64_t n = zip_fread(m_file, buffer, zip_uint64_t(max));
+    if (n < 0)
+        m_archive->fail(zip_error_code_zip(zip_file_get_error(m_file)), m_encrypted);
+    m_archive->account(n);
+    return n;
+}
+
+} // namespace tavrel

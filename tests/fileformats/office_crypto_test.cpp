@@ -1,0 +1,423 @@
+#include "file_format_support.h"
+
+#include "core/exceptions.h"
+#include "domain/services/import/compound_file.h"
+#include "domain/services/import/crypto_primitives.h"
+#include "domain/services/import/office_crypto.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Geheim123");
+const QString kWrongPassword = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+
+// Key derivation with the real spin count costs tens of milliseconds; the layout and
+// failure tests do not need it.
+OfficeEncryptionOptions cheapOptions(SeededRandomSource& random)
+{
+    return {100, &random};
+}
+
+QString importFailure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ImportException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no ImportException>");
+}
+
+std::uint32_t headerField(const QByteArray& file, int offset)
+{
+    return crypto::le32(reinterpret_cast<const unsigned char*>(file.constData()) + offset);
+}
+
+const CfbReader::DirEntry& entryNamed(const CfbReader& reader, const QString& name)
+{
+    for (const auto& e : reader.entries())
+        if (e.name == name)
+            return e;
+    throw std::runtime_error("entry missing");
+}
+
+// A package that the external tool accepts as a ZIP: filler ending in an empty
+// central directory.
+QByteArray zipShapedPackage(qsizetype size)
+{
+    QByteArray offset(4, '\0');
+    crypto::putLe32(reinterpret_cast<unsigned char*>(offset.data()), std::uint32_t(size - 22));
+    // End-of-central-directory record: signature, zero disk and entry fields, size 0,
+    // offset, no comment.
+    const QByteArray end = QByteArray::fromHex("504b0506") + QByteArray(12, '\0') + offset + QByteArray(2, '\0');
+    return patternedBytes(size - 22, quint32(size)) + end;
+}
+
+} // namespace
+
+TEST(OfficeCryptoTest, RecognisesTheCompoundFileSignatureOnly)
+{
+    const QByteArray signature = QByteArray::fromHex("d0cf11e0a1b11ae1");
+    struct Case {
+        QByteArray bytes;
+        bool expected;
+    };
+    const Case cases[] = {
+        {signature, true},
+        {signature + QByteArray(600, '\0'), true},
+        {signature.first(7), false},
+        {QByteArray(), false},
+        {readFixture(QStringLiteral("openpyxl_members.xlsx")), false},
+        {QByteArray::fromHex("d0cf11e0a1b11ae0") + QByteArray(10, '\0'), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isEncryptedOfficeFile(c.bytes), c.expected) << c.bytes.toHex().left(20).toStdString();
+}
+
+// ---- files made by an independent implementation ----------------------------------
+
+struct FixtureCase {
+    const char* encrypted;
+    const char* plain;
+};
+
+class IndependentFixtureTest : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(IndependentFixtureTest, DecryptsToTheOriginalPackageAndRefusesAWrongPassword)
+{
+    const QByteArray file = readFixture(QString::fromLatin1(GetParam().encrypted));
+    ASSERT_TRUE(isEncryptedOfficeFile(file));
+    EXPECT_EQ(decryptOfficeFile(file, kPassword), readFixture(QString::fromLatin1(GetParam().plain)));
+    EXPECT_EQ(importFailure([&] { decryptOfficeFile(file, QStringLiteral("geheim123")); }), kWrongPassword);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, IndependentFixtureTest,
+                         ::testing::Values(FixtureCase{"agile_sha512_aes256.bin", "openpyxl_members.xlsx"},
+                                           FixtureCase{"agile_sha1_aes128_small.bin", "small_workbook.xlsx"},
+                                           FixtureCase{"standard_aes128_v4.bin", "openpyxl_members.xlsx"}));
+
+// ---- our own encryption ---------------------------------------------------------
+
+class RoundTripTest : public ::testing::TestWithParam<qsizetype> {};
+
+TEST_P(RoundTripTest, ReadsBackWhatItWrote)
+{
+    const qsizetype size = GetParam();
+    const QByteArray package = patternedBytes(size);
+    SeededRandomSource random(1);
+    const QByteArray file = encryptOfficeFile(package, kPassword, cheapOptions(random));
+    EXPECT_EQ(file.size() % 512, 0);
+    EXPECT_EQ(decryptOfficeFile(file, kPassword), package);
+
+    // One segment per 4,096 bytes, the last filled up to whole AES blocks.
+    const CfbReader reader(file);
+    const auto& stream = entryNamed(reader, QStringLiteral("EncryptedPackage"));
+    EXPECT_EQ(stream.size, std::uint64_t(8 + (size + 15) / 16 * 16));
+    // Below the cut-off a stream belongs in the mini stream, which the root holds.
+    const auto& root = entryNamed(reader, QStringLiteral("Root Entry"));
+    const auto& info = entryNamed(reader, QStringLiteral("EncryptionInfo"));
+    const std::uint64_t miniBytes = (info.size + 63) / 64 * 64 + (stream.size < 4096 ? (stream.size + 63) / 64 * 64 : 0);
+    EXPECT_EQ(root.size, miniBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundTripTest,
+                         ::testing::Values(0, 1, 100, 4080, 4081, 4096, 4097, 8192, 64512));
+
+TEST(OfficeCryptoTest, WritesTheAgileDescriptionExactly)
+{
+    SeededRandomSource random(3);
+    const QByteArray file = encryptOfficeFile(patternedBytes(5000), kPassword, {100000, &random});
+    const QByteArray info = *CfbReader(file).readStream(QStringLiteral("EncryptionInfo"));
+    EXPECT_EQ(info.first(8), QByteArray::fromHex("0400040040000000"));
+
+    SeededRandomSource again(3);
+    const QString keyDataSalt = QString::fromLatin1(again.bytes(16).toBase64());
+    const QString passwordSalt = QString::fromLatin1(again.bytes(16).toBase64());
+    const QString b64 = QStringLiteral("[A-Za-z0-9+/]+=*");
+    const QString attrs = QStringLiteral(
+        "saltSize=\"16\" blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"AES\" "
+        "cipherChaining=\"ChainingModeCBC\" hashAlgorithm=\"SHA512\"");
+    const QString pattern = QRegularExpression::escape(
+                                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                                               "<encryption xmlns=\"http://schemas.microsoft.com/office/2006/encryption\" "
+                                               "xmlns:p=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+                                               "<keyData ")
+                                + attrs + QStringLiteral(" saltValue=\"") + keyDataSalt
+                                + QStringLiteral("\"/><dataIntegrity encryptedHmacKey=\""))
+        + b64 + QStringLiteral("\" encryptedHmacValue=\"") + b64
+        + QRegularExpression::escape(QStringLiteral("\"/><keyEncryptors><keyEncryptor "
+                                                    "uri=\"http://schemas.microsoft.com/office/2006/keyEncryptor/password\">"
+                                                    "<p:encryptedKey spinCount=\"100000\" ")
+                                     + attrs + QStringLiteral(" saltValue=\"") + passwordSalt
+                                     + QStringLiteral("\" encryptedVerifierHashInput=\""))
+        + b64 + QStringLiteral("\" encryptedVerifierHashValue=\"") + b64 + QStringLiteral("\" encryptedKeyValue=\"") + b64
+        + QRegularExpression::escape(QStringLiteral("\"/></keyEncryptor></keyEncryptors></encryption>"));
+    const QRegularExpression expected(QStringLiteral("^") + pattern + QStringLiteral("$"));
+    EXPECT_TRUE(expected.match(QString::fromUtf8(info.sliced(8))).hasMatch()) << info.sliced(8).toStdString();
+}
+
+TEST(OfficeCryptoTest, FreshSaltsAndKeysForEveryCall)
+{
+    const QByteArray package = patternedBytes(3000);
+    const OfficeEncryptionOptions options{50, nullptr};
+    const QByteArray first = encryptOfficeFile(package, kPassword, options);
+    const QByteArray second = encryptOfficeFile(package, kPassword, options);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(decryptOfficeFile(first, kPassword), package);
+    EXPECT_EQ(decryptOfficeFile(second, kPassword), package);
+}
+
+TEST(CompoundFileTest, SecondAllocationTableSectorMovesTheDirectory)
+{
+    SeededRandomSource random(2);
+    const QByteArray file = encryptOfficeFile(patternedBytes(64512), kPassword, cheapOptions(random));
+    EXPECT_EQ(headerField(file, 44), 2u); // FAT sectors
+    EXPECT_EQ(headerField(file, 48), 2u); // directory
+    EXPECT_EQ(headerField(file, 76), 0u);
+    EXPECT_EQ(headerField(file, 80), 1u);
+    EXPECT_EQ(headerField(file, 84), 0xFFFFFFFFu);
+}
+
+TEST(CompoundFileTest, WritesUpTo109TableSectorsAndRefusesMore)
+{
+    const QByteArray info(1500, 'i');
+    qsizetype largest = 7'000'000;
+    while (cfbFatSectorCount(largest + 512, info.size()) <= cfb::kMaxHeaderFatSectors)
+        largest += 512;
+    ASSERT_EQ(cfbFatSectorCount(largest, info.size()), 109);
+
+    const QByteArray stream = patternedBytes(largest);
+    const QByteArray file = writeCfb(stream, info);
+    EXPECT_EQ(headerField(file, 44), 109u);
+    const CfbReader reader(file);
+    EXPECT_EQ(reader.readStream(QStringLiteral("EncryptedPackage")), stream);
+    EXPECT_EQ(reader.readStream(QStringLiteral("EncryptionInfo")), info);
+
+    try {
+        writeCfb(stream + QByteArray(512, 'x'), info);
+        FAIL() << "no ExportException";
+    } catch (const ExportException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die Excel-Datei ist zu groß für den Passwortschutz (max. ca. 6 MB). "
+                                              "Bitte ohne Passwort exportieren."));
+    }
+}
+
+TEST(OfficeCryptoTest, WorkersReturnResultsAndTheirOwnFailures)
+{
+    const QByteArray file = readFixture(QStringLiteral("agile_sha1_aes128_small.bin"));
+    EXPECT_EQ(decryptOfficeFileAsync(file, kPassword).result(), readFixture(QStringLiteral("small_workbook.xlsx")));
+
+    auto tooLarge = encryptOfficeFileAsync(QByteArray(7'500'000, 'a'), kPassword);
+    EXPECT_THROW(tooLarge.result(), ExportException);
+    auto wrong = decryptOfficeFileAsync(file, QStringLiteral("x"));
+    EXPECT_THROW(wrong.result(), ImportException);
+}
+
+// ---- damaged, crafted and unsupported files ---------------------------------------
+
+namespace {
+
+struct Streams {
+    QByteArray info;
+    QByteArray package;
+};
+
+Streams streamsOf(const QByteArray& file)
+{
+    const CfbReader reader(file);
+    return {*reader.readStream(QStringLiteral("EncryptionInfo")), *reader.readStream(QStringLiteral("EncryptedPackage"))};
+}
+
+QByteArray ourFile()
+{
+    static const QByteArray file = [] {
+        SeededRandomSource random(9);
+        return encryptOfficeFile(patternedBytes(6000), kPassword, cheapOptions(random));
+    }();
+    return file;
+}
+
+QByteArray withInfoText(const QString& from, const QString& to)
+{
+    Streams s = streamsOf(ourFile());
+    s.info.replace(from.toUtf8(), to.toUtf8());
+    return writeCfb(s.package, s.info);
+}
+
+QByteArray withStandardInfo(const std::function<void(QByteArray& info, int headerSize)>& patch)
+{
+    Streams s = streamsOf(readFixture(QStringLiteral("standard_aes128_v4.bin")));
+    patch(s.info, int(headerField(s.info, 8)));
+    return writeCfb(s.package, s.info);
+}
+
+void setLe32(QByteArray& bytes, qsizetype offset, std::uint32_t value)
+{
+    crypto::putLe32(reinterpret_cast<unsigned char*>(bytes.data()) + offset, value);
+}
+
+// Offsets into our own files (version 3, two FAT-free streams of 6,000 bytes):
+// sector n starts at (n + 1) * 512, the directory is sector 1.
+QByteArray patchedFile(const std::function<void(QByteArray&)>& patch)
+{
+    QByteArray file = ourFile();
+    patch(file);
+    return file;
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<QByteArray()> file;
+    QString message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+const QString kNotCfb = QStringLiteral("Kein gültiger CFB-Container.");
+
+std::vector<FailureCase> failureCases()
+{
+    return {
+        {"plain workbook", [] { return readFixture(QStringLiteral("openpyxl_members.xlsx")); }, kNotCfb},
+        {"header only", [] { return ourFile().first(300); }, kNotCfb},
+        {"sector shift 10", [] { return patchedFile([](QByteArray& f) { f[30] = 10; }); }, kNotCfb},
+        {"stream names differ in case",
+         [] {
+             return patchedFile([](QByteArray& f) {
+                 const QByteArray name = crypto::utf16le(QStringLiteral("EncryptionInfo"));
+                 f.replace(f.indexOf(name), 2, QByteArray("e\0", 2));
+             });
+         },
+         QStringLiteral("Die Datei ist beschädigt oder verwendet ein unbekanntes Verschlüsselungsformat (EncryptionInfo fehlt).")},
+        {"version 3.3",
+         [] {
+             Streams s = streamsOf(ourFile());
+             s.info[0] = 3;
+             s.info[2] = 3;
+             return writeCfb(s.package, s.info);
+         },
+         QStringLiteral("Nicht unterstütztes Verschlüsselungsschema (Version 3.3). Bitte die Datei in Excel öffnen, "
+                        "entsperren und ohne Passwort speichern.")},
+        {"version 4.3",
+         [] {
+             Streams s = streamsOf(ourFile());
+             s.info[2] = 3;
+             return writeCfb(s.package, s.info);
+         },
+         QStringLiteral("Nicht unterstütztes Verschlüsselungsschema (Version 4.3). Bitte die Datei in Excel öffnen, "
+                        "entsperren und ohne Passwort speichern.")},
+        {"cipher DES",
+         [] { return withInfoText(QStringLiteral("<keyData saltSize=\"16\" blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"AES\""),
+                                  QStringLiteral("<keyData saltSize=\"16\" blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"DES\"")); },
+         QStringLiteral("Nicht unterstützte Verschlüsselung (DES/ChainingModeCBC) — nur AES-CBC wird unterstützt.")},
+        {"hash MD5", [] { return withInfoText(QStringLiteral("hashAlgorithm=\"SHA512\""), QStringLiteral("hashAlgorithm=\"MD5\"")); },
+         QStringLiteral("Nicht unterstützter Hash-Algorithmus: MD5")},
+        {"standard RC4",
+         [] { return withStandardInfo([](QByteArray& info, int) { setLe32(info, 20, 0x6801); }); },
+         QStringLiteral("Nicht unterstützter Verschlüsselungsalgorithmus — nur AES wird unterstützt (RC4-Dateien bitte in "
+                        "Excel neu speichern).")},
+        // Faults of the format's plain reading that a crafted file could exploit.
+        {"standard verifier hash size 0",
+         [] { return withStandardInfo([](QByteArray& info, int h) { setLe32(info, 32 + h + 16, 0); }); },
+         QStringLiteral("Die Datei ist beschädigt (ungültige Prüfsummenlänge).")},
+        {"standard salt size beyond the stream",
+         [] { return withStandardInfo([](QByteArray& info, int h) { setLe32(info, 12 + h, 0x7FFFFFFF); }); },
+         QStringLiteral("Die Datei ist beschädigt (EncryptionInfo zu kurz).")},
+        {"spin count 20 million",
+         [] { return withInfoText(QStringLiteral("spinCount=\"100\""), QStringLiteral("spinCount=\"20000000\"")); },
+         QStringLiteral("Die Datei ist beschädigt (Anzahl der Schlüsselrunden zu hoch).")},
+        {"spin count not a number",
+         [] { return withInfoText(QStringLiteral("spinCount=\"100\""), QStringLiteral("spinCount=\"1e5\"")); },
+         QStringLiteral("Die Datei ist beschädigt (Attribut spinCount ist keine Zahl).")},
+        {"package data altered",
+         [] {
+             Streams s = streamsOf(ourFile());
+             s.package[100] = char(s.package[100] ^ 1);
+             return writeCfb(s.package, s.info);
+         },
+         QStringLiteral("Die Datei ist beschädigt oder das Passwort ist falsch (Integritätsprüfung fehlgeschlagen).")},
+        {"package chain loops",
+         [] {
+             return patchedFile([](QByteArray& f) {
+                 // The package starts at sector C; point its first FAT entry at itself.
+                 const CfbReader r(f);
+                 const std::uint32_t start = entryNamed(r, QStringLiteral("EncryptedPackage")).startSector;
+                 setLe32(f, 512 + 4 * start, start);
+             });
+         },
+         QStringLiteral("Die Datei ist beschädigt (Sektorkette mit Schleife).")},
+        {"directory beyond the file",
+         [] { return patchedFile([](QByteArray& f) { setLe32(f, 48, 5000); }); },
+         QStringLiteral("Die Datei ist beschädigt (Sektorverweis außerhalb der Datei).")},
+        {"table sector beyond the file",
+         [] { return patchedFile([](QByteArray& f) { setLe32(f, 76, 0x00FFFFFF); }); },
+         QStringLiteral("Die Datei ist beschädigt (Sektorverweis außerhalb der Datei).")},
+        {"mini chain beyond the mini stream",
+         [] {
+             return patchedFile([](QByteArray& f) {
+                 const std::uint32_t miniFat = headerField(f, 60);
+                 setLe32(f, (miniFat + 1) * 512, 4000);
+             });
+         },
+         QStringLiteral("Die Datei ist beschädigt (Mini-Sektorverweis außerhalb des Mini-Streams).")},
+        {"no root entry",
+         [] {
+             return patchedFile([](QByteArray& f) {
+                 const std::uint32_t dir = headerField(f, 48);
+                 f[(dir + 1) * 512 + 66] = 1; // root becomes a plain storage
+             });
+         },
+         QStringLiteral("Die Datei ist beschädigt (Stammeintrag fehlt).")},
+        {"truncated file",
+         [] { return ourFile().first(ourFile().size() - 1024); },
+         QStringLiteral("Die Datei ist beschädigt (Sektorverweis außerhalb der Datei).")},
+    };
+}
+
+} // namespace
+
+class DamagedFileTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(DamagedFileTest, FailsWithItsMessage)
+{
+    const QByteArray file = GetParam().file();
+    EXPECT_EQ(importFailure([&] { decryptOfficeFile(file, kPassword); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(failureCases()));
+
+TEST(OfficeCryptoTest, AcceptsAHashNameInLowerCase)
+{
+    const QByteArray file = withInfoText(QStringLiteral("hashAlgorithm=\"SHA512\""), QStringLiteral("hashAlgorithm=\"sha512\""));
+    EXPECT_EQ(decryptOfficeFile(file, kPassword), patternedBytes(6000));
+}
+
+// ---- interoperability with Debian's msoffcrypto-tool --------------------------------
+
+class MsoffcryptoInteropTest : public ::testing::TestWithParam<qsizetype> {};
+
+TEST_P(MsoffcryptoInteropTest, OurFilesDecryptToThePackage)
+{
+    if (!QFileInfo::exists(kMsoffcryptoTool))
+        GTEST_SKIP() << "msoffcrypto-tool is not installed";
+    const QByteArray package = zipShapedPackage(GetParam());
+    const QByteArray file = encryptOfficeFile(package, kPassword); // the real spin count
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("in.xlsx")), file);
+    const ToolRun run = runTool(kMsoffcryptoTool, {QStringLiteral("-p"), kPassword, dir.filePath(QStringLiteral("in.xlsx")),
+                                                   dir.filePath(QStringLiteral("out.xlsx"))});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    QFile out(dir.filePath(QStringLiteral("out.xlsx")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), package);
+    EXPECT_EQ(decryptOfficeFile(file, kPassword), package);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MsoffcryptoInteropTest, ::testing::Values(100, 4096, 4097, 64512, 6'500'000));
