@@ -1,3 +1,4 @@
+#include "core/navigation/navigator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "shell_test_support.h"
 
@@ -111,6 +112,27 @@ TEST_F(NoticesTest, NoticeOfAHiddenWindowIsDropped)
     SnackBarUtils::showSuccessSnackBar(card, s("unsichtbar"));
     EXPECT_EQ(host(), nullptr);
     SnackBarUtils::showSuccessSnackBar(nullptr, s("ohne Bildschirm"));
+}
+
+TEST(Notices, PagePoppedFromTheNavigatorGetsNoNotice)
+{
+    auto window = tavrel::testing::shownWindow();
+    auto* navigator = new Navigator(window.get());
+    auto* home = new Page;
+    auto* card = new Page;
+    navigator->push(home);
+    navigator->push(card);
+    QPointer<Page> closed(card);
+
+    navigator->pop();
+    SnackBarUtils::showErrorSnackBar(closed, s("Fehler beim Speichern: zu spät"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
+    SnackBarUtils::showErrorSnackBar(closed, s("Fehler beim Speichern: zu spät"));
+    EXPECT_EQ(tavrel::testing::currentNotice(window.get()), QString());
+
+    SnackBarUtils::showSuccessSnackBar(home, s("Gespeichert"));
+    EXPECT_EQ(tavrel::testing::currentNotice(window.get()), s("Gespeichert"));
 }
 
 } // namespace
