@@ -85,3 +85,9 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments, int
 }
 
 } // namespace tavrel::testing
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

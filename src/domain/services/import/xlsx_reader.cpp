@@ -549,7 +549,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     if (*kind != FormatKind::Number) {
                         if (const auto ms = serialToMsecs(*number, d.date1904)) {
                             view.type = *kind == FormatKind::Time ? XlsxValueType::Time : XlsxValueType::DateTime;
-                            view.msecs = *kind == FormatKind::Time ? *ms - (*ms / kMsPerDay) * kMsPerDay : *ms;
+                            view.msecs = *kind == FormatKind::Time ? ((*ms % kMsPerDay) + kMsPerDay) % kMsPerDay : *ms;
                         }
                     }
                 }

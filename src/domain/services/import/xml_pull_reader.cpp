@@ -207,9 +207,12 @@ XmlPullReader::Token XmlPullReader::readTag()
         size_t i = 2;
         while (i < tag.size() - 1 && !isSpace(tag[i]))
             ++i;
-        m_name = localPart(tag.substr(2, i - 2));
-        if (--m_depth < 0)
-            throw XmlError("end tag without start tag");
+        const std::string_view qualified = tag.substr(2, i - 2);
+        if (m_open.empty() || m_open.back() != qualified)
+            throw XmlError("end tag does not match its start tag");
+        m_open.pop_back();
+        m_name = localPart(qualified);
+        --m_depth;
         return Token::EndElement;
     }
 
@@ -220,7 +223,8 @@ XmlPullReader::Token XmlPullReader::readTag()
         ++i;
     if (i == 0)
         throw XmlError("element without name");
-    m_name = localPart(body.substr(0, i));
+    const std::string_view qualified = body.substr(0, i);
+    m_name = localPart(qualified);
     for (;;) {
         while (i < body.size() && isSpace(body[i]))
             ++i;
@@ -248,6 +252,8 @@ XmlPullReader::Token XmlPullReader::readTag()
     }
     ++m_depth;
     m_pendingEnd = selfClosing;
+    if (!selfClosing)
+        m_open.emplace_back(qualified);
     return Token::StartElement;
 }
 

@@ -64,6 +64,7 @@ private:
     std::string_view m_name;
     std::string_view m_text;
     std::vector<Attribute> m_attributes;
+    std::vector<std::string> m_open; // qualified names of the open elements
 };
 
 // Resolves the five predefined entities and character references.

@@ -15,10 +15,13 @@ ZipError::Kind kindOf(int code, bool encryptedEntry)
     case ZIP_ER_NOPASSWD:
         return ZipError::Kind::WrongPassword;
     case ZIP_ER_CRC:
-        // For AES entries a failed authentication code is the sign of a wrong key.
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        // Data of an encrypted entry that fails its authentication code, its checksum
+        // or decompression was decrypted with the wrong key: a traditional password
+        // check lets one wrong password in 256 through to this point.
         return encryptedEntry ? ZipError::Kind::WrongPassword : ZipError::Kind::Damaged;
     case ZIP_ER_INCONS:
-    case ZIP_ER_COMPRESSED_DATA:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
@@ -44,6 +47,7 @@ QString zipErrorText(int libzipCode)
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK: return QStringLiteral("Das ZIP-Archiv ist beschädigt.");
+    case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("Die komprimierten Daten im ZIP-Archiv sind beschädigt.");
     case ZIP_ER_COMPNOTSUPP: return QStringLiteral("Die Komprimierungsmethode des ZIP-Archivs wird nicht unterstützt.");
     case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("Die Verschlüsselungsmethode des ZIP-Archivs wird nicht unterstützt.");
@@ -121,9 +125,29 @@ bool ZipArchive::isEncrypted(qint64 index) const
     return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
 }
 
+void ZipArchive::verifyAuthentication(qint64 index)
+{
+    // libzip checks an AES entry's authentication code when the encrypted data has
+    // been read to its end, which decompression may stop short of. Reading the
+    // decrypted but still compressed data once makes sure the code is checked.
+    zip_file_t* raw = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+    if (!raw)
+        fail(zip_error_code_zip(zip_get_error(m_zip)), true);
+    char buffer[65536];
+    zip_int64_t n;
+    while ((n = zip_fread(raw, buffer, sizeof buffer)) > 0) {
+    }
+    const int code = n < 0 ? zip_error_code_zip(zip_file_get_error(raw)) : ZIP_ER_OK;
+    zip_fclose(raw);
+    if (code != ZIP_ER_OK)
+        fail(code, true);
+}
+
 ZipArchive::Entry ZipArchive::open(qint64 index)
 {
     const bool encrypted = isEncrypted(index);
+    if (encrypted)
+        verifyAuthentication(index);
     zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         fail(zip_error_code_zip(zip_get_error(m_zip)), encrypted);

@@ -66,6 +66,7 @@ public:
 private:
     [[noreturn]] void fail(int libzipCode, bool encryptedEntry) const;
     void account(qint64 bytes);
+    void verifyAuthentication(qint64 index);
 
     QByteArray m_bytes;
     zip* m_zip = nullptr;

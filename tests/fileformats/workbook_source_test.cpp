@@ -1,0 +1,167 @@
+#include "file_format_support.h"
+#include "workbook_builder.h"
+
+#include "core/exceptions.h"
+#include "domain/services/import/office_crypto.h"
+#include "domain/services/import/workbook_source.h"
+#include "domain/services/import/zip_package.h"
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Geheim123");
+const QString kWrongPassword = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+const QString kProtected = QStringLiteral(
+    "Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" aktivieren und das Passwort eingeben.");
+const QString kUnreadable = QStringLiteral(
+    "Die Datei kann nicht gelesen werden. Möglicherweise ist sie passwortgeschützt. Bitte \"Passwortgeschützt\" "
+    "aktivieren und das Passwort eingeben.");
+const QString kUndecryptable
+    = QStringLiteral("Die Datei konnte nicht entschlüsselt werden. Möglicherweise ist das Passwort falsch.");
+const QString kNumberFormat = QStringLiteral(
+    "Die Datei enthält ein nicht unterstütztes Zahlenformat. Bitte die Datei in Excel öffnen, einmal speichern "
+    "(Strg+S / Cmd+S) und erneut importieren.");
+
+QStringList headerList(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* item : items)
+        out.append(QString::fromUtf8(item));
+    return out;
+}
+
+QByteArray smallWorkbook() { return readFixture(QStringLiteral("small_workbook.xlsx")); }
+
+QByteArray aesProtectedWorkbook()
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c t=\"inlineStr\"><is><t> Kopf </t></is></c></row>"}};
+    return aesZipParts(parts.parts(), kPassword);
+}
+
+struct HeaderCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    QString password;
+    QStringList headers; // expected, when message is empty
+    QString message;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+WorkbookParts oneSheet(const QByteArray& rows, QList<int> xfs = {0})
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), rows}};
+    parts.cellXfNumFmts = std::move(xfs);
+    return parts;
+}
+
+} // namespace
+
+class HeaderRowTest : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderRowTest, ReadsTheHeaderOrFailsWithTheImportMessage)
+{
+    const HeaderCase& c = GetParam();
+    const QByteArray bytes = c.bytes();
+    try {
+        const QStringList headers = readHeaderRow(bytes, c.password);
+        EXPECT_TRUE(c.message.isEmpty()) << "no failure";
+        EXPECT_EQ(headers, c.headers);
+    } catch (const ImportException& e) {
+        EXPECT_EQ(e.message(), c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderRowTest,
+    ::testing::Values(
+        HeaderCase{"plain workbook", smallWorkbook, {}, headerList({"iD", "Nachname"}), {}},
+        HeaderCase{"plain workbook with a password", smallWorkbook, kPassword, headerList({"iD", "Nachname"}), {}},
+        HeaderCase{"compound file without password",
+                   [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); }, {}, {}, kProtected},
+        HeaderCase{"compound file with password", [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); },
+                   kPassword, headerList({"iD", "Nachname"}), {}},
+        HeaderCase{"compound file, wrong password",
+                   [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); }, QStringLiteral("x"), {},
+                   kWrongPassword},
+        HeaderCase{"traditional ZIP password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); }, kPassword,
+                   headerList({"", "", ""}), {}},
+        HeaderCase{"traditional ZIP, wrong password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); },
+                   QStringLiteral("falsch"), {}, kWrongPassword},
+        HeaderCase{"traditional ZIP without password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); }, {},
+                   {}, kUnreadable},
+        HeaderCase{"AES ZIP", aesProtectedWorkbook, kPassword, headerList({"Kopf"}), {}},
+        HeaderCase{"AES ZIP, wrong password", aesProtectedWorkbook, QStringLiteral("falsch"), {}, kWrongPassword},
+        HeaderCase{"not a ZIP with a password", [] { return QByteArray("iD;Name\n"); }, kPassword, {},
+                   QStringLiteral("Fehler beim Entschlüsseln: Die Datei ist kein ZIP-Archiv.")},
+        HeaderCase{"not a workbook", [] { return QByteArray("iD;Name\n"); }, {}, {}, kUnreadable},
+        HeaderCase{"ZIP without workbook, with a password", [] { return zipParts({{QStringLiteral("a"), "b"}}); }, kPassword,
+                   {}, kUndecryptable},
+        HeaderCase{"undefined number format",
+                   [] { return oneSheet("<row r=\"1\"><c s=\"1\"><v>1</v></c></row>", {0, 200}).build(); }, {}, {},
+                   kNumberFormat},
+        HeaderCase{"no worksheet", [] { return WorkbookParts{}.build(); }, {}, {},
+                   QStringLiteral("XLSX-Datei enthaelt keine Tabellen")},
+        HeaderCase{"worksheet without rows", [] { return oneSheet("").build(); }, {}, {},
+                   QStringLiteral("XLSX-Datei enthaelt keine Daten")},
+        HeaderCase{"header as wide as the widest row",
+                   [] {
+                       return oneSheet("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t> Name </t></is></c></row>"
+                                       "<row r=\"2\"><c r=\"D2\"><v>1</v></c></row>")
+                           .build();
+                   },
+                   {}, headerList({"", "Name", "", ""}), {}}));
+
+TEST(ZipPackageTest, UnprotectedCopyKeepsEveryEntry)
+{
+    const QByteArray copy = unprotectZipPackage(readFixture(QStringLiteral("zip_traditional.xlsx")), kPassword);
+    const XlsxReader reader(copy);
+    EXPECT_EQ(reader.sheetNames(), headerList({"Zweites Blatt", "Mitglieder"}));
+    EXPECT_EQ(reader.readSheet(1).rowCount(), 6);
+}
+
+TEST(ZipPackageTest, RefusesAPackageThatUnpacksToTooMuch)
+{
+    try {
+        unprotectZipPackage(readFixture(QStringLiteral("zip_traditional.xlsx")), kPassword, 4000);
+        FAIL() << "no ImportException";
+    } catch (const ImportException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Fehler beim Entschlüsseln: Die entpackten Daten sind zu groß."));
+    }
+}
+
+TEST(ZipPackageTest, AlteredAesEntriesCountAsAWrongPassword)
+{
+    // One AES entry: salt, password check, data, then the 10-byte authentication code
+    // just before the central directory.
+    const QByteArray archive = aesZipParts({{QStringLiteral("a.xml"), QByteArray(3000, 'a') + "<x/>"}}, kPassword);
+    const auto centralDirectory = qsizetype(crypto::le32(reinterpret_cast<const unsigned char*>(archive.constData()) + archive.size() - 6));
+    for (const qsizetype at : {centralDirectory - 1, centralDirectory - 20}) { // the code, the data
+        QByteArray bytes = archive;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        try {
+            unprotectZipPackage(bytes, kPassword);
+            ADD_FAILURE() << "no ImportException at " << at;
+        } catch (const ImportException& e) {
+            EXPECT_EQ(e.message(), kWrongPassword) << at;
+        }
+    }
+    EXPECT_FALSE(unprotectZipPackage(archive, kPassword).isEmpty());
+}
+
+TEST(WorkbookSourceTest, CellTextsForTheImport)
+{
+    auto text = [](const QString& s) { return std::optional<XlsxValue>(XlsxValue{XlsxValueType::Text, s, 0, 0}); };
+    EXPECT_EQ(importCellText(text(QStringLiteral(" Müller\x1A"))), QStringLiteral("Müller"));
+    EXPECT_EQ(importCellText(text(QString(QChar(0)) + QStringLiteral("a b "))), QStringLiteral("a b"));
+    EXPECT_EQ(importCellText(text(QStringLiteral("   "))), std::nullopt);
+    EXPECT_EQ(importCellText(std::nullopt), std::nullopt);
+    EXPECT_EQ(importCellText(XlsxValue{XlsxValueType::Number, {}, 17051980, 0}), QStringLiteral("17051980"));
+
+    EXPECT_TRUE(isBlankRow({std::nullopt, text(QStringLiteral("  ")), XlsxValue{}}));
+    EXPECT_FALSE(isBlankRow({std::nullopt, XlsxValue{XlsxValueType::Boolean, {}, 0, 0}}));
+}

@@ -1,0 +1,298 @@
+#include "file_format_support.h"
+#include "workbook_builder.h"
+
+#include "domain/services/import/xlsx_reader.h"
+
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+// Text forms of a row, with "-" for an absent cell and "" for a cell without value.
+QStringList texts(const XlsxSheet& sheet, int row)
+{
+    QStringList out;
+    for (const auto& cell : sheet.row(row))
+        out.append(cell ? cell->toText() : QStringLiteral("-"));
+    return out;
+}
+
+QStringList list(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* item : items)
+        out.append(QString::fromUtf8(item));
+    return out;
+}
+
+// Text of one cell of a one-sheet workbook.
+QString firstCellText(const WorkbookParts& parts)
+{
+    const XlsxReader reader(parts.build());
+    const XlsxSheet sheet = reader.readSheet(0);
+    return sheet.rowCount() ? texts(sheet, 0).value(0) : QStringLiteral("<no row>");
+}
+
+} // namespace
+
+// ---- a workbook written by openpyxl ----------------------------------------------
+
+TEST(XlsxReaderTest, ReadsTheOpenpyxlWorkbook)
+{
+    const XlsxReader reader(readFixture(QStringLiteral("openpyxl_members.xlsx")));
+    EXPECT_EQ(reader.sheetNames(), list({"Zweites Blatt", "Mitglieder"}));
+
+    const XlsxSheet first = reader.readSheet(0);
+    EXPECT_EQ(first.rowCount(), 2);
+    EXPECT_EQ(texts(first, 0), list({"-", "-", "-"}));
+    EXPECT_EQ(texts(first, 1), list({"-", "-", "nur eine Zelle"}));
+
+    const XlsxSheet members = reader.readSheet(1);
+    EXPECT_EQ(members.name, QStringLiteral("Mitglieder"));
+    ASSERT_EQ(members.rowCount(), 6); // the trailing row with an empty styled cell counts
+    EXPECT_EQ(members.columnCount(), 8);
+    EXPECT_EQ(texts(members, 0), list({"iD", "Nachname", "Vorname", "Geburtsdatum", "Beitrag", "Aktiv", "Eintritt", "Beginn"}));
+    EXPECT_EQ(texts(members, 1), list({"1001", "Müller", "Jürgen", "1980-05-17T00:00:00.000Z", "12.5", "true",
+                                       "2001-03-01T14:30:00.000Z", "08:30:00"}));
+    EXPECT_EQ(texts(members, 2), list({"1002", "Schmidt", "-", "1899-12-31T00:00:00.000Z", "10", "false", "-", "-"}));
+    EXPECT_EQ(texts(members, 3), list({"-", "-", "-", "-", "-", "-", "-", "-"}));
+    EXPECT_EQ(texts(members, 4), list({"-", "  Leerzeichen  ", "-", "-", "17.05", "-", "-", "17051980"}));
+    EXPECT_EQ(texts(members, 5), list({"", "-", "-", "-", "-", "-", "-", "-"}));
+    EXPECT_EQ(members.row(1)[3]->type, XlsxValueType::DateTime);
+    EXPECT_EQ(members.row(1)[7]->type, XlsxValueType::Time);
+}
+
+TEST(XlsxReaderTest, ReadsAWorkbookOfHandWrittenPartsWithoutCellReferences)
+{
+    const XlsxReader reader(readFixture(QStringLiteral("small_workbook.xlsx")));
+    const XlsxSheet sheet = reader.readSheet(0);
+    EXPECT_EQ(reader.sheetNames(), list({"Liste"}));
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(texts(sheet, 0), list({"iD", "Nachname"}));
+    EXPECT_EQ(texts(sheet, 1), list({"7", "Klein"}));
+}
+
+// ---- workbooks written by libxlsxwriter, with shared and with inline strings -----------
+
+class LibxlsxwriterTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LibxlsxwriterTest, ReadsWhatItWrote)
+{
+    const bool constantMemory = GetParam(); // constant-memory mode writes inline strings
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("lxw.xlsx")).toUtf8();
+    const QByteArray tmp = dir.path().toUtf8();
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
+    lxw_worksheet* list = workbook_add_worksheet(workbook, "Liste");
+    lxw_worksheet* other = workbook_add_worksheet(workbook, "Andere");
+    lxw_format* dateFormat = workbook_add_format(workbook);
+    format_set_num_format(dateFormat, "dd.mm.yyyy");
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+
+    worksheet_write_string(list, 0, 0, "iD", nullptr);
+    worksheet_write_string(list, 0, 1, "Name", nullptr);
+    worksheet_write_string(list, 0, 3, "Geburtsdatum", nullptr);
+    worksheet_write_number(list, 1, 0, 42, nullptr);
+    lxw_rich_string_tuple part1{bold, const_cast<char*>("Groß")};
+    lxw_rich_string_tuple part2{nullptr, const_cast<char*>("schreibung")};
+    lxw_rich_string_tuple* rich[] = {&part1, &part2, nullptr};
+    worksheet_write_rich_string(list, 1, 1, rich, nullptr);
+    lxw_datetime birthday{1980, 5, 17, 0, 0, 0};
+    worksheet_write_datetime(list, 1, 3, &birthday, dateFormat);
+    worksheet_write_number(list, 2, 0, 3.25, nullptr);
+    worksheet_write_boolean(list, 2, 2, 1, nullptr);
+    worksheet_write_formula_str(list, 2, 3, "=\"A\"&\"B\"", nullptr, "AB");
+    worksheet_write_blank(list, 4, 1, bold); // a trailing row holding only an empty cell
+    worksheet_write_string(other, 0, 0, "x", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    QFile file(QString::fromUtf8(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const XlsxReader reader(file.readAll());
+    EXPECT_EQ(reader.sheetNames(), ::list({"Liste", "Andere"}));
+    const XlsxSheet sheet = reader.readSheet(0);
+    ASSERT_EQ(sheet.rowCount(), 5);
+    EXPECT_EQ(texts(sheet, 0), ::list({"iD", "Name", "-", "Geburtsdatum"}));
+    EXPECT_EQ(texts(sheet, 1), ::list({"42", "Großschreibung", "-", "1980-05-17T00:00:00.000Z"}));
+    EXPECT_EQ(texts(sheet, 2), ::list({"3.25", "-", "true", "AB"}));
+    EXPECT_EQ(texts(sheet, 3), ::list({"-", "-", "-", "-"}));
+    EXPECT_EQ(texts(sheet, 4), ::list({"-", "", "-", "-"}));
+    EXPECT_EQ(texts(reader.readSheet(1), 0), ::list({"x"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LibxlsxwriterTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InlineStrings" : "SharedStrings"; });
+
+// ---- cell values ------------------------------------------------------------------
+
+struct CellCase {
+    const char* name;
+    QByteArray cell;          // one <c> element in row 1
+    QString expected;         // its text form
+    QList<int> cellXfs{0};
+    QByteArray numFmts{};
+    QByteArray sharedStrings{};
+    bool date1904 = false;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.name; }
+
+class CellValueTest : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellValueTest, GivesTheTextForm)
+{
+    const CellCase& c = GetParam();
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\">" + c.cell + "</row>"}};
+    parts.cellXfNumFmts = c.cellXfs;
+    parts.numFmts = c.numFmts;
+    parts.sharedStrings = c.sharedStrings;
+    parts.date1904 = c.date1904;
+    EXPECT_EQ(firstCellText(parts), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellValueTest,
+    ::testing::Values(
+        CellCase{"whole number", "<c r=\"A1\"><v>17051980</v></c>", QStringLiteral("17051980")},
+        CellCase{"whole number with exponent", "<c r=\"A1\"><v>1.7E1</v></c>", QStringLiteral("17")},
+        CellCase{"whole number written with point", "<c r=\"A1\" t=\"n\"><v>42.0</v></c>", QStringLiteral("42")},
+        CellCase{"negative fraction", "<c r=\"A1\"><v>-0.125</v></c>", QStringLiteral("-0.125")},
+        CellCase{"decimal", "<c r=\"A1\"><v>17.05</v></c>", QStringLiteral("17.05")},
+        CellCase{"boolean", "<c r=\"A1\" t=\"b\"><v>0</v></c>", QStringLiteral("false")},
+        CellCase{"formula text", "<c r=\"A1\" t=\"str\"><f>A2&amp;A3</f><v>a&lt;b</v></c>", QStringLiteral("a<b")},
+        CellCase{"error value", "<c r=\"A1\" t=\"e\"><v>#N/A</v></c>", QStringLiteral("#N/A")},
+        CellCase{"ISO date cell", "<c r=\"A1\" t=\"d\"><v>1980-05-17T10:20:30Z</v></c>",
+                 QStringLiteral("1980-05-17T10:20:30.000Z")},
+        CellCase{"inline rich text", "<c r=\"A1\" t=\"inlineStr\"><is><r><t>Ha</t></r><r><rPr/><t xml:space=\"preserve\">ll o</t></r></is></c>",
+                 QStringLiteral("Hall o")},
+        CellCase{"inline text with CDATA and references", "<c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[<a>]]>&#x20AC;&#228;</t></is></c>",
+                 QStringLiteral("<a>€ä")},
+        CellCase{"shared rich text without phonetic run", "<c r=\"A1\" t=\"s\"><v>1</v></c>", QStringLiteral("東京"),
+                 {0}, {},
+                 "<si><t>eins</t></si><si><r><t>東</t></r><r><t>京</t></r><rPh sb=\"0\" eb=\"1\"><t>とうきょう</t></rPh></si>"},
+        CellCase{"shared text with escaped control characters", "<c r=\"A1\" t=\"s\"><v>0</v></c>",
+                 QStringLiteral("a\rb_x0041_\x1A"), {0}, {}, "<si><t>a_x000D_b_x005F_x0041__x001A_</t></si>"},
+        CellCase{"built-in date format", "<c r=\"A1\" s=\"1\"><v>29358</v></c>", QStringLiteral("1980-05-17T00:00:00.000Z"), {0, 14}},
+        CellCase{"date with time", "<c r=\"A1\" s=\"1\"><v>29358.75</v></c>", QStringLiteral("1980-05-17T18:00:00.000Z"), {0, 22}},
+        CellCase{"1 March 1900", "<c r=\"A1\" s=\"1\"><v>61</v></c>", QStringLiteral("1900-03-01T00:00:00.000Z"), {0, 14}},
+        CellCase{"28 February 1900", "<c r=\"A1\" s=\"1\"><v>59</v></c>", QStringLiteral("1900-02-28T00:00:00.000Z"), {0, 14}},
+        CellCase{"1904 date system", "<c r=\"A1\" s=\"1\"><v>27896</v></c>", QStringLiteral("1980-05-17T00:00:00.000Z"), {0, 14},
+                 {}, {}, true},
+        CellCase{"built-in time format", "<c r=\"A1\" s=\"1\"><v>0.5208333333333334</v></c>", QStringLiteral("12:30:00"), {0, 20}},
+        CellCase{"custom date format", "<c r=\"A1\" s=\"1\"><v>29358</v></c>", QStringLiteral("1980-05-17T00:00:00.000Z"), {0, 170},
+                 "<numFmt numFmtId=\"170\" formatCode=\"[$-407]dd/mm/yyyy;@\"/>"},
+        CellCase{"elapsed time format", "<c r=\"A1\" s=\"1\"><v>0.25</v></c>", QStringLiteral("06:00:00"), {0, 171},
+                 "<numFmt numFmtId=\"171\" formatCode=\"[h]:mm\"/>"},
+        CellCase{"currency with locale brackets is a number", "<c r=\"A1\" s=\"1\"><v>12.5</v></c>", QStringLiteral("12.5"),
+                 {0, 172}, "<numFmt numFmtId=\"172\" formatCode=\"#,##0.00 [$€-407];[Red]-#,##0.00 &quot;Euro&quot;\"/>"},
+        CellCase{"date format on a number too large for a date", "<c r=\"A1\" s=\"1\"><v>1E+20</v></c>", QStringLiteral("1e+20"), {0, 14}},
+        CellCase{"empty styled cell", "<c r=\"A1\" s=\"1\"/>", QString(), {0, 14}}));
+
+TEST(XlsxReaderTest, PlacesSparseRowsAndCellsWithAndWithoutReferences)
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"),
+                     // no r on rows or cells; a row taking its number from its first cell; gaps
+                     "<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1</v></c></row>"
+                     "<row r=\"4\"><c r=\"C4\"><v>3</v></c><c><v>4</v></c></row>"
+                     "<row><c r=\"B6\"><v>6</v></c></row>"
+                     "<row><c><v>7</v></c></row>"
+                     "<row r=\"9\"/>"}};
+    const XlsxSheet sheet = XlsxReader(parts.build()).readSheet(0);
+    ASSERT_EQ(sheet.rowCount(), 7);
+    EXPECT_EQ(sheet.columnCount(), 4);
+    EXPECT_EQ(texts(sheet, 0), list({"a", "1", "-", "-"}));
+    EXPECT_EQ(texts(sheet, 1), list({"-", "-", "-", "-"}));
+    EXPECT_EQ(texts(sheet, 3), list({"-", "-", "3", "4"}));
+    EXPECT_EQ(texts(sheet, 5), list({"-", "6", "-", "-"}));
+    EXPECT_EQ(texts(sheet, 6), list({"7", "-", "-", "-"}));
+}
+
+TEST(XlsxReaderTest, ReadsPrefixedElementNames)
+{
+    const QByteArray sheet = "<?xml version=\"1.0\"?><x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>p</x:t></x:is></x:c></x:row>"
+                             "</x:sheetData></x:worksheet>";
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), {}}};
+    auto files = parts.parts();
+    for (auto& [name, content] : files)
+        if (name == u"xl/worksheets/sheet1.xml")
+            content = sheet;
+    const XlsxSheet read = XlsxReader(zipParts(files)).readSheet(0);
+    EXPECT_EQ(texts(read, 0), list({"p"}));
+}
+
+TEST(XlsxReaderTest, StreamingStopsWhenAskedTo)
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>"}};
+    const XlsxReader reader(parts.build());
+    int seen = 0;
+    reader.readRows(0, [&](const XlsxRowView&) { return ++seen < 1; });
+    EXPECT_EQ(seen, 1);
+}
+
+// ---- failures -----------------------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    bool numberFormat; // else: not a workbook
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class XlsxFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(XlsxFailureTest, FailsInItsCategory)
+{
+    const FailureCase& c = GetParam();
+    const QByteArray bytes = c.bytes();
+    auto read = [&] {
+        const XlsxReader reader(bytes);
+        for (int i = 0; i < reader.sheetCount(); ++i)
+            reader.readSheet(i);
+    };
+    if (c.numberFormat)
+        EXPECT_THROW(read(), XlsxNumberFormatException);
+    else
+        EXPECT_THROW(read(), XlsxFormatException);
+}
+
+namespace {
+
+WorkbookParts oneCell(const QByteArray& cell, QList<int> xfs = {0})
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\">" + cell + "</row>"}};
+    parts.cellXfNumFmts = std::move(xfs);
+    return parts;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XlsxFailureTest,
+    ::testing::Values(
+        FailureCase{"text file", [] { return QByteArray("iD;Name\n1;a\n"); }, false},
+        FailureCase{"empty", [] { return QByteArray(); }, false},
+        FailureCase{"ZIP without workbook", [] { return zipParts({{QStringLiteral("a.txt"), "a"}}); }, false},
+        FailureCase{"broken worksheet XML", [] { return oneCell("<c r=\"A1\"><v>1</v>").build(); }, false},
+        FailureCase{"document type declaration",
+                    [] { return oneCell("<c r=\"A1\"><v>1</v></c><!DOCTYPE x [<!ENTITY a \"b\">]>").build(); }, false},
+        FailureCase{"unknown entity", [] { return oneCell("<c r=\"A1\" t=\"str\"><v>&a;</v></c>").build(); }, false},
+        FailureCase{"shared string beyond the table", [] { return oneCell("<c r=\"A1\" t=\"s\"><v>3</v></c>").build(); }, false},
+        FailureCase{"row number beyond the limit", [] { return oneCell("<c r=\"A1048577\"><v>1</v></c>").build(); }, false},
+        FailureCase{"column beyond the limit", [] { return oneCell("<c r=\"XFE1\"><v>1</v></c>").build(); }, false},
+        FailureCase{"undefined custom number format", [] { return oneCell("<c r=\"A1\" s=\"1\"><v>1</v></c>", {0, 180}).build(); }, true},
+        FailureCase{"cell style beyond the style table", [] { return oneCell("<c r=\"A1\" s=\"7\"><v>1</v></c>").build(); }, true}));
