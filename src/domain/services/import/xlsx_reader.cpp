@@ -32,6 +32,20 @@ constexpr double kMaxSerial = 2958466.0;
     throw XlsxFormatException(QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(detail));
 }
 
+// Failures of the ZIP and XML layers below become the reader's own.
+void translateLowerFailures(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const ZipError& e) {
+        if (e.kind() == ZipError::Kind::TooLarge)
+            throw ImportException(QStringLiteral("Die Datei ist zu groß: ") + e.text());
+        notAWorkbook(e.text());
+    } catch (const XmlError& e) {
+        notAWorkbook(QString::fromUtf8(e.what()));
+    }
+}
+
 std::string_view localPart(std::string_view qualified)
 {
     const auto colon = qualified.rfind(':');
@@ -299,7 +313,7 @@ struct XlsxReader::Impl {
 
 XlsxReader::XlsxReader(QByteArray bytes) : m_impl(std::make_unique<Impl>())
 {
-    try {
+    translateLowerFailures([&] {
         m_impl->zip = std::make_unique<ZipArchive>(std::move(bytes), QString(), kMaxUnpackedWorkbookBytes);
 
         QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -338,13 +352,7 @@ XlsxReader::XlsxReader(QByteArray bytes) : m_impl(std::make_unique<Impl>())
                 }
             }
         }
-    } catch (const ZipError& e) {
-        if (e.kind() == ZipError::Kind::TooLarge)
-            throw ImportException(QStringLiteral("Die Datei ist zu groß: ") + e.text());
-        notAWorkbook(e.text());
-    } catch (const XmlError& e) {
-        notAWorkbook(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 XlsxReader::~XlsxReader() = default;
@@ -469,7 +477,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
     if (sheet < 0 || sheet >= sheetCount())
         throw std::out_of_range("sheet index");
     const Impl& d = *m_impl;
-    try {
+    translateLowerFailures([&] {
         const auto index = d.zip->indexOf(d.sheetParts[sheet]);
         if (!index)
             notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
@@ -628,13 +636,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                 xml.appendText(cell.value);
             }
         }
-    } catch (const ZipError& e) {
-        if (e.kind() == ZipError::Kind::TooLarge)
-            throw ImportException(QStringLiteral("Die Datei ist zu groß: ") + e.text());
-        notAWorkbook(e.text());
-    } catch (const XmlError& e) {
-        notAWorkbook(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 XlsxSheet XlsxReader::readSheet(int sheet) const
