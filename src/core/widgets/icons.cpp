@@ -1,6 +1,9 @@
 #include "core/widgets/icons.h"
 
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace tavrel::icons {
 
@@ -64,6 +67,112 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
         p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(8, 13), QPointF(10, 16), QPointF(14, 16),
                                   QPointF(16, 13), QPointF(21, 13)}));
+        break;
+    case IconKind::phone: {
+        QPainterPath handset;
+        handset.moveTo(6, 3.5);
+        handset.lineTo(9.5, 3.5);
+        handset.lineTo(10.5, 8);
+        handset.lineTo(8.5, 10);
+        handset.cubicTo(9.5, 12.5, 11.5, 14.5, 14, 15.5);
+        handset.lineTo(16, 13.5);
+        handset.lineTo(20.5, 14.5);
+        handset.lineTo(20.5, 18);
+        handset.cubicTo(20.5, 19.5, 19.5, 20.5, 18, 20.5);
+        handset.cubicTo(10, 20, 4, 14, 3.5, 6);
+        handset.cubicTo(3.5, 4.5, 4.5, 3.5, 6, 3.5);
+        p.drawPath(handset);
+        break;
+    }
+    case IconKind::message: {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(3, 4, 18, 13), 2.5, 2.5);
+        p.drawPath(bubble);
+        p.drawPolyline(QPolygonF({QPointF(7, 17), QPointF(6, 21), QPointF(11, 17)}));
+        p.drawLine(QPointF(7, 9), QPointF(17, 9));
+        p.drawLine(QPointF(7, 12.5), QPointF(14, 12.5));
+        break;
+    }
+    case IconKind::email:
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(3.5, 6), QPointF(12, 12.5), QPointF(20.5, 6)}));
+        break;
+    case IconKind::person:
+        p.drawEllipse(QRectF(8, 3, 8, 8));
+        p.drawArc(QRectF(4, 13, 16, 14), 0, 180 * 16);
+        break;
+    case IconKind::personAdd:
+        p.drawEllipse(QRectF(6, 3, 8, 8));
+        p.drawArc(QRectF(2, 13, 16, 14), 0, 180 * 16);
+        p.drawLine(QPointF(19, 5), QPointF(19, 11));
+        p.drawLine(QPointF(16, 8), QPointF(22, 8));
+        break;
+    case IconKind::filter:
+    case IconKind::filterFilled: {
+        const QPolygonF funnel({QPointF(3.5, 5), QPointF(20.5, 5), QPointF(14, 12.5), QPointF(14, 19),
+                                QPointF(10, 21), QPointF(10, 12.5)});
+        if (kind == IconKind::filterFilled)
+            p.setBrush(color);
+        p.drawPolygon(funnel);
+        break;
+    }
+    case IconKind::removeCircle:
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(7.5, 12), QPointF(16.5, 12));
+        break;
+    case IconKind::download:
+        p.drawLine(QPointF(12, 3.5), QPointF(12, 15));
+        p.drawPolyline(QPolygonF({QPointF(7, 10.5), QPointF(12, 15.5), QPointF(17, 10.5)}));
+        p.drawLine(QPointF(5, 20), QPointF(19, 20));
+        break;
+    case IconKind::warning:
+        p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(22, 20.5), QPointF(2, 20.5)}));
+        p.drawLine(QPointF(12, 9), QPointF(12, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 17.3), 1.2, 1.2);
+        break;
+    case IconKind::edit:
+        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(15.5, 5), QPointF(19, 8.5),
+                                 QPointF(8.5, 19)}));
+        p.drawLine(QPointF(13.5, 7), QPointF(17, 10.5));
+        break;
+    case IconKind::menu:
+        p.drawLine(QPointF(4, 7), QPointF(20, 7));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawLine(QPointF(4, 17), QPointF(20, 17));
+        break;
+    case IconKind::star: {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 == 0 ? 9.5 : 4.0;
+            const double a = -M_PI / 2 + i * M_PI / 5;
+            star << QPointF(12 + r * std::cos(a), 12.5 + r * std::sin(a));
+        }
+        p.drawPolygon(star);
+        break;
+    }
+    case IconKind::cake:
+        p.drawRoundedRect(QRectF(4, 12, 16, 8), 1.5, 1.5);
+        p.drawLine(QPointF(4, 15.5), QPointF(20, 15.5));
+        p.drawLine(QPointF(12, 7), QPointF(12, 12));
+        p.drawArc(QRectF(10.5, 3, 3, 4), 0, 180 * 16);
+        break;
+    case IconKind::settings:
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            p.drawLine(QPointF(12 + 6 * std::cos(a), 12 + 6 * std::sin(a)),
+                       QPointF(12 + 9 * std::cos(a), 12 + 9 * std::sin(a)));
+        }
+        p.drawEllipse(QPointF(12, 12), 6, 6);
+        break;
+    case IconKind::badge:
+        p.drawRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        p.drawEllipse(QRectF(6, 8, 5, 5));
+        p.drawLine(QPointF(6, 16), QPointF(11, 16));
+        p.drawLine(QPointF(13.5, 9.5), QPointF(18, 9.5));
+        p.drawLine(QPointF(13.5, 13), QPointF(18, 13));
         break;
     }
 }

@@ -19,6 +19,22 @@ enum class IconKind {
     block,       // a circle with a bar
     people,
     inbox,
+    phone,
+    message,      // a speech bubble
+    email,        // an envelope
+    person,
+    personAdd,
+    filter,       // a funnel, outlined
+    filterFilled, // a funnel, filled: filters are active
+    removeCircle, // a circle with a bar across
+    download,
+    warning,      // a triangle with an exclamation mark
+    edit,         // a pencil
+    menu,         // three bars
+    star,
+    cake,
+    settings,     // a cog
+    badge,        // a card with a person: member card
 };
 
 namespace icons {
