@@ -1,0 +1,319 @@
+// Writes 100,000 member rows through change sets in one transaction and reads them back
+// as records, next to the same work done with plain sqlite3 prepared statements on the
+// same schema, and prints rows per second and the ratio of the two.
+//
+// Usage: bench_database_bench [rows] [rounds]
+
+#include "data/database/app_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace tavrel;
+
+namespace {
+
+// One member as an import delivers it.
+struct SourceRow {
+    QString memberId, lastName, firstName, street, postalCode, city, state, gender, famRs, qlvAppId;
+    QString emailPrivate, emailAih, phonePrivate, mobilePrivate, company1, location1, preferredLocation;
+    QString workLocation, activity, recruiterLastName, recruiterFirstName, contributionGroup, ogName, salutation;
+    std::optional<QDateTime> birthDate, entryDate, exitDate, mteSince;
+    QDateTime importedAt;
+};
+
+std::vector<SourceRow> makeRows(int count)
+{
+    const QDateTime importedAt = QDateTime::currentDateTime();
+    std::vector<SourceRow> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        SourceRow r;
+        const QString n = QString::number(i);
+        r.memberId = QString::number(100000000 + i);
+        r.lastName = QStringLiteral("Nachname") + n;
+        r.firstName = QStringLiteral("Vorname") + n;
+        r.street = QStringLiteral("Hauptstraße ") + QString::number(i % 200);
+        r.postalCode = QString::number(10000 + i % 89999);
+        r.city = QStringLiteral("Stadt") + QString::number(i % 50);
+        r.state = QStringLiteral("Hessen");
+        r.gender = i % 2 ? QStringLiteral("w") : QStringLiteral("m");
+        r.famRs = i % 3 ? QStringLiteral("1") : QStringLiteral("0");
+        r.qlvAppId = QStringLiteral("Q") + n;
+        r.emailPrivate = QStringLiteral("person") + n + QStringLiteral("@example.org");
+        r.emailAih = i % 5 ? QString() : QStringLiteral("amt") + n + QStringLiteral("@example.org");
+        r.phonePrivate = QStringLiteral("069 ") + n;
+        r.mobilePrivate = QStringLiteral("0170 ") + n;
+        r.company1 = QStringLiteral("Firma ") + QString::number(i % 20);
+        r.location1 = QStringLiteral("Werk ") + QString::number(i % 7);
+        r.preferredLocation = QStringLiteral("Wahlbetrieb ") + QString::number(i % 3);
+        r.workLocation = QStringLiteral("Arbeitsort");
+        r.activity = QStringLiteral("Tätigkeit ") + QString::number(i % 40);
+        r.recruiterLastName = QStringLiteral("Werber");
+        r.recruiterFirstName = QStringLiteral("Wera");
+        r.contributionGroup = QStringLiteral("B") + QString::number(i % 9);
+        r.ogName = QStringLiteral("OG Benchstadt");
+        r.salutation = QStringLiteral("Liebe Kollegin, lieber Kollege");
+        r.birthDate = QDateTime(QDate(1950 + i % 50, 1 + i % 12, 1 + i % 28), QTime(0, 0));
+        r.entryDate = QDateTime(QDate(1990 + i % 30, 1 + i % 12, 1), QTime(0, 0));
+        if (i % 10 == 0)
+            r.exitDate = QDateTime(QDate(2024, 1 + i % 12, 1), QTime(0, 0));
+        r.mteSince = QDateTime(QDate(2015 + i % 9, 1 + i % 12, 15), QTime(0, 0));
+        r.importedAt = importedAt;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+// The optional columns an import fills: source field, change-set field, SQL column.
+struct TextField {
+    QString SourceRow::*source;
+    db::Value<std::optional<QString>> MembersCompanion::*target;
+    const char* column;
+};
+const TextField kTextFields[] = {
+    {&SourceRow::street, &MembersCompanion::street, "street"},
+    {&SourceRow::postalCode, &MembersCompanion::postalCode, "postal_code"},
+    {&SourceRow::city, &MembersCompanion::city, "city"},
+    {&SourceRow::state, &MembersCompanion::state, "state"},
+    {&SourceRow::gender, &MembersCompanion::gender, "gender"},
+    {&SourceRow::famRs, &MembersCompanion::famRs, "fam_rs"},
+    {&SourceRow::qlvAppId, &MembersCompanion::qlvAppId, "qlv_app_id"},
+    {&SourceRow::emailPrivate, &MembersCompanion::emailPrivate, "email_private"},
+    {&SourceRow::emailAih, &MembersCompanion::emailAih, "email_aih"},
+    {&SourceRow::phonePrivate, &MembersCompanion::phonePrivate, "phone_private"},
+    {&SourceRow::mobilePrivate, &MembersCompanion::mobilePrivate, "mobile_private"},
+    {&SourceRow::company1, &MembersCompanion::company1, "company1"},
+    {&SourceRow::location1, &MembersCompanion::location1, "location1"},
+    {&SourceRow::preferredLocation, &MembersCompanion::preferredLocation, "preferred_location"},
+    {&SourceRow::workLocation, &MembersCompanion::workLocation, "work_location"},
+    {&SourceRow::activity, &MembersCompanion::activity, "activity"},
+    {&SourceRow::recruiterLastName, &MembersCompanion::recruiterLastName, "recruiter_last_name"},
+    {&SourceRow::recruiterFirstName, &MembersCompanion::recruiterFirstName, "recruiter_first_name"},
+    {&SourceRow::contributionGroup, &MembersCompanion::contributionGroup, "contribution_group"},
+    {&SourceRow::ogName, &MembersCompanion::ogName, "og_name"},
+    {&SourceRow::salutation, &MembersCompanion::salutation, "salutation"},
+};
+struct DateField {
+    std::optional<QDateTime> SourceRow::*source;
+    db::Value<std::optional<QDateTime>> MembersCompanion::*target;
+    const char* column;
+};
+const DateField kDateFields[] = {
+    {&SourceRow::birthDate, &MembersCompanion::birthDate, "birth_date"},
+    {&SourceRow::entryDate, &MembersCompanion::entryDate, "entry_date"},
+    {&SourceRow::exitDate, &MembersCompanion::exitDate, "exit_date"},
+    {&SourceRow::mteSince, &MembersCompanion::mteSince, "mte_since"},
+};
+
+MembersCompanion changeSet(const SourceRow& r)
+{
+    MembersCompanion c = MembersCompanion::insert(r.memberId, r.lastName, r.firstName, r.importedAt);
+    for (const TextField& field : kTextFields) {
+        const QString& value = r.*field.source;
+        c.*field.target = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    }
+    for (const DateField& field : kDateFields)
+        c.*field.target = r.*field.source;
+    c.dataMode = QStringLiteral("og");
+    c.importRecordId = qint64(1);
+    return c;
+}
+
+// --- Plain sqlite3 -------------------------------------------------------------------
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+sqlite3* openRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr), db);
+    return db;
+}
+
+void bindText(sqlite3_stmt* s, int i, const QString& v)
+{
+    if (v.isEmpty())
+        sqlite3_bind_null(s, i);
+    else
+        sqlite3_bind_text16(s, i, v.utf16(), int(v.size() * 2), SQLITE_STATIC);
+}
+
+void bindDate(sqlite3_stmt* s, int i, const std::optional<QDateTime>& v)
+{
+    if (v)
+        sqlite3_bind_int64(s, i, v->toMSecsSinceEpoch() / 1000);
+    else
+        sqlite3_bind_null(s, i);
+}
+
+void rawInsert(const QString& path, const std::vector<SourceRow>& rows)
+{
+    sqlite3* db = openRaw(path);
+    QStringList columns{"member_id", "last_name", "first_name", "imported_at", "data_mode", "import_record_id"};
+    for (const TextField& field : kTextFields)
+        columns << QLatin1String(field.column);
+    for (const DateField& field : kDateFields)
+        columns << QLatin1String(field.column);
+    const QString sql = QStringLiteral("INSERT INTO members (%1) VALUES (%2)")
+                            .arg(columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    sqlite3_stmt* s = nullptr;
+    check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr), db);
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    const QString og = QStringLiteral("og");
+    for (const SourceRow& r : rows) {
+        bindText(s, 1, r.memberId);
+        bindText(s, 2, r.lastName);
+        bindText(s, 3, r.firstName);
+        bindDate(s, 4, r.importedAt);
+        bindText(s, 5, og);
+        sqlite3_bind_int64(s, 6, 1);
+        int i = 6;
+        for (const TextField& field : kTextFields)
+            bindText(s, ++i, r.*field.source);
+        for (const DateField& field : kDateFields)
+            bindDate(s, ++i, r.*field.source);
+        check(sqlite3_step(s), db);
+        sqlite3_reset(s);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// One member row in the field types a record has, filled by hand.
+struct RawRow {
+    std::vector<std::optional<QString>> texts;
+    std::vector<std::optional<QDateTime>> dates;
+    std::vector<std::optional<qint64>> numbers;
+};
+
+// Reads every row into the same field types a record has, and keeps them all, as a
+// select does.
+qint64 rawRead(const QString& path)
+{
+    sqlite3* db = openRaw(path);
+    sqlite3_stmt* s = nullptr;
+    const AppDatabaseTables tables;
+    const auto specs = tables.members.columnSpecs();
+    check(sqlite3_prepare_v2(db, ("SELECT " + tables.members.selectList() + " FROM members").toUtf8().constData(), -1,
+                             &s, nullptr),
+          db);
+    std::vector<RawRow> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        RawRow row;
+        row.texts.resize(specs.size());
+        row.dates.resize(specs.size());
+        row.numbers.resize(specs.size());
+        for (int i = 0; i < int(specs.size()); ++i) {
+            if (sqlite3_column_type(s, i) == SQLITE_NULL)
+                continue;
+            switch (specs[i].kind) {
+            case db::ColumnKind::Text:
+                row.texts[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                                 sqlite3_column_bytes(s, i));
+                break;
+            case db::ColumnKind::DateTime:
+                row.dates[i] = QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(s, i));
+                break;
+            default:
+                row.numbers[i] = sqlite3_column_int64(s, i);
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return qint64(rows.size());
+}
+
+// --- Measuring -----------------------------------------------------------------------
+
+template <typename F>
+double bestSeconds(int rounds, F&& run)
+{
+    double best = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        run(round);
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+void report(const char* what, int rows, double ours, double raw)
+{
+    std::printf("%-44s ours %8.3f s %10.0f rows/s | raw %8.3f s %10.0f rows/s | ratio %.2fx\n", what, ours,
+                rows / ours, raw, rows / raw, ours / raw);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    QTemporaryDir folder;
+    const std::vector<SourceRow> rows = makeRows(count);
+
+    // Each round writes into a new file that holds the full schema and its indexes.
+    auto freshFile = [&](const char* kind, int round) {
+        const QString path = folder.filePath(QStringLiteral("%1-%2.sqlite").arg(QLatin1String(kind)).arg(round));
+        AppDatabase(path).open();
+        return path;
+    };
+
+    QString ourFile;
+    const double oursInsert = bestSeconds(rounds, [&](int round) {
+        const QString path = freshFile("ours", round);
+        AppDatabase db(path);
+        db.open();
+        QList<MembersCompanion> changeSets;
+        changeSets.reserve(count);
+        for (const SourceRow& r : rows)
+            changeSets.append(changeSet(r));
+        db.insertAll(db.members, changeSets);
+        ourFile = path;
+    });
+    QString rawFile;
+    const double rawInsertTime = bestSeconds(rounds, [&](int round) {
+        const QString path = freshFile("raw", round);
+        rawInsert(path, rows);
+        rawFile = path;
+    });
+
+    qint64 readRows = 0;
+    const double oursRead = bestSeconds(rounds, [&](int) {
+        AppDatabase db(ourFile);
+        readRows = db.select(db.members).get().size();
+    });
+    qint64 rawRows = 0;
+    const double rawReadTime = bestSeconds(rounds, [&](int) { rawRows = rawRead(rawFile); });
+    if (readRows != count || rawRows != count) {
+        std::fprintf(stderr, "read %lld and %lld rows, expected %d\n", readRows, rawRows, count);
+        return 1;
+    }
+
+    std::printf("%d member rows, best of %d rounds, one transaction each\n", count, rounds);
+    report("insert (change sets built + insertAll)", count, oursInsert, rawInsertTime);
+    report("read back (records / same field types)", count, oursRead, rawReadTime);
+    return 0;
+}

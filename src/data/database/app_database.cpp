@@ -1,0 +1,241 @@
+#include "data/database/app_database.h"
+
+#include "core/exceptions.h"
+#include "core/platform/platform.h"
+#include "data/database/database_errors.h"
+#include "data/database/schema_migration.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+namespace tavrel {
+
+namespace {
+
+QString notADatabaseMessage(const QString& path)
+{
+    return QStringLiteral("Die Datei „%1“ ist keine Tavrel-Datenbank und kann nicht geöffnet werden. "
+                          "Die Datei wurde nicht verändert.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString damagedMessage(const QString& path)
+{
+    return QStringLiteral("Die Datenbank „%1“ ist beschädigt und kann nicht geöffnet werden. "
+                          "Die Datei wurde nicht verändert.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString newerVersionMessage(const QString& path, int version)
+{
+    return QStringLiteral("Die Datenbank „%1“ stammt von einer neueren Version von Tavrel (Schemaversion %2, "
+                          "diese Version kennt höchstens %3) und kann nicht geöffnet werden. Bitte die neuere "
+                          "Version von Tavrel verwenden. Die Datei wurde nicht verändert.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(version)
+        .arg(AppDatabase::schemaVersion);
+}
+
+QString cannotOpenMessage(const QString& path, const std::exception& e)
+{
+    return QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden: %2")
+        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+}
+
+QString upgradeFailedMessage(const QString& path, const std::exception& e)
+{
+    return QStringLiteral("Die Datenbank „%1“ konnte nicht auf den aktuellen Stand gebracht werden: %2. "
+                          "Die Datei wurde nicht verändert.")
+        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+}
+
+// Reads the schema version and checks the file's structure; both only read.
+int checkedVersion(db::Connection& connection)
+{
+    try {
+        const int version = connection.userVersion();
+        const QList<db::SqlRow> problems = connection.select(QStringLiteral("PRAGMA quick_check"));
+        const bool healthy = problems.size() == 1 && db::Codec<QString>::decode(problems.first().at(0)) == u"ok";
+        if (!healthy)
+            throw AppException(damagedMessage(connection.filePath()));
+        return version;
+    } catch (const db::SqliteException& e) {
+        if (e.code() == SQLITE_NOTADB)
+            throw AppException(notADatabaseMessage(connection.filePath()));
+        if (e.code() == SQLITE_CORRUPT)
+            throw AppException(damagedMessage(connection.filePath()));
+        throw AppException(cannotOpenMessage(connection.filePath(), e));
+    }
+}
+
+} // namespace
+
+QList<const db::TableBase*> AppDatabaseTables::allSchemaEntities() const
+{
+    return {&members,          &movements,        &boardMembers, &auditors,
+            &auditRecords,     &strikeLeaders,    &positionHistory, &importRecords,
+            &settings,         &phoneListEntries, &phoneCallRecords, &delegates,
+            &customFieldDefinitions, &customFieldValues};
+}
+
+AppDatabase::AppDatabase() = default;
+
+AppDatabase::AppDatabase(QString filePath) : m_explicitPath(std::move(filePath)) {}
+
+AppDatabase::~AppDatabase()
+{
+    close();
+}
+
+std::unique_ptr<db::Connection> AppDatabase::openConnection()
+{
+    QString path = m_explicitPath;
+    if (path.isEmpty()) {
+        platform::Directories& directories = platform::Platform::directories();
+        path = QDir(directories.documentsDir()).filePath(fileName());
+        db::setSqliteTempDirectory(directories.tempDir());
+    }
+
+    std::unique_ptr<db::Connection> connection;
+    try {
+        connection = std::make_unique<db::Connection>(path);
+    } catch (const db::SqliteException& e) {
+        throw AppException(cannotOpenMessage(path, e));
+    }
+
+    const int version = checkedVersion(*connection);
+    // A file of a newer program version would lose what that version relies on.
+    if (version > schemaVersion)
+        throw AppException(newerVersionMessage(path, version));
+    if (version != schemaVersion) {
+        try {
+            db::SchemaMigrator(*connection, *this).migrate(version);
+        } catch (const std::exception& e) {
+            throw AppException(upgradeFailedMessage(path, e));
+        }
+    }
+    return connection;
+}
+
+db::Connection& AppDatabase::connection()
+{
+    std::lock_guard guard(m_openMutex);
+    if (m_openFailure)
+        std::rethrow_exception(m_openFailure);
+    if (m_closed)
+        throw AppException(QStringLiteral("Die Datenbank ist bereits geschlossen."));
+    if (!m_connection) {
+        try {
+            m_connection = openConnection();
+        } catch (...) {
+            m_openFailure = std::current_exception();
+            throw;
+        }
+    }
+    return *m_connection;
+}
+
+void AppDatabase::open()
+{
+    connection();
+}
+
+bool AppDatabase::isOpen() const
+{
+    std::lock_guard guard(m_openMutex);
+    return m_connection != nullptr;
+}
+
+void AppDatabase::close()
+{
+    std::lock_guard guard(m_openMutex);
+    m_connection.reset();
+    m_closed = true;
+}
+
+QString AppDatabase::filePath() const
+{
+    std::lock_guard guard(m_openMutex);
+    return m_connection ? m_connection->filePath() : m_explicitPath;
+}
+
+void AppDatabase::forEachRow(const QString& sql, const QList<db::SqlValue>& values,
+                             const std::function<void(const db::Connection::Statement&)>& onRow)
+{
+    db::Connection::Statement statement = connection().prepare(sql);
+    statement.bind(values);
+    while (statement.step())
+        onRow(statement);
+}
+
+int AppDatabase::runChanges(const QString& sql, QList<db::SqlValue> values)
+{
+    db::Connection& db = connection();
+    db::Connection::Statement statement = db.prepare(sql);
+    statement.bind(std::move(values));
+    statement.run();
+    return db.changes();
+}
+
+void AppDatabase::customStatement(const QString& sql, const QList<db::SqlValue>& values)
+{
+    connection().execute(sql, values);
+}
+
+QList<db::SqlRow> AppDatabase::customSelect(const QString& sql, const QList<db::SqlValue>& values)
+{
+    return connection().select(sql, values);
+}
+
+SettingsData AppDatabase::getSettings()
+{
+    return transaction([&] {
+        std::optional<SettingsData> first = select(settings).orderBy({settings.id.asc()}).limit(1).getSingleOrNull();
+        if (first)
+            return *first;
+        insert(settings, db::SchemaMigrator::firstSettingsRow());
+        const QList<SettingsData> rows = select(settings).get();
+        if (rows.size() != 1)
+            throw std::runtime_error("Die Tabelle settings enthält nach dem Anlegen nicht genau eine Zeile.");
+        return rows.first();
+    });
+}
+
+qint64 AppDatabase::updateSettings(const SettingsCompanion& changes)
+{
+    return transaction([&]() -> qint64 {
+        std::optional<SettingsData> first = select(settings).orderBy({settings.id.asc()}).limit(1).getSingleOrNull();
+        if (!first)
+            return insert(settings, changes);
+        return update(settings).where(settings.id.equals(first->id)).write(changes);
+    });
+}
+
+void AppDatabase::updateMemberSbv(const QString& memberId, const QString& dataMode, const std::optional<QString>& sbv)
+{
+    MembersCompanion changes;
+    changes.sbv = sbv;
+    update(members).where(members.memberId.equals(memberId) && members.dataMode.equals(dataMode)).write(changes);
+}
+
+QMap<QString, QString> AppDatabase::snapshotSbv(const QString& dataMode)
+{
+    QMap<QString, QString> marks;
+    const QList<MemberData> rows =
+        select(members).where(members.dataMode.equals(dataMode) && members.sbv.isNotNull()).get();
+    for (const MemberData& row : rows) {
+        if (row.sbv && !row.sbv->isEmpty())
+            marks.insert(row.memberId, *row.sbv);
+    }
+    return marks;
+}
+
+void AppDatabase::cleanupOrphanedCustomFieldValues(const QString& dataMode)
+{
+    customStatement(QStringLiteral("DELETE FROM custom_field_values WHERE data_mode = ? AND member_id NOT IN "
+                                   "(SELECT member_id FROM members WHERE data_mode = ?)"),
+                    {dataMode, dataMode});
+}
+
+} // namespace tavrel

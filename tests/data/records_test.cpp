@@ -1,0 +1,513 @@
+// Row records, change sets and table descriptors: declarations, validation, storage of
+// the four kinds of value, reading rows back, and the typed statements.
+
+#include "data/database/app_database.h"
+#include "data/database/database_errors.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tavrel;
+using tavrel::testing::TempDatabase;
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+}
+
+QDateTime localMidnight(int y, int mo, int d)
+{
+    return QDateTime(QDate(y, mo, d), QTime(0, 0));
+}
+
+qint64 nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+MembersCompanion member(const QString& number, const QString& mode = QStringLiteral("og"))
+{
+    MembersCompanion row = MembersCompanion::insert(number, QStringLiteral("Muster"), QStringLiteral("Max"),
+                                                    utc(2024, 3, 1, 10, 0, 0));
+    row.dataMode = mode;
+    return row;
+}
+
+// The raw stored value of one column of one row.
+db::SqlValue stored(AppDatabase& db, const QString& table, const QString& column, qint64 id)
+{
+    return db.customSelect(QStringLiteral("SELECT %1 AS v FROM %2 WHERE id = ?").arg(column, table), {id})
+        .first()
+        .at(0);
+}
+
+} // namespace
+
+TEST(TableDeclarations, NewDatabaseDeclaresColumnsAsTheSchemaStates)
+{
+    const AppDatabaseTables tables;
+    const QString members = tables.members.createTableStatement();
+    EXPECT_TRUE(members.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS \"members\" (")));
+    for (const char* definition : {
+             "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, ",
+             "\"street\" TEXT NULL, ",
+             "\"birth_date\" INTEGER NULL, ",
+             "\"data_mode\" TEXT NOT NULL DEFAULT 'og', ",
+             "\"is_active\" INTEGER NOT NULL DEFAULT 1 CHECK (\"is_active\" IN (0, 1)), ",
+             "\"is_in_exit_process\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_in_exit_process\" IN (0, 1)), ",
+             "\"imported_at\" INTEGER NOT NULL, ",
+             "\"created_at\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), ",
+         })
+        EXPECT_TRUE(members.contains(QLatin1String(definition))) << definition;
+    EXPECT_TRUE(members.endsWith(QStringLiteral(", UNIQUE (\"member_id\", \"data_mode\"));")));
+
+    EXPECT_TRUE(tables.customFieldValues.createTableStatement().contains(QStringLiteral(
+        "\"field_definition_id\" INTEGER NOT NULL REFERENCES custom_field_definitions (id)")));
+    EXPECT_TRUE(tables.settings.createTableStatement().contains(
+        QStringLiteral("\"birthday_notification_time\" TEXT NOT NULL DEFAULT '08:00'")));
+
+    int columns = 0;
+    int tablesWithUniqueKey = 0;
+    for (const db::TableBase* table : tables.allSchemaEntities()) {
+        columns += int(table->columnSpecs().size());
+        tablesWithUniqueKey += table->uniqueKeys().isEmpty() ? 0 : 1;
+        EXPECT_EQ(table->primaryKey(), QStringList{QStringLiteral("id")});
+    }
+    EXPECT_EQ(columns, 207);
+    EXPECT_EQ(tablesWithUniqueKey, 1);
+}
+
+struct RequiredCase {
+    const char* table;
+    std::function<db::VerificationResult(const AppDatabaseTables&, bool)> validateEmpty;
+    QStringList required;
+};
+
+class RequiredOnInsert : public ::testing::TestWithParam<RequiredCase> {};
+
+TEST_P(RequiredOnInsert, AnEmptyChangeSetMissesExactlyTheRequiredColumns)
+{
+    const AppDatabaseTables tables;
+    const db::VerificationResult inserting = GetParam().validateEmpty(tables, true);
+    QStringList missing;
+    for (const auto& failure : inserting.failures()) {
+        missing << failure.field;
+        EXPECT_EQ(failure.reason, QStringLiteral("This value was required, but isn't present"));
+    }
+    EXPECT_EQ(missing, GetParam().required);
+    EXPECT_TRUE(GetParam().validateEmpty(tables, false).isValid()) << "an update requires nothing";
+}
+
+template <typename Companion>
+std::function<db::VerificationResult(const AppDatabaseTables&, bool)> validator(const auto AppDatabaseTables::*table)
+{
+    return [table](const AppDatabaseTables& tables, bool inserting) {
+        return (tables.*table).validateIntegrity(Companion(), inserting);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTables, RequiredOnInsert,
+    ::testing::Values(
+        RequiredCase{"members", validator<MembersCompanion>(&AppDatabaseTables::members),
+                     {"memberId", "lastName", "firstName", "importedAt"}},
+        RequiredCase{"movements", validator<MovementsCompanion>(&AppDatabaseTables::movements),
+                     {"memberId", "lastName", "firstName", "movementType"}},
+        RequiredCase{"board_members", validator<BoardMembersCompanion>(&AppDatabaseTables::boardMembers),
+                     {"memberId", "position", "startDate"}},
+        RequiredCase{"auditors", validator<AuditorsCompanion>(&AppDatabaseTables::auditors),
+                     {"memberId", "electedDate"}},
+        RequiredCase{"audit_records", validator<AuditRecordsCompanion>(&AppDatabaseTables::auditRecords),
+                     {"auditorId", "auditDate"}},
+        RequiredCase{"strike_leaders", validator<StrikeLeadersCompanion>(&AppDatabaseTables::strikeLeaders),
+                     {"memberId"}},
+        RequiredCase{"position_history", validator<PositionHistoryCompanion>(&AppDatabaseTables::positionHistory),
+                     {"memberId", "type", "position", "startDate"}},
+        RequiredCase{"import_records", validator<ImportRecordsCompanion>(&AppDatabaseTables::importRecords),
+                     {"importType", "fileName", "importDate", "recordCount", "status"}},
+        RequiredCase{"settings", validator<SettingsCompanion>(&AppDatabaseTables::settings), {}},
+        RequiredCase{"phone_list_entries", validator<PhoneListEntriesCompanion>(&AppDatabaseTables::phoneListEntries),
+                     {"memberId"}},
+        RequiredCase{"phone_call_records", validator<PhoneCallRecordsCompanion>(&AppDatabaseTables::phoneCallRecords),
+                     {"memberId", "callDate"}},
+        RequiredCase{"delegates", validator<DelegatesCompanion>(&AppDatabaseTables::delegates), {"name"}},
+        RequiredCase{"custom_field_definitions",
+                     validator<CustomFieldDefinitionsCompanion>(&AppDatabaseTables::customFieldDefinitions),
+                     {"fieldName"}},
+        RequiredCase{"custom_field_values",
+                     validator<CustomFieldValuesCompanion>(&AppDatabaseTables::customFieldValues),
+                     {"memberId", "fieldDefinitionId"}}),
+    [](const auto& info) { return std::string(info.param.table); });
+
+TEST(ChangeSets, RefusedInsertNamesTheMissingFieldAndWritesNothing)
+{
+    TempDatabase db;
+    MembersCompanion row;
+    row.memberId = QStringLiteral("100");
+    row.lastName = QStringLiteral("Muster");
+    row.importedAt = utc(2024, 3, 1, 10, 0, 0);
+    try {
+        db->insert(db->members, row);
+        FAIL() << "insert without first name went through";
+    } catch (const db::InvalidDataException& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.startsWith(QStringLiteral(
+            "Sorry, MembersCompanion(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
+            "firstName: Value.absent(), street: Value.absent(), ")))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral(
+            ") cannot be used for that because: \n• firstName: This value was required, but isn't present\n")))
+            << message.toStdString();
+    }
+    EXPECT_EQ(db->select(db->members).count(), 0);
+}
+
+TEST(ChangeSets, InsertFormWithOnlyRequiredValuesTakesTheDefaults)
+{
+    TempDatabase db;
+    const qint64 before = nowSeconds();
+    const qint64 id = db->insert(db->members, MembersCompanion::insert(QStringLiteral("100"), QStringLiteral("Muster"),
+                                                                      QString(), utc(2024, 3, 1, 10, 0, 0)));
+    const qint64 after = nowSeconds();
+    const MemberData row = db->select(db->members).where(db->members.id.equals(id)).getSingle();
+
+    EXPECT_EQ(row.dataMode, QStringLiteral("og"));
+    EXPECT_TRUE(row.isActive);
+    EXPECT_FALSE(row.isInExitProcess);
+    EXPECT_EQ(row.firstName, QString()) << "a missing first name is the empty text";
+    EXPECT_FALSE(row.firstName.isNull());
+    EXPECT_EQ(stored(*db, "members", "first_name", id), db::SqlValue(QString()));
+    EXPECT_EQ(row.createdAt, row.updatedAt);
+    EXPECT_GE(row.createdAt.toSecsSinceEpoch(), before);
+    EXPECT_LE(row.createdAt.toSecsSinceEpoch(), after);
+    EXPECT_EQ(row.createdAt.toMSecsSinceEpoch() % 1000, 0) << "whole seconds";
+    EXPECT_FALSE(row.sbv);
+    EXPECT_FALSE(row.street);
+    EXPECT_FALSE(row.contributionGroupSince);
+    EXPECT_FALSE(row.addressChangedAt);
+    EXPECT_FALSE(row.emailChangedAt);
+    EXPECT_FALSE(row.importRecordId);
+    EXPECT_EQ(row.importedAt, utc(2024, 3, 1, 10, 0, 0));
+}
+
+TEST(ChangeSets, UpdateWritesOnlyPresentColumns)
+{
+    TempDatabase db;
+    const qint64 id = db->insert(db->members, member(QStringLiteral("100")));
+    db->customStatement(QStringLiteral("UPDATE members SET updated_at = 1000 WHERE id = ?"), {id});
+    const MemberData before = db->select(db->members).getSingle();
+
+    MembersCompanion mark;
+    mark.sbv = QStringLiteral("1");
+    EXPECT_EQ(db->update(db->members).where(db->members.id.equals(id)).write(mark), 1);
+    MemberData after = db->select(db->members).getSingle();
+    EXPECT_EQ(after.sbv, QStringLiteral("1"));
+    after.sbv = before.sbv;
+    EXPECT_EQ(after, before) << "every other column, updated_at included, stays";
+
+    EXPECT_EQ(db->update(db->members).write(MembersCompanion()), 0) << "nothing present: no rows changed";
+}
+
+struct DateCase {
+    const char* name;
+    QDateTime written;
+    qint64 seconds;
+};
+
+class DateTimeStorage : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateTimeStorage, WholeSecondsTruncatedTowardZero)
+{
+    TempDatabase db;
+    MembersCompanion row = member(QStringLiteral("100"));
+    row.birthDate = GetParam().written;
+    const qint64 id = db->insert(db->members, row);
+    EXPECT_EQ(stored(*db, "members", "birth_date", id), db::SqlValue(GetParam().seconds));
+    const MemberData read = db->select(db->members).getSingle();
+    ASSERT_TRUE(read.birthDate);
+    EXPECT_EQ(read.birthDate->toSecsSinceEpoch(), GetParam().seconds);
+    EXPECT_EQ(read.birthDate->timeSpec(), Qt::LocalTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instants, DateTimeStorage,
+    ::testing::Values(DateCase{"after_1970", utc(1970, 1, 1, 0, 0, 1, 999), 1},
+                      DateCase{"before_1970", utc(1969, 12, 31, 23, 59, 58, 500), -1},
+                      DateCase{"local_midnight_1960", localMidnight(1960, 5, 17),
+                               localMidnight(1960, 5, 17).toSecsSinceEpoch()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DateTimeStorage, LocalMidnightReadsBackAsTheSameLocalMidnight)
+{
+    TempDatabase db;
+    MembersCompanion row = member(QStringLiteral("100"));
+    row.birthDate = localMidnight(1960, 5, 17);
+    db->insert(db->members, row);
+    const QDateTime read = *db->select(db->members).getSingle().birthDate;
+    EXPECT_LT(read.toSecsSinceEpoch(), 0);
+    EXPECT_EQ(read.date(), QDate(1960, 5, 17));
+    EXPECT_EQ(read.time(), QTime(0, 0));
+}
+
+struct ReadCase {
+    const char* name;
+    const char* assignment; // SQL SET clause written by other means than change sets
+    std::function<void(const MemberData&)> check;
+};
+
+class ReadingStoredValues : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingStoredValues, ConvertsByTheColumnsKind)
+{
+    TempDatabase db;
+    const qint64 id = db->insert(db->members, member(QStringLiteral("100")));
+    db->customStatement(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    db->customStatement(QStringLiteral("UPDATE members SET %1 WHERE id = ?").arg(QLatin1String(GetParam().assignment)),
+                        {id});
+    GetParam().check(db->select(db->members).getSingle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReadingStoredValues,
+    ::testing::Values(
+        ReadCase{"boolean_2_is_true", "is_active = 2", [](const MemberData& m) { EXPECT_TRUE(m.isActive); }},
+        ReadCase{"boolean_0_is_false", "is_active = 0", [](const MemberData& m) { EXPECT_FALSE(m.isActive); }},
+        ReadCase{"integer_in_text_column", "street = 42",
+                 [](const MemberData& m) { EXPECT_EQ(m.street, QStringLiteral("42")); }},
+        ReadCase{"real_in_integer_column", "import_record_id = 3.7",
+                 [](const MemberData& m) { EXPECT_EQ(m.importRecordId, 3); }},
+        ReadCase{"text_in_integer_column", "import_record_id = '12'",
+                 [](const MemberData& m) { EXPECT_EQ(m.importRecordId, 12); }},
+        ReadCase{"real_seconds", "birth_date = -1.9",
+                 [](const MemberData& m) { EXPECT_EQ(m.birthDate->toSecsSinceEpoch(), -1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadingStoredValues, NullInNotNullColumnFailsTheWholeSelect)
+{
+    // A members table written by other means, without the NOT NULL constraints.
+    const AppDatabaseTables tables;
+    auto db = TempDatabase::fromSql(
+        QStringLiteral("CREATE TABLE members (%1);"
+                       "INSERT INTO members (id, member_id, last_name, first_name, data_mode, is_active, "
+                       "is_in_exit_process, imported_at, created_at, updated_at) VALUES "
+                       "(1, '1', 'Gut', 'Gerd', 'og', 1, 0, 0, 0, 0), (2, '2', NULL, 'Nora', 'og', 1, 0, 0, 0, 0);"
+                       "PRAGMA user_version = 36;")
+            .arg(tables.members.columnNames().join(QStringLiteral(", "))));
+    EXPECT_THROW((*db)->select((*db)->members).get(), db::RowReadException);
+    EXPECT_EQ((*db)->select((*db)->members).where((*db)->members.id.equals(1)).get().size(), 1);
+
+    const db::SqlRow row = (*db)->customSelect(QStringLiteral("SELECT * FROM members WHERE id = 2")).first();
+    EXPECT_THROW(tables.members.map(row), db::RowReadException);
+}
+
+TEST(Records, EqualityHashAndTextForms)
+{
+    TempDatabase db;
+    MembersCompanion row = member(QStringLiteral("100"));
+    row.birthDate = utc(1980, 1, 2, 3, 4, 5);
+    db->insert(db->members, row);
+    const MemberData first = db->select(db->members).getSingle();
+    const MemberData second = db->select(db->members).getSingle();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.hash(), second.hash());
+    EXPECT_EQ(qHash(first), qHash(second));
+
+    MemberData changed = first;
+    changed.updatedAt = changed.updatedAt.addSecs(1);
+    EXPECT_NE(changed, first);
+
+    EXPECT_TRUE(first.toString().startsWith(QStringLiteral("MemberData(id: 1, memberId: 100, lastName: Muster, ")));
+    EXPECT_TRUE(first.toString().contains(QStringLiteral(", sbv: null, ")));
+    const nlohmann::ordered_json json = first.toJson();
+    EXPECT_EQ(json.size(), 40u);
+    EXPECT_EQ(json.begin().key(), "id");
+    EXPECT_EQ(json["birthDate"], utc(1980, 1, 2, 3, 4, 5).toMSecsSinceEpoch());
+    EXPECT_TRUE(json["sbv"].is_null());
+    EXPECT_EQ(json["isActive"], true);
+
+    const db::ColumnValues columns = first.toColumns();
+    EXPECT_EQ(columns.first().name, QStringLiteral("id"));
+    EXPECT_EQ(columns.size(), 11) << "the ten NOT NULL columns and the birth date";
+
+    const QString changeSet = row.toString();
+    EXPECT_TRUE(changeSet.startsWith(QStringLiteral("MembersCompanion(id: Value.absent(), memberId: Value(100), ")));
+    EXPECT_TRUE(changeSet.contains(QStringLiteral("dataMode: Value(og)")));
+    EXPECT_TRUE(changeSet.endsWith(QStringLiteral("updatedAt: Value.absent())")));
+    MembersCompanion cleared;
+    cleared.sbv = std::nullopt;
+    EXPECT_TRUE(cleared.toString().contains(QStringLiteral("sbv: Value(null)")));
+    EXPECT_EQ(cleared.toColumns(), (db::ColumnValues{{QStringLiteral("sbv"), db::SqlValue()}}));
+}
+
+TEST(TypedStatements, FiltersOrderingLimitsAndSingleRows)
+{
+    TempDatabase db;
+    const auto& m = db->members;
+    QList<MembersCompanion> rows;
+    for (const auto& [number, name, mode] : {std::tuple{"1", "Zander", "og"}, std::tuple{"2", "Abel", "og"},
+                                             std::tuple{"3", "Özdemir", "og"}, std::tuple{"1", "Zander", "lf"}}) {
+        MembersCompanion row = member(QLatin1String(number), QLatin1String(mode));
+        row.lastName = QString::fromUtf8(name);
+        rows << row;
+    }
+    db->insertAll(m, rows);
+
+    auto names = [](const QList<MemberData>& list) {
+        QStringList result;
+        for (const MemberData& row : list)
+            result << row.lastName;
+        return result;
+    };
+    EXPECT_EQ(names(db->select(m).where(m.dataMode.equals(QStringLiteral("og"))).orderBy({m.lastName.asc()}).get()),
+              (QStringList{"Abel", "Zander", QString::fromUtf8("Özdemir")}));
+    EXPECT_EQ(names(db->select(m)
+                        .where(m.dataMode.equals(QStringLiteral("og")))
+                        .orderBy({m.lastName.desc()})
+                        .limit(1, 1)
+                        .get()),
+              (QStringList{"Zander"}));
+    EXPECT_EQ(db->select(m).where(m.memberId.isIn({QStringLiteral("1"), QStringLiteral("3")})).count(), 3);
+    EXPECT_EQ(db->select(m).where(m.memberId.isIn({})).count(), 0);
+    EXPECT_EQ(db->select(m).where(m.memberId.isNotIn({})).count(), 4);
+    EXPECT_EQ(db->select(m).where(m.lastName.like(QStringLiteral("%and%"))).count(), 2);
+    EXPECT_EQ(db->select(m).where(!m.dataMode.equals(QStringLiteral("og"))).count(), 1);
+    EXPECT_EQ(db->select(m).where(m.sbv.isNull() && m.id.greaterThan(2)).count(), 2);
+    // A value that looks like SQL is just a value.
+    EXPECT_EQ(db->select(m).where(m.lastName.equals(QStringLiteral("x' OR '1'='1"))).count(), 0);
+
+    EXPECT_THROW(db->select(m).where(m.memberId.equals(QStringLiteral("1"))).getSingleOrNull(), std::runtime_error);
+    EXPECT_FALSE(db->select(m).where(m.memberId.equals(QStringLiteral("9"))).getSingleOrNull());
+    EXPECT_THROW(db->select(m).where(m.memberId.equals(QStringLiteral("9"))).getSingle(), std::runtime_error);
+
+    EXPECT_EQ(db->deleteFrom(m).where(m.dataMode.equals(QStringLiteral("lf"))).go(), 1);
+    EXPECT_EQ(db->select(m).count(), 3);
+}
+
+TEST(TypedStatements, InsertReturningGivesTheStoredRow)
+{
+    TempDatabase db;
+    const ImportRecordData record = db->insertReturning(
+        db->importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"), QStringLiteral("a.csv"),
+                                                          utc(2024, 1, 1, 0, 0, 0), 5, QStringLiteral("in_progress")));
+    EXPECT_GT(record.id, 0);
+    EXPECT_EQ(record.dataMode, QStringLiteral("og"));
+    EXPECT_FALSE(record.ogName);
+    EXPECT_FALSE(record.errorMessage);
+    EXPECT_LE(std::abs(record.createdAt.toSecsSinceEpoch() - nowSeconds()), 2);
+
+    ImportRecordsCompanion done;
+    done.status = QStringLiteral("success");
+    db->update(db->importRecords).where(db->importRecords.id.equals(record.id)).write(done);
+    ImportRecordData after = db->select(db->importRecords).getSingle();
+    EXPECT_EQ(after.status, QStringLiteral("success"));
+    after.status = record.status;
+    EXPECT_EQ(after, record) << "the status change touches only the status";
+}
+
+TEST(TypedStatements, BatchInsertIsAllOrNothing)
+{
+    TempDatabase db;
+    MembersCompanion incomplete;
+    incomplete.memberId = QStringLiteral("3");
+    EXPECT_THROW(db->insertAll(db->members, {member(QStringLiteral("1")), incomplete}), db::InvalidDataException);
+    EXPECT_EQ(db->select(db->members).count(), 0) << "validated before the first insert";
+
+    EXPECT_THROW(db->insertAll(db->members, {member(QStringLiteral("1")), member(QStringLiteral("1"))}),
+                 db::SqliteException);
+    EXPECT_EQ(db->select(db->members).count(), 0) << "a refused row undoes the batch";
+}
+
+TEST(TableRules, MemberNumberIsUniquePerDataMode)
+{
+    TempDatabase db;
+    db->insert(db->members, member(QStringLiteral("100"), QStringLiteral("og")));
+    db->insert(db->members, member(QStringLiteral("100"), QStringLiteral("lf")));
+    try {
+        db->insert(db->members, member(QStringLiteral("100"), QStringLiteral("og")));
+        FAIL() << "second row of one number in one mode";
+    } catch (const db::SqliteException& e) {
+        EXPECT_EQ(e.code(), 19) << "SQLITE_CONSTRAINT";
+    }
+    EXPECT_EQ(db->select(db->members).count(), 2);
+}
+
+TEST(TableRules, PhoneListAndDelegateTables)
+{
+    TempDatabase db;
+    // Without a data mode all three tables default to "lf".
+    db->insert(db->phoneListEntries, PhoneListEntriesCompanion::insert(QStringLiteral("7")));
+    db->insert(db->phoneCallRecords, PhoneCallRecordsCompanion::insert(QStringLiteral("7"), utc(2024, 5, 1, 9, 0, 0)));
+    DelegatesCompanion colour = DelegatesCompanion::insert(QStringLiteral("Jana"));
+    colour.color = qint64(0xFF00796B);
+    DelegatesCompanion white = DelegatesCompanion::insert(QStringLiteral("Weiß"));
+    white.color = qint64(0xFFFFFFFF);
+    db->insertAll(db->delegates, {colour, white, DelegatesCompanion::insert(QStringLiteral("Ohne"))});
+
+    const PhoneListEntryData entry = db->select(db->phoneListEntries).getSingle();
+    EXPECT_EQ(entry.dataMode, QStringLiteral("lf"));
+    EXPECT_FALSE(entry.hasDocuments);
+    EXPECT_FALSE(entry.delegateId);
+    EXPECT_EQ(entry.createdAt, entry.updatedAt);
+    const PhoneCallRecordData call = db->select(db->phoneCallRecords).getSingle();
+    EXPECT_EQ(call.dataMode, QStringLiteral("lf"));
+    EXPECT_TRUE(call.reached);
+    const QList<DelegateData> delegates = db->select(db->delegates).orderBy({db->delegates.id.asc()}).get();
+    EXPECT_EQ(delegates[0].color, 4278221163);
+    EXPECT_EQ(delegates[1].color, 4294967295);
+    EXPECT_FALSE(delegates[2].color);
+    EXPECT_EQ(delegates[2].dataMode, QStringLiteral("lf"));
+
+    // One entry per member number and mode, backed by the unique index.
+    PhoneListEntriesCompanion og = PhoneListEntriesCompanion::insert(QStringLiteral("7"));
+    og.dataMode = QStringLiteral("og");
+    db->insert(db->phoneListEntries, og);
+    EXPECT_THROW(db->insert(db->phoneListEntries, og), db::SqliteException);
+}
+
+TEST(TableRules, DefaultsAndUnenforcedReferences)
+{
+    TempDatabase db;
+    db->insert(db->boardMembers,
+               BoardMembersCompanion::insert(QStringLiteral("5"), QString(), utc(2020, 1, 1, 0, 0, 0)));
+    const BoardMemberData board = db->select(db->boardMembers).getSingle();
+    EXPECT_TRUE(board.isActive);
+    EXPECT_EQ(board.dataMode, QStringLiteral("og"));
+    EXPECT_EQ(board.sortOrder, 0);
+    EXPECT_FALSE(board.endDate);
+    EXPECT_EQ(board.position, QString()) << "an empty position is stored as the empty text";
+    EXPECT_EQ(board.createdAt, board.updatedAt);
+
+    MovementsCompanion movement = MovementsCompanion::insert(QStringLiteral("5"), QStringLiteral("A"),
+                                                             QStringLiteral("B"), QStringLiteral("entry"));
+    db->insert(db->movements, movement);
+    EXPECT_FALSE(db->select(db->movements).getSingle().isActive) << "NULL stays null, not false";
+
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionsCompanion::insert(QStringLiteral("Schicht")));
+    const CustomFieldDefinitionData definition = db->select(db->customFieldDefinitions).getSingle();
+    EXPECT_EQ(definition.fieldType, QStringLiteral("text"));
+    EXPECT_EQ(definition.mode, QStringLiteral("both"));
+    EXPECT_EQ(definition.sortOrder, 0);
+    EXPECT_TRUE(definition.isVisible);
+    EXPECT_FALSE(definition.importColumnName);
+
+    // Foreign keys are declared only: a value of a definition that does not exist, and
+    // a record of an auditor that does not exist, are stored.
+    db->insert(db->customFieldValues, CustomFieldValuesCompanion::insert(QStringLiteral("5"), 999));
+    EXPECT_EQ(db->select(db->customFieldValues).getSingle().dataMode, QStringLiteral("og"));
+    db->insert(db->auditRecords, AuditRecordsCompanion::insert(77, utc(2020, 1, 1, 0, 0, 0)));
+    EXPECT_FALSE(db->select(db->auditRecords).getSingle().notes);
+
+    StrikeLeadersCompanion leader = StrikeLeadersCompanion::insert(QStringLiteral("5"));
+    db->insert(db->strikeLeaders, leader);
+    EXPECT_FALSE(db->select(db->strikeLeaders).getSingle().endDate);
+
+    PositionHistoryCompanion history;
+    history.memberId = QStringLiteral("5");
+    history.position = QStringLiteral("Kasse");
+    history.startDate = utc(2020, 1, 1, 0, 0, 0);
+    EXPECT_THROW(db->insert(db->positionHistory, history), db::InvalidDataException) << "the type has no default";
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// A database file of its own for one test: fresh at the current schema version, or
+// made first from an SQL script (an older schema version) and then opened by
+// AppDatabase.
+
+#include "data/database/app_database.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavrel::testing {
+
+class TempDatabase {
+public:
+    // A new database file, opened: the schema is created.
+    TempDatabase();
+    // A database file built by running the SQL script (a file under tests/fixtures, or
+    // an absolute path) with plain SQLite; AppDatabase opens (and upgrades) it at its
+    // first statement.
+    static std::unique_ptr<TempDatabase> fromScript(const QString& scriptPath);
+    // Likewise from several scripts, run in order, and then the SQL text `moreSql`.
+    static std::unique_ptr<TempDatabase> fromScripts(const QStringList& scriptPaths, const QString& moreSql = {});
+    // Likewise from SQL text.
+    static std::unique_ptr<TempDatabase> fromSql(const QString& sql);
+
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    const std::shared_ptr<AppDatabase>& database() const { return m_database; }
+    AppDatabase& operator*() const { return *m_database; }
+    AppDatabase* operator->() const { return m_database.get(); }
+
+    QString path() const { return m_path; }
+    QString folder() const { return m_folder.path(); }
+    // The file's bytes as they are now.
+    QByteArray fileBytes() const;
+    // A new AppDatabase on the same file (the next start of the program).
+    void reopen();
+
+private:
+    struct Unopened {};
+    explicit TempDatabase(Unopened);
+
+    QTemporaryDir m_folder;
+    QString m_path;
+    std::shared_ptr<AppDatabase> m_database;
+};
+
+// Runs SQL text on a database file with plain SQLite, outside AppDatabase.
+void runSqlOnFile(const QString& databasePath, const QString& sql);
+
+// The text of a file; a relative path is taken below tests/fixtures.
+QString readFixtureText(const QString& path);
+
+} // namespace tavrel::testing
