@@ -22,11 +22,12 @@ using namespace tavrel;
 
 namespace {
 
-// One member as an import delivers it.
+// One member as an import delivers it; an empty source cell is no value.
 struct SourceRow {
-    QString memberId, lastName, firstName, street, postalCode, city, state, gender, famRs, qlvAppId;
-    QString emailPrivate, emailAih, phonePrivate, mobilePrivate, company1, location1, preferredLocation;
-    QString workLocation, activity, recruiterLastName, recruiterFirstName, contributionGroup, ogName, salutation;
+    QString memberId, lastName, firstName;
+    std::optional<QString> street, postalCode, city, state, gender, famRs, qlvAppId, emailPrivate, emailAih;
+    std::optional<QString> phonePrivate, mobilePrivate, company1, location1, preferredLocation, workLocation;
+    std::optional<QString> activity, recruiterLastName, recruiterFirstName, contributionGroup, ogName, salutation;
     std::optional<QDateTime> birthDate, entryDate, exitDate, mteSince;
     QDateTime importedAt;
 };
@@ -50,7 +51,8 @@ std::vector<SourceRow> makeRows(int count)
         r.famRs = i % 3 ? QStringLiteral("1") : QStringLiteral("0");
         r.qlvAppId = QStringLiteral("Q") + n;
         r.emailPrivate = QStringLiteral("person") + n + QStringLiteral("@example.org");
-        r.emailAih = i % 5 ? QString() : QStringLiteral("amt") + n + QStringLiteral("@example.org");
+        if (i % 5 == 0)
+            r.emailAih = QStringLiteral("amt") + n + QStringLiteral("@example.org");
         r.phonePrivate = QStringLiteral("069 ") + n;
         r.mobilePrivate = QStringLiteral("0170 ") + n;
         r.company1 = QStringLiteral("Firma ") + QString::number(i % 20);
@@ -75,12 +77,13 @@ std::vector<SourceRow> makeRows(int count)
 }
 
 // The optional columns an import fills: source field, change-set field, SQL column.
-struct TextField {
-    QString SourceRow::*source;
-    db::Value<std::optional<QString>> MembersCompanion::*target;
+template <typename T>
+struct Field {
+    std::optional<T> SourceRow::*source;
+    db::Value<std::optional<T>> MembersCompanion::*target;
     const char* column;
 };
-const TextField kTextFields[] = {
+const Field<QString> kTextFields[] = {
     {&SourceRow::street, &MembersCompanion::street, "street"},
     {&SourceRow::postalCode, &MembersCompanion::postalCode, "postal_code"},
     {&SourceRow::city, &MembersCompanion::city, "city"},
@@ -103,12 +106,7 @@ const TextField kTextFields[] = {
     {&SourceRow::ogName, &MembersCompanion::ogName, "og_name"},
     {&SourceRow::salutation, &MembersCompanion::salutation, "salutation"},
 };
-struct DateField {
-    std::optional<QDateTime> SourceRow::*source;
-    db::Value<std::optional<QDateTime>> MembersCompanion::*target;
-    const char* column;
-};
-const DateField kDateFields[] = {
+const Field<QDateTime> kDateFields[] = {
     {&SourceRow::birthDate, &MembersCompanion::birthDate, "birth_date"},
     {&SourceRow::entryDate, &MembersCompanion::entryDate, "entry_date"},
     {&SourceRow::exitDate, &MembersCompanion::exitDate, "exit_date"},
@@ -118,11 +116,9 @@ const DateField kDateFields[] = {
 MembersCompanion changeSet(const SourceRow& r)
 {
     MembersCompanion c = MembersCompanion::insert(r.memberId, r.lastName, r.firstName, r.importedAt);
-    for (const TextField& field : kTextFields) {
-        const QString& value = r.*field.source;
-        c.*field.target = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    }
-    for (const DateField& field : kDateFields)
+    for (const Field<QString>& field : kTextFields)
+        c.*field.target = r.*field.source;
+    for (const Field<QDateTime>& field : kDateFields)
         c.*field.target = r.*field.source;
     c.dataMode = QStringLiteral("og");
     c.importRecordId = qint64(1);
@@ -146,12 +142,12 @@ sqlite3* openRaw(const QString& path)
     return db;
 }
 
-void bindText(sqlite3_stmt* s, int i, const QString& v)
+void bindText(sqlite3_stmt* s, int i, const std::optional<QString>& v)
 {
-    if (v.isEmpty())
-        sqlite3_bind_null(s, i);
+    if (v)
+        sqlite3_bind_text16(s, i, v->utf16(), int(v->size() * 2), SQLITE_STATIC);
     else
-        sqlite3_bind_text16(s, i, v.utf16(), int(v.size() * 2), SQLITE_STATIC);
+        sqlite3_bind_null(s, i);
 }
 
 void bindDate(sqlite3_stmt* s, int i, const std::optional<QDateTime>& v)
@@ -166,9 +162,9 @@ void rawInsert(const QString& path, const std::vector<SourceRow>& rows)
 {
     sqlite3* db = openRaw(path);
     QStringList columns{"member_id", "last_name", "first_name", "imported_at", "data_mode", "import_record_id"};
-    for (const TextField& field : kTextFields)
+    for (const Field<QString>& field : kTextFields)
         columns << QLatin1String(field.column);
-    for (const DateField& field : kDateFields)
+    for (const Field<QDateTime>& field : kDateFields)
         columns << QLatin1String(field.column);
     const QString sql = QStringLiteral("INSERT INTO members (%1) VALUES (%2)")
                             .arg(columns.join(QStringLiteral(", ")),
@@ -185,9 +181,9 @@ void rawInsert(const QString& path, const std::vector<SourceRow>& rows)
         bindText(s, 5, og);
         sqlite3_bind_int64(s, 6, 1);
         int i = 6;
-        for (const TextField& field : kTextFields)
+        for (const Field<QString>& field : kTextFields)
             bindText(s, ++i, r.*field.source);
-        for (const DateField& field : kDateFields)
+        for (const Field<QDateTime>& field : kDateFields)
             bindDate(s, ++i, r.*field.source);
         check(sqlite3_step(s), db);
         sqlite3_reset(s);

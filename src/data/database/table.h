@@ -369,6 +369,36 @@ QString Column<T>::qualifiedName() const
 // may end with a comma.
 struct InsertEnd {};
 
+// What every row record offers, from its table's schema: value equality (the record
+// compares its own fields), a text form, a JSON form, its columns and a hash.
+template <typename Record, typename Schema>
+struct RecordBase {
+    bool operator==(const RecordBase&) const = default;
+    // "<Row>Data(" + "field: value" per column, separated by ", " + ")".
+    QString toString() const { return detail::recordText<Schema>(self()); }
+    // Field names as keys, date-times as milliseconds since 1970, absent values as null.
+    nlohmann::ordered_json toJson() const { return detail::recordJson<Schema>(self()); }
+    // Every NOT NULL column and each nullable column that holds a value.
+    ColumnValues toColumns() const { return detail::recordColumns<Schema>(self()); }
+    std::size_t hash() const { return detail::recordHash<Schema>(self()); }
+
+private:
+    const Record& self() const { return static_cast<const Record&>(*this); }
+};
+
+// What every change set offers besides its fields.
+template <typename Companion, typename Schema>
+struct CompanionBase {
+    bool operator==(const CompanionBase&) const = default;
+    // "<Table>Companion(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
+    QString toString() const { return detail::companionText<Schema>(self()); }
+    // The present values under their column names, in column order.
+    ColumnValues toColumns() const { return detail::companionColumns<Schema>(self()); }
+
+private:
+    const Companion& self() const { return static_cast<const Companion&>(*this); }
+};
+
 } // namespace tavrel::db
 
 // --- The generator -------------------------------------------------------------------
@@ -404,21 +434,16 @@ struct InsertEnd {};
 // Declares the record, the change set, the schema and the descriptor of one table. The
 // variadic arguments are the SQL names of the table's unique key, if it has one.
 #define TAVREL_DB_TABLE(TableClass, RecordName, CompanionName, SQL_NAME, COLUMNS, ...)                        \
-    struct RecordName {                                                                                       \
+    struct TableClass##Schema;                                                                                \
+    struct RecordName : ::tavrel::db::RecordBase<RecordName, TableClass##Schema> {                            \
         COLUMNS(TAVREL_DB_RECORD_FIELD)                                                                       \
         bool operator==(const RecordName&) const = default;                                                   \
-        QString toString() const;                                                                             \
-        nlohmann::ordered_json toJson() const;                                                                \
-        ::tavrel::db::ColumnValues toColumns() const;                                                         \
-        std::size_t hash() const;                                                                             \
     };                                                                                                        \
-    struct CompanionName {                                                                                    \
+    struct CompanionName : ::tavrel::db::CompanionBase<CompanionName, TableClass##Schema> {                   \
         COLUMNS(TAVREL_DB_COMPANION_FIELD)                                                                    \
         /* The insert form: the required columns as plain values, the rest absent. */                         \
         static CompanionName insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd = {});          \
         bool operator==(const CompanionName&) const = default;                                                \
-        QString toString() const;                                                                             \
-        ::tavrel::db::ColumnValues toColumns() const;                                                         \
     };                                                                                                        \
     struct TableClass##Schema {                                                                               \
         using Record = RecordName;                                                                            \
@@ -441,22 +466,6 @@ struct InsertEnd {};
     public:                                                                                                   \
         COLUMNS(TAVREL_DB_HANDLE)                                                                             \
     };                                                                                                        \
-    inline QString RecordName::toString() const                                                               \
-    {                                                                                                         \
-        return ::tavrel::db::detail::recordText<TableClass##Schema>(*this);                                   \
-    }                                                                                                         \
-    inline nlohmann::ordered_json RecordName::toJson() const                                                  \
-    {                                                                                                         \
-        return ::tavrel::db::detail::recordJson<TableClass##Schema>(*this);                                   \
-    }                                                                                                         \
-    inline ::tavrel::db::ColumnValues RecordName::toColumns() const                                           \
-    {                                                                                                         \
-        return ::tavrel::db::detail::recordColumns<TableClass##Schema>(*this);                                \
-    }                                                                                                         \
-    inline std::size_t RecordName::hash() const                                                               \
-    {                                                                                                         \
-        return ::tavrel::db::detail::recordHash<TableClass##Schema>(*this);                                   \
-    }                                                                                                         \
     inline std::size_t qHash(const RecordName& record, std::size_t seed = 0) noexcept                         \
     {                                                                                                         \
         return ::tavrel::db::hashCombine(seed, record.hash());                                                \
@@ -466,12 +475,4 @@ struct InsertEnd {};
         CompanionName changes;                                                                                \
         COLUMNS(TAVREL_DB_REQUIRED_SET)                                                                       \
         return changes;                                                                                       \
-    }                                                                                                         \
-    inline QString CompanionName::toString() const                                                            \
-    {                                                                                                         \
-        return ::tavrel::db::detail::companionText<TableClass##Schema>(*this);                                \
-    }                                                                                                         \
-    inline ::tavrel::db::ColumnValues CompanionName::toColumns() const                                        \
-    {                                                                                                         \
-        return ::tavrel::db::detail::companionColumns<TableClass##Schema>(*this);                             \
     }
