@@ -1,0 +1,114 @@
+// The dashboard's first values with 20,000 members: every tile count, the data status,
+// the arrangement, today's birthdays and this month's jubilees, read through their
+// providers from a fresh provider scope (the database file opened anew each time), as
+// at start-up. Prints the first run and the median of the following ones.
+//
+// Usage: bench_dashboard_bench [members] [rounds]
+
+#include "domain/providers/providers.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+#include "support/fake_platform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace tavrel;
+
+namespace {
+
+void fill(AppDatabase& db, int members)
+{
+    const QDateTime importedAt = QDateTime::currentDateTime();
+    QList<MembersCompanion> rows;
+    rows.reserve(members);
+    for (int i = 0; i < members; ++i) {
+        const QString n = QString::number(i);
+        MembersCompanion row =
+            MembersCompanion::insert(QString::number(100000000 + i), QStringLiteral("Nachname") + n,
+                                     QStringLiteral("Vorname") + n, importedAt);
+        row.dataMode = i % 10 == 0 ? QStringLiteral("lf") : QStringLiteral("og");
+        row.birthDate = QDateTime(QDate(1950 + i % 50, 1 + i % 12, 1 + i % 28), QTime(0, 0));
+        row.entryDate = QDateTime(QDate(1960 + i % 66, 1 + (i / 12) % 12, 1 + i % 27), QTime(0, 0));
+        row.mteSince = QDateTime(QDate(2015 + i % 11, 1 + i % 12, 15), QTime(0, 0));
+        row.contributionGroup = QStringLiteral("B") + QString::number(i % 9);
+        row.gender = i % 2 ? QStringLiteral("w") : QStringLiteral("m");
+        row.isInExitProcess = i % 50 == 0;
+        rows.append(row);
+    }
+    db.insertAll(db.members, rows);
+
+    QList<MovementsCompanion> movements;
+    const char* types[] = {"entry", "exit", "og_change"};
+    for (int i = 0; i < 600; ++i) {
+        MovementsCompanion movement = MovementsCompanion::insert(QString::number(i), QStringLiteral("Muster"),
+                                                                 QStringLiteral("Erika"), QLatin1String(types[i % 3]));
+        movement.entryDate = importedAt.addDays(-i);
+        movements.append(movement);
+    }
+    db.insertAll(db.movements, movements);
+    for (int i = 0; i < 8; ++i)
+        db.insert(db.importRecords, ImportRecordsCompanion::insert(QStringLiteral("bewegungen"), QStringLiteral("b.csv"),
+                                                                   importedAt.addDays(-i), 200, QStringLiteral("success")));
+    db.insert(db.importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"), QStringLiteral("s.csv"),
+                                                               importedAt.addDays(-30), members, QStringLiteral("success")));
+}
+
+template <typename P>
+void require(state::ProviderContainer& container, const P& provider)
+{
+    const auto value = container.read(provider);
+    if (!value.hasValue()) {
+        std::fprintf(stderr, "%s failed: %s\n", provider.name(), qPrintable(value.error()));
+        std::exit(1);
+    }
+}
+
+double firstValues()
+{
+    QElapsedTimer timer;
+    timer.start();
+    state::ProviderContainer container;
+    require(container, memberCountProvider);
+    require(container, boardMembersCountProvider);
+    require(container, auditorsCountProvider);
+    require(container, strikeLeadersCountProvider);
+    require(container, outdatedDataCountProvider);
+    require(container, newEntriesCountProvider);
+    require(container, ogChangeCountProvider);
+    require(container, exitsCountProvider);
+    require(container, currentDataImportProvider);
+    container.read(dashboardLayoutProvider);
+    require(container, todayBirthdaysProvider);
+    require(container, currentMonthJubileesProvider);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int members = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
+
+    testing::FakePlatform fakes;
+    {
+        state::ProviderContainer setup;
+        fill(*setup.read(databaseProvider), members);
+    }
+
+    const double first = firstValues();
+    std::vector<double> runs;
+    for (int i = 0; i < rounds; ++i)
+        runs.push_back(firstValues());
+    std::sort(runs.begin(), runs.end());
+    std::printf("dashboard first values with %d members (counts, data status, layout, today's birthdays, "
+                "this month's jubilees): first %.1f ms, median %.1f ms of %d, max %.1f ms\n",
+                members, first, runs[runs.size() / 2], rounds, runs.back());
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "domain/services/dashboard_service.h"
+
+#include <QStringList>
+
+namespace tavrel {
+
+namespace {
+
+const QStringList kMemberDataImportTypes = {QStringLiteral("stammdaten"), QStringLiteral("xlsx"),
+                                            QStringLiteral("lf_xlsx")};
+
+int asCount(qint64 value)
+{
+    return static_cast<int>(value);
+}
+
+// The least whole second that is not before `instant`: a stored whole second lies
+// strictly before `instant` exactly when it lies before this one.
+qint64 secondsNotBefore(const QDateTime& instant)
+{
+    const qint64 ms = instant.toMSecsSinceEpoch();
+    return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
+}
+
+} // namespace
+
+bool isMemberDataImport(const QString& importType)
+{
+    return kMemberDataImportTypes.contains(importType);
+}
+
+DashboardService::DashboardService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(std::move(database)), m_clock(clock)
+{
+}
+
+int DashboardService::memberCount(const QString& dataMode) const
+{
+    // Only the two name columns are read; blankness is judged as the member list does.
+    const QList<db::SqlRow> names = database().customSelect(
+        QStringLiteral("SELECT first_name, last_name FROM members "
+                       "WHERE is_active = 1 AND is_in_exit_process = 0 AND data_mode = ?"),
+        {dataMode});
+    int count = 0;
+    for (const db::SqlRow& row : names) {
+        if (!db::Codec<QString>::decode(row.at(0)).trimmed().isEmpty()
+            || !db::Codec<QString>::decode(row.at(1)).trimmed().isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+int DashboardService::boardMembersCount(const QString& dataMode) const
+{
+    const auto& b = database().boardMembers;
+    return asCount(database().select(b).where(b.endDate.isNull()).where(b.dataMode.equals(dataMode)).count());
+}
+
+int DashboardService::auditorsCount() const
+{
+    const auto& a = database().auditors;
+    return asCount(database().select(a).where(a.endDate.isNull()).count());
+}
+
+int DashboardService::strikeLeadersCount() const
+{
+    const auto& s = database().strikeLeaders;
+    return asCount(database().select(s).where(s.endDate.isNull()).count());
+}
+
+int DashboardService::outdatedDataCount(const QString& dataMode) const
+{
+    const QDateTime threshold = m_clock.now().addSecs(-kOutdatedAfterSecs);
+    const auto& m = database().members;
+    return asCount(database().select(m)
+                       .where(m.isActive.equals(true))
+                       .where(m.isInExitProcess.equals(false))
+                       .where(m.dataMode.equals(dataMode))
+                       .where(db::Expr::custom(m.mteSince.qualifiedName() + QStringLiteral(" < ?"),
+                                               {secondsNotBefore(threshold)}))
+                       .count());
+}
+
+int DashboardService::newEntriesCount(const QString& dataMode) const
+{
+    const QDate today = m_clock.today();
+    // An entry counts by its local calendar date, so from local midnight of the 1st on.
+    const QDateTime monthStart = QDate(today.year(), today.month(), 1).startOfDay();
+    const auto& v = database().movements;
+    return asCount(database().select(v)
+                       .where(v.movementType.equals(QStringLiteral("entry")))
+                       .where(v.dataMode.equals(dataMode))
+                       .where(db::Expr::custom(v.entryDate.qualifiedName() + QStringLiteral(" >= ?"),
+                                               {secondsNotBefore(monthStart)}))
+                       .count());
+}
+
+int DashboardService::movementCount(const QString& dataMode, const QString& movementType) const
+{
+    const auto& v = database().movements;
+    return asCount(
+        database().select(v).where(v.movementType.equals(movementType)).where(v.dataMode.equals(dataMode)).count());
+}
+
+int DashboardService::ogChangeCount(const QString& dataMode) const
+{
+    return movementCount(dataMode, QStringLiteral("og_change"));
+}
+
+int DashboardService::exitsCount(const QString& dataMode) const
+{
+    return movementCount(dataMode, QStringLiteral("exit"));
+}
+
+QList<ImportRecordData> DashboardService::latestImportRecords(const QString& dataMode) const
+{
+    const auto& r = database().importRecords;
+    return database().select(r)
+        .where(r.dataMode.equals(dataMode))
+        .orderBy({r.importDate.desc(), r.id.desc()})
+        .limit(kLatestImportRecords)
+        .get();
+}
+
+std::optional<ImportRecordData> DashboardService::currentDataImport(const QString& dataMode) const
+{
+    const auto& r = database().importRecords;
+    const QList<ImportRecordData> rows = database().select(r)
+                                             .where(r.dataMode.equals(dataMode))
+                                             .where(r.status.equals(QStringLiteral("success")))
+                                             .where(r.importType.isIn(kMemberDataImportTypes))
+                                             .orderBy({r.importDate.desc(), r.id.desc()})
+                                             .limit(1)
+                                             .get();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+void DashboardService::deleteModeData(const QString& dataMode) const
+{
+    AppDatabase& db = database();
+    db.transaction([&] {
+        db.deleteFrom(db.members).where(db.members.dataMode.equals(dataMode)).go();
+        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(dataMode)).go();
+        db.deleteFrom(db.importRecords).where(db.importRecords.dataMode.equals(dataMode)).go();
+    });
+}
+
+} // namespace tavrel

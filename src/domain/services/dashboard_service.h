@@ -1,0 +1,63 @@
+#pragma once
+
+// The figures of the dashboard and the data management of one data mode: tile counts,
+// the import records behind the data status, and deleting a mode's data.
+
+#include "core/clock.h"
+#include "domain/services/database_service.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tavrel {
+
+class DashboardService : public DatabaseService {
+public:
+    // Members whose data were last confirmed longer ago than this count as out of date.
+    static constexpr qint64 kOutdatedAfterSecs = 365LL * 24 * 60 * 60;
+    // How many import records the data-status list holds.
+    static constexpr int kLatestImportRecords = 5;
+
+    explicit DashboardService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
+
+    // Active members of the mode outside the exit process whose first or last name is
+    // not blank: the length of the member list.
+    int memberCount(const QString& dataMode) const;
+    // Current holders of the board (faction) of the mode.
+    int boardMembersCount(const QString& dataMode) const;
+    // Current auditors and strike leaders; they belong to the local group only.
+    int auditorsCount() const;
+    int strikeLeadersCount() const;
+    // Active members of the mode whose `mteSince` lies more than 365 days back.
+    int outdatedDataCount(const QString& dataMode) const;
+    // Entry movements of the mode dated on or after the first day of the current month.
+    int newEntriesCount(const QString& dataMode) const;
+    int ogChangeCount(const QString& dataMode) const;
+    int exitsCount(const QString& dataMode) const;
+
+    // The newest import records of the mode (movement imports and unfinished ones
+    // included), newest first.
+    QList<ImportRecordData> latestImportRecords(const QString& dataMode) const;
+    // The import that the mode's member data come from: the newest successful
+    // master-data or workbook import of the mode, however many other imports followed
+    // it; none when there is none.
+    std::optional<ImportRecordData> currentDataImport(const QString& dataMode) const;
+
+    // Deletes the mode's members, movements and import records in one transaction:
+    // a failure leaves all three as they were and reaches the caller. Committees,
+    // custom field values, the phone list, the settings and the other mode's rows stay.
+    void deleteModeData(const QString& dataMode) const;
+
+private:
+    int movementCount(const QString& dataMode, const QString& movementType) const;
+
+    const Clock& m_clock;
+};
+
+// The import types whose records describe the member data (not the movements).
+bool isMemberDataImport(const QString& importType);
+
+} // namespace tavrel

@@ -1,0 +1,129 @@
+#pragma once
+
+// The dashboard's providers: tile counts, the import records behind the data status,
+// the arrangement and customisation flag, the birthday and jubilee lists with their
+// member-group filters, and the invalidation lists of the operations that change
+// what they show.
+//
+// Every count and list watches `activeViewProvider`, so a mode switch recomputes it.
+// Nothing watches the tables: whoever writes rows invalidates the providers named in
+// the lists at the end of this file (or its own list, for the imports).
+
+#include "core/state/provider.h"
+#include "data/database/tables.h"
+#include "domain/services/dashboard_service.h"
+#include "domain/services/jubilee_service.h"
+#include "presentation/dashboard/dashboard_layout.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tavrel {
+
+// --- Services ---------------------------------------------------------------------
+
+extern const state::Provider<std::shared_ptr<DashboardService>> dashboardServiceProvider;
+extern const state::Provider<std::shared_ptr<JubileeService>> jubileeServiceProvider;
+// The birthday service is the shared `birthdayServiceProvider` (domain/providers).
+
+// --- Counts of the tiles ------------------------------------------------------------
+
+extern const state::AsyncProvider<int> memberCountProvider;        // 0: welcome page
+extern const state::AsyncProvider<int> boardMembersCountProvider;
+extern const state::AsyncProvider<int> auditorsCountProvider;      // local group, any mode
+extern const state::AsyncProvider<int> strikeLeadersCountProvider; // local group, any mode
+extern const state::AsyncProvider<int> outdatedDataCountProvider;
+extern const state::AsyncProvider<int> newEntriesCountProvider;
+extern const state::AsyncProvider<int> ogChangeCountProvider;
+extern const state::AsyncProvider<int> exitsCountProvider;
+
+// --- Data status --------------------------------------------------------------------
+
+// The five newest import records of the mode, newest first (any type and status).
+extern const state::AsyncProvider<QList<ImportRecordData>> latestImportRecordsProvider;
+// What the menu header and the data-management screen show as the data status: the
+// newest successful master-data or workbook import of the mode, or none ("Keine Daten",
+// "Noch keine Daten importiert"). It recomputes whenever latestImportRecordsProvider
+// is invalidated, so the existing invalidation lists refresh it too.
+extern const state::AsyncProvider<std::optional<ImportRecordData>> currentDataImportProvider;
+
+// --- Arrangement --------------------------------------------------------------------
+
+// The arrangement's notifier of the active mode; a mode switch makes a new one, which
+// loads that mode's stored arrangement. Call its reorderBlocks, reorderTiles,
+// toggleHidden and reset.
+extern const state::Provider<std::shared_ptr<DashboardLayoutNotifier>> dashboardLayoutNotifierProvider;
+// The current arrangement of the active mode; changes with every notifier operation.
+extern const state::Provider<DashboardLayout> dashboardLayoutProvider;
+// Whether the dashboard is being customised: one flag for both modes, not stored.
+extern const state::StateProvider<bool> dashboardEditModeProvider;
+
+// --- Birthdays ----------------------------------------------------------------------
+
+// The birthday card's member-group key, as stored ("alle" while unreadable). Change it
+// through BirthdayFilterNotifier.
+extern const state::StateProvider<QString> birthdayFilterProvider;
+// Today's birthdays of the active mode under the card's group key.
+extern const state::AsyncProvider<QList<MemberData>> todayBirthdaysProvider;
+// The current month's birthdays of the active mode under the card's group key.
+extern const state::AsyncProvider<QMap<int, QList<MemberData>>> monthlyBirthdaysProvider;
+
+// --- Jubilees -----------------------------------------------------------------------
+
+// The jubilee card's member-group key. Change it through JubileeGroupFilterNotifier.
+extern const state::StateProvider<QString> jubileeGroupFilterProvider;
+// The period of the yearly jubilee dialog: the current calendar year at first, not
+// stored. Replace it with `container.set(jubileeDateRangeProvider, range)`.
+extern const state::StateProvider<JubileeDateRange> jubileeDateRangeProvider;
+extern const state::AsyncProvider<QList<JubileeMember>> currentMonthJubileesProvider;
+// The jubilees inside jubileeDateRangeProvider, ascending by date.
+extern const state::AsyncProvider<QList<JubileeMember>> yearlyJubileesProvider;
+
+// A member-group key kept in the settings row and in its provider.
+class GroupFilterNotifier {
+public:
+    // Sets the key at once (the lists recompute), then stores it. A failing write is
+    // not raised: the key stays in effect for this run and the result is false.
+    bool setFilter(const QString& key);
+
+protected:
+    using SettingsField = db::Value<QString> SettingsCompanion::*;
+    GroupFilterNotifier(state::ProviderContainer& container, const state::StateProvider<QString>& provider,
+                        SettingsField field)
+        : m_container(container), m_provider(provider), m_field(field)
+    {
+    }
+
+private:
+    state::ProviderContainer& m_container;
+    const state::StateProvider<QString>& m_provider;
+    SettingsField m_field;
+};
+
+class BirthdayFilterNotifier final : public GroupFilterNotifier {
+public:
+    explicit BirthdayFilterNotifier(state::ProviderContainer& container);
+};
+
+class JubileeGroupFilterNotifier final : public GroupFilterNotifier {
+public:
+    explicit JubileeGroupFilterNotifier(state::ProviderContainer& container);
+};
+
+// --- Invalidation lists ---------------------------------------------------------------
+
+// Pulling the dashboard down: the member count, today's birthdays, the month's jubilees.
+void refreshDashboard(state::ProviderContainer& container);
+// After a mode's data were deleted: the member list, every count, the birthday and
+// jubilee lists and the import records.
+void invalidateAfterModeDataDeleted(state::ProviderContainer& container);
+// Deletes the members, movements and import records of `dataMode` in one transaction
+// and then invalidates the providers above. A failure reaches the caller with nothing
+// deleted and nothing invalidated.
+void deleteModeData(state::ProviderContainer& container, const QString& dataMode);
+
+} // namespace tavrel

@@ -1,0 +1,386 @@
+// The dashboard's counts and their boundaries, the data status, deleting a mode's data
+// in one transaction, and the providers that publish them.
+
+#include "dashboard_test_support.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/member_providers.h"
+#include "domain/providers/providers.h"
+#include "domain/services/dashboard_service.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+#include "support/fake_platform.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const QString og = QStringLiteral("og");
+const QString lf = QStringLiteral("lf");
+
+using Counts = ServiceTest<DashboardService>;
+
+TEST_F(Counts, MembersWithANameOnly)
+{
+    MembersCompanion blank = memberRow(QStringLiteral(" "));
+    blank.lastName = QStringLiteral("\t ");
+    MembersCompanion lastOnly = memberRow(QString());
+    lastOnly.memberId = QStringLiteral("nur-nachname");
+    MembersCompanion inactive = memberRow(QStringLiteral("Inaktiv"));
+    inactive.isActive = false;
+    MembersCompanion leaving = memberRow(QStringLiteral("Austritt"));
+    leaving.isInExitProcess = true;
+    insertMembers(*db, {memberRow(QStringLiteral("Anna")), blank, lastOnly, inactive, leaving,
+                        memberRow(QStringLiteral("Wb"), lf)});
+    EXPECT_EQ(service.memberCount(og), 2);
+    EXPECT_EQ(service.memberCount(lf), 1);
+}
+
+struct OutdatedCase {
+    const char* name;
+    std::optional<qint64> secondsBack;
+    bool counted;
+};
+
+class OutdatedData : public Counts, public ::testing::WithParamInterface<OutdatedCase> {};
+
+TEST_P(OutdatedData, CountsDataConfirmedMoreThan365DaysAgo)
+{
+    MembersCompanion row = memberRow(QStringLiteral("  ")); // a blank name does not matter here
+    row.lastName = QString();
+    if (GetParam().secondsBack)
+        row.mteSince = clock.now().addSecs(-*GetParam().secondsBack);
+    insertMembers(*db, {row});
+    EXPECT_EQ(service.outdatedDataCount(og), GetParam().counted ? 1 : 0);
+}
+
+constexpr qint64 kDay = 24 * 60 * 60;
+
+INSTANTIATE_TEST_SUITE_P(Ages, OutdatedData,
+                         ::testing::Values(OutdatedCase{"NoDate", std::nullopt, false},
+                                           OutdatedCase{"Days364", 364 * kDay, false},
+                                           OutdatedCase{"Exactly365Days", 365 * kDay, false},
+                                           OutdatedCase{"OneSecondMore", 365 * kDay + 1, true},
+                                           OutdatedCase{"Days366", 366 * kDay, true}),
+                         CaseName());
+
+TEST_F(Counts, OutdatedOnlyActiveMembersOfTheMode)
+{
+    MembersCompanion old = memberRow(QStringLiteral("Alt"));
+    old.mteSince = at(2020, 1, 1);
+    MembersCompanion oldInactive = old;
+    oldInactive.memberId = QStringLiteral("inaktiv");
+    oldInactive.isActive = false;
+    MembersCompanion oldLf = old;
+    oldLf.dataMode = lf;
+    insertMembers(*db, {old, oldInactive, oldLf});
+    EXPECT_EQ(service.outdatedDataCount(og), 1);
+    EXPECT_EQ(service.outdatedDataCount(lf), 1);
+}
+
+struct EntryCase {
+    const char* name;
+    std::optional<QDateTime> entryDate;
+    bool counted;
+};
+
+class NewEntries : public Counts, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(NewEntries, FromTheFirstDayOfTheCurrentMonth)
+{
+    addMovement(*db, QStringLiteral("entry"), og, GetParam().entryDate);
+    EXPECT_EQ(service.newEntriesCount(og), GetParam().counted ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, NewEntries,
+                         ::testing::Values(EntryCase{"FirstOfMonth", at(2026, 6, 1), true},
+                                           EntryCase{"LastOfPreviousMonth", at(2026, 5, 31, 23, 59), false},
+                                           EntryCase{"Future", at(2027, 1, 1), true},
+                                           EntryCase{"NoDate", std::nullopt, false}),
+                         CaseName());
+
+TEST_F(Counts, MovementsByTypeAndMode)
+{
+    addMovement(*db, QStringLiteral("entry"), lf, at(2026, 6, 2));
+    addMovement(*db, QStringLiteral("exit"), og, at(1999, 1, 1));
+    addMovement(*db, QStringLiteral("exit"), og);
+    addMovement(*db, QStringLiteral("exit"), lf);
+    addMovement(*db, QStringLiteral("og_change"), og, at(2001, 1, 1));
+    EXPECT_EQ(service.newEntriesCount(og), 0);
+    EXPECT_EQ(service.newEntriesCount(lf), 1);
+    EXPECT_EQ(service.exitsCount(og), 2);
+    EXPECT_EQ(service.exitsCount(lf), 1);
+    EXPECT_EQ(service.ogChangeCount(og), 1);
+    EXPECT_EQ(service.ogChangeCount(lf), 0);
+}
+
+TEST_F(Counts, CommitteesCountCurrentRows)
+{
+    auto board = [&](const QString& mode, std::optional<QDateTime> end) {
+        BoardMembersCompanion row =
+            BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
+        row.dataMode = mode;
+        row.endDate = end;
+        db->insert(db->boardMembers, row);
+    };
+    board(og, std::nullopt);
+    board(og, at(2024, 1, 1));
+    board(lf, std::nullopt);
+    board(lf, std::nullopt);
+    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("1"), at(2020, 1, 1)));
+    AuditorsCompanion former = AuditorsCompanion::insert(QStringLiteral("2"), at(2020, 1, 1));
+    former.endDate = at(2023, 1, 1);
+    db->insert(db->auditors, former);
+    db->insert(db->strikeLeaders, StrikeLeadersCompanion::insert(QStringLiteral("3")));
+
+    EXPECT_EQ(service.boardMembersCount(og), 1);
+    EXPECT_EQ(service.boardMembersCount(lf), 2);
+    EXPECT_EQ(service.auditorsCount(), 1);
+    EXPECT_EQ(service.strikeLeadersCount(), 1);
+}
+
+// --- Data status -------------------------------------------------------------------
+
+TEST_F(Counts, LatestImportRecordsAreTheFiveNewestOfTheMode)
+{
+    for (int day = 1; day <= 6; ++day)
+        addImport(*db, QStringLiteral("bewegungen"), og, at(2026, 3, day));
+    addImport(*db, QStringLiteral("stammdaten"), lf, at(2026, 4, 1));
+    const QList<ImportRecordData> latest = service.latestImportRecords(og);
+    ASSERT_EQ(latest.size(), 5);
+    EXPECT_EQ(latest.first().importDate, at(2026, 3, 6));
+    EXPECT_EQ(latest.last().importDate, at(2026, 3, 2));
+}
+
+struct ImportRow {
+    const char* type;
+    const char* mode;
+    int day;
+    const char* status;
+    const char* ogName;
+};
+
+struct StatusCase {
+    const char* name;
+    QList<ImportRow> imports;
+    const char* expectedOgName; // nullptr: no data status
+};
+
+class DataStatus : public Counts, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(DataStatus, IsTheNewestSuccessfulMemberDataImport)
+{
+    for (const ImportRow& row : GetParam().imports)
+        addImport(*db, QLatin1String(row.type), QLatin1String(row.mode), at(2026, 1, row.day),
+                  QLatin1String(row.status), QLatin1String(row.ogName));
+    const std::optional<ImportRecordData> current = service.currentDataImport(og);
+    if (!GetParam().expectedOgName) {
+        EXPECT_FALSE(current) << current->ogName.value_or(QString()).toStdString();
+        return;
+    }
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->ogName, QString::fromLatin1(GetParam().expectedOgName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DataStatus,
+    ::testing::Values(
+        StatusCase{"NoImports", {}, nullptr},
+        StatusCase{"OnlyMovements", {{"bewegungen", "og", 1, "success", "B"}, {"bewegungen", "og", 2, "success", "B"}},
+                   nullptr},
+        StatusCase{"MasterDataBeforeSixMovementImports",
+                   {{"stammdaten", "og", 1, "success", "Stamm"},
+                    {"bewegungen", "og", 2, "success", "B"},
+                    {"bewegungen", "og", 3, "success", "B"},
+                    {"bewegungen", "og", 4, "success", "B"},
+                    {"bewegungen", "og", 5, "success", "B"},
+                    {"bewegungen", "og", 6, "success", "B"},
+                    {"bewegungen", "og", 7, "success", "B"}},
+                   "Stamm"},
+        StatusCase{"UnfinishedImportIsNotTheData",
+                   {{"xlsx", "og", 1, "success", "Alt"}, {"stammdaten", "og", 2, "in_progress", "Abgebrochen"}},
+                   "Alt"},
+        StatusCase{"WorkbookImportCounts",
+                   {{"stammdaten", "og", 1, "success", "Alt"}, {"xlsx", "og", 2, "success", "Neu"}}, "Neu"},
+        StatusCase{"ElectionUnitWorkbookCounts", {{"lf_xlsx", "og", 1, "success", "Lf"}}, "Lf"},
+        StatusCase{"OtherModeIgnored",
+                   {{"stammdaten", "og", 1, "success", "Og"}, {"stammdaten", "lf", 2, "success", "Lf"}}, "Og"},
+        StatusCase{"OnlyFailedImports", {{"stammdaten", "og", 1, "in_progress", "X"}}, nullptr}),
+    CaseName());
+
+// --- Deleting a mode's data --------------------------------------------------------
+
+class DeleteModeData : public Counts {
+protected:
+    void fillBothModes()
+    {
+        for (const QString& mode : {og, lf}) {
+            insertMembers(*db, {memberRow(QStringLiteral("A"), mode), memberRow(QStringLiteral("B"), mode)});
+            addMovement(*db, QStringLiteral("exit"), mode);
+            addImport(*db, QStringLiteral("stammdaten"), mode, at(2026, 1, 1));
+        }
+        BoardMembersCompanion board =
+            BoardMembersCompanion::insert(QStringLiteral("A-og"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
+        db->insert(db->boardMembers, board);
+    }
+    qint64 rows(const char* table, const QString& mode)
+    {
+        const QList<db::SqlRow> result = db->customSelect(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE data_mode = ?").arg(QLatin1String(table)), {mode});
+        return db::Codec<qint64>::decode(result.first().at(0));
+    }
+};
+
+TEST_F(DeleteModeData, RemovesTheModesMembersMovementsAndImportsOnly)
+{
+    fillBothModes();
+    service.deleteModeData(og);
+    for (const char* table : {"members", "movements", "import_records"}) {
+        EXPECT_EQ(rows(table, og), 0) << table;
+        EXPECT_GT(rows(table, lf), 0) << table;
+    }
+    EXPECT_EQ(rows("board_members", og), 1) << "committees stay";
+}
+
+TEST_F(DeleteModeData, AFailureLeavesNothingHalfDeleted)
+{
+    fillBothModes();
+    db->customStatement(QStringLiteral("CREATE TRIGGER keep_imports BEFORE DELETE ON import_records "
+                                       "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    EXPECT_ANY_THROW(service.deleteModeData(og));
+    EXPECT_EQ(rows("members", og), 2);
+    EXPECT_EQ(rows("movements", og), 1);
+    EXPECT_EQ(rows("import_records", og), 1);
+}
+
+// --- Providers -----------------------------------------------------------------------
+
+class DashboardProviders : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    FixedClock clock{at(2026, 6, 15, 10, 0)};
+    ScopedClockOverride clockOverride{clock};
+    state::ProviderContainer container;
+
+    AppDatabase& database() { return *container.read(databaseProvider); }
+    template <typename P>
+    auto valueOf(const P& provider)
+    {
+        const auto value = container.read(provider);
+        EXPECT_TRUE(value.hasValue()) << value.error().toStdString();
+        return value.value();
+    }
+    void switchTo(const QString& mode) { ActiveViewNotifier(container).setActiveView(mode); }
+};
+
+TEST_F(DashboardProviders, CountsFollowTheModeAndTheDeletion)
+{
+    AppDatabase& db = database();
+    insertMembers(db, {bornOn(QStringLiteral("Heute"), QDate(1990, 6, 15)), memberRow(QStringLiteral("B")),
+                       memberRow(QStringLiteral("Wb"), lf)});
+    addMovement(db, QStringLiteral("exit"), og);
+    addImport(db, QStringLiteral("stammdaten"), og, at(2026, 6, 1), QStringLiteral("success"), QStringLiteral("OG Nord"));
+
+    EXPECT_EQ(valueOf(memberCountProvider), 2);
+    EXPECT_EQ(valueOf(exitsCountProvider), 1);
+    EXPECT_EQ(valueOf(todayBirthdaysProvider).size(), 1);
+    EXPECT_EQ(valueOf(currentDataImportProvider)->ogName, QStringLiteral("OG Nord"));
+    EXPECT_EQ(valueOf(allMembersProvider).size(), 2);
+
+    switchTo(lf);
+    EXPECT_EQ(valueOf(memberCountProvider), 1);
+    EXPECT_FALSE(valueOf(currentDataImportProvider));
+    switchTo(og);
+
+    deleteModeData(container, og);
+    EXPECT_EQ(valueOf(memberCountProvider), 0);
+    EXPECT_EQ(valueOf(exitsCountProvider), 0);
+    EXPECT_TRUE(valueOf(todayBirthdaysProvider).isEmpty());
+    EXPECT_TRUE(valueOf(allMembersProvider).isEmpty());
+    EXPECT_FALSE(valueOf(currentDataImportProvider));
+    EXPECT_TRUE(valueOf(latestImportRecordsProvider).isEmpty());
+    switchTo(lf);
+    EXPECT_EQ(valueOf(memberCountProvider), 1) << "the other mode keeps its data";
+}
+
+TEST_F(DashboardProviders, AFailedDeletionInvalidatesNothing)
+{
+    AppDatabase& db = database();
+    insertMembers(db, {memberRow(QStringLiteral("A"))});
+    EXPECT_EQ(valueOf(memberCountProvider), 1);
+    db.customStatement(QStringLiteral("CREATE TRIGGER keep_movements BEFORE DELETE ON movements "
+                                      "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    addMovement(db, QStringLiteral("exit"), og);
+    EXPECT_ANY_THROW(deleteModeData(container, og));
+    EXPECT_EQ(valueOf(memberCountProvider), 1);
+    EXPECT_EQ(db.select(db.members).count(), 1);
+}
+
+TEST_F(DashboardProviders, DataStatusRefreshesWithTheImportRecords)
+{
+    EXPECT_FALSE(valueOf(currentDataImportProvider));
+    addImport(database(), QStringLiteral("xlsx"), og, at(2026, 6, 1), QStringLiteral("success"), QStringLiteral("OG"));
+    EXPECT_FALSE(valueOf(currentDataImportProvider)) << "cached until invalidated";
+    container.invalidate(latestImportRecordsProvider);
+    EXPECT_TRUE(valueOf(currentDataImportProvider));
+}
+
+TEST_F(DashboardProviders, EachModeSwitchMakesAFreshLayoutNotifierAndKeepsTheEditFlag)
+{
+    container.set(dashboardEditModeProvider, true);
+    const auto first = container.read(dashboardLayoutNotifierProvider);
+    EXPECT_EQ(first->mode(), og);
+
+    int changes = 0;
+    state::Subscription subscription = container.listen(dashboardLayoutProvider, [&] { ++changes; });
+    EXPECT_FALSE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board")));
+    first->toggleHidden(QStringLiteral("board"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board")));
+
+    switchTo(lf);
+    const auto second = container.read(dashboardLayoutNotifierProvider);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->mode(), lf);
+    EXPECT_FALSE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board")));
+    switchTo(og);
+    EXPECT_NE(container.read(dashboardLayoutNotifierProvider), first);
+    EXPECT_TRUE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board"))) << "stored for og";
+    EXPECT_TRUE(container.read(dashboardEditModeProvider));
+}
+
+TEST_F(DashboardProviders, GroupFiltersAreStoredAndRefilterTheLists)
+{
+    insertMembers(database(), {bornOn(QStringLiteral("Jung"), QDate(2006, 6, 15)),
+                               bornOn(QStringLiteral("Alt"), QDate(1950, 6, 15))});
+    EXPECT_EQ(container.read(birthdayFilterProvider), QStringLiteral("alle"));
+    EXPECT_EQ(valueOf(todayBirthdaysProvider).size(), 2);
+
+    EXPECT_TRUE(BirthdayFilterNotifier(container).setFilter(QStringLiteral("jugend")));
+    EXPECT_EQ(firstNames(valueOf(todayBirthdaysProvider)), QStringList{"Jung"});
+    EXPECT_EQ(valueOf(monthlyBirthdaysProvider).value(15).size(), 1);
+    EXPECT_TRUE(JubileeGroupFilterNotifier(container).setFilter(QStringLiteral("sbv")));
+
+    // The next start reads both keys back.
+    state::ProviderContainer restarted;
+    EXPECT_EQ(restarted.read(birthdayFilterProvider), QStringLiteral("jugend"));
+    EXPECT_EQ(restarted.read(jubileeGroupFilterProvider), QStringLiteral("sbv"));
+}
+
+TEST_F(DashboardProviders, JubileesOfTheMonthAndOfTheChosenRange)
+{
+    insertMembers(database(), {enteredOn(QStringLiteral("Juni"), QDate(2001, 6, 2)),
+                               enteredOn(QStringLiteral("Jan"), QDate(2002, 1, 5))});
+    EXPECT_EQ(container.read(jubileeDateRangeProvider), (JubileeDateRange{QDate(2026, 1, 1), QDate(2026, 12, 31)}));
+    EXPECT_EQ(valueOf(currentMonthJubileesProvider).size(), 1);
+    EXPECT_EQ(valueOf(yearlyJubileesProvider).size(), 1);
+
+    container.set(jubileeDateRangeProvider, JubileeDateRange{QDate(2026, 6, 1), QDate(2027, 1, 31)});
+    const QList<JubileeMember> range = valueOf(yearlyJubileesProvider);
+    ASSERT_EQ(range.size(), 2);
+    EXPECT_EQ(range.at(1).jubileeDate, QDate(2027, 1, 5));
+}
+
+} // namespace
