@@ -61,9 +61,9 @@ int NoticeHost::displayTimeMs()
     return 4000;
 }
 
-void NoticeHost::enqueue(const QString& message, const QColor& background)
+void NoticeHost::enqueue(const QString& message, const QColor& background, int displayMs)
 {
-    m_queue.push_back({message, background});
+    m_queue.push_back({message, background, displayMs});
     if (!m_showing)
         showNext();
 }
@@ -108,7 +108,7 @@ void NoticeHost::showNext()
     place();
     show();
     raise();
-    m_timer->start(displayTimeMs());
+    m_timer->start(m_current.displayMs);
     Q_EMIT noticeShown(m_current.message);
 }
 

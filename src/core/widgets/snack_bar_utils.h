@@ -23,7 +23,8 @@ public:
     // The host of the window holding `widget`, or null when none was made yet.
     static NoticeHost* existingFor(const QWidget* widget);
 
-    void enqueue(const QString& message, const QColor& background);
+    // `displayMs`: how long this notice stays (the plain short notices use less).
+    void enqueue(const QString& message, const QColor& background, int displayMs = displayTimeMs());
 
     bool isShowingNotice() const { return m_showing; }
     QString currentMessage() const;
@@ -51,6 +52,7 @@ private:
     struct Notice {
         QString message;
         QColor background;
+        int displayMs = 0;
     };
     QLabel* m_label = nullptr;
     QTimer* m_timer = nullptr;

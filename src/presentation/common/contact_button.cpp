@@ -1,0 +1,121 @@
+#include "presentation/common/contact_button.h"
+
+#include "core/exceptions.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/providers.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace tavrel {
+
+namespace {
+constexpr int buttonSize = 40;
+constexpr int iconSize = 22;
+constexpr QRgb black87 = 0xDE000000;
+} // namespace
+
+ContactButton::ContactButton(IconKind icon, const QString& tooltip, std::function<void()> onPressed,
+                             std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), m_icon(icon), m_iconColor(iconColorFor(color, AppTheme::current()))
+{
+    setObjectName(QStringLiteral("contactButton"));
+    setFixedSize(buttonSize, buttonSize);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = new QToolButton(this);
+    m_button->setAutoRaise(true);
+    m_button->setFixedSize(buttonSize, buttonSize);
+    m_button->setIcon(icons::icon(icon, m_iconColor, iconSize));
+    m_button->setIconSize(QSize(iconSize, iconSize));
+    m_button->setToolTip(tooltip);
+    m_button->setAccessibleName(tooltip);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border-radius: 20px; }"));
+    layout->addWidget(m_button);
+    connect(m_button, &QToolButton::clicked, this, [action = std::move(onPressed)] {
+        if (action)
+            action();
+    });
+}
+
+QColor ContactButton::iconColorFor(const std::optional<QColor>& color, const ThemeData& theme)
+{
+    if (!color)
+        return theme.primary;
+    if (*color == neutralColor())
+        return theme.isDark() ? QColor(Qt::white) : QColor::fromRgba(black87);
+    return *color;
+}
+
+QString ContactButton::tooltip() const
+{
+    return m_button->toolTip();
+}
+
+void ContactButton::click()
+{
+    m_button->click();
+}
+
+void runGuarded(QWidget* context, const QString& failurePrefix, const std::function<void()>& action)
+{
+    const QPointer<QWidget> screen(context);
+    try {
+        action();
+    } catch (const std::exception& e) {
+        SnackBarUtils::showErrorSnackBar(screen, failurePrefix + failureText(e));
+    }
+}
+
+namespace {
+
+using SettingsAction = std::function<void(const SettingsData&)>;
+
+// True when the attempt is over: the action ran, or the read failed and was reported.
+bool runWhenRead(state::ProviderContainer& container, const QPointer<QWidget>& context,
+                 const QString& failurePrefix, const SettingsAction& action)
+{
+    const state::AsyncValue<SettingsData> settings = container.read(settingsProvider);
+    if (settings.isLoading())
+        return false;
+    if (settings.hasError()) {
+        SnackBarUtils::showErrorSnackBar(context, QStringLiteral("Fehler beim Laden der Einstellungen: ")
+                                                      + settings.error());
+        return true;
+    }
+    runGuarded(context, failurePrefix, [&] { action(settings.value()); });
+    return true;
+}
+
+} // namespace
+
+void withSettingsRow(state::ProviderContainer& container, QWidget* context, const QString& failurePrefix,
+                     SettingsAction action)
+{
+    const QPointer<QWidget> screen(context);
+    if (runWhenRead(container, screen, failurePrefix, action))
+        return;
+    // Still loading: try again each time the settings provider tells of a change. The
+    // retry leaves the notification first, so that the subscription may end itself.
+    auto subscription = std::make_shared<state::Subscription>();
+    auto done = std::make_shared<bool>(false);
+    *subscription = container.listen(settingsProvider, [&container, screen, failurePrefix, action, subscription,
+                                                        done] {
+        QTimer::singleShot(0, QCoreApplication::instance(), [&container, screen, failurePrefix, action, subscription,
+                                                             done] {
+            if (*done || !runWhenRead(container, screen, failurePrefix, action))
+                return;
+            *done = true;
+            subscription->cancel();
+        });
+    });
+}
+
+} // namespace tavrel

@@ -1,0 +1,356 @@
+// The custom field service: definitions (create, change, reorder, delete) and values
+// (one row per member number, data mode and definition), the distinct values of a
+// field and filling a field from a member column.
+
+#include "core/clock.h"
+#include "domain/services/custom_field_service.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tavrel;
+using tavrel::testing::TempDatabase;
+
+namespace {
+
+const QDateTime fixedNow = QDateTime(QDate(2025, 3, 14), QTime(9, 30, 0));
+const QDateTime longAgo = QDateTime(QDate(2020, 1, 2), QTime(8, 0, 0));
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class CustomFields : public ::testing::Test {
+protected:
+    TempDatabase db;
+    FixedClock clock{fixedNow};
+    CustomFieldService service{db.database(), clock};
+
+    qint64 definition(const QString& name, qint64 sortOrder = 0)
+    {
+        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(name);
+        row.sortOrder = sortOrder;
+        return db->insert(db->customFieldDefinitions, row);
+    }
+
+    CustomFieldDefinitionData definitionRow(qint64 id)
+    {
+        return db->select(db->customFieldDefinitions).where(db->customFieldDefinitions.id.equals(id)).getSingle();
+    }
+
+    // Moves the stored times of every row into the past, so that writes show.
+    void ageAllRows()
+    {
+        const qint64 past = longAgo.toSecsSinceEpoch();
+        db->customStatement(QStringLiteral("UPDATE custom_field_definitions SET created_at = ?, updated_at = ?"),
+                            {past, past});
+        db->customStatement(QStringLiteral("UPDATE custom_field_values SET created_at = ?, updated_at = ?"),
+                            {past, past});
+    }
+
+    QList<CustomFieldValueData> valueRows()
+    {
+        return db->select(db->customFieldValues).orderBy({db->customFieldValues.id.asc()}).get();
+    }
+
+    void addMember(const QString& number, const QString& mode, bool active,
+                   const std::function<void(MembersCompanion&)>& fill = {})
+    {
+        MembersCompanion row = MembersCompanion::insert(number, s("Nachname"), s("Vorname"), fixedNow);
+        row.dataMode = mode;
+        row.isActive = active;
+        if (fill)
+            fill(row);
+        db->insert(db->members, row);
+    }
+};
+
+} // namespace
+
+TEST_F(CustomFields, NewDefinitionsGoLast)
+{
+    const CustomFieldDefinitionData first = service.createFieldDefinition(s("Schicht"), s("text"), std::nullopt, s("og"));
+    EXPECT_EQ(first.sortOrder, 0);
+    EXPECT_EQ(first.fieldName, s("Schicht"));
+    EXPECT_EQ(first.fieldType, s("text"));
+    EXPECT_EQ(first.mode, s("og"));
+    EXPECT_TRUE(first.isVisible);
+    EXPECT_FALSE(first.importColumnName);
+
+    definition(s("Gap"), 5);
+    const CustomFieldDefinitionData next =
+        service.createFieldDefinition(s("Ausweis"), s("boolean"), s("Spalte X"), s("both"));
+    EXPECT_EQ(next.sortOrder, 6) << "after the sort orders 0 and 5";
+    EXPECT_EQ(next.importColumnName, s("Spalte X"));
+    EXPECT_EQ(next, definitionRow(next.id)) << "the stored row is returned";
+    EXPECT_EQ(service.getFieldDefinitions().size(), 3);
+}
+
+TEST_F(CustomFields, DefinitionsAreListedBySortOrderWhateverTheirModeOrVisibility)
+{
+    const qint64 late = definition(s("Spät"), 9);
+    CustomFieldDefinitionsCompanion hidden = CustomFieldDefinitionsCompanion::insert(s("Versteckt"));
+    hidden.sortOrder = 1;
+    hidden.isVisible = false;
+    hidden.mode = s("lf");
+    const qint64 hiddenId = db->insert(db->customFieldDefinitions, hidden);
+    const qint64 early = definition(s("Früh"), 0);
+
+    QList<qint64> ids;
+    for (const CustomFieldDefinitionData& row : service.getFieldDefinitions())
+        ids << row.id;
+    EXPECT_EQ(ids, (QList<qint64>{early, hiddenId, late}));
+}
+
+namespace {
+
+struct UpdateCase {
+    const char* name;
+    CustomFieldService::FieldDefinitionUpdate update;
+    // Applies the expected change to the row as it was.
+    std::function<void(CustomFieldDefinitionData&)> expected;
+};
+
+class DefinitionUpdates : public CustomFields, public ::testing::WithParamInterface<UpdateCase> {};
+
+} // namespace
+
+TEST_P(DefinitionUpdates, WriteTheGivenColumnsAndTheChangeTime)
+{
+    CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(s("Schicht"));
+    row.importColumnName = s("Schichtgruppe");
+    row.sortOrder = 3;
+    const qint64 id = db->insert(db->customFieldDefinitions, row);
+    ageAllRows();
+    CustomFieldDefinitionData expected = definitionRow(id);
+
+    service.updateFieldDefinition(id, GetParam().update);
+
+    GetParam().expected(expected);
+    expected.updatedAt = fixedNow;
+    EXPECT_EQ(definitionRow(id), expected) << definitionRow(id).toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CustomFieldService, DefinitionUpdates,
+    ::testing::Values(
+        UpdateCase{"OnlyVisibility", {.isVisible = false}, [](auto& r) { r.isVisible = false; }},
+        UpdateCase{"NothingGiven", {}, [](auto&) {}},
+        UpdateCase{"NameTypeModeAndOrder",
+                   {.fieldName = QStringLiteral("Team"), .fieldType = QStringLiteral("number"),
+                    .mode = QStringLiteral("lf"), .sortOrder = 7},
+                   [](auto& r) {
+                       r.fieldName = QStringLiteral("Team");
+                       r.fieldType = QStringLiteral("number");
+                       r.mode = QStringLiteral("lf");
+                       r.sortOrder = 7;
+                   }},
+        UpdateCase{"NewImportColumn", {.importColumnName = QStringLiteral("Neu")},
+                   [](auto& r) { r.importColumnName = QStringLiteral("Neu"); }},
+        UpdateCase{"ClearingWinsOverANewImportColumn",
+                   {.importColumnName = QStringLiteral("Neu"), .clearImportColumnName = true},
+                   [](auto& r) { r.importColumnName.reset(); }}),
+    [](const ::testing::TestParamInfo<UpdateCase>& info) { return info.param.name; });
+
+TEST_F(CustomFields, UpdatingAMissingDefinitionChangesNothing)
+{
+    const qint64 id = definition(s("Schicht"));
+    const CustomFieldDefinitionData before = definitionRow(id);
+    EXPECT_NO_THROW(service.updateFieldDefinition(id + 100, {.fieldName = s("Anders")}));
+    EXPECT_EQ(definitionRow(id), before);
+}
+
+TEST_F(CustomFields, ReorderNumbersTheListedIdsAndKeepsTheOthers)
+{
+    const qint64 a = definition(s("A"), 0);
+    const qint64 b = definition(s("B"), 1);
+    const qint64 c = definition(s("C"), 2);
+    const qint64 untouched = definition(s("D"), 40);
+    service.reorderFields({c, a, b});
+    EXPECT_EQ(definitionRow(c).sortOrder, 0);
+    EXPECT_EQ(definitionRow(a).sortOrder, 1);
+    EXPECT_EQ(definitionRow(b).sortOrder, 2);
+    EXPECT_EQ(definitionRow(untouched).sortOrder, 40);
+    EXPECT_EQ(definitionRow(c).updatedAt, fixedNow);
+}
+
+TEST_F(CustomFields, OneValueRowPerMemberModeAndDefinition)
+{
+    const qint64 field = definition(s("Schicht"));
+    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    ageAllRows();
+    clock.advanceSecs(60);
+    service.setFieldValue(s("1001"), s("og"), field, s("Spät"));
+    service.setFieldValue(s("1001"), s("lf"), field, s("Nacht"));
+
+    const QList<CustomFieldValueData> rows = valueRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value, s("Spät"));
+    EXPECT_EQ(rows[0].createdAt, longAgo) << "the first insert's time stays";
+    EXPECT_EQ(rows[0].updatedAt, fixedNow.addSecs(60));
+    EXPECT_EQ(rows[1].dataMode, s("lf"));
+    EXPECT_EQ(service.getValuesForMember(s("1001"), s("og")).value(field), s("Spät"));
+    EXPECT_EQ(service.getValuesForMember(s("1001"), s("lf")).value(field), s("Nacht"));
+}
+
+TEST_F(CustomFields, ANoneValueKeepsTheRowWithNull)
+{
+    const qint64 field = definition(s("Schicht"));
+    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    service.setFieldValue(s("1001"), s("og"), field, std::nullopt);
+
+    const QList<CustomFieldValueData> rows = valueRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows[0].value);
+    const auto values = service.getValuesForMember(s("1001"), s("og"));
+    ASSERT_TRUE(values.contains(field));
+    EXPECT_FALSE(values.value(field));
+    EXPECT_TRUE(service.getDistinctValuesForField(field).isEmpty());
+}
+
+TEST_F(CustomFields, TwoStoredRowsForOneValueFailWithoutWriting)
+{
+    const qint64 field = definition(s("Schicht"));
+    for (const char* text : {"Eins", "Zwei"}) {
+        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(s("1001"), field);
+        row.value = s(text);
+        db->insert(db->customFieldValues, row);
+    }
+    EXPECT_ANY_THROW(service.setFieldValue(s("1001"), s("og"), field, s("Drei")));
+    const QList<CustomFieldValueData> rows = valueRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value, s("Eins"));
+    EXPECT_EQ(rows[1].value, s("Zwei"));
+}
+
+TEST_F(CustomFields, DeletingADefinitionRemovesItsValuesOfEveryMemberInBothModes)
+{
+    const qint64 gone = definition(s("Weg"));
+    const qint64 kept = definition(s("Bleibt"));
+    service.setFieldValue(s("1001"), s("og"), gone, s("a"));
+    service.setFieldValue(s("1002"), s("lf"), gone, s("b"));
+    service.setFieldValue(s("1001"), s("og"), kept, s("c"));
+
+    service.deleteFieldDefinition(gone);
+
+    ASSERT_EQ(service.getFieldDefinitions().size(), 1);
+    const QList<CustomFieldValueData> rows = valueRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].fieldDefinitionId, kept);
+}
+
+TEST_F(CustomFields, AFailedDefinitionDeleteKeepsItsValues)
+{
+    const qint64 field = definition(s("Schicht"));
+    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON custom_field_definitions "
+                                       "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+
+    EXPECT_ANY_THROW(service.deleteFieldDefinition(field));
+    EXPECT_EQ(service.getFieldDefinitions().size(), 1);
+    EXPECT_EQ(service.getValuesForMember(s("1001"), s("og")).value(field), s("Früh"))
+        << "the values go only together with their definition";
+}
+
+TEST_F(CustomFields, DistinctValuesAreSortedByCharacterCodes)
+{
+    const qint64 field = definition(s("Schicht"));
+    const qint64 other = definition(s("Andere"));
+    int number = 1000;
+    for (const char* text : {"a", "B", "b", "Äpfel", "zebra", "a", "", " a"})
+        service.setFieldValue(QString::number(++number), s("og"), field, s(text));
+    service.setFieldValue(QString::number(++number), s("lf"), field, s("lf-Wert"));
+    service.setFieldValue(QString::number(++number), s("og"), field, std::nullopt);
+    service.setFieldValue(s("1001"), s("og"), other, s("fremd"));
+
+    EXPECT_EQ(service.getDistinctValuesForField(field),
+              (QStringList{s(" a"), s("B"), s("a"), s("b"), s("lf-Wert"), s("zebra"), s("Äpfel")}));
+}
+
+TEST_F(CustomFields, PopulateCopiesActiveMembersOfTheModeWithText)
+{
+    const qint64 field = definition(s("Tätigkeit"));
+    addMember(s("1"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("Schlosser"); });
+    addMember(s("2"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("   "); });
+    addMember(s("3"), s("og"), true, [](MembersCompanion& m) { m.activity = QString(""); });
+    addMember(s("4"), s("og"), true);
+    addMember(s("5"), s("og"), false, [](MembersCompanion& m) { m.activity = QStringLiteral("Inaktiv"); });
+    addMember(s("6"), s("lf"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("Anderer Modus"); });
+    addMember(s("7"), s("og"), true, [](MembersCompanion& m) {
+        m.activity = QStringLiteral("Im Austritt");
+        m.isInExitProcess = true;
+    });
+    service.setFieldValue(s("1"), s("og"), field, s("alt"));
+
+    EXPECT_EQ(service.populateFromMemberColumn(s("og"), field, s("activity")), 3);
+
+    QMap<QString, std::optional<QString>> byMember;
+    for (const CustomFieldValueData& row : valueRows())
+        byMember.insert(row.memberId + QLatin1Char('/') + row.dataMode, row.value);
+    EXPECT_EQ(byMember, (QMap<QString, std::optional<QString>>{{s("1/og"), s("Schlosser")},
+                                                               {s("2/og"), s("   ")},
+                                                               {s("7/og"), s("Im Austritt")}}));
+}
+
+TEST_F(CustomFields, PopulateWithAnUnknownColumnWritesNothing)
+{
+    const qint64 field = definition(s("Name"));
+    addMember(s("1"), s("og"), true);
+    EXPECT_EQ(service.populateFromMemberColumn(s("og"), field, s("lastName")), 0);
+    EXPECT_TRUE(valueRows().isEmpty());
+}
+
+TEST_F(CustomFields, AFailedPopulateLeavesNoValueWritten)
+{
+    const qint64 field = definition(s("Tätigkeit"));
+    addMember(s("1"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("gut"); });
+    addMember(s("2"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("kaputt"); });
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON custom_field_values "
+                                       "WHEN NEW.value = 'kaputt' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    EXPECT_ANY_THROW(service.populateFromMemberColumn(s("og"), field, s("activity")));
+    EXPECT_TRUE(valueRows().isEmpty());
+}
+
+namespace {
+
+class MemberColumns : public CustomFields, public ::testing::WithParamInterface<const char*> {};
+
+void setColumn(MembersCompanion& m, const QString& key, const QString& text)
+{
+    const QMap<QString, tavrel::db::Value<std::optional<QString>> MembersCompanion::*> columns{
+        {QStringLiteral("activity"), &MembersCompanion::activity},
+        {QStringLiteral("company1"), &MembersCompanion::company1},
+        {QStringLiteral("location1"), &MembersCompanion::location1},
+        {QStringLiteral("preferredLocation"), &MembersCompanion::preferredLocation},
+        {QStringLiteral("workLocation"), &MembersCompanion::workLocation},
+        {QStringLiteral("contributionGroup"), &MembersCompanion::contributionGroup},
+        {QStringLiteral("salutation"), &MembersCompanion::salutation},
+        {QStringLiteral("ogName"), &MembersCompanion::ogName},
+        {QStringLiteral("state"), &MembersCompanion::state},
+    };
+    m.*columns.value(key) = text;
+}
+
+} // namespace
+
+TEST_P(MemberColumns, EachKeyReadsItsOwnColumn)
+{
+    const QString key = QString::fromLatin1(GetParam());
+    const qint64 field = definition(s("Feld"));
+    addMember(s("1"), s("lf"), true, [&](MembersCompanion& m) {
+        // Every other known column holds a decoy, so a wrong mapping shows.
+        for (const char* other : {"activity", "company1", "location1", "preferredLocation", "workLocation",
+                                  "contributionGroup", "salutation", "ogName", "state"})
+            setColumn(m, QString::fromLatin1(other), QStringLiteral("falsch"));
+        setColumn(m, key, QStringLiteral("richtig ") + key);
+    });
+    EXPECT_EQ(service.populateFromMemberColumn(s("lf"), field, key), 1);
+    EXPECT_EQ(service.getValuesForMember(s("1"), s("lf")).value(field), QStringLiteral("richtig ") + key);
+}
+
+INSTANTIATE_TEST_SUITE_P(CustomFieldService, MemberColumns,
+                         ::testing::Values("activity", "company1", "location1", "preferredLocation", "workLocation",
+                                           "contributionGroup", "salutation", "ogName", "state"));
