@@ -10,6 +10,9 @@
 
 #include <QTimeZone>
 
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace tavrel;
@@ -43,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseNotificationTime,
 
 // --- Scheduling --------------------------------------------------------------------
 
+using Schedule = std::map<int, std::string>;
+
 class Notifications : public ::testing::Test {
 protected:
     FakePlatform platform;
@@ -63,11 +68,12 @@ protected:
         db->updateSettings(changes);
     }
     // id -> "body @ local time"
-    QMap<int, QString> scheduled() const
+    Schedule scheduled() const
     {
-        QMap<int, QString> result;
+        Schedule result;
         for (const platform::NotificationRequest& r : platform.notifications.scheduled)
-            result.insert(r.id, r.body + QStringLiteral(" @ ") + r.when.toLocalTime().toString(u"yyyy-MM-dd HH:mm"));
+            result[r.id] = (r.body + QStringLiteral(" @ ") + r.when.toLocalTime().toString(u"yyyy-MM-dd HH:mm"))
+                               .toStdString();
         return result;
     }
 };
@@ -106,7 +112,7 @@ TEST_F(Notifications, UpcomingDaysAtTheReminderTime)
                         bornOn(QStringLiteral("Acht"), QDate(1990, 6, 23)),
                         bornOn(QStringLiteral("Neun"), QDate(1990, 6, 24))});
     service.scheduleBirthdayNotifications();
-    EXPECT_EQ(scheduled(), (QMap<int, QString>{{0, "Morgen Muster hat heute Geburtstag @ 2026-06-16 07:30"},
+    EXPECT_EQ(scheduled(), (Schedule{{0, "Morgen Muster hat heute Geburtstag @ 2026-06-16 07:30"},
                                                {1, "Acht Muster hat heute Geburtstag @ 2026-06-23 07:30"}}));
 }
 
@@ -117,7 +123,7 @@ TEST_F(Notifications, JanuaryBirthdaysAreScheduledFromLateDecember)
     insertMembers(*db, {bornOn(QStringLiteral("Silvester"), QDate(1990, 12, 31)),
                         bornOn(QStringLiteral("Neujahr"), QDate(1990, 1, 2))});
     EXPECT_EQ(service.scheduleBirthdayNotifications(), 2);
-    EXPECT_EQ(scheduled(), (QMap<int, QString>{{0, "Silvester Muster hat heute Geburtstag @ 2026-12-31 08:00"},
+    EXPECT_EQ(scheduled(), (Schedule{{0, "Silvester Muster hat heute Geburtstag @ 2026-12-31 08:00"},
                                                {1, "Neujahr Muster hat heute Geburtstag @ 2027-01-02 08:00"}}));
 }
 
@@ -127,7 +133,18 @@ TEST_F(Notifications, LeapDayBirthdayOnMarchFirstInCommonYears)
     clock.set(at(2025, 2, 24, 9, 0));
     insertMembers(*db, {bornOn(QStringLiteral("Schalt"), QDate(2000, 2, 29))});
     service.scheduleBirthdayNotifications();
-    EXPECT_EQ(scheduled(), (QMap<int, QString>{{0, "Schalt Muster hat heute Geburtstag @ 2025-03-01 08:00"}}));
+    EXPECT_EQ(scheduled(), (Schedule{{0, "Schalt Muster hat heute Geburtstag @ 2025-03-01 08:00"}}));
+}
+
+TEST_F(Notifications, AReminderTimeSkippedBySummerTimeComesAfterTheSkippedHour)
+{
+    enable(true, false, QStringLiteral("02:30"));
+    clock.set(at(2026, 3, 27, 10, 0));
+    insertMembers(*db, {bornOn(QStringLiteral("Sommer"), QDate(1990, 3, 29)),
+                        bornOn(QStringLiteral("Danach"), QDate(1990, 3, 30))});
+    EXPECT_EQ(service.scheduleBirthdayNotifications(), 2);
+    EXPECT_EQ(scheduled(), (Schedule{{0, "Sommer Muster hat heute Geburtstag @ 2026-03-29 03:30"},
+                                               {1, "Danach Muster hat heute Geburtstag @ 2026-03-30 02:30"}}));
 }
 
 TEST_F(Notifications, IdentifiersRunAcrossBothModes)
@@ -137,14 +154,14 @@ TEST_F(Notifications, IdentifiersRunAcrossBothModes)
                         bornOn(QStringLiteral("D"), QDate(1993, 6, 18), QStringLiteral("lf"))});
     enable(true, true, QStringLiteral("08:00"), QStringLiteral("09:15"));
     EXPECT_EQ(service.scheduleBirthdayNotifications(), 4);
-    EXPECT_EQ(scheduled(), (QMap<int, QString>{{0, "A Muster hat heute Geburtstag @ 2026-06-15 08:00"},
+    EXPECT_EQ(scheduled(), (Schedule{{0, "A Muster hat heute Geburtstag @ 2026-06-15 08:00"},
                                                {1, "B Muster hat heute Geburtstag @ 2026-06-15 08:00"},
                                                {2, "C Muster hat heute Geburtstag @ 2026-06-17 08:00"},
                                                {3, "D Muster hat heute Geburtstag @ 2026-06-18 09:15"}}));
 
     enable(false, true);
     EXPECT_EQ(service.scheduleBirthdayNotifications(), 1);
-    EXPECT_EQ(scheduled(), (QMap<int, QString>{{0, "D Muster hat heute Geburtstag @ 2026-06-18 08:00"}}));
+    EXPECT_EQ(scheduled(), (Schedule{{0, "D Muster hat heute Geburtstag @ 2026-06-18 08:00"}}));
 }
 
 TEST_F(Notifications, GroupFiltersOfTheCardsDoNotApply)

@@ -30,6 +30,17 @@ int parsedOr(const QString& part, int fallback)
     return ok ? value : fallback;
 }
 
+// The local date-time of a wall-clock time. A time that the clock skips when summer
+// time begins is moved on by the skipped hour (02:30 becomes 03:30), so that the
+// reminder is still made.
+QDateTime localDateTime(const QDate& day, const QTime& time)
+{
+    const QDateTime result(day, time);
+    if (result.isValid())
+        return result;
+    return day.startOfDay().addMSecs(time.msecsSinceStartOfDay());
+}
+
 QString birthdayBody(const MemberData& member)
 {
     return member.firstName + QLatin1Char(' ') + member.lastName + QStringLiteral(" hat heute Geburtstag");
@@ -103,7 +114,7 @@ int NotificationService::scheduleModeNotifications(const QString& mode, bool ena
     const QDateTime now = m_clock.now();
     int id = firstId;
 
-    const QDateTime todaysReminder(now.date(), reminderTime);
+    const QDateTime todaysReminder = localDateTime(now.date(), reminderTime);
     if (now < todaysReminder) {
         for (const MemberData& member : today)
             scheduleNotification(birthdayBody(member), id++, todaysReminder);
@@ -116,7 +127,7 @@ int NotificationService::scheduleModeNotifications(const QString& mode, bool ena
         const QDate day = BirthdayService::nextBirthday(member.birthDate->date(), now);
         if (day == now.date())
             continue; // already handled as today's birthday
-        scheduleNotification(birthdayBody(member), id++, QDateTime(day, reminderTime));
+        scheduleNotification(birthdayBody(member), id++, localDateTime(day, reminderTime));
     }
     return id;
 }
