@@ -1,8 +1,8 @@
 #include "app.h"
 
 #include "core/navigation/navigator.h"
+#include "presentation/home/start_page.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -18,14 +18,7 @@ TavrelApp::TavrelApp(QWidget* parent)
     m_navigator = new Navigator(this);
     layout->addWidget(m_navigator);
 
-    auto* home = new Page;
-    home->setObjectName(QStringLiteral("homePage"));
-    home->setTitle(QStringLiteral("Tavrel"));
-    auto* homeLayout = new QVBoxLayout(home);
-    auto* label = new QLabel(QStringLiteral("Tavrel"), home);
-    label->setAlignment(Qt::AlignCenter);
-    homeLayout->addWidget(label);
-    m_navigator->push(home);
+    m_navigator->push(new StartPage(*m_container));
 }
 
 TavrelApp::~TavrelApp()

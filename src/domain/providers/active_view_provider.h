@@ -1,0 +1,43 @@
+#pragma once
+
+// The active data mode: "og" (local group, default) or "lf" (election unit, shown
+// "WB"). Nearly every list watches it; the settings column `active_view` keeps it
+// between runs.
+
+#include "core/state/provider.h"
+#include "data/database/app_database.h"
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+
+namespace tavrel {
+
+// The value starts as the stored mode; when the settings cannot be read it is "og".
+extern const state::StateProvider<QString> activeViewProvider;
+
+// Changes the active data mode.
+class ActiveViewNotifier {
+public:
+    explicit ActiveViewNotifier(state::ProviderContainer& container) : m_container(container) {}
+    // Sets the value at once (watchers recompute), then stores it. A failing write
+    // leaves the new value in effect for this run and reaches the caller.
+    void setActiveView(const QString& mode);
+
+private:
+    state::ProviderContainer& m_container;
+};
+
+inline bool isWbMode(const QString& mode)
+{
+    return mode == QLatin1String("lf");
+}
+
+// "WB " before a title in the election-unit mode.
+inline QString modeTitle(const QString& mode, const QString& title)
+{
+    return isWbMode(mode) ? QStringLiteral("WB ") + title : title;
+}
+
+} // namespace tavrel

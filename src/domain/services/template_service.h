@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/database/tables.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tavrel {
+
+// Fills message templates: double-brace placeholders ("{{firstName}}" ...) are replaced
+// by a member's data and the sender's signature. Unknown placeholders stay as written.
+class TemplateService {
+public:
+    // `signature` absent: "{{signature}}" stays; `jubileeYears` absent: "{{jubileeYears}}"
+    // stays.
+    static QString fillTemplate(const QString& templateText, const MemberData& member,
+                                const SettingsData& settings,
+                                const std::optional<QString>& signature,
+                                std::optional<int> jubileeYears = std::nullopt);
+    static QString fillSignature(const QString& signature, const SettingsData& settings);
+
+    // The family-legal-protection flag as "Ja" or "Nein".
+    static QString famRsText(const std::optional<QString>& famRs);
+};
+
+} // namespace tavrel

@@ -1,0 +1,19 @@
+#include "domain/services/youth_service.h"
+
+namespace tavrel {
+
+int YouthService::ageAt(const QDate& birthDate, const QDate& date)
+{
+    int years = date.year() - birthDate.year();
+    if (date.month() < birthDate.month()
+        || (date.month() == birthDate.month() && date.day() < birthDate.day()))
+        --years;
+    return years;
+}
+
+int YouthService::defaultMaxAge(const QString& mode)
+{
+    return mode == QLatin1String("lf") ? 25 : 27;
+}
+
+} // namespace tavrel

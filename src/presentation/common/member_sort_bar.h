@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/database/tables.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+
+namespace tavrel {
+
+enum class MemberSortField { name, ogName };
+enum class MemberSortOrder { asc, desc };
+
+// The common sort choice of member lists: clicking the active key flips the direction,
+// clicking another key makes it the key, ascending.
+struct MemberSortState {
+    MemberSortField field = MemberSortField::name;
+    MemberSortOrder order = MemberSortOrder::asc;
+    void choose(MemberSortField key);
+};
+
+// The thin bar above every member list for choosing the sort key and direction. It
+// keeps no choice of its own: the screen sets the current key and order.
+class MemberSortBar : public QWidget {
+    Q_OBJECT
+public:
+    MemberSortBar(MemberSortField currentField, MemberSortOrder currentOrder,
+                  std::function<void(MemberSortField)> onChanged, bool showOg, bool isWb,
+                  std::optional<QColor> accentColor = std::nullopt, QWidget* parent = nullptr);
+
+    void setCurrent(MemberSortField field, MemberSortOrder order);
+    void setMode(bool showOg, bool isWb);
+    void setAccentColor(std::optional<QColor> accent);
+
+    // Sorted copy of `members`: by last then first name, or by OG name then last name,
+    // lower-cased and compared by UTF-16 code units (no locale collation).
+    static QList<MemberData> sortMembers(const QList<MemberData>& members, MemberSortField field,
+                                         MemberSortOrder order);
+
+private:
+    void rebuild();
+
+    MemberSortField m_field;
+    MemberSortOrder m_order;
+    std::function<void(MemberSortField)> m_onChanged;
+    bool m_showOg;
+    bool m_isWb;
+    std::optional<QColor> m_accent;
+    QHBoxLayout* m_layout;
+};
+
+} // namespace tavrel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/state/provider.h"
+#include "data/database/tables.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QLabel;
+class QStackedLayout;
+
+namespace tavrel {
+
+// The sheet in which the user searches the members that are not yet marked as SBV and
+// marks them one after another. It stays open for further marks.
+class AddSbvSheet : public QDialog {
+    Q_OBJECT
+public:
+    AddSbvSheet(state::ProviderContainer& container, QList<MemberData> candidates, QString dataMode,
+                QString listQuery, QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return m_search; }
+    // The candidates the search currently lists, in order.
+    QList<MemberData> listedCandidates() const;
+    // Marks the listed candidate at `row` (what a click on the row does).
+    void markListed(int row);
+
+    // The candidates a search text lists: lower-cased and trimmed, found in
+    // "first last" or in the member number; an empty text lists everyone.
+    static QList<MemberData> matching(const QList<MemberData>& candidates, const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refill();
+
+    state::ProviderContainer& m_container;
+    QList<MemberData> m_candidates;
+    QString m_dataMode;
+    QString m_listQuery;
+    QLineEdit* m_search;
+    QListWidget* m_list;
+    QLabel* m_empty;
+    QStackedLayout* m_stack;
+    QList<MemberData> m_listed;
+};
+
+} // namespace tavrel

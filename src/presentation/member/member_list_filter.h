@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/database/tables.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tavrel {
+
+// The category chips of the member list, in chip order.
+enum class MemberListCategory { alle, jugend, senioren, beamte, frauenvertretung };
+
+QString memberListCategoryLabel(MemberListCategory category);
+
+// The member list's own filters on top of the search: one category and four field
+// filters (an empty set lets every value pass).
+struct MemberListFilter {
+    MemberListCategory category = MemberListCategory::alle;
+    bool includeDivers = false;
+    QStringList activity;
+    QStringList company;
+    QStringList gender;
+    QStringList contributionGroup;
+
+    bool hasFieldFilters() const;
+    // Anything that "Filter zurücksetzen" would clear.
+    bool isActive() const { return category != MemberListCategory::alle || hasFieldFilters(); }
+    void reset();
+
+    QList<MemberData> applyCategory(const QList<MemberData>& rows, const QString& mode,
+                                    const QDateTime& now) const;
+    QList<MemberData> applyFieldFilters(const QList<MemberData>& rows) const;
+};
+
+// The rows a member list shows before sorting: on the SBV list only the marked
+// members, otherwise the category and then the field filters.
+QList<MemberData> scopedMembers(const QList<MemberData>& rows, bool sbvOnly,
+                                const MemberListFilter& filter, const QString& mode,
+                                const QDateTime& now);
+
+// The present, non-empty values of a field, each once, in first-seen order.
+QStringList distinctFieldValues(const QList<MemberData>& rows,
+                                std::optional<QString> MemberData::*field);
+
+} // namespace tavrel

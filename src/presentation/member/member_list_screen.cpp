@@ -1,0 +1,465 @@
+#include "presentation/member/member_list_screen.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "core/navigation/navigator.h"
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/bulk_email_utils.h"
+#include "core/utils/url_launcher_utils.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/error_view.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/multi_select_filter_field.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/member_providers.h"
+#include "domain/providers/providers.h"
+#include "domain/services/member_category_service.h"
+#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/member_list_view.h"
+#include "presentation/member/member_navigation.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+const QColor kLightTeal(0xFF4DB6AC);
+const QColor kCountNotice(0xFF323232);
+} // namespace
+
+MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool focusSearch, bool sbvOnly,
+                                   QWidget* parent)
+    : Page(parent),
+      m_container(container),
+      m_watcher(new state::ProviderWatcher(container, this)),
+      m_focusSearch(focusSearch),
+      m_sbvOnly(sbvOnly)
+{
+    setObjectName(sbvOnly ? QStringLiteral("sbvListScreen") : QStringLiteral("memberListScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(6);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("memberSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Suche nach Name, Betrieb, Beitragsgruppe, Beruf..."));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(40);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(16, 0, 16, 0);
+    searchRow->addWidget(m_search);
+    layout->addLayout(searchRow);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_query = text;
+        rebuild();
+    });
+
+    m_filterArea = new QWidget(this);
+    m_filterArea->setObjectName(QStringLiteral("filterArea"));
+    m_filterLayout = new QVBoxLayout(m_filterArea);
+    m_filterLayout->setContentsMargins(16, 0, 16, 0);
+    m_filterArea->setVisible(false);
+    layout->addWidget(m_filterArea);
+
+    m_sortBar = new MemberSortBar(
+        m_sort.field, m_sort.order,
+        [this](MemberSortField key) {
+            m_sort.choose(key);
+            rebuild();
+        },
+        false, false, std::nullopt, this);
+    layout->addWidget(m_sortBar);
+
+    m_body = new QStackedWidget(this);
+    m_model = new MemberListModel(this);
+    m_delegate = new MemberRowDelegate(sbvOnly, this);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("memberList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(false);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSpacing(0);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
+    m_body->addWidget(m_list);
+    layout->addWidget(m_body, 1);
+    connect(m_delegate, &MemberRowDelegate::actionTriggered, this, &MemberListScreen::runRowAction);
+    connect(m_delegate, &MemberRowDelegate::rowActivated, this, &MemberListScreen::openRow);
+
+    QList<QAction*> actions;
+    if (!sbvOnly) {
+        m_filterAction = new QAction(QStringLiteral("Filter"), this);
+        m_filterAction->setToolTip(QStringLiteral("Filter"));
+        connect(m_filterAction, &QAction::triggered, this, [this] {
+            m_showFilters = !m_showFilters;
+            rebuild();
+        });
+        actions << m_filterAction;
+    }
+    m_countAction = new QAction(icons::icon(IconKind::people, Qt::white), QStringLiteral("Anzahl anzeigen"), this);
+    m_countAction->setToolTip(QStringLiteral("Anzahl anzeigen"));
+    connect(m_countAction, &QAction::triggered, this, &MemberListScreen::showCount);
+    actions << m_countAction;
+    if (sbvOnly) {
+        m_emailAction = new QAction(icons::icon(IconKind::email, Qt::white), QStringLiteral("Email an alle"), this);
+        m_emailAction->setToolTip(QStringLiteral("Email an alle"));
+        connect(m_emailAction, &QAction::triggered, this, &MemberListScreen::sendSbvEmail);
+        actions << m_emailAction;
+
+        m_addSbv = new QPushButton(icons::icon(IconKind::personAdd, Qt::white), QStringLiteral("Mitglied hinzufügen"), this);
+        m_addSbv->setObjectName(QStringLiteral("addSbvButton"));
+        m_addSbv->setCursor(Qt::PointingHandCursor);
+        m_addSbv->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                               " border-radius: 16px; padding: 12px 20px; font-weight: bold; }")
+                                    .arg(AppTheme::sbvAccent.name()));
+        connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvSheet);
+        m_addSbv->raise();
+    }
+    setTitleBarActions(actions);
+
+    connect(m_watcher, &state::ProviderWatcher::changed, this, &MemberListScreen::rebuild);
+    rebuild();
+}
+
+MemberListScreen::~MemberListScreen() = default;
+
+QWidget* MemberListScreen::bodyWidget() const
+{
+    return m_body->currentWidget();
+}
+
+QString MemberListScreen::mode()
+{
+    return m_watcher->watch(activeViewProvider);
+}
+
+QColor MemberListScreen::accent()
+{
+    if (m_sbvOnly)
+        return AppTheme::sbvAccent;
+    return AppTheme::modeAccent(mode());
+}
+
+QPushButton* MemberListScreen::categoryChip(MemberListCategory category) const
+{
+    return m_chips.value(category, nullptr);
+}
+
+void MemberListScreen::refresh()
+{
+    m_container.invalidate(filteredMembersProvider(m_query));
+}
+
+void MemberListScreen::rebuild()
+{
+    const QString currentMode = mode();
+    const bool wb = isWbMode(currentMode);
+    const QColor accentColor = accent();
+
+    setTitle(modeTitle(currentMode, m_sbvOnly ? QStringLiteral("SBV") : QStringLiteral("Mitglieder")));
+    if (m_sbvOnly)
+        setTitleBarColor(AppTheme::sbvAccent);
+    else if (wb)
+        setTitleBarColor(AppTheme::lfAccent);
+    else
+        setTitleBarColor(std::nullopt);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
+                                           " QLineEdit:focus { border: 2px solid %2; }")
+                                .arg(wb ? kLightTeal.name() : QStringLiteral("#9e9e9e"), accentColor.name()));
+
+    m_sortBar->setMode(wb, wb);
+    m_sortBar->setAccentColor(accentColor);
+    m_sortBar->setCurrent(m_sort.field, m_sort.order);
+    m_delegate->setAccent(AppTheme::modeAccent(currentMode));
+
+    const auto filtered = m_watcher->watch(filteredMembersProvider(m_query));
+    QWidget* stateView = nullptr;
+    if (filtered.isLoading()) {
+        m_rowCount.reset();
+        stateView = new LoadingIndicator(QStringLiteral("Lade Mitglieder..."));
+    } else if (filtered.hasError()) {
+        m_rowCount.reset();
+        stateView = new ErrorView(QStringLiteral("Fehler beim Laden der Mitglieder"), [this] { refresh(); });
+    } else {
+        const QList<MemberData> rows =
+            scopedMembers(filtered.value(), m_sbvOnly, m_filter, currentMode, defaultClock().now());
+        m_rowCount = static_cast<int>(rows.size());
+        if (rows.isEmpty()) {
+            const QColor grey(0xFFBDBDBD);
+            if (!m_query.isEmpty())
+                stateView = new EmptyState(icons::icon(IconKind::search, grey, 64), QStringLiteral("Keine Ergebnisse"),
+                                           QStringLiteral("Versuchen Sie einen anderen Suchbegriff."));
+            else if (m_sbvOnly)
+                stateView = new EmptyState(icons::icon(IconKind::people, grey, 64), QStringLiteral("Keine SBV-Mitglieder"),
+                                           QStringLiteral("Über \u201EMitglied hinzufügen\" Personen als SBV markieren."));
+            else
+                stateView = new EmptyState(icons::icon(IconKind::people, grey, 64), QStringLiteral("Keine Mitglieder"),
+                                           QStringLiteral("Importieren Sie CSV-Dateien, um Mitglieder anzuzeigen."));
+        } else {
+            m_model->setMembers(MemberSortBar::sortMembers(rows, m_sort.field, m_sort.order));
+        }
+    }
+    if (m_stateView) {
+        m_body->removeWidget(m_stateView);
+        m_stateView->deleteLater();
+        m_stateView = nullptr;
+    }
+    if (stateView) {
+        m_stateView = stateView;
+        m_body->addWidget(stateView);
+        m_body->setCurrentWidget(stateView);
+        m_model->setMembers({});
+    } else {
+        m_body->setCurrentWidget(m_list);
+    }
+    m_countAction->setEnabled(m_rowCount.has_value());
+
+    if (m_filterAction) {
+        const bool filled = m_showFilters || m_filter.isActive();
+        m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter,
+                                            m_sbvOnly || wb ? QColor(Qt::white) : AppTheme::current().titleBarText));
+    }
+    rebuildFilterArea();
+}
+
+void MemberListScreen::rebuildFilterArea()
+{
+    const bool show = !m_sbvOnly && m_showFilters;
+    m_filterArea->setVisible(show);
+    // Chips and fields are replaced after the event that changed them has finished.
+    while (QLayoutItem* item = m_filterLayout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_chips.clear();
+    m_fieldFilters.clear();
+    m_diversChip = nullptr;
+    m_resetFilters = nullptr;
+    if (!show)
+        return;
+
+    const QString currentMode = mode();
+    const QColor accentColor = accent();
+    const QString fill = QStringLiteral("rgba(%1, %2, %3, 51)")
+                             .arg(accentColor.red()).arg(accentColor.green()).arg(accentColor.blue());
+    const QString chipStyle = QStringLiteral(
+        "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; background: transparent; }"
+        " QPushButton:checked { background: %2; border-color: %1; }").arg(accentColor.name(), fill);
+
+    auto* chipScroll = new QScrollArea;
+    chipScroll->setFrameShape(QFrame::NoFrame);
+    chipScroll->setWidgetResizable(true);
+    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chipScroll->setFixedHeight(44);
+    auto* chipRow = new QWidget;
+    auto* chips = new QHBoxLayout(chipRow);
+    chips->setContentsMargins(0, 4, 0, 4);
+    chips->setSpacing(8);
+    for (MemberListCategory category : {MemberListCategory::alle, MemberListCategory::jugend,
+                                        MemberListCategory::senioren, MemberListCategory::beamte,
+                                        MemberListCategory::frauenvertretung}) {
+        if (isWbMode(currentMode)
+            && (category == MemberListCategory::senioren || category == MemberListCategory::beamte))
+            continue;
+        auto* chip = new QPushButton(memberListCategoryLabel(category), chipRow);
+        chip->setCheckable(true);
+        chip->setChecked(m_filter.category == category);
+        chip->setStyleSheet(chipStyle);
+        connect(chip, &QPushButton::clicked, this, [this, category] {
+            m_filter.category = category;
+            if (category != MemberListCategory::frauenvertretung)
+                m_filter.includeDivers = false;
+            rebuild();
+        });
+        chips->addWidget(chip);
+        m_chips.insert(category, chip);
+    }
+    if (m_filter.category == MemberListCategory::frauenvertretung) {
+        m_diversChip = new QPushButton(QStringLiteral("+ divers"), chipRow);
+        m_diversChip->setCheckable(true);
+        m_diversChip->setChecked(m_filter.includeDivers);
+        m_diversChip->setStyleSheet(chipStyle);
+        connect(m_diversChip, &QPushButton::clicked, this, [this] {
+            m_filter.includeDivers = !m_filter.includeDivers;
+            rebuild();
+        });
+        chips->addWidget(m_diversChip);
+    }
+    chips->addStretch(1);
+    chipScroll->setWidget(chipRow);
+    m_filterLayout->addWidget(chipScroll);
+
+    const auto all = m_watcher->watch(allMembersProvider);
+    const QList<MemberData> members = all.hasValue() ? all.value() : QList<MemberData>();
+    struct FieldFilter {
+        QString label;
+        std::optional<QString> MemberData::*field;
+        QStringList* chosen;
+    };
+    const FieldFilter fields[] = {
+        {QStringLiteral("Berufsgruppe"), &MemberData::activity, &m_filter.activity},
+        {QStringLiteral("Unternehmen"), &MemberData::company1, &m_filter.company},
+        {QStringLiteral("Geschlecht"), &MemberData::gender, &m_filter.gender},
+        {QStringLiteral("Beitragsgruppe"), &MemberData::contributionGroup, &m_filter.contributionGroup},
+    };
+    for (const FieldFilter& f : fields) {
+        const QStringList options = distinctFieldValues(members, f.field);
+        if (options.isEmpty())
+            continue;
+        QStringList* chosen = f.chosen;
+        auto* field = new MultiSelectFilterField(f.label, options, *chosen, accentColor,
+                                                 [this, chosen](const QStringList& selection) {
+                                                     *chosen = selection;
+                                                     rebuild();
+                                                 });
+        m_filterLayout->addWidget(field);
+        m_fieldFilters << field;
+    }
+    if (m_filter.isActive()) {
+        m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"));
+        m_resetFilters->setProperty("variant", QStringLiteral("text"));
+        m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
+        connect(m_resetFilters, &QPushButton::clicked, this, [this] {
+            m_filter.reset();
+            rebuild();
+        });
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        row->addWidget(m_resetFilters);
+        m_filterLayout->addLayout(row);
+    }
+}
+
+QList<MemberData> MemberListScreen::currentAllMembers()
+{
+    const auto all = m_container.read(allMembersProvider);
+    if (all.hasError())
+        throw AppException(all.error());
+    return all.valueOr({});
+}
+
+void MemberListScreen::showCount()
+{
+    if (!m_rowCount)
+        return;
+    const QString text = QString::number(*m_rowCount) + QLatin1Char(' ')
+        + (m_sbvOnly ? QStringLiteral("SBV-Mitglieder") : QStringLiteral("Mitglieder"));
+    NoticeHost::forWindowOf(this)->enqueue(text, kCountNotice);
+}
+
+void MemberListScreen::sendSbvEmail()
+{
+    QStringList addresses;
+    try {
+        for (const MemberData& m : currentAllMembers()) {
+            if (!isSbv(m))
+                continue;
+            const std::optional<QString> address = m.emailAih ? m.emailAih : m.emailPrivate;
+            if (address && !address->isEmpty())
+                addresses << *address;
+        }
+    } catch (const std::exception& e) {
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
+        return;
+    }
+    sendBulkEmail(this, addresses, QStringLiteral("SBV"));
+}
+
+void MemberListScreen::showAddSbvSheet()
+{
+    QList<MemberData> candidates;
+    try {
+        for (const MemberData& m : currentAllMembers())
+            if (!isSbv(m))
+                candidates.append(m);
+    } catch (const std::exception& e) {
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
+        return;
+    }
+    AddSbvSheet sheet(m_container, candidates, mode(), m_query, this);
+    platform::Platform::messageBoxes().exec(sheet);
+}
+
+void MemberListScreen::runRowAction(int row, MemberRowAction action)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const MemberData member = m_model->member(row);
+    switch (action) {
+    case MemberRowAction::call:
+        UrlLauncherUtils::makePhoneCall(member.mobilePrivate ? *member.mobilePrivate : member.phonePrivate.value_or(QString()));
+        break;
+    case MemberRowAction::message: {
+        const auto settings = m_container.read(settingsProvider);
+        if (!settings.hasValue()) {
+            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Einstellungen: ") + settings.error());
+            return;
+        }
+        UrlLauncherUtils::sendMessage(settings.value().defaultMessenger, member.mobilePrivate.value_or(QString()));
+        break;
+    }
+    case MemberRowAction::email:
+        UrlLauncherUtils::sendEmail(member.emailPrivate ? *member.emailPrivate : member.emailAih.value_or(QString()));
+        break;
+    case MemberRowAction::removeSbv:
+        try {
+            m_container.read(databaseProvider)->updateMemberSbv(member.memberId, mode(), QStringLiteral("0"));
+        } catch (const std::exception& e) {
+            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
+            return;
+        }
+        invalidateAfterSbvUnmark(m_container);
+        break;
+    }
+}
+
+void MemberListScreen::openRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    openMemberCard(this, m_container, m_model->member(row));
+}
+
+void MemberListScreen::placeFab()
+{
+    if (!m_addSbv)
+        return;
+    m_addSbv->adjustSize();
+    m_addSbv->move(width() - m_addSbv->width() - 20, height() - m_addSbv->height() - 20);
+    m_addSbv->raise();
+}
+
+void MemberListScreen::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    placeFab();
+}
+
+void MemberListScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    placeFab();
+    if (m_focusSearch && !m_focusDone) {
+        m_focusDone = true;
+        QTimer::singleShot(0, m_search, [search = m_search] { search->setFocus(); });
+    }
+}
+
+} // namespace tavrel

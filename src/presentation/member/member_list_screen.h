@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/navigation/page.h"
+#include "core/state/provider_watcher.h"
+#include "presentation/common/member_sort_bar.h"
+#include "presentation/member/member_list_filter.h"
+
+#include <QPointer>
+
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class QAction;
+
+namespace tavrel {
+
+class MemberListModel;
+class MemberRowDelegate;
+class MultiSelectFilterField;
+enum class MemberRowAction;
+
+// The list of the active members of the active data mode, with search, categories,
+// field filters and sorting; as the SBV list it shows only the marked members and lets
+// the user mark and unmark them.
+class MemberListScreen : public Page {
+    Q_OBJECT
+public:
+    MemberListScreen(state::ProviderContainer& container, bool focusSearch = false,
+                     bool sbvOnly = false, QWidget* parent = nullptr);
+    ~MemberListScreen() override;
+
+    void refresh() override;
+
+    // For tests and the title bar: what the screen currently shows.
+    QLineEdit* searchField() const { return m_search; }
+    QListView* listView() const { return m_list; }
+    MemberListModel* model() const { return m_model; }
+    MemberRowDelegate* rowDelegate() const { return m_delegate; }
+    QWidget* filterArea() const { return m_filterArea; }
+    QWidget* bodyWidget() const;
+    MemberSortBar* sortBar() const { return m_sortBar; }
+    QAction* filterAction() const { return m_filterAction; }
+    QAction* countAction() const { return m_countAction; }
+    QAction* emailAction() const { return m_emailAction; }
+    QPushButton* addSbvButton() const { return m_addSbv; }
+    const MemberListFilter& filter() const { return m_filter; }
+    MemberSortState sortState() const { return m_sort; }
+    QList<MultiSelectFilterField*> fieldFilters() const { return m_fieldFilters; }
+    QPushButton* resetFilterButton() const { return m_resetFilters; }
+    QPushButton* categoryChip(MemberListCategory category) const;
+    QPushButton* diversChip() const { return m_diversChip; }
+
+    // The actions of a row, as its buttons run them.
+    void runRowAction(int row, MemberRowAction action);
+    void openRow(int row);
+    void sendSbvEmail();
+    void showAddSbvSheet();
+    void showCount();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void rebuildFilterArea();
+    void rebuildChrome();
+    void placeFab();
+    QString mode();
+    QColor accent();
+    QList<MemberData> currentAllMembers();
+
+    state::ProviderContainer& m_container;
+    state::ProviderWatcher* m_watcher;
+    bool m_focusSearch;
+    bool m_sbvOnly;
+    bool m_focusDone = false;
+
+    QString m_query;
+    MemberSortState m_sort;
+    MemberListFilter m_filter;
+    bool m_showFilters = false;
+    std::optional<int> m_rowCount;
+
+    QLineEdit* m_search = nullptr;
+    QWidget* m_filterArea = nullptr;
+    QVBoxLayout* m_filterLayout = nullptr;
+    QList<MultiSelectFilterField*> m_fieldFilters;
+    QMap<MemberListCategory, QPushButton*> m_chips;
+    QPushButton* m_diversChip = nullptr;
+    QPushButton* m_resetFilters = nullptr;
+    MemberSortBar* m_sortBar = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_stateView = nullptr;
+    QListView* m_list = nullptr;
+    MemberListModel* m_model = nullptr;
+    MemberRowDelegate* m_delegate = nullptr;
+    QAction* m_filterAction = nullptr;
+    QAction* m_countAction = nullptr;
+    QAction* m_emailAction = nullptr;
+    QPushButton* m_addSbv = nullptr;
+};
+
+} // namespace tavrel

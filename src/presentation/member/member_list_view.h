@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/widgets/icons.h"
+#include "data/database/tables.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+namespace tavrel {
+
+// The members a list shows, one row each.
+class MemberListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setMembers(QList<MemberData> members);
+    const QList<MemberData>& members() const { return m_members; }
+    const MemberData& member(int row) const { return m_members.at(row); }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<MemberData> m_members;
+};
+
+// The contact actions a member row offers, in button order.
+enum class MemberRowAction { call, message, email, removeSbv };
+
+struct MemberRowButton {
+    MemberRowAction action;
+    QString tooltip;
+    IconKind icon;
+    QColor color;
+};
+
+// The buttons of one row: only those whose fields are present (an empty text counts as
+// present); the removal of the SBV mark only on the SBV list.
+QList<MemberRowButton> memberRowButtons(const MemberData& member, bool sbvOnly, const QColor& accent);
+
+// The texts of a row: "Last, First", the occupation, and company and place of work.
+struct MemberRowTexts {
+    QString name;
+    QString activity;      // empty: no line
+    QString workplace;     // empty and !hasWorkplace: no line
+    bool hasWorkplace = false;
+};
+MemberRowTexts memberRowTexts(const MemberData& member);
+
+// Paints each member as a card with its contact buttons, without a widget per row, so
+// that lists of many thousand members open at once.
+class MemberRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    MemberRowDelegate(bool sbvOnly, QObject* parent = nullptr);
+    void setAccent(const QColor& accent) { m_accent = accent; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // Where the row's buttons are, for a row drawn in `rowRect`.
+    QList<QPair<MemberRowButton, QRect>> buttonRects(const MemberData& member, const QRect& rowRect) const;
+
+Q_SIGNALS:
+    void actionTriggered(int row, tavrel::MemberRowAction action);
+    void rowActivated(int row);
+
+private:
+    QRect cardRect(const QRect& rowRect) const;
+    bool m_sbvOnly;
+    QColor m_accent;
+};
+
+} // namespace tavrel

@@ -1,0 +1,239 @@
+// The member list and SBV list driven as a user would, on a small database.
+
+#include "core/navigation/navigator.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/multi_select_filter_field.h"
+#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/member_providers.h"
+#include "domain/providers/providers.h"
+#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/member_list_screen.h"
+#include "presentation/member/member_list_view.h"
+#include "support/fake_platform.h"
+#include "support/member_fixture.h"
+#include "support/qt_printers.h"
+#include "support/temp_database.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using tavrel::testing::memberRow;
+
+namespace {
+
+class MemberListUi : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        container.overrideWithValue(databaseProvider, db.database());
+        auto anna = memberRow(QStringLiteral("100"), QStringLiteral("Müller"), QStringLiteral("Anna"));
+        anna.company1 = QStringLiteral("Bahn");
+        anna.gender = QStringLiteral("weiblich");
+        anna.mobilePrivate = QStringLiteral("0170 1234567");
+        anna.emailPrivate = QStringLiteral("anna@privat.de");
+        anna.sbv = QStringLiteral("1");
+        db->insert(db->members, anna);
+        auto bert = memberRow(QStringLiteral("200"), QStringLiteral("Berg"), QStringLiteral("Bert"));
+        bert.company1 = QStringLiteral("Post");
+        bert.gender = QStringLiteral("männlich");
+        bert.contributionGroup = QStringLiteral("Rentner");
+        bert.phonePrivate = QStringLiteral("030 999");
+        bert.emailAih = QStringLiteral("bert@aih.de");
+        db->insert(db->members, bert);
+        auto carl = memberRow(QStringLiteral("300"), QStringLiteral("Adler"), QStringLiteral("Carl"));
+        db->insert(db->members, carl);
+        db->insert(db->members, memberRow(QStringLiteral("400"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf")));
+        navigator.resize(800, 700);
+        navigator.show();
+    }
+
+    MemberListScreen* open(bool sbvOnly)
+    {
+        auto* screen = new MemberListScreen(container, false, sbvOnly);
+        navigator.push(screen);
+        QCoreApplication::processEvents();
+        return screen;
+    }
+
+    static QStringList shown(MemberListScreen* screen)
+    {
+        QStringList names;
+        for (const MemberData& m : screen->model()->members())
+            names << m.lastName;
+        return names;
+    }
+
+    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+
+    tavrel::testing::FakePlatform fakes;
+    tavrel::testing::TempDatabase db;
+    state::ProviderContainer container;
+    Navigator navigator;
+};
+
+} // namespace
+
+TEST_F(MemberListUi, SearchSortAndCount)
+{
+    MemberListScreen* screen = open(false);
+    EXPECT_EQ(screen->title(), QStringLiteral("Mitglieder"));
+    EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Müller")}));
+
+    QTest::keyClicks(screen->searchField(), QStringLiteral("post"));
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Berg")});
+    QTest::keyClicks(screen->searchField(), QStringLiteral("x"));
+    auto* empty = qobject_cast<EmptyState*>(screen->bodyWidget());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title(), QStringLiteral("Keine Ergebnisse"));
+    screen->searchField()->clear();
+
+    auto* nameChip = screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortName"));
+    ASSERT_NE(nameChip, nullptr);
+    nameChip->click();
+    settle();
+    EXPECT_EQ(shown(screen).first(), QStringLiteral("Müller"));
+    EXPECT_EQ(screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortOg")), nullptr);
+
+    screen->countAction()->trigger();
+    NoticeHost* host = NoticeHost::existingFor(screen);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->currentMessage(), QStringLiteral("3 Mitglieder"));
+}
+
+TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
+{
+    MemberListScreen* screen = open(false);
+    screen->filterAction()->trigger();
+    settle();
+    ASSERT_TRUE(screen->filterArea()->isVisible());
+    EXPECT_EQ(screen->resetFilterButton(), nullptr);
+    ASSERT_NE(screen->categoryChip(MemberListCategory::senioren), nullptr);
+
+    screen->categoryChip(MemberListCategory::senioren)->click();
+    settle();
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Berg")});
+    ASSERT_NE(screen->resetFilterButton(), nullptr);
+
+    screen->categoryChip(MemberListCategory::frauenvertretung)->click();
+    settle();
+    ASSERT_NE(screen->diversChip(), nullptr);
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
+
+    // Field filters offer the present values; choosing one narrows the list.
+    MultiSelectFilterField* company = nullptr;
+    for (MultiSelectFilterField* f : screen->fieldFilters())
+        if (f->label() == QLatin1String("Unternehmen"))
+            company = f;
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->sortedOptions(), (QStringList{QStringLiteral("Bahn"), QStringLiteral("Post")}));
+    screen->categoryChip(MemberListCategory::alle)->click();
+    settle();
+    for (MultiSelectFilterField* f : screen->fieldFilters())
+        if (f->label() == QLatin1String("Unternehmen"))
+            company = f;
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        auto* sheet = dynamic_cast<MultiSelectFilterSheet*>(&dialog);
+        if (!sheet)
+            return int(QDialog::Rejected);
+        sheet->setOptionTicked(QStringLiteral("Post"), true);
+        sheet->apply();
+        return int(QDialog::Accepted);
+    });
+    company->openSheet();
+    settle();
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Berg")});
+
+    screen->resetFilterButton()->click();
+    settle();
+    EXPECT_EQ(shown(screen).size(), 3);
+    EXPECT_FALSE(screen->filter().isActive());
+}
+
+TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
+{
+    ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
+    MemberListScreen* screen = open(false);
+    EXPECT_EQ(screen->title(), QStringLiteral("WB Mitglieder"));
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Wolf")});
+    screen->filterAction()->trigger();
+    settle();
+    EXPECT_EQ(screen->categoryChip(MemberListCategory::senioren), nullptr);
+    EXPECT_NE(screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortOg")), nullptr);
+}
+
+TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
+{
+    MemberListScreen* screen = open(false);
+    const QList<MemberData> rows = screen->model()->members();
+    ASSERT_EQ(rows[1].lastName, QStringLiteral("Berg"));
+    // Berg has only a landline and an office address: call and e-mail, no message.
+    const auto buttons = memberRowButtons(rows[1], false, QColor(Qt::green));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0].tooltip, QStringLiteral("Anrufen"));
+    EXPECT_EQ(buttons[1].tooltip, QStringLiteral("E-Mail"));
+
+    // A real click on the e-mail button of the second row.
+    const QRect rowRect = screen->listView()->visualRect(screen->model()->index(1));
+    const auto rects = screen->rowDelegate()->buttonRects(rows[1], rowRect);
+    QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rects[1].second.center());
+    screen->runRowAction(1, MemberRowAction::call);
+    screen->runRowAction(2, MemberRowAction::message);
+    EXPECT_EQ(fakes.urlLauncher.launched,
+              (QStringList{QStringLiteral("mailto:bert@aih.de"), QStringLiteral("tel:030999"),
+                           QStringLiteral("whatsapp://send?phone=01701234567")}));
+}
+
+TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
+{
+    MemberListScreen* screen = open(true);
+    EXPECT_EQ(screen->title(), QStringLiteral("SBV"));
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
+
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        EXPECT_EQ(sheet.listedCandidates().size(), 2);
+        sheet.searchField()->setText(QStringLiteral(" 30"));
+        EXPECT_EQ(sheet.listedCandidates().size(), 1);
+        sheet.markListed(0);
+        EXPECT_TRUE(sheet.listedCandidates().isEmpty());
+        return int(QDialog::Rejected);
+    });
+    screen->addSbvButton()->click();
+    settle();
+    EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Müller")}));
+    EXPECT_EQ(db->select(db->members).where(db->members.memberId.equals(QStringLiteral("300"))).getSingle().sbv,
+              std::optional<QString>(QStringLiteral("1")));
+
+    screen->emailAction()->trigger();
+    EXPECT_EQ(fakes.urlLauncher.launched.last(), QStringLiteral("mailto:?subject=SBV&bcc=anna%40privat.de"));
+
+    screen->runRowAction(0, MemberRowAction::removeSbv);
+    settle();
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
+    screen->runRowAction(0, MemberRowAction::removeSbv);
+    settle();
+    auto* empty = qobject_cast<EmptyState*>(screen->bodyWidget());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title(), QStringLiteral("Keine SBV-Mitglieder"));
+    EXPECT_EQ(empty->message(), QStringLiteral("Über \u201EMitglied hinzufügen\" Personen als SBV markieren."));
+    EXPECT_EQ(db->select(db->members).where(db->members.memberId.equals(QStringLiteral("100"))).getSingle().sbv,
+              std::optional<QString>(QStringLiteral("0")));
+}
+
+TEST_F(MemberListUi, FailingSbvWriteShowsAnErrorNotice)
+{
+    MemberListScreen* screen = open(true);
+    db->close();
+    screen->runRowAction(0, MemberRowAction::removeSbv);
+    NoticeHost* host = NoticeHost::existingFor(screen);
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->currentMessage().startsWith(QStringLiteral("Fehler beim Speichern: ")));
+}

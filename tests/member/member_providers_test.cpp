@@ -1,0 +1,101 @@
+// The member providers and the active data mode over a real database file.
+
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/member_providers.h"
+#include "domain/providers/providers.h"
+#include "support/fake_platform.h"
+#include "support/member_fixture.h"
+#include "support/qt_printers.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using tavrel::testing::memberRow;
+
+namespace {
+
+class MemberProvidersTest : public ::testing::Test {
+protected:
+    void SetUp() override { container.overrideWithValue(databaseProvider, db.database()); }
+
+    QStringList lastNames(const QList<MemberData>& members)
+    {
+        QStringList names;
+        for (const MemberData& m : members)
+            names << m.lastName;
+        return names;
+    }
+
+    QList<MemberData> all() { return container.read(allMembersProvider).value(); }
+
+    tavrel::testing::FakePlatform fakes;
+    tavrel::testing::TempDatabase db;
+    state::ProviderContainer container;
+};
+
+} // namespace
+
+TEST_F(MemberProvidersTest, ActiveMembersOfTheModeInSqliteTextOrder)
+{
+    for (const char* name : {"Zander", "ábel", "Abel", "müller", "Müller"})
+        db->insert(db->members, memberRow(QString::fromUtf8(name), QString::fromUtf8(name), QStringLiteral("X")));
+    db->insert(db->members, memberRow(QStringLiteral("lf-1"), QStringLiteral("Anders"), QStringLiteral("Y"), QStringLiteral("lf")));
+    auto inactive = memberRow(QStringLiteral("i"), QStringLiteral("Inaktiv"), QStringLiteral("I"));
+    inactive.isActive = false;
+    db->insert(db->members, inactive);
+    auto leaving = memberRow(QStringLiteral("e"), QStringLiteral("Austritt"), QStringLiteral("E"));
+    leaving.isInExitProcess = true;
+    db->insert(db->members, leaving);
+    db->insert(db->members, memberRow(QStringLiteral("b1"), QString(), QStringLiteral("  ")));
+    db->insert(db->members, memberRow(QStringLiteral("b2"), QString(), QStringLiteral("Nur Vorname")));
+
+    EXPECT_EQ(lastNames(all()), (QStringList{QString(), QStringLiteral("Abel"), QStringLiteral("Müller"),
+                                             QStringLiteral("Zander"), QStringLiteral("müller"),
+                                             QStringLiteral("ábel")}));
+}
+
+TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowInvalidationAndMode)
+{
+    auto anna = memberRow(QStringLiteral("1"), QStringLiteral("Müller"), QStringLiteral("Anna"));
+    anna.company1 = QStringLiteral("Bahn");
+    db->insert(db->members, anna);
+    db->insert(db->members, memberRow(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert")));
+    auto lfMarked = memberRow(QStringLiteral("3"), QStringLiteral("Lang"), QStringLiteral("Lea"), QStringLiteral("lf"));
+    lfMarked.sbv = QStringLiteral("1");
+    db->insert(db->members, lfMarked);
+
+    EXPECT_EQ(container.read(filteredMembersProvider(QStringLiteral("BAHN"))).value().size(), 1);
+    EXPECT_EQ(container.read(filteredMembersProvider(QString())).value().size(), 2);
+    EXPECT_EQ(container.read(sbvCountProvider).value(), 0);
+
+    db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), QStringLiteral("1"));
+    EXPECT_EQ(container.read(sbvCountProvider).value(), 0); // nobody invalidated yet
+    invalidateAfterSbvMark(container, QString());
+    EXPECT_EQ(container.read(sbvCountProvider).value(), 1);
+
+    ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
+    EXPECT_EQ(container.read(activeViewProvider), QStringLiteral("lf"));
+    EXPECT_EQ(lastNames(container.read(sbvMembersProvider).value()), QStringList{QStringLiteral("Lang")});
+    EXPECT_EQ(db->getSettings().activeView, QStringLiteral("lf"));
+}
+
+TEST_F(MemberProvidersTest, StoredModeIsTheFirstValueAndANewFileStartsWithOg)
+{
+    EXPECT_EQ(container.read(activeViewProvider), QStringLiteral("og"));
+    SettingsCompanion changes;
+    changes.activeView = QStringLiteral("lf");
+    db->updateSettings(changes);
+    state::ProviderContainer restarted;
+    restarted.overrideWithValue(databaseProvider, db.database());
+    EXPECT_EQ(restarted.read(activeViewProvider), QStringLiteral("lf"));
+}
+
+TEST_F(MemberProvidersTest, FailingSelectIsPassedOnToEveryListProvider)
+{
+    db->close();
+    const auto value = container.read(allMembersProvider);
+    ASSERT_TRUE(value.hasError());
+    EXPECT_TRUE(container.read(filteredMembersProvider(QStringLiteral("x"))).hasError());
+    EXPECT_EQ(container.read(sbvCountProvider).error(), value.error());
+}

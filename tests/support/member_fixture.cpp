@@ -1,0 +1,31 @@
+#include "support/member_fixture.h"
+
+namespace tavrel::testing {
+
+MemberData member(const QString& lastName, const QString& firstName, const QString& memberId,
+                  const QString& mode)
+{
+    MemberData m;
+    m.memberId = memberId.isEmpty() ? lastName + QLatin1Char('-') + firstName : memberId;
+    m.lastName = lastName;
+    m.firstName = firstName;
+    m.dataMode = mode;
+    m.isActive = true;
+    m.isInExitProcess = false;
+    return m;
+}
+
+MembersCompanion memberRow(const QString& memberId, const QString& lastName, const QString& firstName,
+                           const QString& mode)
+{
+    MembersCompanion row = MembersCompanion::insert(memberId, lastName, firstName, QDateTime::currentDateTime());
+    row.dataMode = mode;
+    return row;
+}
+
+QDateTime localDate(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(0, 0));
+}
+
+} // namespace tavrel::testing
