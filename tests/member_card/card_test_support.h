@@ -11,6 +11,7 @@
 #include "presentation/common/contact_button.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_card_widgets.h"
+#include "shell/shell_test_support.h"
 #include "support/fake_platform.h"
 
 #include <QCoreApplication>
@@ -21,26 +22,37 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << '[';
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        *os << (i ? ", " : "") << '"' << texts[i].toStdString() << '"';
-    *os << ']';
-}
+#include <string>
 
 namespace tavrel::testing {
 
-inline QString s(const char* text)
+// Names each case of a table of cases after its `name` field.
+struct CaseName {
+    template <typename P>
+    std::string operator()(const ::testing::TestParamInfo<P>& info) const
+    {
+        return info.param.name;
+    }
+};
+
+// The text `text` gives for each of `items`, in order.
+template <typename T, typename F>
+QStringList textsOf(const QList<T*>& items, F text)
 {
-    return QString::fromUtf8(text);
+    QStringList texts;
+    for (const T* item : items)
+        texts << text(item);
+    return texts;
+}
+
+// The first of `items` for which `matches` holds; null when none does.
+template <typename T, typename F>
+T* firstWhere(const QList<T*>& items, F matches)
+{
+    for (T* item : items)
+        if (matches(item))
+            return item;
+    return nullptr;
 }
 
 // Friday, 28 February 2025, noon.
@@ -68,18 +80,13 @@ inline MemberData plainMember()
 // Label + ": " + value of every row of a section card, in order.
 inline QStringList rowTexts(const CardSection* section)
 {
-    QStringList texts;
-    for (const CardDataRow* row : section->rows())
-        texts << row->label() + QStringLiteral(": ") + row->value();
-    return texts;
+    return textsOf(section->rows(),
+                   [](const CardDataRow* r) { return r->label() + QStringLiteral(": ") + r->value(); });
 }
 
 inline QPushButton* buttonWithText(const QWidget* parent, const QString& text)
 {
-    for (QPushButton* button : parent->findChildren<QPushButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
+    return firstWhere(parent->findChildren<QPushButton*>(), [&](const QPushButton* b) { return b->text() == text; });
 }
 
 class MemberCardTest : public ::testing::Test {
@@ -137,34 +144,23 @@ protected:
 
     static CardSection* section(const MemberCardScreen* card, const QString& title)
     {
-        for (CardSection* candidate : sections(card))
-            if (candidate->title() == title)
-                return candidate;
-        return nullptr;
+        return firstWhere(sections(card), [&](const CardSection* c) { return c->title() == title; });
     }
 
     static QStringList sectionTitles(const MemberCardScreen* card)
     {
-        QStringList titles;
-        for (const CardSection* candidate : sections(card))
-            titles << candidate->title();
-        return titles;
+        return textsOf(sections(card), [](const CardSection* c) { return c->title(); });
     }
 
     static QStringList rowLabels(const MemberCardScreen* card)
     {
-        QStringList labels;
-        for (const CardDataRow* row : card->findChildren<CardDataRow*>())
-            labels << row->label();
-        return labels;
+        return textsOf(card->findChildren<CardDataRow*>(), [](const CardDataRow* r) { return r->label(); });
     }
 
     static CardDataRow* row(const MemberCardScreen* card, const QString& label)
     {
-        for (CardDataRow* candidate : card->findChildren<CardDataRow*>())
-            if (candidate->label() == label)
-                return candidate;
-        return nullptr;
+        return firstWhere(card->findChildren<CardDataRow*>(),
+                          [&](const CardDataRow* r) { return r->label() == label; });
     }
 
     static QList<ContactButton*> contactButtons(const MemberCardScreen* card)
@@ -174,18 +170,12 @@ protected:
 
     static ContactButton* contactButton(const MemberCardScreen* card, const QString& tooltip)
     {
-        for (ContactButton* button : contactButtons(card))
-            if (button->tooltip() == tooltip)
-                return button;
-        return nullptr;
+        return firstWhere(contactButtons(card), [&](const ContactButton* b) { return b->tooltip() == tooltip; });
     }
 
     static QStringList contactTooltips(const MemberCardScreen* card)
     {
-        QStringList tooltips;
-        for (const ContactButton* button : contactButtons(card))
-            tooltips << button->tooltip();
-        return tooltips;
+        return textsOf(contactButtons(card), [](const ContactButton* b) { return b->tooltip(); });
     }
 
     // Every notice of the window: the one on screen, then those waiting.

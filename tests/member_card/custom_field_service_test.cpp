@@ -72,7 +72,8 @@ protected:
 
 TEST_F(CustomFields, NewDefinitionsGoLast)
 {
-    const CustomFieldDefinitionData first = service.createFieldDefinition(s("Schicht"), s("text"), std::nullopt, s("og"));
+    const CustomFieldDefinitionData first =
+        service.createFieldDefinition(s("Schicht"), s("text"), std::nullopt, s("og"));
     EXPECT_EQ(first.sortOrder, 0);
     EXPECT_EQ(first.fieldName, s("Schicht"));
     EXPECT_EQ(first.fieldType, s("text"));
@@ -316,41 +317,41 @@ TEST_F(CustomFields, AFailedPopulateLeavesNoValueWritten)
 
 namespace {
 
-class MemberColumns : public CustomFields, public ::testing::WithParamInterface<const char*> {};
+struct ColumnCase {
+    const char* key;    // the key the configuration screen passes
+    const char* column; // the members column it stands for
+};
 
-void setColumn(MembersCompanion& m, const QString& key, const QString& text)
-{
-    const QMap<QString, tavrel::db::Value<std::optional<QString>> MembersCompanion::*> columns{
-        {QStringLiteral("activity"), &MembersCompanion::activity},
-        {QStringLiteral("company1"), &MembersCompanion::company1},
-        {QStringLiteral("location1"), &MembersCompanion::location1},
-        {QStringLiteral("preferredLocation"), &MembersCompanion::preferredLocation},
-        {QStringLiteral("workLocation"), &MembersCompanion::workLocation},
-        {QStringLiteral("contributionGroup"), &MembersCompanion::contributionGroup},
-        {QStringLiteral("salutation"), &MembersCompanion::salutation},
-        {QStringLiteral("ogName"), &MembersCompanion::ogName},
-        {QStringLiteral("state"), &MembersCompanion::state},
-    };
-    m.*columns.value(key) = text;
-}
+const ColumnCase memberColumns[] = {
+    {"activity", "activity"},
+    {"company1", "company1"},
+    {"location1", "location1"},
+    {"preferredLocation", "preferred_location"},
+    {"workLocation", "work_location"},
+    {"contributionGroup", "contribution_group"},
+    {"salutation", "salutation"},
+    {"ogName", "og_name"},
+    {"state", "state"},
+};
+
+class MemberColumns : public CustomFields, public ::testing::WithParamInterface<ColumnCase> {};
 
 } // namespace
 
 TEST_P(MemberColumns, EachKeyReadsItsOwnColumn)
 {
-    const QString key = QString::fromLatin1(GetParam());
+    const QString key = QString::fromLatin1(GetParam().key);
     const qint64 field = definition(s("Feld"));
-    addMember(s("1"), s("lf"), true, [&](MembersCompanion& m) {
-        // Every other known column holds a decoy, so a wrong mapping shows.
-        for (const char* other : {"activity", "company1", "location1", "preferredLocation", "workLocation",
-                                  "contributionGroup", "salutation", "ogName", "state"})
-            setColumn(m, QString::fromLatin1(other), QStringLiteral("falsch"));
-        setColumn(m, key, QStringLiteral("richtig ") + key);
-    });
+    addMember(s("1"), s("lf"), true);
+    // Every other known column holds a decoy, so a wrong mapping shows.
+    for (const ColumnCase& other : memberColumns)
+        db->customStatement(QStringLiteral("UPDATE members SET %1 = 'falsch'").arg(QLatin1String(other.column)));
+    db->customStatement(QStringLiteral("UPDATE members SET %1 = ?").arg(QLatin1String(GetParam().column)),
+                        {QStringLiteral("richtig ") + key});
+
     EXPECT_EQ(service.populateFromMemberColumn(s("lf"), field, key), 1);
     EXPECT_EQ(service.getValuesForMember(s("1"), s("lf")).value(field), QStringLiteral("richtig ") + key);
 }
 
-INSTANTIATE_TEST_SUITE_P(CustomFieldService, MemberColumns,
-                         ::testing::Values("activity", "company1", "location1", "preferredLocation", "workLocation",
-                                           "contributionGroup", "salutation", "ogName", "state"));
+INSTANTIATE_TEST_SUITE_P(CustomFieldService, MemberColumns, ::testing::ValuesIn(memberColumns),
+                         [](const ::testing::TestParamInfo<ColumnCase>& info) { return info.param.key; });

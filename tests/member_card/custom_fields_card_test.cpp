@@ -9,6 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tavrel;
@@ -37,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FormatCase{std::nullopt, "text", "—"}, FormatCase{QString(""), "boolean", "—"},
                       FormatCase{QStringLiteral("true"), "boolean", "Ja"},
                       FormatCase{QStringLiteral("TRUE"), "boolean", "Ja"},
-                      FormatCase{QStringLiteral("1"), "boolean", "Ja"}, FormatCase{QStringLiteral("Ja"), "boolean", "Ja"},
+                      FormatCase{QStringLiteral("1"), "boolean", "Ja"},
+                      FormatCase{QStringLiteral("Ja"), "boolean", "Ja"},
                       FormatCase{QStringLiteral(" true"), "boolean", "Nein"},
                       FormatCase{QStringLiteral("false"), "boolean", "Nein"},
                       FormatCase{QStringLiteral("yes"), "boolean", "Nein"},
@@ -58,7 +62,8 @@ TEST(CustomFieldRules, SuggestionChipsLeaveOutTheStoredValueAndFollowTheInput)
               (QStringList{"Frühschicht", "spätfrüh"}));
     EXPECT_EQ(suggestionChips(suggestions, QStringLiteral("Früh"), QString()),
               (QStringList{"Frühschicht", "Nacht", "spätfrüh", "Spät"}));
-    EXPECT_EQ(suggestionChips(suggestions, std::nullopt, QStringLiteral("SPÄT")), (QStringList{"spätfrüh", "Spät"}));
+    EXPECT_EQ(suggestionChips(suggestions, std::nullopt, QStringLiteral("SPÄT")),
+              (QStringList{"spätfrüh", "Spät"}));
 
     QStringList many;
     for (int i = 0; i < 15; ++i)
@@ -231,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(MemberCard, YesNoField,
                                            SwitchCase{"One", "1", "Ja", true}, SwitchCase{"Ja", "JA", "Ja", true},
                                            SwitchCase{"LeadingBlank", " true", "Nein", false},
                                            SwitchCase{"False", "false", "Nein", false}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(CustomFieldsOnCard, TogglingTheSwitchStoresTheOtherValue)
 {
@@ -330,4 +335,26 @@ TEST_F(CustomFieldsOnCard, FailedSuggestionsAreReportedAndOpenNoDialog)
     EXPECT_TRUE(platform.messageBoxes.dialogTitles.isEmpty());
     ASSERT_EQ(notices().size(), 1);
     EXPECT_TRUE(notices().first().startsWith(s("Fehler beim Laden der Werte: "))) << notices().first().toStdString();
+}
+
+TEST_F(CustomFieldsOnCard, SavingFromARunningDialogRebuildsOnlyAfterItsClick)
+{
+    const qint64 shift = define(s("Schicht"), s("text"), s("both"));
+    MemberCardScreen* card = open(plainMember());
+    QPointer<CardSection> before = customSection(card);
+    bool rowsKeptWhileOpen = false;
+    edit(card, s("Schicht"), [&](CustomFieldEditDialog& dialog) {
+        // A real modal run: the save and its provider change happen inside its loop.
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.input()->setText(s("Nacht"));
+            dialog.saveButton()->click();
+            QTest::qWait(300); // the page's rebuild timers get their chance meanwhile
+            rowsKeptWhileOpen = !before.isNull();
+        });
+        return dialog.exec();
+    });
+    EXPECT_TRUE(rowsKeptWhileOpen) << "the pencil that opened the dialog must outlive it";
+    QTest::qWait(300);
+    EXPECT_EQ(stored(s("og"), shift), s("Nacht"));
+    EXPECT_EQ(customRows(card), QStringList{s("Schicht: Nacht")});
 }

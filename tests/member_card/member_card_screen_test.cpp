@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         VisibleCase{"StreetAndStatusOnly", R"(["status","street"])", {"Straße", "Ort", "Status"}},
         VisibleCase{"UnreadableTextShowsAll", "[\"street\",", allLabels},
         VisibleCase{"NotAListOfTextsShowsAll", "[\"street\", 3]", allLabels}),
-    [](const ::testing::TestParamInfo<VisibleCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
 {
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Eintritt: 31.12.2024 (1 Jahre)", "Status: Aktiv"}},
         RowCase{"FamRsInCapitalsWithBlanks", [](MemberData& m) { m.famRs = QStringLiteral("  JA "); },
                 {"FamRs: Ja", "Status: Aktiv"}}),
-    [](const ::testing::TestParamInfo<RowCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(MemberCardRules, AgeCountsTheBirthdayItself)
 {
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{"MobileOnly", [](MemberData& m) { m.mobilePrivate = QStringLiteral("0170 1"); },
                     {"Handy anrufen", "Nachricht"}},
         ContactCase{"OfficeMailOnly", [](MemberData& m) { m.emailAih = QStringLiteral("a@b.de"); }, {"E-Mail"}}),
-    [](const ::testing::TestParamInfo<ContactCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(MemberCardTest, ContactButtonsOpenTheirLinks)
 {
@@ -476,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Hallo%20Erika%2C%0Abitte%20pr%C3%BCfen.%0AGru%C3%9F%20Olaf"},
         VerificationCase{"ByWhatsAppWebWithoutTheApp", "Per WhatsApp", false,
                          "https://wa.me/017099?text=Hallo%20Erika%2C%0Abitte%20pr%C3%BCfen.%0AGru%C3%9F%20Olaf"}),
-    [](const ::testing::TestParamInfo<VerificationCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(MemberCardTest, DismissedVerificationSendsNothing)
 {
@@ -516,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContactSaveCase{"NoAddressBook", true, QStringLiteral("Kein Adressbuch gefunden"),
                         "Fehler beim Speichern: Kein Adressbuch gefunden", 0},
         ContactSaveCase{"Saved", true, std::nullopt, "Erika Muster wurde ins Telefonbuch gespeichert", 1}),
-    [](const ::testing::TestParamInfo<ContactSaveCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST(MemberCardRules, ContactCarriesNumbersAddressesCompanyAndEstablishment)
 {

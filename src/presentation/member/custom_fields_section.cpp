@@ -192,6 +192,7 @@ CardSection* buildCustomFieldsSection(
         pencil->setAutoRaise(true);
         pencil->setIcon(icons::icon(IconKind::edit, faint, 18));
         pencil->setIconSize(QSize(18, 18));
+        pencil->setFixedSize(24, 24);
         pencil->setToolTip(QStringLiteral("Bearbeiten"));
         pencil->setCursor(Qt::PointingHandCursor);
         QObject::connect(pencil, &QToolButton::clicked, section, [onEdit, definition, value] {
@@ -221,13 +222,7 @@ CustomFieldEditDialog::CustomFieldEditDialog(const CustomFieldDefinitionData& de
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
 
-    auto* title = new QLabel(definition.fieldName, this);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
-    title->setFont(titleFont);
-    column->addWidget(title);
+    column->addWidget(dialogTitle(definition.fieldName, this));
 
     const QString& type = definition.fieldType;
     if (type == QLatin1String("boolean")) {
@@ -329,7 +324,7 @@ void CustomFieldEditDialog::refreshChips()
     QColor tint = theme.primary;
     tint.setAlpha(28);
     const QString style = QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; "
-                                         "border-radius: 13px; padding: 4px 12px; }")
+                                         "border-radius: 11px; padding: 3px 12px; min-height: 16px; }")
                               .arg(cssColor(theme.primary), cssColor(tint));
     for (const QString& text : std::as_const(m_shownChips)) {
         auto* chip = new QPushButton(text, m_chips);

@@ -245,7 +245,7 @@ void MemberCardScreen::rebuild()
 {
     // Never pull the rows out from under an open menu or dialog of this page: the
     // handler that opened it is still running. Try again once it has closed.
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+    if (m_dialogsOpen > 0 || QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
         m_retryRebuild->start();
         return;
     }
@@ -437,6 +437,14 @@ QWidget* MemberCardScreen::buildActionButtons()
     return area;
 }
 
+int MemberCardScreen::runDialog(QDialog& dialog)
+{
+    ++m_dialogsOpen;
+    const int result = Platform::messageBoxes().exec(dialog);
+    --m_dialogsOpen;
+    return result;
+}
+
 void MemberCardScreen::copyValue(const QString& label, const QString& value)
 {
     runGuarded(this, QStringLiteral("Fehler beim Kopieren: "), [&] {
@@ -464,7 +472,7 @@ void MemberCardScreen::showDataVerificationDialog()
     auto* column = new QVBoxLayout(&dialog);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(16);
-    column->addWidget(boldLabel(QStringLiteral("Datenabgleich senden"), 20, &dialog));
+    column->addWidget(dialogTitle(QStringLiteral("Datenabgleich senden"), &dialog));
     auto* question = new QLabel(QStringLiteral("Wie möchten Sie den Datenabgleich senden?"), &dialog);
     question->setWordWrap(true);
     column->addWidget(question);
@@ -486,7 +494,7 @@ void MemberCardScreen::showDataVerificationDialog()
         addButton(QStringLiteral("Per WhatsApp"), sendByWhatsApp);
     column->addLayout(buttons);
 
-    const int choice = Platform::messageBoxes().exec(dialog);
+    const int choice = runDialog(dialog);
     if (choice != sendByEmail && choice != sendByWhatsApp)
         return;
     // The request goes out also when the page is closed while the settings load.
@@ -546,7 +554,7 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
             return true;
         },
         this);
-    Platform::messageBoxes().exec(dialog);
+    runDialog(dialog);
 }
 
 } // namespace tavrel

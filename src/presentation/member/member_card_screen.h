@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class QDialog;
 class QScrollArea;
 class QTimer;
 
@@ -86,6 +87,8 @@ private:
     QWidget* buildDataRow(const DataRow& row, QWidget* parent);
     QWidget* buildContactButtons(QWidget* parent);
     QWidget* buildActionButtons();
+    // Runs a dialog of this page; the page is not rebuilt until it has closed.
+    int runDialog(QDialog& dialog);
     void copyValue(const QString& label, const QString& value);
     void sendMessage();
     void showDataVerificationDialog();
@@ -98,6 +101,8 @@ private:
     state::ProviderWatcher* m_watcher = nullptr;
     QScrollArea* m_scroll = nullptr;
     QTimer* m_retryRebuild = nullptr;
+    // Dialogs of this page running now: their openers are still on the stack.
+    int m_dialogsOpen = 0;
     bool m_wb = false;
     QColor m_accent;
 };

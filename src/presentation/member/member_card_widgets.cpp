@@ -69,7 +69,7 @@ void CardDataRow::setCopyAction(std::function<void()> onCopy)
 
 void CardDataRow::addTrailing(QWidget* widget)
 {
-    m_layout->addWidget(widget, 0, Qt::AlignVCenter);
+    m_layout->addWidget(widget, 0, Qt::AlignTop);
 }
 
 void CardDataRow::mousePressEvent(QMouseEvent* event)
@@ -99,12 +99,24 @@ void CardDataRow::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+QLabel* dialogTitle(const QString& text, QWidget* parent)
+{
+    auto* title = new QLabel(text, parent);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    QFont font = title->font();
+    font.setPixelSize(20);
+    title->setFont(font);
+    return title;
+}
+
 CardSection::CardSection(const QString& title, IconKind icon, const QColor& accent, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("cardSection"));
+    setProperty("cardSection", true);
     const ThemeData& theme = AppTheme::current();
-    setStyleSheet(QStringLiteral("QFrame#cardSection { background-color: %1; border: 1px solid %2; "
+    setStyleSheet(QStringLiteral("QFrame[cardSection=\"true\"] { background-color: %1; border: 1px solid %2; "
                                  "border-radius: 12px; }")
                       .arg(cssColor(theme.surface), cssColor(theme.divider)));
 

@@ -55,6 +55,9 @@ private:
     std::function<void()> m_onCopy;
 };
 
+// The heading inside the dialogs of the member card.
+QLabel* dialogTitle(const QString& text, QWidget* parent);
+
 // A section card of the member card: an icon in the accent colour and the bold title,
 // then its rows one below the other.
 class CardSection : public QFrame {
