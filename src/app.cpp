@@ -1,7 +1,10 @@
 #include "app.h"
 
 #include "core/navigation/navigator.h"
+#include "domain/providers/providers.h"
 #include "presentation/home/start_page.h"
+
+#include <QTimer>
 
 #include <QVBoxLayout>
 
@@ -19,6 +22,26 @@ TavrelApp::TavrelApp(QWidget* parent)
     layout->addWidget(m_navigator);
 
     m_navigator->push(new StartPage(*m_container));
+
+}
+
+void TavrelApp::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_firstFrameDrawn)
+        return;
+    m_firstFrameDrawn = true;
+    // Once the first frame is on screen, the birthday reminders are scheduled; the
+    // window is usable meanwhile and a failure costs only the reminders.
+    QTimer::singleShot(0, this, [this] { scheduleBirthdayNotifications(); });
+}
+
+void TavrelApp::scheduleBirthdayNotifications()
+{
+    try {
+        m_container->read(notificationServiceProvider)->scheduleBirthdayNotifications();
+    } catch (const std::exception&) {
+    }
 }
 
 TavrelApp::~TavrelApp()

@@ -24,7 +24,14 @@ public:
     // The provider scope of the application that shows `widget`.
     static state::ProviderContainer& containerOf(const QWidget* widget);
 
+    // Schedules the birthday reminders; every failure is swallowed.
+    void scheduleBirthdayNotifications();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    bool m_firstFrameDrawn = false;
     std::unique_ptr<state::ProviderContainer> m_container;
     Navigator* m_navigator = nullptr;
 };

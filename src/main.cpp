@@ -3,6 +3,7 @@
 #include "app.h"
 
 #include "core/theme/app_theme.h"
+#include "domain/services/notification_service.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -16,6 +17,11 @@ void runApp(QMainWindow& window)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         AppTheme::apply(*application);
+    // A missing notification facility must not keep the program from starting.
+    try {
+        NotificationService::initialize();
+    } catch (const std::exception&) {
+    }
     window.setWindowTitle(QStringLiteral("Tavrel"));
     auto* root = new TavrelApp(&window);
     window.setCentralWidget(root);

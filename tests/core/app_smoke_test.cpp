@@ -6,6 +6,8 @@
 #include "support/fake_platform.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QTimer>
 #include <QtTest>
@@ -24,6 +26,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel"));
         QVERIFY(window->findChild<tavrel::TavrelApp*>() != nullptr);
+        // After the first frame the birthday reminders are scheduled anew.
+        QTRY_VERIFY(fakes.notifications.cancelAllCalls >= 1);
 
         bool closed = false;
         QTimer::singleShot(50, window, [&] { closed = window->close(); });
@@ -34,6 +38,25 @@ private Q_SLOTS:
         const int result = QCoreApplication::exec();
         QVERIFY(closed);
         QCOMPARE(result, 0);
+    }
+
+    void failingReminderScheduleLeavesTheWindowQuiet()
+    {
+        tavrel::testing::FakePlatform fakes;
+        fakes.notifications.failSchedule = true;
+        // A database that cannot be opened makes the scheduling fail too.
+        QFile notSqlite(QDir(fakes.documentsDir()).filePath(QStringLiteral("tavrel.sqlite")));
+        QVERIFY(notSqlite.open(QIODevice::WriteOnly));
+        notSqlite.write(QByteArray(4096, 'x'));
+        notSqlite.close();
+        QMainWindow window;
+        tavrel::runApp(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        QVERIFY(window.isVisible());
+        QCOMPARE(fakes.notifications.scheduled.size(), 0);
+        window.close();
     }
 };
 
