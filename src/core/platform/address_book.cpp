@@ -3,10 +3,10 @@
 #include "core/exceptions.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/platform.h"
+#include "core/platform/xdg_mime.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
@@ -36,21 +36,6 @@ QString phoneType(ContactPhone::Label label)
     return QStringLiteral("VOICE");
 }
 
-QString queryMimeDefault(const QString& mimeType)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdg-mime"),
-                  {QStringLiteral("query"), QStringLiteral("default"), mimeType});
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(500);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 QByteArray toVCard(const Contact& c)
@@ -76,7 +61,7 @@ QByteArray toVCard(const Contact& c)
 }
 
 VCardAddressBook::VCardAddressBook()
-    : m_query(&queryMimeDefault),
+    : m_query(&xdgMimeDefault),
       m_opener([](const QString& path) {
           return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       })

@@ -1,7 +1,8 @@
 #include "core/platform/url_launcher.h"
 
+#include "core/platform/xdg_mime.h"
+
 #include <QDesktopServices>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -21,18 +22,7 @@ QString DesktopUrlLauncher::schemeOf(const QString& url)
 QString DesktopUrlLauncher::queryXdgMime(const QString& scheme)
 {
     // The scheme was validated by schemeOf, so it cannot smuggle options into xdg-mime.
-    QProcess process;
-    process.start(QStringLiteral("xdg-mime"),
-                  {QStringLiteral("query"), QStringLiteral("default"),
-                   QStringLiteral("x-scheme-handler/") + scheme});
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(500);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return xdgMimeDefault(QStringLiteral("x-scheme-handler/") + scheme);
 }
 
 bool DesktopUrlLauncher::canLaunch(const QString& url)

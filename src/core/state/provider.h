@@ -77,6 +77,20 @@ private:
     std::optional<QString> m_error;
 };
 
+// Runs an asynchronous provider's computation: loading while held, else its value or
+// its failure's message.
+template <typename T, typename F>
+AsyncValue<T> runAsync(bool held, F&& compute)
+{
+    if (held)
+        return AsyncValue<T>::loading();
+    try {
+        return AsyncValue<T>::data(compute());
+    } catch (const std::exception& e) {
+        return AsyncValue<T>::failure(failureText(e));
+    }
+}
+
 // Converts a family key into the text that identifies its cached value.
 inline QString familyKeyText(const QString& k) { return k; }
 inline QString familyKeyText(int k) { return QString::number(k); }
@@ -146,13 +160,7 @@ public:
 
     AsyncValue<T> run(Ref& ref, bool held) const
     {
-        if (held)
-            return AsyncValue<T>::loading();
-        try {
-            return AsyncValue<T>::data(m_compute(ref));
-        } catch (const std::exception& e) {
-            return AsyncValue<T>::failure(failureText(e));
-        }
+        return runAsync<T>(held, [&] { return m_compute(ref); });
     }
 
 private:
@@ -188,13 +196,7 @@ public:
 
     AsyncValue<T> run(Ref& ref, const K& key, bool held) const
     {
-        if (held)
-            return AsyncValue<T>::loading();
-        try {
-            return AsyncValue<T>::data(m_compute(ref, key));
-        } catch (const std::exception& e) {
-            return AsyncValue<T>::failure(failureText(e));
-        }
+        return runAsync<T>(held, [&] { return m_compute(ref, key); });
     }
 
 private:
