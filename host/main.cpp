@@ -32,8 +32,8 @@ int main(int argc, char* argv[])
     Platform::registerFileDialogs(std::make_unique<tavrel::platform::QtFileDialogs>());
     Platform::registerNotifications(std::make_unique<tavrel::platform::DesktopNotifications>());
     Platform::registerUrlLauncher(std::make_unique<tavrel::platform::DesktopUrlLauncher>());
-    Platform::registerDirectories(std::make_unique<tavrel::platform::StandardDirectories>());
     Platform::registerAddressBook(std::make_unique<tavrel::platform::VCardAddressBook>());
+    Platform::registerDirectories(std::make_unique<tavrel::platform::StandardDirectories>());
     Platform::registerClipboard(std::make_unique<tavrel::platform::SystemClipboard>());
     Platform::registerFileOpener(std::make_unique<tavrel::platform::DesktopFileOpener>());
     Platform::registerMessageBoxes(std::make_unique<tavrel::platform::QtMessageBoxes>());

@@ -9,6 +9,7 @@
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 #include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
 #include "support/fake_platform.h"
@@ -226,6 +227,18 @@ TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
     EXPECT_EQ(empty->message(), QStringLiteral("Über \u201EMitglied hinzufügen\" Personen als SBV markieren."));
     EXPECT_EQ(db->select(db->members).where(db->members.memberId.equals(QStringLiteral("100"))).getSingle().sbv,
               std::optional<QString>(QStringLiteral("0")));
+}
+
+TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)
+{
+    MemberListScreen* screen = open(false);
+    const QRect rowRect = screen->listView()->visualRect(screen->model()->index(0));
+    QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowRect.topLeft() + QPoint(30, 20));
+    settle();
+    auto* card = qobject_cast<MemberCardScreen*>(navigator.current());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->member().lastName, QStringLiteral("Adler"));
+    EXPECT_EQ(card->title(), QStringLiteral("Mitgliederkarte"));
 }
 
 TEST_F(MemberListUi, FailingSbvWriteShowsAnErrorNotice)
