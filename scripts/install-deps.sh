@@ -26,7 +26,7 @@ PACKAGES="
     fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth dbus-x11
     xdg-utils
-    python3 python3-msoffcrypto-tool python3-openpyxl
+    python3 python3-msoffcrypto-tool python3-openpyxl python3-xlwt
     qpdf poppler-utils
 "
 

@@ -1,13 +1,92 @@
 #pragma once
 
+#include "domain/models/ordered_text_map.h"
 #include "domain/services/database_service.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace tavrel {
 
-// The imports' column mappings, last header rows and file-name pattern, kept in the settings row.
+// A mapping compared with the header row of a file.
+struct ColumnMatchResult {
+    ColumnMapping matched;   // entries whose header the file has, in mapping order
+    ColumnMapping missing;   // entries whose header it lacks, in mapping order
+    QStringList fileHeaders; // the file's header row as passed in
+
+    bool hasMismatches() const { return !missing.isEmpty(); }
+    bool operator==(const ColumnMatchResult&) const = default;
+};
+
+// The imports' column mappings, last header rows and file-name pattern, kept in the
+// settings row. Four import kinds: master data and movements from semicolon-separated
+// files, and member workbooks of the local group and of the election unit. Nothing is
+// held here besides the database; database failures reach the caller unchanged.
+//
+// Stored formats: a mapping is the text of a JSON object (field key -> header, in map
+// order); no value or an empty text means the kind's default. Last headers are the
+// text of a JSON array of texts. Anything that does not decode reads as the default
+// (mappings) or as an empty list (headers), never as a failure.
 class ColumnMappingService : public DatabaseService {
 public:
     using DatabaseService::DatabaseService;
+
+    // --- Fixed tables; each call gives a new map ---
+    static FieldLabels stammdatenFieldLabels();     // 26 fields, "sbv" included
+    static FieldLabels bewegungenFieldLabels();     // 22 fields
+    static FieldLabels listenfuehrerFieldLabels();  // 24 fields, "sbv" included
+    static ColumnMapping defaultStammdatenMapping();    // 25 pairs, no "sbv"
+    static ColumnMapping defaultBewegungenMapping();    // 22 pairs
+    static ColumnMapping defaultListenfuehrerMapping(); // 23 pairs, no "sbv"
+
+    // The regular expression used when none is stored: date (yyyymmdd) and group name.
+    static QString defaultFilenamePattern() { return QStringLiteral("^(\\d{8})_(.+)_all$"); }
+
+    // --- Stored mappings; the master-data and both workbook mappings drop "sbv" ---
+    ColumnMapping getStammdatenMapping() const;
+    ColumnMapping getBewegungenMapping() const;
+    ColumnMapping getXlsxMapping() const;
+    ColumnMapping getLfMapping() const;
+    void saveStammdatenMapping(const ColumnMapping& mapping) const;
+    void saveBewegungenMapping(const ColumnMapping& mapping) const;
+    void saveXlsxMapping(const ColumnMapping& mapping) const;
+    void saveLfMapping(const ColumnMapping& mapping) const;
+    void resetStammdatenMapping() const;
+    void resetBewegungenMapping() const;
+    void resetXlsxMapping() const;
+    void resetLfMapping() const;
+
+    // --- Header rows of the last file examined per kind ---
+    QStringList getLastStammdatenHeaders() const;
+    QStringList getLastBewegungenHeaders() const;
+    QStringList getLastXlsxHeaders() const;
+    QStringList getLastLfHeaders() const;
+    void saveLastStammdatenHeaders(const QStringList& headers) const;
+    void saveLastBewegungenHeaders(const QStringList& headers) const;
+    void saveLastXlsxHeaders(const QStringList& headers) const;
+    void saveLastLfHeaders(const QStringList& headers) const;
+
+    // --- Master-data file name ---
+    // The stored pattern when it is a non-empty text, else the default.
+    QString getFilenamePattern() const;
+    // Stored unchanged; an empty text then reads as the default.
+    void saveFilenamePattern(const QString& pattern) const;
+    void resetFilenamePattern() const;
+    bool isAutoDetectFilenameEnabled() const;
+    void setAutoDetectFilename(bool enabled) const;
+
+    // Which mapping entries the header row has (exact, case-sensitive comparison of
+    // whole texts; the caller trims the headers). Touches nothing.
+    static ColumnMatchResult checkMapping(const ColumnMapping& mapping, const QStringList& fileHeaders);
+
+    // The JSON forms as stored; exposed for the tests of the stored format.
+    static QString encodeMapping(const ColumnMapping& mapping);
+    // Nothing when the text is not a JSON object of texts.
+    static std::optional<ColumnMapping> decodeMapping(const QString& text);
+    static QString encodeHeaders(const QStringList& headers);
+    static QStringList decodeHeaders(const QString& text);
 };
 
 } // namespace tavrel

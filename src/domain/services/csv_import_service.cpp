@@ -1,0 +1,181 @@
+#include "domain/services/csv_import_service.h"
+
+#include "domain/services/csv_reader.h"
+#include "domain/services/import_rules.h"
+#include "domain/services/member_import_writer.h"
+
+namespace tavrel {
+
+namespace {
+
+const QString kOg = QStringLiteral("og");
+const QString kEmptyFile = QStringLiteral("CSV-Datei ist leer");
+
+QStringList trimmedCells(const QStringList& row)
+{
+    QStringList trimmed;
+    trimmed.reserve(row.size());
+    for (const QString& cell : row)
+        trimmed.append(cell.trimmed());
+    return trimmed;
+}
+
+// A decoded file read row by row: its trimmed header row, then its data rows (rows
+// with some non-blank cell; blank lines are neither imported nor counted).
+class CsvDataFile {
+public:
+    explicit CsvDataFile(const QByteArray& bytes) : m_text(decodeCsvBytes(bytes)), m_reader(m_text) {}
+    CsvDataFile(const CsvDataFile&) = delete;
+    CsvDataFile& operator=(const CsvDataFile&) = delete;
+
+    // False when the file has no row at all.
+    bool readHeader()
+    {
+        QStringList row;
+        if (!m_reader.next(row))
+            return false;
+        m_headers = trimmedCells(row);
+        return true;
+    }
+    const QStringList& headers() const { return m_headers; }
+
+    // Calls `onRow(values, rowNumber, fraction)` for each data row, with the values of
+    // the mapper's slots.
+    template <typename OnRow>
+    void forEachDataRow(const ImportRowMapper& mapper, OnRow&& onRow)
+    {
+        const std::vector<int>& columns = mapper.columns();
+        ImportRowValues values(columns.size());
+        QStringList row;
+        while (m_reader.next(row)) {
+            if (!isCsvDataRow(row))
+                continue;
+            for (size_t slot = 0; slot < columns.size(); ++slot)
+                values[slot] = csvCellValue(row, columns[slot]);
+            onRow(values, qint64(m_reader.rowNumber()), m_reader.fraction());
+        }
+    }
+
+private:
+    QString m_text;
+    CsvReader m_reader;
+    QStringList m_headers;
+};
+
+} // namespace
+
+CsvImportService::CsvImportService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(database), m_clock(clock), m_mappings(database)
+{
+}
+
+QStringList CsvImportService::extractStammdatenHeaders(const QByteArray& bytes)
+{
+    CsvDataFile file(bytes);
+    if (!file.readHeader())
+        throw ImportException(kEmptyFile);
+    return file.headers();
+}
+
+std::optional<ImportMetadata> CsvImportService::parseFileName(const QString& fileName) const
+{
+    return parseFileNameWithPattern(fileName, m_mappings.getFilenamePattern());
+}
+
+ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,
+                                                           const ColumnMapping& mapping,
+                                                           const std::optional<QDateTime>& manualDate,
+                                                           const std::optional<QString>& manualOgName,
+                                                           const ImportProgressCallback& progress)
+{
+    std::optional<ImportMetadata> metadata;
+    if (manualOgName) {
+        // Both are passed together; a missing date is taken as now rather than refused.
+        metadata = ImportMetadata{*manualOgName, manualDate.value_or(m_clock.now())};
+    } else {
+        try {
+            metadata = parseFileName(fileName);
+        } catch (const std::exception& failure) {
+            return ImportResult::error(QStringLiteral("Fehler beim Importieren: ") + failureText(failure));
+        }
+        if (!metadata)
+            return ImportResult::error(QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv"));
+    }
+
+    CsvDataFile file(bytes);
+    if (!file.readHeader())
+        return ImportResult::error(kEmptyFile);
+    const ImportColumns columns(mapping, file.headers());
+    if (!columns.hasRequiredColumns())
+        return ImportResult::error(QStringLiteral(
+            "Ungültige CSV-Kopfzeilen. Stellen Sie sicher, dass alle erforderlichen Felder vorhanden sind."));
+
+    ImportRecordsCompanion record = ImportRecordsCompanion::insert(
+        QStringLiteral("stammdaten"), fileName, metadata->dataDate, 0, QStringLiteral("in_progress"));
+    record.ogName = std::optional<QString>(metadata->ogName);
+    record.dataMode = kOg;
+
+    AppDatabase& db = database();
+    return runRecordedImport(db, record, [&](qint64 recordId) {
+        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate);
+        MemberReplacement replacement(db, kOg, false);
+        ImportProgressReporter reporter(progress);
+        replacement.begin();
+        qint64 rows = 0;
+        file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64 rowNumber, double fraction) {
+            replacement.add(mapper.member(values, kOg, recordId, m_clock.now()), rowNumber);
+            reporter.report(++rows, fraction);
+        });
+        QList<SbvConflict> conflicts = replacement.finish();
+        // The first import names the group; a stored name is never replaced.
+        const std::optional<QString> storedName = db.getSettings().ogName;
+        if (!storedName || storedName->isEmpty()) {
+            SettingsCompanion changes;
+            changes.ogName = std::optional<QString>(metadata->ogName);
+            db.updateSettings(changes);
+        }
+        reporter.report(rows, 1.0, true);
+        return RecordedImport{ImportResult::successful(metadata->ogName, rows, std::move(conflicts)), rows};
+    });
+}
+
+ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName,
+                                                           const ColumnMapping& mapping,
+                                                           const ImportProgressCallback& progress)
+{
+    CsvDataFile file(bytes);
+    if (!file.readHeader())
+        return ImportResult::error(kEmptyFile);
+    const ImportColumns columns(mapping, file.headers());
+    if (!columns.hasRequiredColumns())
+        return ImportResult::error(QStringLiteral("Ungültige CSV-Kopfzeilen für Bewegungen."));
+
+    ImportRecordsCompanion record = ImportRecordsCompanion::insert(QStringLiteral("bewegungen"), fileName,
+                                                                   m_clock.now(), 0, QStringLiteral("in_progress"));
+    record.dataMode = kOg;
+
+    AppDatabase& db = database();
+    return runRecordedImport(db, record, [&](qint64 recordId) {
+        const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &parseCsvDate);
+        ImportProgressReporter reporter(progress);
+        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(kOg)).go();
+        QList<MovementsCompanion> pending;
+        qint64 rows = 0;
+        const auto flush = [&] {
+            if (!pending.isEmpty())
+                db.insertAll(db.movements, pending);
+            pending.clear();
+        };
+        file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64, double fraction) {
+            pending.append(mapper.movement(values, kOg, recordId));
+            if (pending.size() >= kImportBatchSize)
+                flush();
+            reporter.report(++rows, fraction);
+        });
+        flush();
+        reporter.report(rows, 1.0, true);
+        return RecordedImport{ImportResult::successful(QString(QLatin1String("")), rows), rows};
+    });
+}
+
+} // namespace tavrel

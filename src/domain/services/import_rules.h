@@ -1,0 +1,53 @@
+#pragma once
+
+// How the member imports read the values of a file: dates, the family legal
+// protection mark, the movement type and active flag of a movement, and the group
+// name and data date in a master-data file name. Each rule turns anything it cannot
+// read into "no value"; none of them fails a row.
+
+#include "domain/models/import_result.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace tavrel {
+
+// The calendar date of year, month and day, rolling over an impossible day or month
+// as calendar arithmetic does (31.02.2023 is 3 March 2023). Invalid for year 0.
+QDate rolledDate(int year, int month, int day);
+
+// A date of a semicolon-separated file: ISO 8601 (date, or date and time) when the
+// text holds "-"; eight digits day, month, year (seven digits: a day below 10 whose
+// leading zero was lost, as when the date went through a number); otherwise
+// day.month.year with one or more digits each, anything after the year ignored.
+std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value);
+
+// A date of a workbook cell's text form: the first ten characters as an ISO date when
+// the text holds "-" and has at least ten; eight (or seven) digits as above; three
+// numbers separated by "." as day, month, year; nothing else.
+std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value);
+
+// Family legal protection: "1", "true", "ja", "yes" -> "1"; "0", "false", "nein",
+// "no" -> "0" (ignoring case and surrounding blanks); any other text unchanged;
+// nothing stays nothing.
+std::optional<QString> normalizeFamRs(const std::optional<QString>& value);
+
+// "exit" when an exit-date value is present (readable as a date or not), else
+// "og_change" when both group values are, else "entry".
+QString movementTypeOf(const std::optional<QString>& exitDate, const std::optional<QString>& fromOg,
+                       const std::optional<QString>& toOg);
+
+// True for exactly "1" or, ignoring case, "ja".
+bool isActiveValue(const std::optional<QString>& value);
+
+// Group name and data date from a master-data file name: a lower-case ".csv" ending is
+// dropped and the pattern searched in the rest; group 1 starts with the date as
+// yyyymmdd, group 2 is the name. Nothing when the pattern is invalid, does not match,
+// has fewer than two groups or the date is not digits.
+std::optional<ImportMetadata> parseFileNameWithPattern(const QString& fileName, const QString& pattern);
+
+} // namespace tavrel

@@ -1,0 +1,297 @@
+#include "domain/services/member_import_writer.h"
+
+#include "domain/services/import_rules.h"
+
+#include <utility>
+
+namespace tavrel {
+
+namespace {
+
+template <typename Companion>
+struct FieldTable {
+    std::vector<std::pair<const char*, db::Value<QString> Companion::*>> required;
+    std::vector<std::pair<const char*, db::Value<std::optional<QString>> Companion::*>> texts;
+    std::vector<std::pair<const char*, db::Value<std::optional<QDateTime>> Companion::*>> dates;
+};
+
+// The member fields an import fills. Not listed, so left to their column defaults:
+// sbv (kept by hand, see restoreSbvMarks), isActive, isInExitProcess and the change
+// times.
+const FieldTable<MembersCompanion>& memberFields()
+{
+    using M = MembersCompanion;
+    static const FieldTable<M> table{
+        {{"memberId", &M::memberId}, {"lastName", &M::lastName}, {"firstName", &M::firstName}},
+        {{"street", &M::street},
+         {"postalCode", &M::postalCode},
+         {"city", &M::city},
+         {"state", &M::state},
+         {"gender", &M::gender},
+         {"qlvAppId", &M::qlvAppId},
+         {"emailPrivate", &M::emailPrivate},
+         {"emailAih", &M::emailAih},
+         {"phonePrivate", &M::phonePrivate},
+         {"mobilePrivate", &M::mobilePrivate},
+         {"company1", &M::company1},
+         {"location1", &M::location1},
+         {"preferredLocation", &M::preferredLocation},
+         {"workLocation", &M::workLocation},
+         {"activity", &M::activity},
+         {"recruiterLastName", &M::recruiterLastName},
+         {"recruiterFirstName", &M::recruiterFirstName},
+         {"contributionGroup", &M::contributionGroup},
+         {"ogName", &M::ogName},
+         {"salutation", &M::salutation}},
+        {{"birthDate", &M::birthDate}, {"entryDate", &M::entryDate}, {"exitDate", &M::exitDate},
+         {"mteSince", &M::mteSince}},
+    };
+    return table;
+}
+
+const FieldTable<MovementsCompanion>& movementFields()
+{
+    using M = MovementsCompanion;
+    static const FieldTable<M> table{
+        {{"memberId", &M::memberId}, {"lastName", &M::lastName}, {"firstName", &M::firstName}},
+        {{"street", &M::street},
+         {"postalCode", &M::postalCode},
+         {"city", &M::city},
+         {"emailPrivate", &M::emailPrivate},
+         {"phonePrivate", &M::phonePrivate},
+         {"mobilePrivate", &M::mobilePrivate},
+         {"exitReason", &M::exitReason},
+         {"fromOg", &M::fromOg},
+         {"toOg", &M::toOg},
+         {"company1", &M::company1},
+         {"location1", &M::location1},
+         {"recruiterLastName", &M::recruiterLastName},
+         {"recruiterFirstName", &M::recruiterFirstName},
+         {"qlvAppRegistrationNr", &M::qlvAppRegistrationNr}},
+        {{"birthDate", &M::birthDate}, {"entryDate", &M::entryDate}, {"exitDate", &M::exitDate},
+         {"deathDate", &M::deathDate}},
+    };
+    return table;
+}
+
+template <typename Companion>
+std::vector<QString> keysOf(const FieldTable<Companion>& table)
+{
+    std::vector<QString> keys;
+    for (const auto& [key, field] : table.required)
+        keys.push_back(QString::fromLatin1(key));
+    for (const auto& [key, field] : table.texts)
+        keys.push_back(QString::fromLatin1(key));
+    for (const auto& [key, field] : table.dates)
+        keys.push_back(QString::fromLatin1(key));
+    return keys;
+}
+
+template <typename Companion>
+const FieldTable<Companion>& fieldsOf();
+template <>
+const FieldTable<MembersCompanion>& fieldsOf<MembersCompanion>()
+{
+    return memberFields();
+}
+template <>
+const FieldTable<MovementsCompanion>& fieldsOf<MovementsCompanion>()
+{
+    return movementFields();
+}
+
+// Writes the failed import's record after its transaction was undone. A database that
+// cannot take it either is not reported twice: the result carries the message.
+void recordFailure(AppDatabase& db, ImportRecordsCompanion record, const QString& message)
+{
+    record.status = QStringLiteral("failed");
+    record.errorMessage = message;
+    try {
+        db.insert(db.importRecords, record);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+// --- ImportColumns -------------------------------------------------------------------
+
+int ImportColumns::columnOf(const QString& key) const
+{
+    const std::optional<QString> header = m_mapping.value(key);
+    return header ? int(m_headers.indexOf(*header)) : -1;
+}
+
+bool ImportColumns::hasRequiredColumns() const
+{
+    for (const QString& key : requiredImportKeys())
+        if (columnOf(key) < 0)
+            return false;
+    return true;
+}
+
+// --- ImportRowMapper -----------------------------------------------------------------
+
+ImportRowMapper::ImportRowMapper(Target target, const ImportColumns& columns, ImportDateRule dates)
+    : m_target(target), m_dates(dates)
+{
+    m_keys = target == Target::Member ? keysOf(memberFields()) : keysOf(movementFields());
+    if (target == Target::Member) {
+        m_keys.push_back(QStringLiteral("famRs"));
+    } else {
+        m_keys.push_back(QStringLiteral("isActive"));
+    }
+    for (const QString& key : m_keys)
+        m_columns.push_back(columns.columnOf(key));
+    m_famRsSlot = slotOf("famRs");
+    m_exitDateSlot = slotOf("exitDate");
+    m_fromOgSlot = slotOf("fromOg");
+    m_toOgSlot = slotOf("toOg");
+    m_isActiveSlot = slotOf("isActive");
+}
+
+int ImportRowMapper::slotOf(const char* key) const
+{
+    for (size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == QLatin1String(key))
+            return int(i);
+    return -1;
+}
+
+template <typename Companion>
+Companion ImportRowMapper::fill(const ImportRowValues& values) const
+{
+    // Every field the import fills is present, with NULL for no value, so that all
+    // rows of a file share one prepared statement.
+    const FieldTable<Companion>& table = fieldsOf<Companion>();
+    Companion row;
+    size_t slot = 0;
+    for (const auto& [key, field] : table.required)
+        row.*field = values[slot++].value_or(QString(QLatin1String("")));
+    for (const auto& [key, field] : table.texts)
+        row.*field = values[slot++];
+    for (const auto& [key, field] : table.dates)
+        row.*field = m_dates(values[slot++]);
+    return row;
+}
+
+MembersCompanion ImportRowMapper::member(const ImportRowValues& values, const QString& dataMode,
+                                         qint64 importRecordId, const QDateTime& importedAt) const
+{
+    MembersCompanion row = fill<MembersCompanion>(values);
+    row.famRs = normalizeFamRs(values[size_t(m_famRsSlot)]);
+    row.dataMode = dataMode;
+    row.importedAt = importedAt;
+    row.importRecordId = std::optional<qint64>(importRecordId);
+    return row;
+}
+
+MovementsCompanion ImportRowMapper::movement(const ImportRowValues& values, const QString& dataMode,
+                                             qint64 importRecordId) const
+{
+    MovementsCompanion row = fill<MovementsCompanion>(values);
+    row.movementType = movementTypeOf(values[size_t(m_exitDateSlot)], values[size_t(m_fromOgSlot)],
+                                      values[size_t(m_toOgSlot)]);
+    row.isActive = std::optional<bool>(isActiveValue(values[size_t(m_isActiveSlot)]));
+    row.dataMode = dataMode;
+    row.importRecordId = std::optional<qint64>(importRecordId);
+    return row;
+}
+
+// --- MemberReplacement ---------------------------------------------------------------
+
+void MemberReplacement::begin()
+{
+    m_snapshot = m_db.snapshotSbv(m_mode);
+    m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode)).go();
+    if (m_withMovements)
+        m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode)).go();
+}
+
+void MemberReplacement::add(MembersCompanion row, qint64 rowNumber)
+{
+    const QString& memberId = row.memberId.value();
+    if (m_memberIds.contains(memberId)) {
+        // The database would refuse the second row as well, in words of its own.
+        throw ImportException(memberId.isEmpty()
+                                  ? QStringLiteral("Mehrere Zeilen ohne Mitglieds-ID (Zeile %1).").arg(rowNumber)
+                                  : QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).")
+                                        .arg(memberId)
+                                        .arg(rowNumber));
+    }
+    m_memberIds.insert(memberId);
+    m_pending.append(std::move(row));
+    if (m_pending.size() >= kImportBatchSize)
+        flush();
+}
+
+void MemberReplacement::flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    m_db.insertAll(m_db.members, m_pending);
+    m_added += m_pending.size();
+    m_pending.clear();
+}
+
+QList<SbvConflict> MemberReplacement::finish()
+{
+    flush();
+    m_db.cleanupOrphanedCustomFieldValues(m_mode);
+    return restoreSbvMarks(m_db, m_mode, m_snapshot);
+}
+
+QList<SbvConflict> restoreSbvMarks(AppDatabase& db, const QString& dataMode, const QMap<QString, QString>& snapshot)
+{
+    QList<SbvConflict> conflicts;
+    const auto& m = db.members;
+    for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
+        const std::optional<MemberData> member =
+            db.select(m).where(m.memberId.equals(it.key())).where(m.dataMode.equals(dataMode)).getSingleOrNull();
+        if (!member)
+            continue;
+        if (!member->sbv || member->sbv->isEmpty()) {
+            db.updateMemberSbv(it.key(), dataMode, it.value());
+        } else if (*member->sbv != it.value()) {
+            conflicts.append({it.key(), (member->firstName + QLatin1Char(' ') + member->lastName).trimmed(),
+                              it.value(), *member->sbv});
+        }
+    }
+    return conflicts;
+}
+
+// --- The import record ---------------------------------------------------------------
+
+ImportResult runRecordedImport(AppDatabase& db, const ImportRecordsCompanion& record,
+                               const std::function<RecordedImport(qint64 recordId)>& writes)
+{
+    try {
+        return db.transaction([&] {
+            const qint64 recordId = db.insert(db.importRecords, record);
+            const RecordedImport done = writes(recordId);
+            ImportRecordsCompanion success;
+            success.status = QStringLiteral("success");
+            success.recordCount = done.recordCount;
+            db.update(db.importRecords).where(db.importRecords.id.equals(recordId)).write(success);
+            return done.result;
+        });
+    } catch (const ImportRejection& rejection) {
+        return ImportResult::error(rejection.message());
+    } catch (const std::exception& failure) {
+        const QString message = QStringLiteral("Fehler beim Importieren: ") + failureText(failure);
+        recordFailure(db, record, message);
+        return ImportResult::error(message);
+    }
+}
+
+// --- Progress ------------------------------------------------------------------------
+
+void ImportProgressReporter::report(qint64 rows, std::optional<double> fraction, bool force)
+{
+    if (!m_callback || (!force && m_timer.elapsed() < 50))
+        return;
+    m_timer.restart();
+    m_callback(ImportProgress{rows, fraction});
+}
+
+} // namespace tavrel

@@ -1,0 +1,159 @@
+#pragma once
+
+// What the member imports share: where the mapped fields are in a file's rows, how a
+// row becomes a member or movement row, the replacement of a data mode's members with
+// the SBV marks kept, and the import record that goes with every import.
+
+#include "core/exceptions.h"
+#include "data/database/app_database.h"
+#include "domain/models/import_result.h"
+#include "domain/models/ordered_text_map.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavrel {
+
+// Rows go to the database in batches of this many.
+constexpr int kImportBatchSize = 100;
+
+// The field keys that every member and movement file must provide.
+inline QStringList requiredImportKeys()
+{
+    return {QStringLiteral("memberId"), QStringLiteral("lastName"), QStringLiteral("firstName")};
+}
+
+// Field key -> column of the header row, resolved once per file: the first column
+// whose (trimmed) header is the one the mapping names for the key.
+class ImportColumns {
+public:
+    ImportColumns(ColumnMapping mapping, QStringList headers)
+        : m_mapping(std::move(mapping)), m_headers(std::move(headers))
+    {
+    }
+    // -1 when the key is not mapped or the file lacks its header.
+    int columnOf(const QString& key) const;
+    // Member number, last name and first name are mapped and their headers present.
+    bool hasRequiredColumns() const;
+
+private:
+    ColumnMapping m_mapping;
+    QStringList m_headers;
+};
+
+// The values of one row for a row mapper, by the mapper's slot numbers.
+using ImportRowValues = std::vector<std::optional<QString>>;
+// A date rule of the file kind (semicolon-separated files and workbooks differ).
+using ImportDateRule = std::optional<QDateTime> (*)(const std::optional<QString>&);
+
+// Turns the values of a data row into the change set of a member or movement row.
+// The caller reads the value of each slot from the column that columns() names
+// (none for -1), with the cell rules of its file kind, and hands them to map().
+class ImportRowMapper {
+public:
+    enum class Target { Member, Movement };
+    ImportRowMapper(Target target, const ImportColumns& columns, ImportDateRule dates);
+
+    const std::vector<int>& columns() const { return m_columns; }
+    MembersCompanion member(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId,
+                            const QDateTime& importedAt) const;
+    MovementsCompanion movement(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId) const;
+
+private:
+    template <typename Companion>
+    Companion fill(const ImportRowValues& values) const;
+    // The slot of a key that is read besides the field tables.
+    int slotOf(const char* key) const;
+
+    Target m_target;
+    ImportDateRule m_dates;
+    std::vector<QString> m_keys;
+    std::vector<int> m_columns;
+    int m_famRsSlot = -1;
+    int m_exitDateSlot = -1;
+    int m_fromOgSlot = -1;
+    int m_toOgSlot = -1;
+    int m_isActiveSlot = -1;
+};
+
+// Replaces every member of a data mode (and, for workbooks, every movement) inside the
+// caller's transaction, keeping the SBV marks that were set by hand.
+class MemberReplacement {
+public:
+    MemberReplacement(AppDatabase& database, QString dataMode, bool withMovements)
+        : m_db(database), m_mode(std::move(dataMode)), m_withMovements(withMovements)
+    {
+    }
+    // Takes the SBV snapshot and deletes the mode's rows.
+    void begin();
+    // Queues a member row and writes a full batch. A member number that came before
+    // fails the import with a message naming it and the row (`rowNumber`).
+    void add(MembersCompanion row, qint64 rowNumber);
+    // Writes the rest, deletes custom field values of members that are gone and
+    // restores the SBV marks; returns the conflicts found.
+    QList<SbvConflict> finish();
+    qint64 added() const { return m_added; }
+
+private:
+    void flush();
+
+    AppDatabase& m_db;
+    QString m_mode;
+    bool m_withMovements;
+    QMap<QString, QString> m_snapshot;
+    QList<MembersCompanion> m_pending;
+    QSet<QString> m_memberIds;
+    qint64 m_added = 0;
+};
+
+// Writes each snapshot mark back to the member of that number when the import left
+// the member without one; a member with another mark is a conflict. Members that are
+// gone are skipped.
+QList<SbvConflict> restoreSbvMarks(AppDatabase& database, const QString& dataMode,
+                                   const QMap<QString, QString>& snapshot);
+
+// Bad input found while the import runs (a missing column, a sheet without data, an
+// unreadable workbook): the transaction is undone and the message is reported as it
+// is, with no import record left behind.
+class ImportRejection : public ImportException {
+public:
+    using ImportException::ImportException;
+};
+
+// What an import's writes give back: the result, and the row count of its record.
+struct RecordedImport {
+    ImportResult result;
+    qint64 recordCount = 0;
+};
+
+// Runs an import's writes in one transaction that also inserts its import record
+// ("in_progress", the id handed to `writes`) and finally marks it "success" with its
+// row count. When anything fails, everything is undone: the mode's previous data stay,
+// and the record is written once more with the status "failed" and the message,
+// which is also the failure's result ("Fehler beim Importieren: " and the reason). An
+// ImportRejection is reported without prefix and leaves no record.
+ImportResult runRecordedImport(AppDatabase& database, const ImportRecordsCompanion& record,
+                               const std::function<RecordedImport(qint64 recordId)>& writes);
+
+// Tells the caller's progress callback how far an import is, at most every 50 ms.
+class ImportProgressReporter {
+public:
+    explicit ImportProgressReporter(ImportProgressCallback callback) : m_callback(std::move(callback))
+    {
+        m_timer.start();
+    }
+    void report(qint64 rows, std::optional<double> fraction, bool force = false);
+
+private:
+    ImportProgressCallback m_callback;
+    QElapsedTimer m_timer;
+};
+
+} // namespace tavrel

@@ -1,0 +1,365 @@
+#include "presentation/import/providers/import_providers.h"
+
+#include "domain/providers/member_providers.h"
+#include "domain/providers/providers.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+
+#include <QPromise>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tavrel {
+
+const state::Provider<std::shared_ptr<CsvImportService>> csvImportServiceProvider(
+    "csvImportServiceProvider",
+    [](state::Ref& ref) { return std::make_shared<CsvImportService>(ref.watch(databaseProvider)); });
+
+const state::Provider<std::shared_ptr<XlsxImportService>> xlsxImportServiceProvider(
+    "xlsxImportServiceProvider",
+    [](state::Ref& ref) { return std::make_shared<XlsxImportService>(ref.watch(databaseProvider)); });
+
+const state::StateProvider<ImportState> importStateProvider("importStateProvider",
+                                                            [](state::Ref&) { return ImportState::idle(); });
+
+const state::Provider<std::shared_ptr<ImportNotifier>> importNotifierProvider(
+    "importNotifierProvider", [](state::Ref& ref) { return std::make_shared<ImportNotifier>(ref.container()); });
+
+namespace {
+
+const QString kLf = QStringLiteral("lf");
+
+// The members and everything computed from them.
+void invalidateMemberViews(state::ProviderContainer& container)
+{
+    container.invalidate(settingsProvider);
+    container.invalidate(allMembersProvider);
+    container.invalidate(memberCountProvider);
+    container.invalidate(boardMembersCountProvider);
+    container.invalidate(outdatedDataCountProvider);
+    container.invalidate(todayBirthdaysProvider);
+    container.invalidate(monthlyBirthdaysProvider);
+    container.invalidate(currentMonthJubileesProvider);
+    container.invalidate(yearlyJubileesProvider);
+    container.invalidate(latestImportRecordsProvider);
+    // The committee lists join here as they come: the board after every member import,
+    // auditors and strike leaders after imports of the local group.
+}
+
+// The movements and their counts.
+void invalidateMovementViews(state::ProviderContainer& container)
+{
+    // The movement lists (all, entries, exits, changes of group) join here as they come.
+    container.invalidate(newEntriesCountProvider);
+    container.invalidate(ogChangeCountProvider);
+    container.invalidate(exitsCountProvider);
+}
+
+} // namespace
+
+void invalidateAfterStammdatenImport(state::ProviderContainer& container)
+{
+    invalidateMemberViews(container);
+}
+
+void invalidateAfterBewegungenImport(state::ProviderContainer& container)
+{
+    invalidateMovementViews(container);
+    container.invalidate(latestImportRecordsProvider);
+}
+
+void invalidateAfterXlsxImport(state::ProviderContainer& container, [[maybe_unused]] bool lfMode)
+{
+    // lfMode: auditors and strike leaders belong to the local group, so only an og
+    // import touches their lists.
+    invalidateMemberViews(container);
+    invalidateMovementViews(container);
+}
+
+// --- ImportNotifier ----------------------------------------------------------------
+
+ImportNotifier::ImportNotifier(state::ProviderContainer& container)
+    : m_container(container), m_context(std::make_unique<QObject>())
+{
+}
+
+ImportNotifier::~ImportNotifier()
+{
+    // A worker may still report progress to the context; let it end first. Its
+    // failure was for the caller of the operation that started it.
+    for (QFuture<void>& worker : m_workers) {
+        try {
+            worker.waitForFinished();
+        } catch (...) {
+        }
+    }
+}
+
+ImportState ImportNotifier::state() const
+{
+    return m_container.read(importStateProvider);
+}
+
+void ImportNotifier::setState(ImportState state)
+{
+    m_container.set(importStateProvider, std::move(state));
+}
+
+void ImportNotifier::reset()
+{
+    setState(ImportState::idle());
+}
+
+// --- Column checks -------------------------------------------------------------------
+
+ColumnCheck ImportNotifier::compare(Kind kind, const QStringList& headers)
+{
+    const auto mappings = m_container.read(columnMappingServiceProvider);
+    ColumnMapping mapping;
+    switch (kind) {
+    case Kind::Stammdaten:
+        mapping = mappings->getStammdatenMapping();
+        mappings->saveLastStammdatenHeaders(headers);
+        break;
+    case Kind::Bewegungen:
+        mapping = mappings->getBewegungenMapping();
+        mappings->saveLastBewegungenHeaders(headers);
+        break;
+    case Kind::XlsxOg:
+        mapping = mappings->getXlsxMapping();
+        mappings->saveLastXlsxHeaders(headers);
+        break;
+    case Kind::XlsxLf:
+        mapping = mappings->getLfMapping();
+        mappings->saveLastLfHeaders(headers);
+        break;
+    }
+    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping};
+}
+
+ColumnCheck ImportNotifier::checkStammdatenColumns(const QByteArray& bytes)
+{
+    return compare(Kind::Stammdaten, CsvImportService::extractStammdatenHeaders(bytes));
+}
+
+ColumnCheck ImportNotifier::checkBewegungenColumns(const QByteArray& bytes)
+{
+    return compare(Kind::Bewegungen, CsvImportService::extractStammdatenHeaders(bytes));
+}
+
+ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password)
+{
+    const QStringList headers = m_container.read(xlsxImportServiceProvider)->extractHeaders(bytes, password);
+    return compare(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg, headers);
+}
+
+QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders)
+{
+    // The failure reaches the caller as thrown (an ImportException with its message),
+    // not wrapped as an unknown exception.
+    QFuture<QStringList> headers = QtConcurrent::run([readHeaders = std::move(readHeaders)](QPromise<QStringList>& promise) {
+        try {
+            promise.addResult(readHeaders());
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+    keepWorker(QFuture<void>(headers));
+    return headers.then(m_context.get(), [this, kind](const QStringList& read) { return compare(kind, read); });
+}
+
+QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes)
+{
+    return checkAsync(Kind::Stammdaten, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
+}
+
+QFuture<ColumnCheck> ImportNotifier::checkBewegungenColumnsAsync(const QByteArray& bytes)
+{
+    return checkAsync(Kind::Bewegungen, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
+}
+
+QFuture<ColumnCheck> ImportNotifier::checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
+                                                          const QString& password)
+{
+    const auto service = m_container.read(xlsxImportServiceProvider);
+    return checkAsync(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg,
+                      [service, bytes, password] { return service->extractHeaders(bytes, password); });
+}
+
+// --- Imports -------------------------------------------------------------------------
+
+void ImportNotifier::begin(Kind kind)
+{
+    ImportState importing;
+    importing.status = ImportStatus::importing;
+    switch (kind) {
+    case Kind::Stammdaten: importing.message = QStringLiteral("Importiere Stammdaten..."); break;
+    case Kind::Bewegungen: importing.message = QStringLiteral("Importiere Bewegungen..."); break;
+    case Kind::XlsxOg: importing.message = QStringLiteral("Importiere XLSX-Daten..."); break;
+    case Kind::XlsxLf: importing.message = QStringLiteral("Importiere Wahlbetrieb-Daten..."); break;
+    }
+    setState(importing);
+}
+
+void ImportNotifier::publishProgress(const ImportProgress& progress)
+{
+    ImportState current = state();
+    if (current.status != ImportStatus::importing)
+        return;
+    current.processedRows = progress.rows;
+    current.progress = progress.fraction;
+    setState(std::move(current));
+}
+
+void ImportNotifier::complete(Kind kind, const ImportResult& result)
+{
+    if (!result.success) {
+        ImportState failed;
+        failed.status = ImportStatus::error;
+        failed.message = result.errorMessage.value_or(QStringLiteral("Unbekannter Fehler"));
+        setState(failed);
+        return;
+    }
+    ImportState done;
+    done.status = ImportStatus::success;
+    done.message = QStringLiteral("Import erfolgreich!");
+    done.recordCount = result.recordCount;
+    if (kind != Kind::Bewegungen) {
+        done.ogName = result.ogName;
+        done.sbvConflicts = result.sbvConflicts;
+    }
+    setState(done);
+
+    switch (kind) {
+    case Kind::Stammdaten: {
+        SettingsCompanion changes;
+        changes.importMode = QStringLiteral("csv");
+        m_container.read(databaseProvider)->updateSettings(changes);
+        invalidateAfterStammdatenImport(m_container);
+        break;
+    }
+    case Kind::Bewegungen: invalidateAfterBewegungenImport(m_container); break;
+    case Kind::XlsxOg: invalidateAfterXlsxImport(m_container, false); break;
+    case Kind::XlsxLf: invalidateAfterXlsxImport(m_container, true); break;
+    }
+}
+
+void ImportNotifier::run(Kind kind, const Work& work)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    const auto idleAgain = qScopeGuard([this] { m_busy = false; });
+    begin(kind);
+    complete(kind, work({}));
+}
+
+QFuture<void> ImportNotifier::runAsync(Kind kind, Work work)
+{
+    if (m_busy)
+        return QtFuture::makeReadyFuture();
+    m_busy = true;
+    begin(kind);
+    // From here until the outcome is published, the import's transaction keeps the
+    // database: providers read as loading instead of waiting for it.
+    m_container.holdRecomputation();
+    QObject* context = m_context.get();
+    const ImportProgressCallback progress = [this, context](const ImportProgress& step) {
+        QMetaObject::invokeMethod(context, [this, step] { publishProgress(step); }, Qt::QueuedConnection);
+    };
+    QFuture<ImportResult> job = QtConcurrent::run([work = std::move(work), progress] {
+        try {
+            return work(progress);
+        } catch (const std::exception& failure) {
+            return ImportResult::error(failureText(failure));
+        }
+    });
+    keepWorker(QFuture<void>(job));
+    return job.then(context, [this, kind](const ImportResult& result) {
+        const auto idleAgain = qScopeGuard([this] {
+            m_container.releaseRecomputation();
+            m_busy = false;
+        });
+        complete(kind, result);
+    });
+}
+
+void ImportNotifier::keepWorker(QFuture<void> worker)
+{
+    m_workers.removeIf([](const QFuture<void>& done) { return done.isFinished(); });
+    m_workers.append(std::move(worker));
+}
+
+ImportNotifier::Work ImportNotifier::stammdatenWork(const QByteArray& bytes, const QString& fileName,
+                                                    const ColumnMapping& mapping,
+                                                    const std::optional<QString>& manualOgName,
+                                                    const std::optional<QDateTime>& manualDate)
+{
+    const auto service = m_container.read(csvImportServiceProvider);
+    return [=](const ImportProgressCallback& progress) {
+        return service->importStammdatenWithMapping(bytes, fileName, mapping, manualDate, manualOgName, progress);
+    };
+}
+
+ImportNotifier::Work ImportNotifier::bewegungenWork(const QByteArray& bytes, const QString& fileName,
+                                                    const ColumnMapping& mapping)
+{
+    const auto service = m_container.read(csvImportServiceProvider);
+    return [=](const ImportProgressCallback& progress) {
+        return service->importBewegungenWithMapping(bytes, fileName, mapping, progress);
+    };
+}
+
+ImportNotifier::Work ImportNotifier::xlsxWork(const QByteArray& bytes, const QString& fileName, const QString& name,
+                                              const QDateTime& dataDate, const QString& mode,
+                                              const ColumnMapping& mapping, const QString& password)
+{
+    const auto service = m_container.read(xlsxImportServiceProvider);
+    return [=](const ImportProgressCallback& progress) {
+        return service->importXlsxWithMapping(bytes, fileName, name, dataDate, mode, mapping, password, progress);
+    };
+}
+
+void ImportNotifier::importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,
+                                                 const ColumnMapping& mapping,
+                                                 const std::optional<QString>& manualOgName,
+                                                 const std::optional<QDateTime>& manualDate)
+{
+    run(Kind::Stammdaten, stammdatenWork(bytes, fileName, mapping, manualOgName, manualDate));
+}
+
+void ImportNotifier::importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName,
+                                                 const ColumnMapping& mapping)
+{
+    run(Kind::Bewegungen, bewegungenWork(bytes, fileName, mapping));
+}
+
+void ImportNotifier::importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
+                                           const QDateTime& dataDate, const QString& mode,
+                                           const ColumnMapping& mapping, const QString& password)
+{
+    run(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg, xlsxWork(bytes, fileName, name, dataDate, mode, mapping, password));
+}
+
+QFuture<void> ImportNotifier::importStammdatenAsync(const QByteArray& bytes, const QString& fileName,
+                                                    const ColumnMapping& mapping,
+                                                    const std::optional<QString>& manualOgName,
+                                                    const std::optional<QDateTime>& manualDate)
+{
+    return runAsync(Kind::Stammdaten, stammdatenWork(bytes, fileName, mapping, manualOgName, manualDate));
+}
+
+QFuture<void> ImportNotifier::importBewegungenAsync(const QByteArray& bytes, const QString& fileName,
+                                                    const ColumnMapping& mapping)
+{
+    return runAsync(Kind::Bewegungen, bewegungenWork(bytes, fileName, mapping));
+}
+
+QFuture<void> ImportNotifier::importXlsxAsync(const QByteArray& bytes, const QString& fileName, const QString& name,
+                                              const QDateTime& dataDate, const QString& mode,
+                                              const ColumnMapping& mapping, const QString& password)
+{
+    return runAsync(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg,
+                    xlsxWork(bytes, fileName, name, dataDate, mode, mapping, password));
+}
+
+} // namespace tavrel

@@ -1,0 +1,155 @@
+#pragma once
+
+// The one place through which the import pages run the member imports: the column
+// check of a file against the stored mapping, the import with the mapping the user
+// confirmed, the published ImportState, and afterwards the invalidation of everything
+// that shows imported data.
+//
+// How a page uses it (on the user-interface thread):
+//   auto notifier = container.read(importNotifierProvider);
+//   // 1. Column check on a worker thread (decoding, decryption and reading run there):
+//   notifier->checkXlsxColumnsAsync(bytes, mode, password).then(page, [=](ColumnCheck check) {
+//       ColumnMapping mapping = check.mapping;
+//       if (check.result.hasMismatches()) { /* ColumnResolutionDialog; may end here */ }
+//       // 2. The import on a worker thread; the state goes to importing, reports
+//       //    progress, then success or error. Watch importStateProvider to show it.
+//       notifier->importXlsxAsync(bytes, fileName, name, dataDate, mode, mapping, password);
+//   }).onFailed(page, [](const ImportException& e) { /* "Fehler beim Auswählen der Datei: " */ });
+//
+// While an import runs on its worker, the provider container holds recomputation:
+// asynchronous providers read as loading instead of waiting for the database, which
+// the import's transaction keeps to itself. Only one import runs at a time: while one
+// is busy (isBusy()), a second start is ignored. The synchronous operations do the same
+// work on the calling thread (tests, tools).
+
+#include "core/state/provider.h"
+#include "domain/models/import_result.h"
+#include "domain/models/import_state.h"
+#include "domain/models/ordered_text_map.h"
+#include "domain/services/column_mapping_service.h"
+#include "domain/services/csv_import_service.h"
+#include "domain/services/xlsx_import_service.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tavrel {
+
+class ImportNotifier;
+
+// The semicolon-separated imports, over the database of databaseProvider.
+extern const state::Provider<std::shared_ptr<CsvImportService>> csvImportServiceProvider;
+// The workbook imports, over the database of databaseProvider.
+extern const state::Provider<std::shared_ptr<XlsxImportService>> xlsxImportServiceProvider;
+// The state of the running or last import; ImportState::idle() at first. Only the
+// notifier sets it; every import page shows it.
+extern const state::StateProvider<ImportState> importStateProvider;
+// The one notifier of the run, kept once first read.
+extern const state::Provider<std::shared_ptr<ImportNotifier>> importNotifierProvider;
+
+// A file's header row compared with the stored mapping of its kind, and that mapping.
+struct ColumnCheck {
+    ColumnMatchResult result;
+    ColumnMapping mapping;
+
+    bool operator==(const ColumnCheck&) const = default;
+};
+
+class ImportNotifier {
+public:
+    explicit ImportNotifier(state::ProviderContainer& container);
+    ~ImportNotifier();
+    ImportNotifier(const ImportNotifier&) = delete;
+    ImportNotifier& operator=(const ImportNotifier&) = delete;
+
+    ImportState state() const;
+
+    // --- Column checks: read the header row, store it as the kind's last headers and
+    // compare it with the stored mapping. The state does not change. Failures
+    // (ImportException "CSV-Datei ist leer", a workbook that needs a password, a wrong
+    // password ...) are thrown before anything is stored. ---
+    ColumnCheck checkStammdatenColumns(const QByteArray& bytes);
+    ColumnCheck checkBewegungenColumns(const QByteArray& bytes);
+    // Mode "lf" uses the election unit's mapping and last headers, any other mode the
+    // local group's workbook mapping.
+    ColumnCheck checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password = {});
+
+    // The same with the reading (decoding, decryption, workbook) on a worker thread and
+    // the settings part back on this thread; the future fails with the exception.
+    QFuture<ColumnCheck> checkStammdatenColumnsAsync(const QByteArray& bytes);
+    QFuture<ColumnCheck> checkBewegungenColumnsAsync(const QByteArray& bytes);
+    QFuture<ColumnCheck> checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
+                                               const QString& password = {});
+
+    // --- Imports: the state goes to importing, then to success or error; on success
+    // the shared values that show imported data are invalidated. Import failures end in
+    // the error state, not in an exception; only a failing settings write after a
+    // master-data import is thrown (after the success state was published). ---
+    void importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping,
+                                     const std::optional<QString>& manualOgName = std::nullopt,
+                                     const std::optional<QDateTime>& manualDate = std::nullopt);
+    void importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping);
+    void importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
+                               const QDateTime& dataDate, const QString& mode, const ColumnMapping& mapping,
+                               const QString& password = {});
+
+    // The same with the import on a worker thread: the state's processedRows and
+    // progress follow it. The future finishes on this thread once the outcome is
+    // published and the follow-up is done. Ignored (an already finished future) while
+    // another import runs.
+    QFuture<void> importStammdatenAsync(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping,
+                                        const std::optional<QString>& manualOgName = std::nullopt,
+                                        const std::optional<QDateTime>& manualDate = std::nullopt);
+    QFuture<void> importBewegungenAsync(const QByteArray& bytes, const QString& fileName,
+                                        const ColumnMapping& mapping);
+    QFuture<void> importXlsxAsync(const QByteArray& bytes, const QString& fileName, const QString& name,
+                                  const QDateTime& dataDate, const QString& mode, const ColumnMapping& mapping,
+                                  const QString& password = {});
+
+    // True from the start of an import until its outcome is published and followed up.
+    bool isBusy() const { return m_busy; }
+
+    // Back to ImportState::idle().
+    void reset();
+
+private:
+    enum class Kind { Stammdaten, Bewegungen, XlsxOg, XlsxLf };
+    using Work = std::function<ImportResult(const ImportProgressCallback&)>;
+
+    Work stammdatenWork(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping,
+                        const std::optional<QString>& manualOgName, const std::optional<QDateTime>& manualDate);
+    Work bewegungenWork(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping);
+    Work xlsxWork(const QByteArray& bytes, const QString& fileName, const QString& name, const QDateTime& dataDate,
+                  const QString& mode, const ColumnMapping& mapping, const QString& password);
+    void run(Kind kind, const Work& work);
+    QFuture<void> runAsync(Kind kind, Work work);
+    QFuture<ColumnCheck> checkAsync(Kind kind, std::function<QStringList()> readHeaders);
+    void keepWorker(QFuture<void> worker);
+    void begin(Kind kind);
+    void complete(Kind kind, const ImportResult& result);
+    void publishProgress(const ImportProgress& progress);
+    ColumnCheck compare(Kind kind, const QStringList& headers);
+    void setState(ImportState state);
+
+    state::ProviderContainer& m_container;
+    // Receives what the workers hand back to this thread; gone with the notifier.
+    std::unique_ptr<QObject> m_context;
+    // Workers that may still run; the notifier waits for them before it goes.
+    QList<QFuture<void>> m_workers;
+    bool m_busy = false;
+};
+
+// The invalidations after a successful import of each kind.
+void invalidateAfterStammdatenImport(state::ProviderContainer& container);
+void invalidateAfterBewegungenImport(state::ProviderContainer& container);
+void invalidateAfterXlsxImport(state::ProviderContainer& container, bool lfMode);
+
+} // namespace tavrel

@@ -1,0 +1,358 @@
+// The master-data and movement imports from semicolon-separated files: what they
+// write, what they keep, and that a failure anywhere leaves the previous data.
+
+#include "domain/services/column_mapping_service.h"
+#include "domain/services/csv_import_service.h"
+#include "import_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const QString og = QStringLiteral("og");
+const QString lf = QStringLiteral("lf");
+const QString fixtureName = QStringLiteral("20240131_Musterstadt_all.csv");
+
+QByteArray csv(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
+// Header and one data row per member number, "Nachname" and "Vorname" filled.
+QByteArray membersCsv(const QStringList& ids)
+{
+    QStringList lines{QStringLiteral("iD;Nachname;Vorname")};
+    for (const QString& id : ids)
+        lines << id + QStringLiteral(";Neu;") + id;
+    return csv(lines);
+}
+
+class CsvImport : public ImportTest {
+protected:
+    CsvImportService service{db.database(), clock};
+    const ColumnMapping stammdaten = ColumnMappingService::defaultStammdatenMapping();
+    const ColumnMapping bewegungen = ColumnMappingService::defaultBewegungenMapping();
+
+    ImportResult importMembers(const QByteArray& bytes, const QString& fileName = fixtureName)
+    {
+        return service.importStammdatenWithMapping(bytes, fileName, stammdaten);
+    }
+
+    void addCustomValue(const QString& memberId, const QString& mode, const QString& value)
+    {
+        if (!m_definition)
+            m_definition = db->insert(db->customFieldDefinitions,
+                                      CustomFieldDefinitionsCompanion::insert(QStringLiteral("Notiz")));
+        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(memberId, *m_definition);
+        row.dataMode = mode;
+        row.value = std::optional<QString>(value);
+        db->insert(db->customFieldValues, row);
+    }
+    QStringList customValueOwners() const
+    {
+        QStringList owners;
+        for (const CustomFieldValueData& row :
+             db->select(db->customFieldValues).orderBy({db->customFieldValues.id.asc()}).get())
+            owners << row.memberId + QLatin1Char('/') + row.dataMode;
+        return owners;
+    }
+    std::optional<qint64> m_definition;
+
+    // Makes the database refuse the insert of one member number, as a full disk would.
+    void failInsertOf(const QString& table, const QString& memberId)
+    {
+        db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.member_id = '%2' "
+                                           "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END")
+                                .arg(table, memberId));
+    }
+};
+
+TEST_F(CsvImport, MasterDataFixtureWritesMembersRecordAndSettings)
+{
+    const ImportResult result = importMembers(importFixture(fixtureName));
+    ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result, ImportResult::successful(QStringLiteral("Musterstadt"), 4));
+
+    const QList<ImportRecordData> records = importRecords();
+    ASSERT_EQ(records.size(), 1);
+    const ImportRecordData& record = records.first();
+    EXPECT_EQ(record.importType, QStringLiteral("stammdaten"));
+    EXPECT_EQ(record.fileName, fixtureName);
+    EXPECT_EQ(record.ogName, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(record.importDate, day(2024, 1, 31));
+    EXPECT_EQ(record.recordCount, 4);
+    EXPECT_EQ(record.status, QStringLiteral("success"));
+    EXPECT_EQ(record.errorMessage, std::nullopt);
+    EXPECT_EQ(record.dataMode, og);
+
+    // The blank line is neither imported nor counted.
+    EXPECT_EQ(memberIds(), (QStringList{"1001", "1002", "1003", "1004"}));
+    const MemberData mueller = member(QStringLiteral("1001"));
+    EXPECT_EQ(mueller.lastName, QStringLiteral("Müller")); // byte-order mark and UTF-8
+    EXPECT_EQ(mueller.street, QStringLiteral("Hauptstraße 1"));
+    EXPECT_EQ(mueller.activity, QStringLiteral("Schlosser; Meister"));
+    EXPECT_EQ(mueller.contributionGroup, QStringLiteral("Vollzeit")); // last column: no carriage return
+    EXPECT_EQ(mueller.famRs, QStringLiteral("1"));
+    EXPECT_EQ(mueller.birthDate, day(1980, 5, 17));
+    EXPECT_EQ(mueller.entryDate, day(2001, 3, 1));
+    EXPECT_EQ(mueller.mteSince, day(2023, 1, 15));
+    EXPECT_EQ(mueller.emailAih, std::nullopt);
+    EXPECT_EQ(mueller.sbv, std::nullopt);
+    EXPECT_TRUE(mueller.isActive);
+    EXPECT_FALSE(mueller.isInExitProcess);
+    EXPECT_EQ(mueller.importedAt, clock.now());
+    EXPECT_EQ(mueller.importRecordId, record.id);
+
+    const MemberData schmidt = member(QStringLiteral("1002"));
+    EXPECT_EQ(schmidt.birthDate, day(1980, 5, 1)); // seven digits
+    EXPECT_EQ(schmidt.famRs, QStringLiteral("0"));
+    EXPECT_EQ(schmidt.entryDate, day(2010, 2, 1));
+    EXPECT_EQ(schmidt.emailAih, QStringLiteral("erika@aih.example.org"));
+    EXPECT_EQ(member(QStringLiteral("1003")).famRs, QStringLiteral("vielleicht"));
+    EXPECT_EQ(member(QStringLiteral("1003")).entryDate, day(1999, 5, 17));
+    const MemberData oeztuerk = member(QStringLiteral("1004"));
+    EXPECT_EQ(oeztuerk.firstName, QStringLiteral("Ayşe"));
+    EXPECT_EQ(oeztuerk.birthDate, std::nullopt); // a word: no date, row still imported
+
+    EXPECT_EQ(db->getSettings().ogName, QStringLiteral("Musterstadt"));
+}
+
+TEST_F(CsvImport, ReimportKeepsSbvMarksAndRemovesWhatVanished)
+{
+    addMembers({QStringLiteral("1001"), QStringLiteral("9999")});
+    db->updateMemberSbv(QStringLiteral("1001"), og, QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("9999"), og, QStringLiteral("1"));
+    addMembers({QStringLiteral("9999")}, lf);
+    addCustomValue(QStringLiteral("1001"), og, QStringLiteral("bleibt"));
+    addCustomValue(QStringLiteral("9999"), og, QStringLiteral("geht"));
+    addCustomValue(QStringLiteral("9999"), lf, QStringLiteral("anderer Modus"));
+    SettingsCompanion named;
+    named.ogName = std::optional<QString>(QStringLiteral("Altstadt"));
+    db->updateSettings(named);
+
+    const ImportResult result = importMembers(importFixture(fixtureName));
+    ASSERT_TRUE(result.success);
+    EXPECT_TRUE(result.sbvConflicts.isEmpty());
+    EXPECT_EQ(member(QStringLiteral("1001")).sbv, QStringLiteral("1"));
+    EXPECT_EQ(member(QStringLiteral("1002")).sbv, std::nullopt);
+    EXPECT_EQ(memberIds(), (QStringList{"1001", "1002", "1003", "1004"}));
+    EXPECT_EQ(memberIds(lf), QStringList{"9999"});
+    EXPECT_EQ(customValueOwners(), (QStringList{"1001/og", "9999/lf"}));
+    // A stored group name is never replaced by a master-data import.
+    EXPECT_EQ(db->getSettings().ogName, QStringLiteral("Altstadt"));
+}
+
+TEST_F(CsvImport, ManualNameAndDateReplaceTheFileName)
+{
+    const ImportResult result = service.importStammdatenWithMapping(membersCsv({QStringLiteral("1")}),
+                                                                    QStringLiteral("export.csv"), stammdaten,
+                                                                    day(2025, 3, 1), QStringLiteral("Handname"));
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.ogName, QStringLiteral("Handname"));
+    EXPECT_EQ(importRecords().first().ogName, QStringLiteral("Handname"));
+    EXPECT_EQ(importRecords().first().importDate, day(2025, 3, 1));
+}
+
+TEST_F(CsvImport, FileNameByTheStoredPattern)
+{
+    ColumnMappingService(db.database()).saveFilenamePattern(QStringLiteral("^Mitglieder-(\\d{8})-(.+)$"));
+    const std::optional<ImportMetadata> metadata = service.parseFileName(QStringLiteral("Mitglieder-20250102-Nord.csv"));
+    ASSERT_TRUE(metadata.has_value());
+    EXPECT_EQ(*metadata, (ImportMetadata{QStringLiteral("Nord"), day(2025, 1, 2)}));
+    EXPECT_EQ(service.parseFileName(fixtureName), std::nullopt);
+}
+
+TEST_F(CsvImport, OnlyMappedColumnsAreReadAndSbvNever)
+{
+    const ColumnMapping mapping{{QStringLiteral("memberId"), QStringLiteral("Nr")},
+                                {QStringLiteral("lastName"), QStringLiteral("Name")},
+                                {QStringLiteral("firstName"), QStringLiteral("Vorname")},
+                                {QStringLiteral("salutation"), QStringLiteral("Anrede")},
+                                {QStringLiteral("exitDate"), QStringLiteral("Austritt")},
+                                {QStringLiteral("city"), QStringLiteral("Ort fehlt")},
+                                {QStringLiteral("sbv"), QStringLiteral("SBV")}};
+    const QByteArray bytes = csv({QStringLiteral("Nr;Name;Vorname;Anrede;Austritt;SBV;Ort"),
+                                  QStringLiteral("7;Klein;Eva;Liebe Eva;30.06.2024;1;Bonn"),
+                                  QStringLiteral("8;Kurz")});
+    const ImportResult result = service.importStammdatenWithMapping(bytes, fixtureName, mapping);
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.recordCount, 2);
+    const MemberData eva = member(QStringLiteral("7"));
+    EXPECT_EQ(eva.salutation, QStringLiteral("Liebe Eva"));
+    EXPECT_EQ(eva.exitDate, day(2024, 6, 30));
+    EXPECT_EQ(eva.city, std::nullopt);
+    EXPECT_EQ(eva.sbv, std::nullopt);
+    EXPECT_EQ(member(QStringLiteral("8")).firstName, QString()); // short row
+}
+
+struct RefusedCase {
+    const char* name;
+    QByteArray bytes;
+    const char* fileName;
+    const char* message;
+};
+
+class CsvRefused : public CsvImport, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(CsvRefused, ReportsAndWritesNothing)
+{
+    addMembers({QStringLiteral("alt")});
+    const ImportResult result = importMembers(GetParam().bytes, QString::fromUtf8(GetParam().fileName));
+    EXPECT_EQ(result, ImportResult::error(QString::fromUtf8(GetParam().message)));
+    EXPECT_EQ(memberIds(), QStringList{"alt"});
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+const char* const kBadHeaders =
+    "Ungültige CSV-Kopfzeilen. Stellen Sie sicher, dass alle erforderlichen Felder vorhanden sind.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvRefused,
+    ::testing::Values(
+        RefusedCase{"FileNameWithoutDate", membersCsv({"1"}), "Musterstadt_all.csv",
+                    "Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv"},
+        RefusedCase{"EmptyFile", QByteArray(), "20240131_Musterstadt_all.csv", "CSV-Datei ist leer"},
+        RefusedCase{"OnlyByteOrderMark", QByteArray("\xef\xbb\xbf"), "20240131_Musterstadt_all.csv",
+                    "CSV-Datei ist leer"},
+        RefusedCase{"FirstLineEmpty", QByteArray("\niD;Nachname;Vorname\n1;A;B"), "20240131_Musterstadt_all.csv",
+                    kBadHeaders},
+        RefusedCase{"FirstNameMissing", QByteArray("iD;Nachname\n1;A"), "20240131_Musterstadt_all.csv", kBadHeaders},
+        RefusedCase{"HeaderInOtherCase", QByteArray("ID;Nachname;Vorname\n1;A;B"), "20240131_Musterstadt_all.csv",
+                    kBadHeaders}),
+    CaseName());
+
+TEST_F(CsvImport, DuplicateMemberNumberFailsAndKeepsThePreviousMembers)
+{
+    addMembers({QStringLiteral("alt1"), QStringLiteral("alt2")});
+    const ImportResult result =
+        importMembers(membersCsv({QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1001")}));
+    const QString message = QStringLiteral("Fehler beim Importieren: Die Mitglieds-ID \"1001\" kommt mehrfach vor "
+                                           "(Zeile 4).");
+    EXPECT_EQ(result, ImportResult::error(message));
+    EXPECT_EQ(memberIds(), (QStringList{"alt1", "alt2"}));
+    // The failure is on record, so that nothing takes it for the current data.
+    const QList<ImportRecordData> records = importRecords();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().status, QStringLiteral("failed"));
+    EXPECT_EQ(records.first().errorMessage, message);
+    EXPECT_EQ(records.first().ogName, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(db->getSettings().ogName, std::nullopt);
+}
+
+TEST_F(CsvImport, TwoRowsWithoutMemberNumberFail)
+{
+    const ImportResult result = importMembers(csv({QStringLiteral("iD;Nachname;Vorname"), QStringLiteral(";A;B"),
+                                                   QStringLiteral(";C;D")}));
+    EXPECT_EQ(result.errorMessage,
+              QStringLiteral("Fehler beim Importieren: Mehrere Zeilen ohne Mitglieds-ID (Zeile 3)."));
+    EXPECT_TRUE(members().isEmpty());
+}
+
+TEST_F(CsvImport, DatabaseFailureAfterSomeBatchesUndoesTheWholeImport)
+{
+    addMembers({QStringLiteral("alt")});
+    db->updateMemberSbv(QStringLiteral("alt"), og, QStringLiteral("1"));
+    QStringList ids;
+    for (int i = 1; i <= 250; ++i)
+        ids << QString::number(1000 + i);
+    failInsertOf(QStringLiteral("members"), QStringLiteral("1220")); // in the third batch
+    const ImportResult result = importMembers(membersCsv(ids));
+    EXPECT_EQ(result.errorMessage, QStringLiteral("Fehler beim Importieren: Datenträger voll"));
+    EXPECT_EQ(memberIds(), QStringList{"alt"});
+    EXPECT_EQ(member(QStringLiteral("alt")).sbv, QStringLiteral("1"));
+    ASSERT_EQ(importRecords().size(), 1);
+    EXPECT_EQ(importRecords().first().status, QStringLiteral("failed"));
+
+    db->customStatement(QStringLiteral("DROP TRIGGER refuse"));
+    const ImportResult again = importMembers(membersCsv(ids));
+    EXPECT_EQ(again.recordCount, 250);
+    EXPECT_EQ(members().size(), 250);
+    EXPECT_EQ(importRecords().last().status, QStringLiteral("success"));
+    EXPECT_EQ(importRecords().last().recordCount, 250);
+}
+
+TEST_F(CsvImport, ProgressReachesTheEnd)
+{
+    QList<ImportProgress> steps;
+    const ImportResult result = service.importStammdatenWithMapping(
+        membersCsv({QStringLiteral("1"), QStringLiteral("2")}), fixtureName, stammdaten, std::nullopt, std::nullopt,
+        [&](const ImportProgress& step) { steps.append(step); });
+    ASSERT_TRUE(result.success);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last(), (ImportProgress{2, 1.0}));
+}
+
+// --- Movements -------------------------------------------------------------------------
+
+TEST_F(CsvImport, MovementFixtureReplacesTheLocalGroupsMovements)
+{
+    addMovement(QStringLiteral("alt"));
+    addMovement(QStringLiteral("wb"), lf);
+    const ImportResult result = service.importBewegungenWithMapping(
+        importFixture(QStringLiteral("bewegungen_latin1.csv")), QStringLiteral("bewegungen.csv"), bewegungen);
+    EXPECT_EQ(result, ImportResult::successful(QString(QLatin1String("")), 3));
+
+    const QList<MovementData> rows = movements();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].lastName, QStringLiteral("Jäger")); // Latin-1 byte E4
+    EXPECT_EQ(rows[0].movementType, QStringLiteral("entry"));
+    EXPECT_EQ(rows[0].entryDate, day(2024, 2, 1));
+    EXPECT_EQ(rows[0].isActive, true);
+    EXPECT_EQ(rows[1].movementType, QStringLiteral("exit"));
+    EXPECT_EQ(rows[1].exitDate, day(2024, 1, 31));
+    EXPECT_EQ(rows[1].exitReason, QStringLiteral("Umzug"));
+    EXPECT_EQ(rows[1].isActive, false);
+    EXPECT_EQ(rows[2].movementType, QStringLiteral("og_change"));
+    EXPECT_EQ(rows[2].fromOg, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(rows[2].toOg, QStringLiteral("Beispielhausen"));
+    EXPECT_EQ(rows[2].isActive, true);
+    EXPECT_EQ(rows[2].memberTableId, std::nullopt);
+    EXPECT_EQ(movements(lf).size(), 1);
+
+    const ImportRecordData record = importRecords().first();
+    EXPECT_EQ(record.importType, QStringLiteral("bewegungen"));
+    EXPECT_EQ(record.importDate, clock.now());
+    EXPECT_EQ(record.ogName, std::nullopt);
+    EXPECT_EQ(record.recordCount, 3);
+    EXPECT_EQ(record.status, QStringLiteral("success"));
+    EXPECT_EQ(rows[0].importRecordId, record.id);
+}
+
+TEST_F(CsvImport, MovementFailureKeepsThePreviousMovements)
+{
+    addMovement(QStringLiteral("alt"));
+    QStringList lines{QStringLiteral("iD;Nachname;Vorname;Austritt")};
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("%1;N;V;").arg(i);
+    failInsertOf(QStringLiteral("movements"), QStringLiteral("120"));
+    const ImportResult result =
+        service.importBewegungenWithMapping(csv(lines), QStringLiteral("bewegungen.csv"), bewegungen);
+    EXPECT_EQ(result.errorMessage, QStringLiteral("Fehler beim Importieren: Datenträger voll"));
+    ASSERT_EQ(movements().size(), 1);
+    EXPECT_EQ(movements().first().memberId, QStringLiteral("alt"));
+    EXPECT_EQ(importRecords().first().status, QStringLiteral("failed"));
+}
+
+TEST_F(CsvImport, MovementHeadersAndEmptyFileAreRefused)
+{
+    addMovement(QStringLiteral("alt"));
+    EXPECT_EQ(service.importBewegungenWithMapping(QByteArray("iD;Nachname\n1;A"), QStringLiteral("b.csv"), bewegungen),
+              ImportResult::error(QStringLiteral("Ungültige CSV-Kopfzeilen für Bewegungen.")));
+    EXPECT_EQ(service.importBewegungenWithMapping(QByteArray(), QStringLiteral("b.csv"), bewegungen),
+              ImportResult::error(QStringLiteral("CSV-Datei ist leer")));
+    EXPECT_EQ(movements().size(), 1);
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+TEST(CsvHeaders, TrimmedRowOneOrEmptyFileException)
+{
+    EXPECT_EQ(CsvImportService::extractStammdatenHeaders(QByteArray(" iD ;Nachname\r\n1;2")),
+              (QStringList{"iD", "Nachname"}));
+    EXPECT_EQ(importFailure([] { CsvImportService::extractStammdatenHeaders(QByteArray()); }),
+              QStringLiteral("CSV-Datei ist leer"));
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// The import notifier: column checks, the published state of an import, the values it
+// invalidates, and imports on a worker thread.
+
+#include "domain/providers/providers.h"
+#include "import_test_support.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/import/providers/import_providers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const QString fixtureName = QStringLiteral("20240131_Musterstadt_all.csv");
+
+class Notifier : public ImportTest {
+protected:
+    state::ProviderContainer container;
+    std::shared_ptr<ImportNotifier> notifier;
+    QList<ImportState> published;
+    state::Subscription stateListener;
+
+    void SetUp() override
+    {
+        container.overrideWithValue(databaseProvider, db.database());
+        notifier = container.read(importNotifierProvider);
+        stateListener =
+            container.listen(importStateProvider, [this] { published.append(container.read(importStateProvider)); });
+    }
+
+    ColumnMappingService& mappings() { return *container.read(columnMappingServiceProvider); }
+
+    // How often the provider's value is dropped from now on.
+    template <typename P>
+    std::shared_ptr<int> countInvalidations(const P& provider)
+    {
+        container.read(provider);
+        auto count = std::make_shared<int>(0);
+        m_listeners.push_back(container.listen(provider, [count] { ++*count; }));
+        return count;
+    }
+
+    template <typename T>
+    static T finished(QFuture<T> future)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!future.isFinished() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return future.result();
+    }
+    static void finished(QFuture<void> future)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!future.isFinished() && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        future.waitForFinished();
+    }
+
+private:
+    std::vector<state::Subscription> m_listeners;
+};
+
+TEST_F(Notifier, StammdatenCheckStoresTheHeadersAndComparesWithTheStoredMapping)
+{
+    const ColumnCheck check = notifier->checkStammdatenColumns(QByteArray("iD;Nachname; Vorname ;Extra\n1;A;B;C"));
+    const QStringList headers{"iD", "Nachname", "Vorname", "Extra"};
+    EXPECT_EQ(check.mapping, ColumnMappingService::defaultStammdatenMapping());
+    EXPECT_EQ(check.result.matched.keys(), (QStringList{"memberId", "lastName", "firstName"}));
+    EXPECT_EQ(check.result.missing.size(), 22);
+    EXPECT_EQ(check.result.fileHeaders, headers);
+    EXPECT_EQ(mappings().getLastStammdatenHeaders(), headers);
+    EXPECT_TRUE(mappings().getLastBewegungenHeaders().isEmpty());
+    EXPECT_TRUE(published.isEmpty()); // checks leave the state alone
+
+    notifier->checkBewegungenColumns(QByteArray("iD;Aktiv"));
+    EXPECT_EQ(mappings().getLastBewegungenHeaders(), (QStringList{"iD", "Aktiv"}));
+}
+
+TEST_F(Notifier, EmptyFileCheckThrowsAndStoresNothing)
+{
+    mappings().saveLastStammdatenHeaders({QStringLiteral("vorher")});
+    EXPECT_EQ(importFailure([&] { notifier->checkStammdatenColumns(QByteArray()); }),
+              QStringLiteral("CSV-Datei ist leer"));
+    EXPECT_EQ(mappings().getLastStammdatenHeaders(), QStringList{"vorher"});
+}
+
+TEST_F(Notifier, WorkbookCheckUsesTheModesMappingAndHeaders)
+{
+    const ColumnMapping mine{{QStringLiteral("memberId"), QStringLiteral("Adressen_ID")}};
+    mappings().saveXlsxMapping(mine);
+    const QByteArray wb = importFixture(QStringLiteral("wb_mitglieder.xlsx"));
+
+    const ColumnCheck lfCheck = notifier->checkXlsxColumns(wb, QStringLiteral("lf"));
+    EXPECT_EQ(lfCheck.mapping, ColumnMappingService::defaultListenfuehrerMapping());
+    EXPECT_FALSE(lfCheck.result.hasMismatches());
+    EXPECT_EQ(mappings().getLastLfHeaders().first(), QStringLiteral("Adressen_ID"));
+    EXPECT_TRUE(mappings().getLastXlsxHeaders().isEmpty());
+
+    const ColumnCheck ogCheck = notifier->checkXlsxColumns(wb, QStringLiteral("og"));
+    EXPECT_EQ(ogCheck.mapping, mine);
+    EXPECT_EQ(mappings().getLastXlsxHeaders(), mappings().getLastLfHeaders());
+}
+
+TEST_F(Notifier, MasterDataImportPublishesAndRefreshes)
+{
+    SettingsCompanion workbookMode;
+    workbookMode.importMode = QStringLiteral("xlsx");
+    db->updateSettings(workbookMode);
+    const auto memberCount = countInvalidations(memberCountProvider);
+    const auto records = countInvalidations(latestImportRecordsProvider);
+    const auto exits = countInvalidations(exitsCountProvider);
+    EXPECT_EQ(container.read(memberCountProvider).value(), 0);
+
+    notifier->importStammdatenWithMapping(importFixture(fixtureName), fixtureName,
+                                          ColumnMappingService::defaultStammdatenMapping());
+
+    ASSERT_EQ(published.size(), 2);
+    EXPECT_EQ(published[0].status, ImportStatus::importing);
+    EXPECT_EQ(published[0].message, QStringLiteral("Importiere Stammdaten..."));
+    ImportState success;
+    success.status = ImportStatus::success;
+    success.message = QStringLiteral("Import erfolgreich!");
+    success.ogName = QStringLiteral("Musterstadt");
+    success.recordCount = 4;
+    EXPECT_EQ(notifier->state(), success);
+
+    EXPECT_EQ(db->getSettings().importMode, QStringLiteral("csv"));
+    EXPECT_EQ(*memberCount, 1);
+    EXPECT_EQ(*records, 1);
+    EXPECT_EQ(*exits, 0);
+    EXPECT_EQ(container.read(memberCountProvider).value(), 4);
+    ASSERT_TRUE(container.read(currentDataImportProvider).value().has_value());
+    EXPECT_EQ(container.read(currentDataImportProvider).value()->ogName, QStringLiteral("Musterstadt"));
+}
+
+TEST_F(Notifier, MovementImportHasNoNameAndKeepsTheImportMode)
+{
+    const auto exits = countInvalidations(exitsCountProvider);
+    const auto members = countInvalidations(memberCountProvider);
+    notifier->importBewegungenWithMapping(importFixture(QStringLiteral("bewegungen_latin1.csv")),
+                                          QStringLiteral("bewegungen.csv"),
+                                          ColumnMappingService::defaultBewegungenMapping());
+    const ImportState state = notifier->state();
+    EXPECT_EQ(state.status, ImportStatus::success);
+    EXPECT_EQ(state.ogName, std::nullopt);
+    EXPECT_EQ(state.recordCount, 3);
+    EXPECT_TRUE(state.sbvConflicts.isEmpty());
+    EXPECT_EQ(published.first().message, QStringLiteral("Importiere Bewegungen..."));
+    EXPECT_EQ(db->getSettings().importMode, QStringLiteral("csv"));
+    EXPECT_EQ(*exits, 1);
+    EXPECT_EQ(*members, 0);
+    EXPECT_EQ(container.read(exitsCountProvider).value(), 1);
+}
+
+TEST_F(Notifier, FailedImportShowsItsMessageAndRefreshesNothing)
+{
+    const auto memberCount = countInvalidations(memberCountProvider);
+    notifier->importStammdatenWithMapping(importFixture(fixtureName), QStringLiteral("falscher_name.csv"),
+                                          ColumnMappingService::defaultStammdatenMapping());
+    ImportState failed;
+    failed.status = ImportStatus::error;
+    failed.message = QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv");
+    EXPECT_EQ(notifier->state(), failed);
+    EXPECT_EQ(*memberCount, 0);
+
+    notifier->reset();
+    EXPECT_EQ(notifier->state(), ImportState::idle());
+}
+
+TEST_F(Notifier, WorkbookImportsNameTheirKindAndRefreshMovements)
+{
+    const auto exits = countInvalidations(exitsCountProvider);
+    const QByteArray wb = importFixture(QStringLiteral("wb_mitglieder.xlsx"));
+    notifier->importXlsxWithMapping(wb, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"), day(2024, 4, 1),
+                                    QStringLiteral("lf"), ColumnMappingService::defaultListenfuehrerMapping());
+    EXPECT_EQ(published.first().message, QStringLiteral("Importiere Wahlbetrieb-Daten..."));
+    EXPECT_EQ(notifier->state().ogName, QStringLiteral("R.9.3"));
+    EXPECT_EQ(notifier->state().recordCount, 3);
+    EXPECT_EQ(*exits, 1);
+
+    published.clear();
+    notifier->importXlsxWithMapping(importFixture(QStringLiteral("og_mitglieder.xlsx")), QStringLiteral("og.xlsx"),
+                                    QStringLiteral("Musterstadt"), day(2024, 4, 1), QStringLiteral("og"),
+                                    ColumnMappingService::defaultStammdatenMapping());
+    EXPECT_EQ(published.first().message, QStringLiteral("Importiere XLSX-Daten..."));
+    EXPECT_EQ(notifier->state().status, ImportStatus::success);
+}
+
+TEST_F(Notifier, ImportOnAWorkerHoldsProvidersAndReportsProgress)
+{
+    QStringList lines{QStringLiteral("iD;Nachname;Vorname")};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("%1;Name;Vorname").arg(i);
+    const QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
+
+    QFuture<void> job = notifier->importStammdatenAsync(bytes, fixtureName,
+                                                        ColumnMappingService::defaultStammdatenMapping());
+    EXPECT_TRUE(notifier->isBusy());
+    EXPECT_TRUE(container.isHeld());
+    EXPECT_TRUE(container.read(memberCountProvider).isLoading());
+    // A second import while one runs is ignored.
+    EXPECT_TRUE(notifier->importBewegungenAsync(bytes, QStringLiteral("b.csv"),
+                                                ColumnMappingService::defaultBewegungenMapping())
+                    .isFinished());
+
+    finished(job);
+    EXPECT_FALSE(notifier->isBusy());
+    EXPECT_FALSE(container.isHeld());
+    EXPECT_EQ(notifier->state().status, ImportStatus::success);
+    EXPECT_EQ(notifier->state().recordCount, 3000);
+    EXPECT_EQ(container.read(memberCountProvider).value(), 3000);
+    // The last progress before the outcome: all rows, the whole file.
+    ASSERT_GE(published.size(), 3);
+    const ImportState lastProgress = published[published.size() - 2];
+    EXPECT_EQ(lastProgress.status, ImportStatus::importing);
+    EXPECT_EQ(lastProgress.processedRows, 3000);
+    EXPECT_EQ(lastProgress.progress, 1.0);
+    EXPECT_TRUE(movements().isEmpty());
+}
+
+TEST_F(Notifier, WorkbookCheckOnAWorker)
+{
+    const QByteArray encrypted = importFixture(QStringLiteral("wb_mitglieder_verschluesselt.xlsx"));
+    const ColumnCheck check =
+        finished(notifier->checkXlsxColumnsAsync(encrypted, QStringLiteral("lf"), QStringLiteral("Geheim123")));
+    EXPECT_FALSE(check.result.hasMismatches());
+    EXPECT_EQ(mappings().getLastLfHeaders(), check.result.fileHeaders);
+
+    QFuture<ColumnCheck> wrong = notifier->checkXlsxColumnsAsync(encrypted, QStringLiteral("lf"), QStringLiteral("x"));
+    EXPECT_EQ(importFailure([&] { finished(wrong); }),
+              QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort."));
+}
+
+TEST_F(Notifier, FailedImportOnAWorkerReleasesTheProviders)
+{
+    finished(notifier->importBewegungenAsync(QByteArray(), QStringLiteral("b.csv"),
+                                             ColumnMappingService::defaultBewegungenMapping()));
+    EXPECT_FALSE(container.isHeld());
+    EXPECT_EQ(notifier->state().status, ImportStatus::error);
+    EXPECT_EQ(notifier->state().message, QStringLiteral("CSV-Datei ist leer"));
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#pragma once
+
+// Fixture files, a fresh database with a fixed clock, and readable names of table
+// cases for the import tests.
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "data/database/app_database.h"
+#include "support/qt_printers.h"
+#include "support/temp_database.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tavrel::testing {
+
+// The bytes of a file below tests/fixtures.
+inline QByteArray fixtureBytes(const QString& relativePath)
+{
+    QFile file(QStringLiteral(TAVREL_FIXTURES_DIR "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << relativePath.toStdString();
+    return file.readAll();
+}
+
+inline QByteArray importFixture(const QString& name)
+{
+    return fixtureBytes(QStringLiteral("import/") + name);
+}
+
+inline QDateTime day(int year, int month, int day)
+{
+    return QDate(year, month, day).startOfDay();
+}
+
+// A fresh database and a clock fixed at 15 June 2026, 10:00.
+class ImportTest : public ::testing::Test {
+protected:
+    TempDatabase db;
+    FixedClock clock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
+
+    QList<MemberData> members(const QString& mode = QStringLiteral("og")) const
+    {
+        return db->select(db->members)
+            .where(db->members.dataMode.equals(mode))
+            .orderBy({db->members.memberId.asc()})
+            .get();
+    }
+    QStringList memberIds(const QString& mode = QStringLiteral("og")) const
+    {
+        QStringList ids;
+        for (const MemberData& member : members(mode))
+            ids << member.memberId;
+        return ids;
+    }
+    MemberData member(const QString& memberId, const QString& mode = QStringLiteral("og")) const
+    {
+        return db->select(db->members)
+            .where(db->members.memberId.equals(memberId))
+            .where(db->members.dataMode.equals(mode))
+            .getSingle();
+    }
+    QList<MovementData> movements(const QString& mode = QStringLiteral("og")) const
+    {
+        return db->select(db->movements)
+            .where(db->movements.dataMode.equals(mode))
+            .orderBy({db->movements.memberId.asc()})
+            .get();
+    }
+    QList<ImportRecordData> importRecords() const
+    {
+        return db->select(db->importRecords).orderBy({db->importRecords.id.asc()}).get();
+    }
+    // Members of the mode as they were before an import: one row per number.
+    void addMembers(const QStringList& ids, const QString& mode = QStringLiteral("og"))
+    {
+        QList<MembersCompanion> rows;
+        for (const QString& id : ids) {
+            MembersCompanion row = MembersCompanion::insert(id, QStringLiteral("Alt"), id, clock.now());
+            row.dataMode = mode;
+            rows.append(row);
+        }
+        db->insertAll(db->members, rows);
+    }
+    void addMovement(const QString& memberId, const QString& mode = QStringLiteral("og"))
+    {
+        MovementsCompanion row =
+            MovementsCompanion::insert(memberId, QStringLiteral("Alt"), memberId, QStringLiteral("entry"));
+        row.dataMode = mode;
+        db->insert(db->movements, row);
+    }
+};
+
+// The message of the ImportException that `action` throws.
+template <typename Action>
+QString importFailure(Action&& action)
+{
+    try {
+        action();
+    } catch (const ImportException& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no ImportException)");
+}
+
+// Names parameterised cases after their `name` field.
+struct CaseName {
+    template <typename Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const
+    {
+        return info.param.name;
+    }
+};
+
+} // namespace tavrel::testing

@@ -1,0 +1,327 @@
+// The member workbook imports of both data modes, plain and password-protected, and
+// their refusals.
+
+#include "domain/services/column_mapping_service.h"
+#include "domain/services/xlsx_import_service.h"
+#include "import_test_support.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const QString og = QStringLiteral("og");
+const QString lf = QStringLiteral("lf");
+const QString password = QStringLiteral("Geheim123");
+const QString needsPassword = QStringLiteral(
+    "Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" aktivieren und das Passwort eingeben.");
+const QString wrongPassword = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+const QString legacyXls = QStringLiteral(
+    "Die Datei ist im alten Excel-Format (.xls) gespeichert, das nicht gelesen werden kann. Bitte die Datei in "
+    "Excel als .xlsx speichern (Datei > Speichern unter > Excel-Arbeitsmappe) und erneut importieren.");
+const QString missingFields = QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname");
+
+// A workbook of one sheet written by libxlsxwriter: texts, numbers and dates; an
+// invalid QVariant leaves the cell out.
+QByteArray workbook(const QList<QVariantList>& rows)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("w.xlsx")).toUtf8();
+    lxw_workbook* book = workbook_new(path.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Blatt");
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "dd.mm.yyyy");
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QVariant& value = rows[r][c];
+            const auto row = lxw_row_t(r);
+            const auto column = lxw_col_t(c);
+            if (value.typeId() == QMetaType::QString) {
+                worksheet_write_string(sheet, row, column, value.toString().toUtf8().constData(), nullptr);
+            } else if (value.typeId() == QMetaType::QDate) {
+                const QDate d = value.toDate();
+                lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, row, column, &when, dateFormat);
+            } else if (value.isValid()) {
+                worksheet_write_number(sheet, row, column, value.toDouble(), nullptr);
+            }
+        }
+    }
+    workbook_close(book);
+    QFile file(QString::fromUtf8(path));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const QVariantList lfHeader{QStringLiteral("Adressen_ID"), QStringLiteral("Nachname"), QStringLiteral("Vorname"),
+                            QStringLiteral("Austritt")};
+
+class XlsxImport : public ImportTest {
+protected:
+    XlsxImportService service{db.database(), clock};
+    const ColumnMapping stammdaten = ColumnMappingService::defaultStammdatenMapping();
+    const ColumnMapping listenfuehrer = ColumnMappingService::defaultListenfuehrerMapping();
+
+    XlsxImportResult importLf(const QByteArray& bytes, const QString& pw = {})
+    {
+        return service.importXlsxWithMapping(bytes, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"),
+                                             day(2024, 4, 1), lf, listenfuehrer, pw);
+    }
+    XlsxImportResult importOg(const QByteArray& bytes, const QString& pw = {})
+    {
+        return service.importXlsxWithMapping(bytes, QStringLiteral("og.xlsx"), QStringLiteral("Musterstadt"),
+                                             day(2024, 2, 1), og, stammdaten, pw);
+    }
+    QString headersFailure(const QByteArray& bytes, const QString& pw = {})
+    {
+        return importFailure([&] { service.extractHeaders(bytes, pw); });
+    }
+    // The lf data of an earlier import: two members and a movement.
+    void addEarlierLfData()
+    {
+        addMembers({QStringLiteral("alt-1"), QStringLiteral("alt-2")}, lf);
+        addMovement(QStringLiteral("alt-1"), lf);
+    }
+    void expectEarlierLfDataKept()
+    {
+        EXPECT_EQ(memberIds(lf), (QStringList{"alt-1", "alt-2"}));
+        ASSERT_EQ(movements(lf).size(), 1);
+        EXPECT_EQ(movements(lf).first().memberId, QStringLiteral("alt-1"));
+    }
+};
+
+TEST_F(XlsxImport, LocalGroupWorkbookFixture)
+{
+    addMembers({QStringLiteral("alt")});
+    addMovement(QStringLiteral("alt"));
+    addMembers({QStringLiteral("wb")}, lf);
+    SettingsCompanion named;
+    named.ogName = std::optional<QString>(QStringLiteral("Altstadt"));
+    db->updateSettings(named);
+
+    const XlsxImportResult result = importOg(importFixture(QStringLiteral("og_mitglieder.xlsx")));
+    ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result, XlsxImportResult::successful(QStringLiteral("Musterstadt"), 3));
+
+    EXPECT_EQ(memberIds(), (QStringList{"3001", "3002", "3003"})); // the row of blanks is skipped
+    const MemberData krause = member(QStringLiteral("3001"));
+    EXPECT_EQ(krause.birthDate, day(1975, 3, 9));      // a date cell
+    EXPECT_EQ(krause.famRs, QStringLiteral("1"));      // the number 1
+    EXPECT_EQ(krause.entryDate, day(1990, 5, 17));     // the text 17.5.1990
+    EXPECT_EQ(krause.mteSince, day(2021, 5, 1));       // the number 1052021: day 1 lost its zero
+    EXPECT_EQ(krause.contributionGroup, QStringLiteral("Vollzeit"));
+    const MemberData lehmann = member(QStringLiteral("3002"));
+    EXPECT_EQ(lehmann.birthDate, day(1980, 5, 17));    // the number 17051980
+    EXPECT_EQ(lehmann.city, QStringLiteral("Bonn"));   // without its SUB character
+    EXPECT_EQ(lehmann.famRs, QStringLiteral("0"));
+    EXPECT_EQ(member(QStringLiteral("3003")).birthDate, std::nullopt); // the decimal 17.05
+
+    // A workbook import replaces the local group's movements too and writes none.
+    EXPECT_TRUE(movements().isEmpty());
+    EXPECT_EQ(memberIds(lf), QStringList{"wb"});
+
+    const ImportRecordData record = importRecords().first();
+    EXPECT_EQ(record.importType, QStringLiteral("xlsx"));
+    EXPECT_EQ(record.fileName, QStringLiteral("og.xlsx"));
+    EXPECT_EQ(record.ogName, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(record.importDate, day(2024, 2, 1));
+    EXPECT_EQ(record.recordCount, 4); // rows after the header, the blank one included
+    EXPECT_EQ(record.status, QStringLiteral("success"));
+    EXPECT_EQ(krause.importRecordId, record.id);
+
+    const SettingsData settings = db->getSettings();
+    EXPECT_EQ(settings.ogName, QStringLiteral("Musterstadt")); // replaced
+    EXPECT_EQ(settings.importMode, QStringLiteral("xlsx"));
+    EXPECT_EQ(settings.xlsxOgName, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(settings.xlsxDataDate, day(2024, 2, 1));
+    EXPECT_EQ(settings.lfWahlbetrieb, std::nullopt);
+}
+
+TEST_F(XlsxImport, ElectionUnitWorkbookWritesOneExitMovement)
+{
+    addMembers({QStringLiteral("alt")});
+    addMovement(QStringLiteral("og-bewegung"));
+    addEarlierLfData();
+
+    const XlsxImportResult result = importLf(importFixture(QStringLiteral("wb_mitglieder.xlsx")));
+    EXPECT_EQ(result, XlsxImportResult::successful(QStringLiteral("R.9.3"), 3));
+    EXPECT_EQ(memberIds(lf), (QStringList{"A-1", "A-2", "A-3"}));
+    EXPECT_EQ(member(QStringLiteral("A-1"), lf).salutation, QStringLiteral("Liebe Ida"));
+    EXPECT_EQ(member(QStringLiteral("A-1"), lf).ogName, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(member(QStringLiteral("A-2"), lf).famRs, QStringLiteral("1"));
+
+    const QList<MovementData> exits = movements(lf);
+    ASSERT_EQ(exits.size(), 1);
+    const MemberData ida = member(QStringLiteral("A-1"), lf);
+    EXPECT_EQ(exits[0].memberId, QStringLiteral("A-1"));
+    EXPECT_EQ(exits[0].memberTableId, ida.id);
+    EXPECT_EQ(exits[0].movementType, QStringLiteral("exit"));
+    EXPECT_EQ(exits[0].exitDate, day(2024, 3, 31));
+    EXPECT_EQ(exits[0].birthDate, day(1990, 7, 1));
+    EXPECT_EQ(exits[0].emailPrivate, QStringLiteral("ida@example.org"));
+    EXPECT_EQ(exits[0].isActive, false);
+    EXPECT_EQ(exits[0].importRecordId, std::nullopt);
+
+    // The local group's data stay as they were.
+    EXPECT_EQ(memberIds(), QStringList{"alt"});
+    EXPECT_EQ(movements().size(), 1);
+    EXPECT_EQ(importRecords().first().importType, QStringLiteral("lf_xlsx"));
+    EXPECT_EQ(importRecords().first().dataMode, lf);
+    EXPECT_EQ(db->getSettings().lfWahlbetrieb, QStringLiteral("R.9.3"));
+    EXPECT_EQ(db->getSettings().ogName, std::nullopt);
+    EXPECT_EQ(db->getSettings().importMode, QStringLiteral("csv"));
+}
+
+TEST_F(XlsxImport, PasswordProtectedWorkbookImportsWithItsPassword)
+{
+    const QByteArray encrypted = importFixture(QStringLiteral("wb_mitglieder_verschluesselt.xlsx"));
+    EXPECT_EQ(service.extractHeaders(encrypted, password).first(), QStringLiteral("Adressen_ID"));
+    EXPECT_EQ(headersFailure(encrypted), needsPassword);
+    EXPECT_EQ(headersFailure(encrypted, QStringLiteral("falsch")), wrongPassword);
+
+    EXPECT_EQ(importLf(encrypted, QStringLiteral("falsch")).errorMessage,
+              QStringLiteral("Fehler beim Importieren: ") + wrongPassword);
+    EXPECT_EQ(importLf(encrypted).errorMessage, QStringLiteral("Fehler beim Importieren: ") + needsPassword);
+    EXPECT_TRUE(importRecords().isEmpty());
+
+    const XlsxImportResult result = importLf(encrypted, password);
+    EXPECT_EQ(result, XlsxImportResult::successful(QStringLiteral("R.9.3"), 3));
+    EXPECT_EQ(movements(lf).size(), 1);
+}
+
+TEST_F(XlsxImport, PasswordForAnUnprotectedWorkbookDoesNoHarm)
+{
+    const XlsxImportResult result =
+        importLf(importFixture(QStringLiteral("wb_mitglieder.xlsx")), QStringLiteral("unnötig"));
+    EXPECT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+}
+
+// The file-format fixtures: packages of other programs whose first worksheet has no
+// header row, so that a decrypted one ends at the header check.
+struct ProtectedCase {
+    const char* name;
+    const char* file;
+    const char* password;
+    const char* importMessage;
+};
+
+class ProtectedFixtures : public XlsxImport, public ::testing::WithParamInterface<ProtectedCase> {};
+
+TEST_P(ProtectedFixtures, AreReadOrRefusedWithTheMessageToShow)
+{
+    const QByteArray bytes = fixtureBytes(QString::fromUtf8(GetParam().file));
+    const XlsxImportResult result = importOg(bytes, QString::fromUtf8(GetParam().password));
+    EXPECT_EQ(result.errorMessage, QString::fromUtf8(GetParam().importMessage));
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProtectedFixtures,
+    ::testing::Values(
+        ProtectedCase{"AgileDecrypted", "fileformats/agile_sha512_aes256.bin", "Geheim123",
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+        ProtectedCase{"StandardDecrypted", "fileformats/standard_aes128_v4.bin", "Geheim123",
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+        ProtectedCase{"ZipPasswordDecrypted", "fileformats/zip_traditional.xlsx", "Geheim123",
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+        ProtectedCase{"ZipWrongPassword", "fileformats/zip_traditional.xlsx", "falsch",
+                      "Fehler beim Importieren: Falsches Passwort. Bitte überprüfen Sie das Passwort."},
+        ProtectedCase{"AgileWithoutPassword", "fileformats/agile_sha512_aes256.bin", "",
+                      "Fehler beim Importieren: Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" "
+                      "aktivieren und das Passwort eingeben."},
+        ProtectedCase{"NotAWorkbook", "import/bewegungen_latin1.csv", "",
+                      "Die Datei kann nicht gelesen werden. Möglicherweise ist sie passwortgeschützt. Bitte "
+                      "\"Passwortgeschützt\" aktivieren und das Passwort eingeben."}),
+    CaseName());
+
+TEST_F(XlsxImport, OldXlsFileIsNamedAsSuch)
+{
+    const QByteArray xls = importFixture(QStringLiteral("alt_format.xls"));
+    EXPECT_EQ(headersFailure(xls), legacyXls);
+    EXPECT_EQ(headersFailure(xls, password), legacyXls);
+    EXPECT_EQ(importOg(xls).errorMessage, QStringLiteral("Fehler beim Importieren: ") + legacyXls);
+}
+
+TEST_F(XlsxImport, HeaderRowOnlyChangesNothing)
+{
+    addEarlierLfData();
+    const QByteArray onlyHeader = workbook({lfHeader});
+    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Daten")));
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
+    EXPECT_EQ(service.extractHeaders(onlyHeader), (QStringList{"Adressen_ID", "Nachname", "Vorname", "Austritt"}));
+    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthaelt keine Daten"));
+}
+
+TEST_F(XlsxImport, BlankRowsAfterTheHeaderEmptyTheMode)
+{
+    addEarlierLfData();
+    const QVariantList blanks{QStringLiteral("  "), QVariant(), QStringLiteral(" ")};
+    const XlsxImportResult result = importLf(workbook({lfHeader, blanks, blanks}));
+    EXPECT_EQ(result, XlsxImportResult::successful(QStringLiteral("R.9.3"), 0));
+    EXPECT_TRUE(members(lf).isEmpty());
+    EXPECT_TRUE(movements(lf).isEmpty());
+    EXPECT_EQ(importRecords().first().recordCount, 2);
+}
+
+TEST_F(XlsxImport, WrongMemberNumberHeaderIsRefused)
+{
+    addEarlierLfData();
+    const QByteArray bytes = workbook({{QStringLiteral("iD"), QStringLiteral("Nachname"), QStringLiteral("Vorname")},
+                                       {QStringLiteral("A-9"), QStringLiteral("Neu"), QStringLiteral("Nina")}});
+    EXPECT_EQ(importLf(bytes), XlsxImportResult::error(missingFields));
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)
+{
+    addEarlierLfData();
+    const QByteArray bytes = workbook({lfHeader,
+                                       {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")},
+                                       {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}});
+    const QString message =
+        QStringLiteral("Fehler beim Importieren: Die Mitglieds-ID \"A-1\" kommt mehrfach vor (Zeile 3).");
+    EXPECT_EQ(importLf(bytes), XlsxImportResult::error(message));
+    expectEarlierLfDataKept();
+    ASSERT_EQ(importRecords().size(), 1);
+    EXPECT_EQ(importRecords().first().status, QStringLiteral("failed"));
+    EXPECT_EQ(importRecords().first().errorMessage, message);
+    EXPECT_EQ(db->getSettings().lfWahlbetrieb, std::nullopt);
+}
+
+TEST_F(XlsxImport, FailingExitMovementUndoesTheWholeImport)
+{
+    addEarlierLfData();
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON movements WHEN NEW.member_id = 'A-2' "
+                                       "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"));
+    const QByteArray bytes =
+        workbook({lfHeader,
+                  {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida"), QDate(2024, 3, 31)},
+                  {QStringLiteral("A-2"), QStringLiteral("Stein"), QStringLiteral("Max"), QDate(2024, 4, 30)}});
+    EXPECT_EQ(importLf(bytes).errorMessage, QStringLiteral("Fehler beim Importieren: Datenträger voll"));
+    expectEarlierLfDataKept();
+    EXPECT_EQ(db->getSettings().lfWahlbetrieb, std::nullopt);
+    EXPECT_EQ(importRecords().first().status, QStringLiteral("failed"));
+}
+
+TEST_F(XlsxImport, ExitMovementsOfMembersWithAnExitDate)
+{
+    MembersCompanion leaving = MembersCompanion::insert(QStringLiteral("X"), QStringLiteral("Weg"),
+                                                        QStringLiteral("Willi"), clock.now());
+    leaving.dataMode = lf;
+    leaving.exitDate = std::optional<QDateTime>(day(2024, 1, 31));
+    db->insert(db->members, leaving);
+    addMembers({QStringLiteral("Y")}, lf);
+    EXPECT_EQ(service.createExitMovementsFromMembers(lf), 1);
+    EXPECT_EQ(service.createExitMovementsFromMembers(og), 0);
+    EXPECT_EQ(movements(lf).size(), 1);
+}
+
+} // namespace
