@@ -1,0 +1,404 @@
+#include "presentation/import/import_page.h"
+
+#include "core/exceptions.h"
+#include "core/navigation/navigator.h"
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "presentation/import/import_marks.h"
+#include "core/widgets/layout_helpers.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "presentation/import/column_resolution_dialog.h"
+#include "presentation/import/sbv_conflict_resolver.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUnhandledException>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+
+const QColor errorTint(0xFFFFEBEE);
+const QColor errorRed(0xFFC62828);
+const QColor successGreen(0xFF2E7D32);
+
+QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A row of a symbol and a text: the heads of the outcome cards.
+QWidget* markedLine(IconKind icon, const QColor& color, QLabel* text, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* mark = new QLabel(row);
+    mark->setPixmap(icons::pixmap(icon, color, 28, parent->devicePixelRatioF()));
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    text->setParent(row);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+} // namespace
+
+QFrame* tintedCard(const QColor& background, const QColor& border, QWidget* parent)
+{
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("importCard"));
+    card->setStyleSheet(QStringLiteral("QFrame#importCard { background-color: %1; border: 1px solid %2; "
+                                       "border-radius: 8px; }")
+                            .arg(cssColor(background), cssColor(border)));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(8);
+    return card;
+}
+
+// --- Date picker and field ---
+
+DataDatePicker::DataDatePicker(const QDate& initial, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dataDatePicker"));
+    setWindowTitle(QStringLiteral("Datum wählen"));
+    auto* layout = new QVBoxLayout(this);
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setDateRange(QDate(2000, 1, 1), QDate::currentDate());
+    m_calendar->setSelectedDate(initial);
+    layout->addWidget(m_calendar);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+    layout->addWidget(buttons);
+}
+
+std::optional<QDate> DataDatePicker::pick(QWidget* parent, const QDate& initial)
+{
+    DataDatePicker picker(initial, parent);
+    if (platform::Platform::messageBoxes().exec(picker) != QDialog::Accepted)
+        return std::nullopt;
+    return picker.calendar()->selectedDate();
+}
+
+DataDateField::DataDateField(const QString& label, bool dropDownMark, QWidget* parent)
+    : QWidget(parent), m_dateTime(QDateTime::currentDateTime())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* caption = new QLabel(label, this);
+    layout->addWidget(caption);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("dataDateButton"));
+    m_button->setProperty("variant", QStringLiteral("outlined"));
+    m_button->setIcon(icons::icon(importMarks::date, AppTheme::current().mutedText));
+    m_button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
+    layout->addWidget(m_button);
+    if (dropDownMark) {
+        auto* mark = new QLabel(m_button);
+        mark->setPixmap(icons::pixmap(IconKind::dropDown, AppTheme::current().mutedText, 18));
+        auto* inner = new QHBoxLayout(m_button);
+        inner->setContentsMargins(0, 0, 8, 0);
+        inner->addStretch(1);
+        inner->addWidget(mark);
+    }
+    connect(m_button, &QPushButton::clicked, this, &DataDateField::openPicker);
+    setDateTime(m_dateTime);
+}
+
+void DataDateField::setDateTime(const QDateTime& dateTime)
+{
+    m_dateTime = dateTime;
+    m_button->setText(dateTime.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+void DataDateField::openPicker()
+{
+    if (const std::optional<QDate> picked = DataDatePicker::pick(this, m_dateTime.date()))
+        setDateTime(QDateTime(*picked, QTime(0, 0)));
+}
+
+// --- The page ---
+
+ImportPage::ImportPage(state::ProviderContainer& container, QWidget* parent)
+    : Page(parent), m_container(container), m_watcher(new state::ProviderWatcher(container, this))
+{
+    connect(m_watcher, &state::ProviderWatcher::changed, this, &ImportPage::updateBlocks);
+}
+
+ImportState ImportPage::importState() const
+{
+    return m_watcher->watch(importStateProvider);
+}
+
+ImportNotifier& ImportPage::notifier() const
+{
+    return *m_container.read(importNotifierProvider);
+}
+
+QColor ImportPage::accent() const
+{
+    return m_accent.value_or(AppTheme::current().primary);
+}
+
+void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* form)
+{
+    m_accent = look.accent;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+
+    auto* icon = layout::centredImage(host);
+    icon->setObjectName(QStringLiteral("importIcon"));
+    icon->setPixmap(icons::pixmap(look.icon, accent(), 64, devicePixelRatioF()));
+    layout->addWidget(icon);
+    auto* heading = boldLabel(look.heading, host, 22);
+    heading->setObjectName(QStringLiteral("importHeading"));
+    heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(heading);
+    auto* description = layout::centredText(look.description, host);
+    description->setObjectName(QStringLiteral("importDescription"));
+    layout->addWidget(description);
+
+    m_progress = new QWidget(host);
+    auto* progressLayout = new QVBoxLayout(m_progress);
+    progressLayout->setContentsMargins(0, 8, 0, 0);
+    m_progressBar = new QProgressBar(m_progress);
+    m_progressBar->setObjectName(QStringLiteral("importProgress"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setRange(0, 0);
+    if (m_accent)
+        m_progressBar->setStyleSheet(
+            QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(cssColor(*m_accent)));
+    progressLayout->addWidget(m_progressBar);
+    m_progressLabel = layout::centredText(QString(), m_progress);
+    m_progressLabel->setObjectName(QStringLiteral("importProgressText"));
+    progressLayout->addWidget(m_progressLabel);
+    layout->addWidget(m_progress);
+
+    m_outcome = new QWidget(host);
+    m_outcomeLayout = new QVBoxLayout(m_outcome);
+    m_outcomeLayout->setContentsMargins(0, 0, 0, 0);
+    m_outcomeLayout->setSpacing(12);
+    layout->addWidget(m_outcome);
+
+    m_form = form;
+    form->setParent(host);
+    layout->addWidget(form);
+    layout->addStretch(1);
+    updateBlocks();
+}
+
+void ImportPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    updateBlocks();
+}
+
+void ImportPage::updateBlocks()
+{
+    if (!m_progress)
+        return;
+    const ImportState state = importState();
+    const bool importing = state.status == ImportStatus::importing;
+    m_progress->setVisible(importing || m_busy);
+    m_progressLabel->setText(importing && state.message ? *state.message : QStringLiteral("Importiere..."));
+    if (importing && state.progress) {
+        m_progressBar->setRange(0, 1000);
+        m_progressBar->setValue(int(*state.progress * 1000));
+    } else {
+        m_progressBar->setRange(0, 0);
+    }
+    m_form->setVisible(state.status == ImportStatus::idle && !m_busy);
+    rebuildOutcome(state);
+}
+
+void ImportPage::rebuildOutcome(const ImportState& state)
+{
+    const bool outcome = state.status == ImportStatus::success || state.status == ImportStatus::error;
+    const std::optional<ImportStatus> wanted = outcome ? std::optional<ImportStatus>(state.status) : std::nullopt;
+    if (wanted == m_shownOutcome && (!outcome || m_card))
+        return;
+    m_shownOutcome = wanted;
+    while (QLayoutItem* item = m_outcomeLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_card = nullptr;
+    m_outcome->setVisible(outcome);
+    if (!outcome)
+        return;
+    if (state.status == ImportStatus::success) {
+        m_card = buildSuccessCard(state);
+        m_outcomeLayout->addWidget(m_card);
+        addSuccessButtons(m_outcomeLayout);
+    } else {
+        m_card = buildErrorCard(state);
+        m_outcomeLayout->addWidget(m_card);
+        addOutcomeButton(m_outcomeLayout, QStringLiteral("Erneut versuchen"), [this] { retry(); }, true);
+    }
+}
+
+QFrame* ImportPage::buildSuccessCard(const ImportState& state)
+{
+    QFrame* card = tintedCard(successTint(), successGreen, m_outcome);
+    card->setProperty("outcome", QStringLiteral("success"));
+    auto* layout = static_cast<QVBoxLayout*>(card->layout());
+    QLabel* title = boldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
+    title->setObjectName(QStringLiteral("outcomeTitle"));
+    layout->addWidget(markedLine(importMarks::success, successGreen, title, card));
+    if (const std::optional<QString> nameLine = successNameLine(state)) {
+        auto* name = new QLabel(*nameLine, card);
+        name->setObjectName(QStringLiteral("outcomeName"));
+        layout->addWidget(name);
+    }
+    auto* count = new QLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
+    count->setObjectName(QStringLiteral("outcomeCount"));
+    layout->addWidget(count);
+    if (QWidget* note = successNote(card))
+        layout->addWidget(note);
+    return card;
+}
+
+QFrame* ImportPage::buildErrorCard(const ImportState& state)
+{
+    QFrame* card = tintedCard(errorTint, errorRed, m_outcome);
+    card->setProperty("outcome", QStringLiteral("error"));
+    auto* text = new QLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
+    text->setObjectName(QStringLiteral("outcomeTitle"));
+    text->setWordWrap(true);
+    static_cast<QVBoxLayout*>(card->layout())->addWidget(markedLine(importMarks::failure, errorRed, text, card));
+    return card;
+}
+
+QPushButton* ImportPage::addOutcomeButton(QVBoxLayout* layout, const QString& text, std::function<void()> action,
+                                          bool filled)
+{
+    auto* button = new QPushButton(text, m_outcome);
+    button->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
+    if (m_accent)
+        button->setStyleSheet(filled ? QStringLiteral("background-color: %1; color: white;").arg(cssColor(*m_accent))
+                                     : QStringLiteral("color: %1; border-color: %1;").arg(cssColor(*m_accent)));
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    layout->addWidget(button);
+    return button;
+}
+
+QPushButton* ImportPage::outcomeButton(const QString& text) const
+{
+    if (!m_outcome)
+        return nullptr;
+    for (QPushButton* button : m_outcome->findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+void ImportPage::finish()
+{
+    notifier().reset();
+    if (Navigator* nav = navigator(); nav && nav->current() == this)
+        nav->pop();
+}
+
+void ImportPage::retry()
+{
+    notifier().reset();
+}
+
+std::optional<platform::OpenedFile> ImportPage::chooseFile(const platform::FileFilter& filter)
+{
+    try {
+        return platform::Platform::fileDialogs().openFile(this, title(), {filter});
+    } catch (...) {
+        reportPickFailure(std::current_exception());
+        return std::nullopt;
+    }
+}
+
+void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, const QString& mode,
+                                 StartImport start)
+{
+    setBusy(true);
+    whenFinished(this, check, [this, labels, mode, start = std::move(start)](const QFuture<ColumnCheck>& done) {
+        try {
+            const ColumnCheck checked = done.result();
+            ColumnMapping mapping = checked.mapping;
+            if (checked.result.hasMismatches()) {
+                // Without the user's answer nothing is imported.
+                std::optional<ColumnMapping> resolved;
+                if (SnackBarUtils::isMounted(this))
+                    resolved = ColumnResolutionDialog::resolve(this, checked.result, labels);
+                if (!resolved) {
+                    setBusy(false);
+                    return;
+                }
+                mapping = *resolved;
+            }
+            whenFinished(this, start(mapping), [this, mode](QFuture<void> imported) {
+                try {
+                    imported.waitForFinished();
+                    const ImportState state = importState();
+                    if (!state.sbvConflicts.isEmpty() && SnackBarUtils::isMounted(this))
+                        resolveSbvConflicts(this, m_container, state.sbvConflicts, mode);
+                } catch (...) {
+                    reportPickFailure(std::current_exception());
+                }
+                setBusy(false);
+            });
+        } catch (...) {
+            setBusy(false);
+            reportPickFailure(std::current_exception());
+        }
+    });
+}
+
+QString describeFailure(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const QUnhandledException& wrapped) {
+        // A worker's failure that is no QException arrives wrapped.
+        if (wrapped.exception())
+            return describeFailure(wrapped.exception());
+        return QStringLiteral("Unbekannter Fehler");
+    } catch (const std::exception& e) {
+        return failureText(e);
+    } catch (...) {
+        return QStringLiteral("Unbekannter Fehler");
+    }
+}
+
+void ImportPage::reportPickFailure(const std::exception_ptr& failure)
+{
+    SnackBarUtils::showErrorSnackBar(this, pickFailurePrefix() + describeFailure(failure));
+}
+
+void ImportPage::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    Page::mousePressEvent(event);
+}
+
+} // namespace tavrel

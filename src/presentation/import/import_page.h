@@ -1,0 +1,178 @@
+#pragma once
+
+// What the import pages share: the header (symbol, heading, description), the block
+// that follows the shared import state (progress, success card, error card or the
+// page's own form), the data-date field and the failure notice of a file choice.
+
+#include "core/navigation/page.h"
+#include "core/platform/file_dialogs.h"
+#include "core/state/provider_watcher.h"
+#include "core/widgets/icons.h"
+#include "presentation/import/import_marks.h"
+#include "domain/models/import_state.h"
+#include "presentation/import/providers/import_providers.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QFrame>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QCalendarWidget;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tavrel {
+
+// The date picker of the data date: German calendar from 1 January 2000 to today.
+class DataDatePicker : public QDialog {
+    Q_OBJECT
+public:
+    DataDatePicker(const QDate& initial, QWidget* parent = nullptr);
+    QCalendarWidget* calendar() const { return m_calendar; }
+    // Runs the picker through the platform's message boxes; nothing when cancelled.
+    static std::optional<QDate> pick(QWidget* parent, const QDate& initial);
+
+private:
+    QCalendarWidget* m_calendar = nullptr;
+};
+
+// A labelled field that shows a date as "dd.MM.yyyy" and opens the picker on a click.
+class DataDateField : public QWidget {
+    Q_OBJECT
+public:
+    DataDateField(const QString& label, bool dropDownMark, QWidget* parent = nullptr);
+
+    QDateTime dateTime() const { return m_dateTime; }
+    void setDateTime(const QDateTime& dateTime);
+    QPushButton* button() const { return m_button; }
+    // What a click does: the picker; a picked date (at midnight) replaces the shown one.
+    void openPicker();
+
+private:
+    QDateTime m_dateTime;
+    QPushButton* m_button = nullptr;
+};
+
+struct ImportPageLook {
+    IconKind icon = importMarks::masterData;
+    QString heading;
+    QString description;
+    // Symbol, buttons, progress bar and inputs; nothing: the theme's colours.
+    std::optional<QColor> accent;
+};
+
+class ImportPage : public Page {
+    Q_OBJECT
+public:
+    // The shared state as the page shows it now.
+    ImportState importState() const;
+    // From the moment a file has been chosen until the import has ended or was given up.
+    bool isBusy() const { return m_busy; }
+
+    QWidget* formArea() const { return m_form; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* progressLabel() const { return m_progressLabel; }
+    // The success or error card now shown, or null.
+    QFrame* outcomeCard() const { return m_card; }
+    // The button with this text in the outcome block, or null.
+    QPushButton* outcomeButton(const QString& text) const;
+
+    static QString pickFailurePrefix() { return QStringLiteral("Fehler beim Auswählen der Datei: "); }
+
+protected:
+    ImportPage(state::ProviderContainer& container, QWidget* parent);
+
+    // Lays out the header and the blocks on the page (call once, with the page's form).
+    void buildBody(QWidget* host, const ImportPageLook& look, QWidget* form);
+    // Shows the block that fits the shared state and the busy flag.
+    void updateBlocks();
+    void setBusy(bool busy);
+
+    // The success card's lines after "Import erfolgreich!" and the count, and the
+    // buttons below it; the card itself is the same on every import page.
+    virtual std::optional<QString> successNameLine(const ImportState& state) const = 0;
+    virtual QWidget* successNote(QWidget* parent) const { Q_UNUSED(parent); return nullptr; }
+    virtual void addSuccessButtons(QVBoxLayout* layout) = 0;
+    virtual QColor successTint() const { return QColor(0xFFE8F5E9); }
+
+    // "Fertig": back to idle and close the page.
+    void finish();
+    // "Erneut versuchen": back to idle; the form shows again as it was.
+    void retry();
+    QPushButton* addOutcomeButton(QVBoxLayout* layout, const QString& text, std::function<void()> action,
+                                  bool filled);
+
+    // The platform's file dialog for one file of the filter, titled like the page;
+    // nothing when cancelled or unreadable (then with the error notice). An empty file
+    // is returned: the column check names that problem.
+    std::optional<platform::OpenedFile> chooseFile(const platform::FileFilter& filter);
+
+    // After a file has been chosen: awaits the column check, lets the user settle
+    // missing columns, starts the import through `start` with the mapping and awaits
+    // it, then resolves SBV conflicts of `mode`. The page is busy throughout; a
+    // cancelled dialog ends it without an import, a failure with the error notice.
+    using StartImport = std::function<QFuture<void>(const ColumnMapping& mapping)>;
+    void checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, const QString& mode,
+                         StartImport start);
+
+    // The error notice of a failed file choice, column check or follow-up, while the
+    // page is shown; `failure` as caught (also one handed back by a worker).
+    void reportPickFailure(const std::exception_ptr& failure);
+
+    ImportNotifier& notifier() const;
+    QColor accent() const;
+    state::ProviderContainer& container() const { return m_container; }
+
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void rebuildOutcome(const ImportState& state);
+    QFrame* buildSuccessCard(const ImportState& state);
+    QFrame* buildErrorCard(const ImportState& state);
+
+    state::ProviderContainer& m_container;
+    state::ProviderWatcher* m_watcher;
+    std::optional<QColor> m_accent;
+    bool m_busy = false;
+    QWidget* m_form = nullptr;
+    QWidget* m_progress = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QWidget* m_outcome = nullptr;
+    QVBoxLayout* m_outcomeLayout = nullptr;
+    QPointer<QFrame> m_card;
+    std::optional<ImportStatus> m_shownOutcome;
+};
+
+// Calls `onDone` with the finished future on the owner's thread, unless the owner is
+// gone by then (a page closed while its work runs): then nothing is called. Reading
+// the future's result rethrows the work's failure.
+template <typename T, typename OnDone>
+void whenFinished(QObject* owner, const QFuture<T>& future, OnDone onDone)
+{
+    auto* watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, onDone = std::move(onDone)]() mutable {
+        watcher->deleteLater();
+        onDone(watcher->future());
+    });
+    watcher->setFuture(future);
+}
+
+// A rounded, tinted box with an optional coloured border (the cards of the import
+// pages).
+QFrame* tintedCard(const QColor& background, const QColor& border, QWidget* parent);
+
+// The text a notice shows for a caught failure: an AppException's message, another
+// failure's text form; a failure wrapped by a worker thread is unwrapped first.
+QString describeFailure(const std::exception_ptr& failure);
+
+} // namespace tavrel

@@ -1,0 +1,209 @@
+#include "presentation/import/import_screen.h"
+
+#include "core/navigation/navigator.h"
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "presentation/import/import_marks.h"
+#include "core/widgets/layout_helpers.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/providers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tavrel {
+
+namespace {
+
+const QColor manualOrange(0xFFEF6C00);
+const QColor manualTint(0xFFFFF3E0);
+
+QString stammdatenType() { return QStringLiteral("stammdaten"); }
+
+} // namespace
+
+ImportScreen::ImportScreen(state::ProviderContainer& container, const QString& importType, QWidget* parent)
+    : ImportPage(container, parent), m_importType(importType)
+{
+    setObjectName(QStringLiteral("importScreen"));
+    setTitle(QStringLiteral("Laden..."));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(new LoadingIndicator(QString(), m_stack));
+    layout->addWidget(m_stack);
+
+    // The setting is read off the user-interface thread: while an import holds the
+    // database, the page shows its loading state instead of freezing.
+    auto mappings = container.read(columnMappingServiceProvider);
+    whenFinished(this, QtConcurrent::run([mappings] { return mappings->isAutoDetectFilenameEnabled(); }),
+                 [this](const QFuture<bool>& read) {
+                     bool enabled = true;
+                     try {
+                         enabled = read.result();
+                     } catch (...) {
+                         // Unreadable settings: the default, detection from the file name.
+                     }
+                     settingLoaded(enabled);
+                 });
+}
+
+bool ImportScreen::isStammdaten() const
+{
+    return m_importType == stammdatenType();
+}
+
+QString ImportScreen::otherType(const QString& importType)
+{
+    return importType == stammdatenType() ? QStringLiteral("bewegungen") : stammdatenType();
+}
+
+void ImportScreen::settingLoaded(bool autoDetect)
+{
+    m_autoDetect = autoDetect;
+    m_loading = false;
+    const QString title = isStammdaten() ? QStringLiteral("Stammdaten importieren")
+                                         : QStringLiteral("Bewegungen importieren");
+    setTitle(title);
+
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    ImportPageLook look;
+    look.icon = isStammdaten() ? importMarks::masterData : importMarks::movements;
+    look.heading = title;
+    look.description = isStammdaten() ? QStringLiteral("Importieren Sie eine CSV-Datei mit Mitgliederdaten.\n\n"
+                                                       "Dateiformat: yyyymmdd_ogname_all.csv")
+                                      : QStringLiteral("Importieren Sie eine CSV-Datei mit Bewegungsdaten.");
+    buildBody(content, look, buildForm());
+    scroll->setWidget(content);
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentWidget(scroll);
+}
+
+QWidget* ImportScreen::buildForm()
+{
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("importForm"));
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    if (isStammdaten() && !m_autoDetect) {
+        QFrame* card = tintedCard(manualTint, manualOrange, form);
+        card->setObjectName(QStringLiteral("manualCard"));
+        m_manualCard = card;
+        auto* cardLayout = static_cast<QVBoxLayout*>(card->layout());
+        auto* head = new QWidget(card);
+        auto* headLayout = new QHBoxLayout(head);
+        headLayout->setContentsMargins(0, 0, 0, 0);
+        auto* pencil = new QLabel(head);
+        pencil->setPixmap(icons::pixmap(importMarks::manualInput, manualOrange, 22, devicePixelRatioF()));
+        headLayout->addWidget(pencil);
+        auto* headText = new QLabel(QStringLiteral("Manuelle Eingabe"), head);
+        QFont bold = headText->font();
+        bold.setBold(true);
+        headText->setFont(bold);
+        layout::setTextColor(headText, manualOrange);
+        headLayout->addWidget(headText, 1);
+        cardLayout->addWidget(head);
+        auto* hint = new QLabel(QStringLiteral("Automatische Erkennung ist deaktiviert. "
+                                               "Bitte geben Sie die Daten manuell ein."),
+                                card);
+        hint->setWordWrap(true);
+        cardLayout->addWidget(hint);
+
+        cardLayout->addWidget(new QLabel(QStringLiteral("OG-Name *"), card));
+        m_ogName = new QLineEdit(card);
+        m_ogName->setObjectName(QStringLiteral("ogNameField"));
+        m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
+        connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
+        cardLayout->addWidget(m_ogName);
+        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, card);
+        cardLayout->addWidget(m_date);
+        layout->addWidget(card);
+    }
+
+    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, AppTheme::current().filledButtonText),
+                               QStringLiteral("CSV-Datei auswählen"), form);
+    m_choose->setObjectName(QStringLiteral("chooseFileButton"));
+    m_choose->setProperty("variant", QStringLiteral("filled"));
+    connect(m_choose, &QPushButton::clicked, this, &ImportScreen::pickAndImportFile);
+    layout->addWidget(m_choose);
+    return form;
+}
+
+void ImportScreen::pickAndImportFile()
+{
+    // One file at a time: the form is hidden while a file is read or imported, and a
+    // click that arrives meanwhile does nothing.
+    if (m_loading || isBusy() || importState().status != ImportStatus::idle)
+        return;
+    const bool manual = isStammdaten() && !m_autoDetect;
+    if (manual && m_ogName->text().trimmed().isEmpty()) {
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Bitte geben Sie einen OG-Namen ein"));
+        return;
+    }
+
+    const std::optional<platform::OpenedFile> file =
+        chooseFile({QStringLiteral("CSV-Dateien"), {QStringLiteral("csv")}});
+    if (!file)
+        return;
+
+    const QByteArray bytes = file->bytes;
+    const QString fileName = file->name;
+    const std::shared_ptr<ImportNotifier> importer = container().read(importNotifierProvider);
+    if (isStammdaten()) {
+        std::optional<QString> manualName;
+        std::optional<QDateTime> manualDate;
+        if (manual) {
+            manualName = m_ogName->text().trimmed();
+            manualDate = m_date->dateTime();
+        }
+        checkThenImport(importer->checkStammdatenColumnsAsync(bytes), ColumnMappingService::stammdatenFieldLabels(),
+                        QStringLiteral("og"), [importer, bytes, fileName, manualName, manualDate](const ColumnMapping& m) {
+                            return importer->importStammdatenAsync(bytes, fileName, m, manualName, manualDate);
+                        });
+    } else {
+        checkThenImport(importer->checkBewegungenColumnsAsync(bytes), ColumnMappingService::bewegungenFieldLabels(),
+                        QStringLiteral("og"), [importer, bytes, fileName](const ColumnMapping& m) {
+                            return importer->importBewegungenAsync(bytes, fileName, m);
+                        });
+    }
+}
+
+std::optional<QString> ImportScreen::successNameLine(const ImportState& state) const
+{
+    if (!isStammdaten() || !state.ogName || state.ogName->isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Ortsgruppe: ") + *state.ogName;
+}
+
+void ImportScreen::addSuccessButtons(QVBoxLayout* layout)
+{
+    const QString other = isStammdaten() ? QStringLiteral("Jetzt Bewegungen importieren")
+                                         : QStringLiteral("Jetzt Stammdaten importieren");
+    addOutcomeButton(layout, other, [this] { switchToOtherType(); }, true);
+    addOutcomeButton(layout, QStringLiteral("Fertig"), [this] { finish(); }, false);
+}
+
+void ImportScreen::switchToOtherType()
+{
+    notifier().reset();
+    Navigator* nav = navigator();
+    if (!nav || nav->current() != this)
+        return;
+    state::ProviderContainer& shared = container();
+    const QString type = otherType(m_importType);
+    nav->pop();
+    nav->push(new ImportScreen(shared, type));
+}
+
+} // namespace tavrel

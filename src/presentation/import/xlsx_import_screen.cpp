@@ -1,0 +1,266 @@
+#include "presentation/import/xlsx_import_screen.h"
+
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "presentation/import/import_marks.h"
+#include "core/widgets/layout_helpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+
+const QColor validationRed(0xFFD32F2F);
+
+QLabel* validationLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    layout::setTextColor(label, validationRed);
+    label->hide();
+    return label;
+}
+
+void showValidation(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+// A small box of one note in a colour and its light tint.
+QLabel* noteBox(const QString& text, const QColor& color, QWidget* parent)
+{
+    auto* box = new QLabel(text, parent);
+    box->setObjectName(QStringLiteral("noteBox"));
+    box->setWordWrap(true);
+    QColor tint = color;
+    tint.setAlpha(28);
+    box->setStyleSheet(QStringLiteral("QLabel#noteBox { background-color: %1; border: 1px solid %2; "
+                                      "border-radius: 6px; padding: 8px; color: %2; }")
+                           .arg(cssColor(tint), cssColor(color)));
+    return box;
+}
+
+} // namespace
+
+WorkbookImportScreen::WorkbookImportScreen(state::ProviderContainer& container, WorkbookImportTexts texts,
+                                           QWidget* parent)
+    : ImportPage(container, parent), m_texts(std::move(texts))
+{
+    setObjectName(QStringLiteral("workbookImportScreen"));
+    setTitle(m_texts.title);
+    setTitleBarColor(m_texts.accent);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    if (m_texts.accent) {
+        // Input borders and check boxes of the whole body take the accent.
+        content->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 2px solid %1; } "
+                                              "QCheckBox::indicator:checked { background-color: %1; }")
+                                   .arg(cssColor(*m_texts.accent)));
+    }
+    buildBody(content, {m_texts.icon, m_texts.heading, m_texts.description, m_texts.accent}, buildForm());
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
+}
+
+QWidget* WorkbookImportScreen::infoBox(QWidget* parent) const
+{
+    return noteBox(m_texts.infoText, m_texts.infoColor, parent);
+}
+
+QWidget* WorkbookImportScreen::buildForm()
+{
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("importForm"));
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    layout->addWidget(new QLabel(m_texts.nameLabel, form));
+    m_name = new QLineEdit(form);
+    m_name->setObjectName(QStringLiteral("nameField"));
+    m_name->setPlaceholderText(m_texts.nameHint);
+    m_name->addAction(icons::icon(m_texts.nameIcon, accent()), QLineEdit::LeadingPosition);
+    connect(m_name, &QLineEdit::returnPressed, m_name, [field = m_name] { field->clearFocus(); });
+    layout->addWidget(m_name);
+    m_nameError = validationLabel(form);
+    layout->addWidget(m_nameError);
+
+    m_date = new DataDateField(QStringLiteral("Datenstand *"), true, form);
+    layout->addWidget(m_date);
+    if (m_texts.infoBeforeSwitch)
+        layout->addWidget(infoBox(form));
+
+    m_protected = new QCheckBox(QStringLiteral("Passwortgeschützt"), form);
+    m_protected->setObjectName(QStringLiteral("passwordSwitch"));
+    layout->addWidget(m_protected);
+    auto* subtitle = new QLabel(QStringLiteral("Datei wurde in Excel mit Kennwort verschlüsselt"), form);
+    layout::setTextColor(subtitle, AppTheme::current().mutedText);
+    layout->addWidget(subtitle);
+
+    m_passwordRow = new QWidget(form);
+    auto* passwordLayout = new QVBoxLayout(m_passwordRow);
+    passwordLayout->setContentsMargins(0, 0, 0, 0);
+    passwordLayout->addWidget(new QLabel(QStringLiteral("Passwort *"), m_passwordRow));
+    m_password = new QLineEdit(m_passwordRow);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->addAction(icons::icon(importMarks::password, accent()), QLineEdit::LeadingPosition);
+    passwordLayout->addWidget(m_password);
+    m_passwordError = validationLabel(m_passwordRow);
+    passwordLayout->addWidget(m_passwordError);
+    m_passwordRow->hide();
+    layout->addWidget(m_passwordRow);
+    connect(m_protected, &QCheckBox::toggled, this, &WorkbookImportScreen::setProtected);
+
+    if (!m_texts.infoBeforeSwitch)
+        layout->addWidget(infoBox(form));
+
+    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, Qt::white), QStringLiteral("XLSX-Datei auswählen"), form);
+    m_choose->setObjectName(QStringLiteral("chooseFileButton"));
+    m_choose->setProperty("variant", QStringLiteral("filled"));
+    if (m_texts.accent)
+        m_choose->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(cssColor(*m_texts.accent)));
+    connect(m_choose, &QPushButton::clicked, this, &WorkbookImportScreen::pickAndImportFile);
+    layout->addWidget(m_choose);
+    return form;
+}
+
+void WorkbookImportScreen::setProtected(bool on)
+{
+    if (!on) {
+        m_password->clear();
+        showValidation(m_passwordError, QString());
+    }
+    m_passwordRow->setVisible(on);
+}
+
+bool WorkbookImportScreen::validateForm()
+{
+    const bool nameOk = !m_name->text().trimmed().isEmpty();
+    showValidation(m_nameError, nameOk ? QString() : m_texts.nameMissing);
+    // Blanks count as a password.
+    const bool passwordOk = !m_protected->isChecked() || !m_password->text().isEmpty();
+    showValidation(m_passwordError, passwordOk ? QString() : QStringLiteral("Bitte Passwort eingeben"));
+    return nameOk && passwordOk;
+}
+
+void WorkbookImportScreen::pickAndImportFile()
+{
+    if (isBusy() || importState().status != ImportStatus::idle)
+        return;
+    if (!validateForm())
+        return;
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+
+    const std::optional<platform::OpenedFile> file =
+        chooseFile({QStringLiteral("Excel-Dateien"), {QStringLiteral("xlsx"), QStringLiteral("xls")}});
+    if (!file)
+        return;
+
+    const QByteArray bytes = file->bytes;
+    const QString fileName = file->name;
+    const QString password = m_protected->isChecked() ? m_password->text() : QString();
+    const QString name = m_name->text().trimmed();
+    const QDateTime dataDate = m_date->dateTime();
+    const QString mode = m_texts.dataMode;
+    const FieldLabels labels = mode == QLatin1String("lf") ? ColumnMappingService::listenfuehrerFieldLabels()
+                                                           : ColumnMappingService::stammdatenFieldLabels();
+    const std::shared_ptr<ImportNotifier> importer = container().read(importNotifierProvider);
+    checkThenImport(importer->checkXlsxColumnsAsync(bytes, mode, password), labels, mode,
+                    [=](const ColumnMapping& mapping) {
+                        return importer->importXlsxAsync(bytes, fileName, name, dataDate, mode, mapping, password);
+                    });
+}
+
+std::optional<QString> WorkbookImportScreen::successNameLine(const ImportState& state) const
+{
+    if (!state.ogName)
+        return std::nullopt;
+    return m_texts.successNamePrefix + *state.ogName;
+}
+
+QWidget* WorkbookImportScreen::successNote(QWidget* parent) const
+{
+    return noteBox(m_texts.successNote, m_texts.successNoteColor, parent);
+}
+
+void WorkbookImportScreen::addSuccessButtons(QVBoxLayout* layout)
+{
+    addOutcomeButton(layout, QStringLiteral("Fertig"), [this] { finish(); }, true);
+}
+
+// --- The two pages ---
+
+WorkbookImportTexts XlsxImportScreen::texts()
+{
+    WorkbookImportTexts t;
+    t.dataMode = QStringLiteral("og");
+    t.title = QStringLiteral("OG XLSX Import");
+    t.icon = importMarks::workbook;
+    t.heading = QStringLiteral("OG Excel-Datei importieren");
+    t.description = QStringLiteral("Importieren Sie eine XLSX-Datei mit Ortsgruppen-Mitgliederdaten.\n\n"
+                                   "Hinweis: Beim XLSX-Import werden die Ortsgruppenbewegungen deaktiviert.");
+    t.nameLabel = QStringLiteral("Ortsgruppen-Name *");
+    t.nameHint = QStringLiteral("z.B. Düsseldorf");
+    t.nameIcon = importMarks::groupName;
+    t.nameMissing = QStringLiteral("Bitte Ortsgruppen-Namen eingeben");
+    t.infoText = QStringLiteral("Ortsgruppen-Daten ersetzen vorhandene OG-Daten. Bewegungen werden deaktiviert.");
+    t.infoColor = QColor(0xFF2E7D32);
+    t.infoBeforeSwitch = false;
+    t.successNamePrefix = QStringLiteral("Ortsgruppe: ");
+    t.successNote = QStringLiteral("Ortsgruppenbewegungen wurden deaktiviert");
+    t.successNoteColor = QColor(0xFF1565C0);
+    t.successTint = QColor(0xFFE8F5E9);
+    return t;
+}
+
+XlsxImportScreen::XlsxImportScreen(state::ProviderContainer& container, QWidget* parent)
+    : WorkbookImportScreen(container, texts(), parent)
+{
+    setObjectName(QStringLiteral("xlsxImportScreen"));
+}
+
+WorkbookImportTexts LfImportScreen::texts()
+{
+    WorkbookImportTexts t;
+    t.dataMode = QStringLiteral("lf");
+    t.title = QStringLiteral("WB Daten importieren");
+    t.accent = AppTheme::lfAccent;
+    t.icon = importMarks::electionUnit;
+    t.heading = QStringLiteral("Wahlbetrieb-Daten importieren");
+    t.description = QStringLiteral("Importieren Sie eine XLSX-Datei mit Wahlbetrieb-Mitgliederdaten.\n\n"
+                                   "Die Daten werden separat von den OG-Daten gespeichert.");
+    t.nameLabel = QStringLiteral("Wahlbetrieb *");
+    t.nameHint = QStringLiteral("z.B. R.9.3");
+    t.nameIcon = importMarks::electionUnitName;
+    t.nameMissing = QStringLiteral("Bitte Wahlbetrieb eingeben");
+    t.infoText = QStringLiteral("Wahlbetrieb-Daten werden separat von OG-Daten gespeichert. "
+                                "Nur Austritte werden als Bewegungen erfasst.");
+    t.infoColor = AppTheme::lfAccent;
+    t.infoBeforeSwitch = true;
+    t.successNamePrefix = QStringLiteral("Wahlbetrieb: ");
+    t.successNote = QStringLiteral("Daten im Wahlbetrieb-Modus importiert");
+    t.successNoteColor = AppTheme::lfAccent;
+    t.successTint = QColor(0xFFE0F2F1);
+    return t;
+}
+
+LfImportScreen::LfImportScreen(state::ProviderContainer& container, QWidget* parent)
+    : WorkbookImportScreen(container, texts(), parent)
+{
+    setObjectName(QStringLiteral("lfImportScreen"));
+}
+
+} // namespace tavrel

@@ -1,0 +1,102 @@
+#pragma once
+
+// A window with a navigator over a temporary database, and the small steps the import
+// page tests share.
+
+#include "core/navigation/navigator.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/providers.h"
+#include "presentation/import/import_page.h"
+#include "presentation/import/providers/import_providers.h"
+#include "support/fake_platform.h"
+#include "support/qt_printers.h"
+#include "support/temp_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tavrel::testing {
+
+class ImportUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        container.overrideWithValue(databaseProvider, db.database());
+        home = new Page;
+        home->setTitle(QStringLiteral("Start"));
+        navigator.push(home);
+        navigator.resize(800, 900);
+        navigator.show();
+    }
+
+    static QString fixture(const QString& name)
+    {
+        return QStringLiteral(TAVREL_FIXTURES_DIR "/import/") + name;
+    }
+
+    // A file of the test's own in the fake platform's folder.
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(fakes.rootDir()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Waits until the condition holds (worker threads and queued rebuilds included).
+    template <typename F>
+    static bool waitFor(F condition)
+    {
+        const bool ok = QTest::qWaitFor(condition, 15000);
+        settle();
+        return ok;
+    }
+
+    ImportState importState() { return container.read(importStateProvider); }
+
+    // A line of the outcome card now shown (by object name), or empty.
+    static QString cardText(ImportPage* page, const char* name)
+    {
+        auto* label = page->outcomeCard() ? page->outcomeCard()->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    bool waitForOutcome()
+    {
+        return waitFor([this] {
+            const ImportStatus status = importState().status;
+            return status == ImportStatus::success || status == ImportStatus::error;
+        });
+    }
+
+    QString currentNotice() const
+    {
+        NoticeHost* host = NoticeHost::existingFor(&navigator);
+        return host ? host->currentMessage() : QString();
+    }
+
+    qint64 memberCount(const QString& mode)
+    {
+        return db->select(db->members).where(db->members.dataMode.equals(mode)).count();
+    }
+
+    FakePlatform fakes;
+    TempDatabase db;
+    state::ProviderContainer container;
+    Navigator navigator;
+    Page* home = nullptr;
+};
+
+} // namespace tavrel::testing
