@@ -249,3 +249,19 @@ TEST_F(CsvImportScreenUi, OutcomeOutlivesThePageUntilReset)
     EXPECT_EQ(importState().status, ImportStatus::idle);
     EXPECT_EQ(navigator.current(), home);
 }
+
+TEST_F(CsvImportScreenUi, PageClosedWhileImportingLetsTheImportFinish)
+{
+    ImportScreen* screen = open(QStringLiteral("stammdaten"));
+    fakes.fileDialogs.answerWith(fixture(QStringLiteral("20240131_Musterstadt_all.csv")));
+    screen->chooseFileButton()->click();
+    // Once the import runs, leaving the page does not stop it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return importState().status != ImportStatus::idle; }, 15000));
+    navigator.pop();
+    ASSERT_TRUE(waitForOutcome());
+    settle();
+    EXPECT_EQ(importState().status, ImportStatus::success);
+    EXPECT_EQ(memberCount(QStringLiteral("og")), 4);
+    EXPECT_EQ(currentNotice(), QString());
+    EXPECT_FALSE(container.read(importNotifierProvider)->isBusy());
+}
