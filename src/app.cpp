@@ -2,7 +2,7 @@
 
 #include "core/navigation/navigator.h"
 #include "domain/providers/providers.h"
-#include "presentation/home/start_page.h"
+#include "presentation/dashboard/dashboard_screen.h"
 
 #include <QTimer>
 
@@ -21,8 +21,7 @@ TavrelApp::TavrelApp(QWidget* parent)
     m_navigator = new Navigator(this);
     layout->addWidget(m_navigator);
 
-    m_navigator->push(new StartPage(*m_container));
-
+    m_navigator->push(new DashboardScreen(*m_container));
 }
 
 void TavrelApp::paintEvent(QPaintEvent* event)

@@ -174,6 +174,152 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.drawLine(QPointF(13.5, 9.5), QPointF(18, 9.5));
         p.drawLine(QPointF(13.5, 13), QPointF(18, 13));
         break;
+    case IconKind::calendar:
+        p.drawRoundedRect(QRectF(3.5, 5, 17, 15.5), 2, 2);
+        p.drawLine(QPointF(3.5, 9.5), QPointF(20.5, 9.5));
+        p.drawLine(QPointF(8, 3), QPointF(8, 6.5));
+        p.drawLine(QPointF(16, 3), QPointF(16, 6.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawRect(QRectF(6.5 + col * 4, 12 + row * 4, 2.2, 2.2));
+        break;
+    case IconKind::check:
+        p.drawPolyline(QPolygonF({QPointF(5, 12.5), QPointF(10, 17.5), QPointF(19.5, 7)}));
+        break;
+    case IconKind::chevronRight:
+        p.drawPolyline(QPolygonF({QPointF(10, 6.5), QPointF(15.5, 12), QPointF(10, 17.5)}));
+        break;
+    case IconKind::dragHandle:
+        p.drawLine(QPointF(5, 9.5), QPointF(19, 9.5));
+        p.drawLine(QPointF(5, 14.5), QPointF(19, 14.5));
+        break;
+    case IconKind::visibility:
+    case IconKind::visibilityOff: {
+        QPainterPath eye;
+        eye.moveTo(2.5, 12);
+        eye.quadTo(12, 2, 21.5, 12);
+        eye.quadTo(12, 22, 2.5, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        if (kind == IconKind::visibilityOff)
+            p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
+        break;
+    }
+    case IconKind::tune:
+        for (int i = 0; i < 3; ++i) {
+            const double y = 6 + i * 6;
+            const double knob = i == 1 ? 15 : 9;
+            p.drawLine(QPointF(3.5, y), QPointF(20.5, y));
+            p.setBrush(color);
+            p.drawEllipse(QPointF(knob, y), 2.2, 2.2);
+            p.setBrush(Qt::NoBrush);
+        }
+        break;
+    case IconKind::ballot:
+        p.drawRect(QRectF(3.5, 12, 17, 8.5));
+        p.drawLine(QPointF(7, 12), QPointF(17, 12));
+        p.drawPolygon(QPolygonF({QPointF(8, 3.5), QPointF(15, 3.5), QPointF(15, 12), QPointF(8, 12)}));
+        p.drawPolyline(QPolygonF({QPointF(9.5, 8), QPointF(11, 9.8), QPointF(13.8, 6)}));
+        break;
+    case IconKind::elderly:
+        p.drawEllipse(QRectF(8, 2.5, 4.5, 4.5));
+        p.drawPolyline(QPolygonF({QPointF(10, 8.5), QPointF(8.5, 14), QPointF(7, 21)}));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 14), QPointF(11, 16.5), QPointF(11.5, 21)}));
+        p.drawPolyline(QPolygonF({QPointF(9.8, 9.5), QPointF(13.5, 12), QPointF(16, 12)}));
+        p.drawLine(QPointF(16, 12), QPointF(17.5, 21));
+        break;
+    case IconKind::publicBuilding:
+        p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(21, 8), QPointF(3, 8)}));
+        for (double x : {6.0, 10.0, 14.0, 18.0})
+            p.drawLine(QPointF(x, 10.5), QPointF(x, 17));
+        p.drawLine(QPointF(3, 20), QPointF(21, 20));
+        break;
+    case IconKind::female:
+        p.drawEllipse(QPointF(12, 9), 5.5, 5.5);
+        p.drawLine(QPointF(12, 14.5), QPointF(12, 21.5));
+        p.drawLine(QPointF(8.5, 18), QPointF(15.5, 18));
+        break;
+    case IconKind::schoolCap:
+        p.drawPolygon(QPolygonF({QPointF(12, 4), QPointF(22, 9), QPointF(12, 14), QPointF(2, 9)}));
+        p.drawPolyline(QPolygonF({QPointF(6, 11), QPointF(6, 16), QPointF(12, 19), QPointF(18, 16),
+                                  QPointF(18, 11)}));
+        p.drawLine(QPointF(22, 9), QPointF(22, 15));
+        break;
+    case IconKind::accessibility:
+        p.drawEllipse(QRectF(10, 2, 4, 4));
+        p.drawLine(QPointF(4, 8.5), QPointF(20, 8.5));
+        p.drawLine(QPointF(12, 8.5), QPointF(12, 14));
+        p.drawPolyline(QPolygonF({QPointF(8, 21), QPointF(12, 14), QPointF(16, 21)}));
+        break;
+    case IconKind::storage:
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(4, 3.5 + i * 6, 16, 5), 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(7.5, 6 + i * 6), 1, 1);
+        break;
+    case IconKind::swap:
+        p.drawLine(QPointF(4, 8), QPointF(19, 8));
+        p.drawPolyline(QPolygonF({QPointF(15.5, 4.5), QPointF(19, 8), QPointF(15.5, 11.5)}));
+        p.drawLine(QPointF(20, 16), QPointF(5, 16));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 12.5), QPointF(5, 16), QPointF(8.5, 19.5)}));
+        break;
+    case IconKind::book:
+        p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(12, 20)}));
+        p.drawPolygon(QPolygonF({QPointF(12, 6), QPointF(7, 4), QPointF(3, 4.5), QPointF(3, 18.5),
+                                 QPointF(7, 18), QPointF(12, 20), QPointF(17, 18), QPointF(21, 18.5),
+                                 QPointF(21, 4.5), QPointF(17, 4)}));
+        break;
+    case IconKind::trash:
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawPolyline(QPolygonF({QPointF(9, 6.5), QPointF(9.5, 3.5), QPointF(14.5, 3.5), QPointF(15, 6.5)}));
+        p.drawPolygon(QPolygonF({QPointF(6, 6.5), QPointF(18, 6.5), QPointF(17, 20.5), QPointF(7, 20.5)}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
+    case IconKind::upload:
+        p.drawLine(QPointF(12, 15.5), QPointF(12, 4));
+        p.drawPolyline(QPolygonF({QPointF(7, 8.5), QPointF(12, 3.5), QPointF(17, 8.5)}));
+        p.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
+        break;
+    case IconKind::table:
+        p.drawRoundedRect(QRectF(3.5, 4.5, 17, 15), 1.5, 1.5);
+        p.drawLine(QPointF(3.5, 9.5), QPointF(20.5, 9.5));
+        p.drawLine(QPointF(3.5, 14.5), QPointF(20.5, 14.5));
+        p.drawLine(QPointF(9.5, 4.5), QPointF(9.5, 19.5));
+        break;
+    case IconKind::exitDoor:
+        p.drawPolyline(QPolygonF({QPointF(13, 4), QPointF(5, 4), QPointF(5, 20), QPointF(13, 20)}));
+        p.drawLine(QPointF(10, 12), QPointF(21, 12));
+        p.drawPolyline(QPolygonF({QPointF(17.5, 8.5), QPointF(21, 12), QPointF(17.5, 15.5)}));
+        break;
+    case IconKind::checklist:
+        p.drawRoundedRect(QRectF(5, 4.5, 14, 17), 1.5, 1.5);
+        p.drawRect(QRectF(9, 3, 6, 3));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 13.5), QPointF(11, 16), QPointF(15.5, 10.5)}));
+        break;
+    case IconKind::flag:
+        p.drawLine(QPointF(5.5, 3), QPointF(5.5, 21));
+        p.drawPolygon(QPolygonF({QPointF(5.5, 4), QPointF(19, 4), QPointF(15.5, 8.5), QPointF(19, 13),
+                                 QPointF(5.5, 13)}));
+        break;
+    case IconKind::shield:
+        p.drawPolygon(QPolygonF({QPointF(12, 2.5), QPointF(20, 5.5), QPointF(20, 11), QPointF(17, 17.5),
+                                 QPointF(12, 21.5), QPointF(7, 17.5), QPointF(4, 11), QPointF(4, 5.5)}));
+        p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
+        break;
+    case IconKind::history:
+        p.drawArc(QRectF(3.5, 3.5, 17, 17), 200 * 16, -310 * 16);
+        fillTriangle(p, color, {QPointF(1.5, 9.5), QPointF(6.5, 10.5), QPointF(3.5, 14.5)});
+        p.drawPolyline(QPolygonF({QPointF(12, 7.5), QPointF(12, 12), QPointF(15.5, 14)}));
+        break;
+    case IconKind::copy:
+        p.drawRoundedRect(QRectF(8.5, 7.5, 11.5, 13.5), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(5, 16.5), QPointF(5, 4.5), QPointF(15, 4.5)}));
+        break;
     }
 }
 

@@ -35,6 +35,31 @@ enum class IconKind {
     cake,
     settings,     // a cog
     badge,        // a card with a person: member card
+    calendar,
+    check,        // a tick
+    chevronRight,
+    dragHandle,   // two bars: grip to drag a row
+    visibility,   // an open eye
+    visibilityOff, // an eye struck through
+    tune,         // three sliders: customise
+    ballot,       // a ballot box: the election unit
+    elderly,      // a person with a walking stick
+    publicBuilding, // columns under a roof
+    female,       // the female sign
+    schoolCap,    // a mortarboard: youth
+    accessibility, // a figure with spread arms
+    storage,      // stacked drums: data management
+    swap,         // two opposed arrows
+    book,
+    trash,
+    upload,
+    table,        // a grid: workbook
+    exitDoor,     // a door with an arrow leaving it
+    checklist,    // a clipboard with a tick: auditors
+    flag,
+    shield,       // protection
+    history,      // a clock with a turning arrow: out of date
+    copy,         // two overlapping sheets
 };
 
 namespace icons {

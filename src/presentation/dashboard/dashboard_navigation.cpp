@@ -1,0 +1,102 @@
+#include "presentation/dashboard/dashboard_navigation.h"
+
+#include "core/navigation/navigator.h"
+#include "core/theme/app_theme.h"
+#include "domain/providers/active_view_provider.h"
+#include "presentation/common/placeholder_page.h"
+#include "presentation/dashboard/data_management_screen.h"
+#include "presentation/member/member_list_screen.h"
+
+namespace tavrel {
+
+namespace {
+
+struct Placeholder {
+    QString title;
+    // Whether the screen follows the mode: then "WB " titles and the teal bar in "lf".
+    bool followsMode = true;
+};
+
+Placeholder placeholderFor(Destination destination, const QString& mode)
+{
+    const bool wb = isWbMode(mode);
+    switch (destination) {
+    case Destination::board:
+        return {wb ? QStringLiteral("Fraktionsmitglieder") : QStringLiteral("Vorstand")};
+    case Destination::auditors: return {QStringLiteral("Kassenprüfer"), false};
+    case Destination::strikeLeaders: return {QStringLiteral("Streikleiter"), false};
+    case Destination::newEntries:
+    case Destination::ogChanges:
+    case Destination::exits:
+        return {wb ? QStringLiteral("WB Austritte") : QStringLiteral("Bewegungen")};
+    case Destination::youth: return {modeTitle(mode, QStringLiteral("Jugend"))};
+    case Destination::senioren:
+    case Destination::beamte:
+    case Destination::frauenvertretung:
+        return {modeTitle(mode, MemberCategoryMeta::of(categoryOf(destination)).label)};
+    case Destination::groupEmail: return {modeTitle(mode, QStringLiteral("Gruppen-Email"))};
+    case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
+    case Destination::familienrechtsschutz: return {QStringLiteral("Familienrechtsschutz"), false};
+    case Destination::outdatedData: return {modeTitle(mode, QStringLiteral("Veraltete Daten"))};
+    case Destination::settings: return {QStringLiteral("Einstellungen"), false};
+    case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
+    case Destination::importStammdaten: return {QStringLiteral("Stammdaten importieren"), false};
+    case Destination::importBewegungen: return {QStringLiteral("Bewegungen importieren"), false};
+    case Destination::xlsxImport: return {QStringLiteral("OG XLSX Import"), false};
+    case Destination::lfImport: return {QStringLiteral("WB Daten importieren")};
+    case Destination::memberList:
+    case Destination::memberSearch:
+    case Destination::sbvList:
+    case Destination::dataManagement:
+        break;
+    }
+    return {QString(), false};
+}
+
+} // namespace
+
+MemberCategory categoryOf(Destination destination)
+{
+    switch (destination) {
+    case Destination::beamte: return MemberCategory::beamte;
+    case Destination::frauenvertretung: return MemberCategory::frauenvertretung;
+    default: return MemberCategory::senioren;
+    }
+}
+
+Destination destinationOf(MemberCategory category)
+{
+    switch (category) {
+    case MemberCategory::senioren: return Destination::senioren;
+    case MemberCategory::beamte: return Destination::beamte;
+    case MemberCategory::frauenvertretung: return Destination::frauenvertretung;
+    }
+    return Destination::senioren;
+}
+
+Page* createDestinationPage(state::ProviderContainer& container, Destination destination)
+{
+    switch (destination) {
+    case Destination::memberList: return new MemberListScreen(container, false, false);
+    case Destination::memberSearch: return new MemberListScreen(container, true, false);
+    case Destination::sbvList: return new MemberListScreen(container, false, true);
+    case Destination::dataManagement: return new DataManagementScreen(container);
+    default: break;
+    }
+    const QString mode = container.read(activeViewProvider);
+    const Placeholder placeholder = placeholderFor(destination, mode);
+    const bool teal = placeholder.followsMode && isWbMode(mode);
+    return new PlaceholderPage(placeholder.title, teal ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
+}
+
+Page* openDestination(QWidget* from, state::ProviderContainer& container, Destination destination)
+{
+    Navigator* navigator = Navigator::of(from);
+    if (!navigator)
+        return nullptr;
+    Page* page = createDestinationPage(container, destination);
+    navigator->push(page);
+    return page;
+}
+
+} // namespace tavrel

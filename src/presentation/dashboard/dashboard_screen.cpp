@@ -1,0 +1,600 @@
+#include "presentation/dashboard/dashboard_screen.h"
+
+#include "core/navigation/navigator.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/error_view.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/layout_helpers.h"
+#include "core/widgets/loading_indicator.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/providers.h"
+#include "presentation/common/contact_button.h"
+#include "presentation/dashboard/birthday_card.h"
+#include "presentation/dashboard/confirm_dialog.h"
+#include "presentation/dashboard/dashboard_menu.h"
+#include "presentation/dashboard/dashboard_rules.h"
+#include "presentation/dashboard/dashboard_style.h"
+#include "presentation/dashboard/dashboard_tiles.h"
+#include "presentation/dashboard/jubilee_card.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/dashboard/reorderable_column.h"
+#include "presentation/dashboard/side_drawer.h"
+
+#include <QAction>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+
+constexpr int kContentMaxWidth = 820;
+constexpr int kMenuWidth = 304;
+constexpr double kHiddenOpacity = 0.4;
+const QColor kInfoBackground = QColor::fromRgba(0xFFE3F2FD);
+const QColor kInfoBorder = QColor::fromRgba(0xFF90CAF9);
+const QColor kInfoAccent = QColor::fromRgba(0xFF1565C0);
+
+// The content in a column of at most `maxWidth`, centred in whatever width there is.
+QWidget* centred(QWidget* inner, int maxWidth, const QString& objectName)
+{
+    auto* outer = new QWidget;
+    outer->setObjectName(objectName);
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(20, 20, 20, 28);
+    row->addStretch(0);
+    inner->setParent(outer);
+    inner->setMaximumWidth(maxWidth);
+    row->addWidget(inner, 1);
+    row->addStretch(0);
+    return outer;
+}
+
+QWidget* centredView(QWidget* view, const QString& objectName)
+{
+    auto* outer = new QWidget;
+    outer->setObjectName(objectName);
+    auto* column = new QVBoxLayout(outer);
+    column->addStretch(1);
+    view->setParent(outer);
+    column->addWidget(view);
+    column->addStretch(1);
+    return outer;
+}
+
+void dim(QWidget* widget)
+{
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(kHiddenOpacity);
+    widget->setGraphicsEffect(effect);
+}
+
+QPushButton* accentButton(const QString& text, const QColor& accent, bool filled, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(40);
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background-color: %1; }").arg(cssColor(accent))
+                                 : QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(accent)));
+    return button;
+}
+
+// The card of a list provider; while the list loads or after it failed, a card with the
+// loading view or the error view whose retry reloads the list.
+template <typename Card, typename P>
+QWidget* occasionBlock(state::ProviderWatcher& watcher, const P& provider, const QString& loading,
+                       const QString& failure)
+{
+    const auto list = watcher.watch(provider);
+    if (list.hasValue())
+        return new Card(watcher, list.value());
+    auto* frame = new QFrame;
+    styleAsCard(frame, QStringLiteral("occasionState"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 16, 16, 16);
+    if (list.isLoading())
+        column->addWidget(new LoadingIndicator(loading, frame));
+    else
+        column->addWidget(new ErrorView(failure, [&container = watcher.container(), p = &provider] {
+            container.invalidate(*p);
+        }, frame));
+    return frame;
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(state::ProviderContainer& container, QWidget* parent)
+    : Page(parent), m_container(container), m_watcher(new state::ProviderWatcher(container, this))
+{
+    setObjectName(QStringLiteral("dashboardScreen"));
+    m_scroll = fillWithVerticalScroller(this);
+
+    const QColor onBar = AppTheme::current().titleBarText;
+    m_menuButton = new QToolButton(this);
+    m_menuButton->setObjectName(QStringLiteral("menuButton"));
+    m_menuButton->setIcon(icons::icon(IconKind::menu, onBar, 24));
+    m_menuButton->setIconSize(QSize(24, 24));
+    m_menuButton->setToolTip(QStringLiteral("Menü"));
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setCursor(Qt::PointingHandCursor);
+    connect(m_menuButton, &QToolButton::clicked, this, [this] {
+        if (isMenuOpen())
+            m_drawer->closeDrawer();
+        else
+            openMenu();
+    });
+    setLeadingWidget(m_menuButton);
+
+    m_resetAction = new QAction(icons::icon(IconKind::refresh, onBar, 24), QString(), this);
+    m_resetAction->setToolTip(QStringLiteral("Standard wiederherstellen"));
+    connect(m_resetAction, &QAction::triggered, this, &DashboardScreen::confirmResetLayout);
+    m_editAction = new QAction(this);
+    connect(m_editAction, &QAction::triggered, this, [this] {
+        m_container.set(dashboardEditModeProvider, !m_chromeEditMode.value_or(false));
+    });
+    m_searchAction = new QAction(icons::icon(IconKind::search, onBar, 24), QString(), this);
+    m_searchAction->setToolTip(QStringLiteral("Mitglieder suchen"));
+    connect(m_searchAction, &QAction::triggered, this, [this] { navigate(Destination::memberSearch); });
+
+    m_drawer = new SideDrawer(this);
+    m_menu = new DashboardMenu(container);
+    m_drawer->setPanel(m_menu, kMenuWidth);
+    m_menu->onNavigate = [this](Destination destination) {
+        m_drawer->closeDrawer();
+        navigate(destination);
+    };
+    m_menu->onClose = [this] { m_drawer->closeDrawer(); };
+
+    connect(m_watcher, &state::ProviderWatcher::changed, this, &DashboardScreen::rebuild);
+    rebuild();
+}
+
+void DashboardScreen::refresh()
+{
+    if (m_chromeEditMode.value_or(false))
+        return;
+    refreshDashboard(m_container);
+}
+
+void DashboardScreen::openMenu()
+{
+    m_drawer->openDrawer();
+}
+
+bool DashboardScreen::isMenuOpen() const
+{
+    return m_drawer->isOpen();
+}
+
+void DashboardScreen::navigate(Destination destination)
+{
+    openDestination(this, m_container, destination);
+}
+
+void DashboardScreen::rebuild()
+{
+    const QString mode = m_watcher->watch(activeViewProvider);
+    const auto settingsValue = m_watcher->watch(settingsProvider);
+    const std::optional<SettingsData> settings =
+        settingsValue.hasValue() ? std::optional<SettingsData>(settingsValue.value()) : std::nullopt;
+    const bool editMode = m_watcher->watch(dashboardEditModeProvider);
+    rebuildChrome(mode, settings, editMode);
+
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int scrolled = bar->value();
+    QWidget* body = buildDashboardBody(mode, settings, editMode);
+    if (QWidget* old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(body);
+    // The new content has its height only after the layout ran.
+    bar->setValue(scrolled);
+    QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
+}
+
+void DashboardScreen::rebuildChrome(const QString& mode, const std::optional<SettingsData>& settings, bool editMode)
+{
+    setTitle(dashboardTitle(mode, settings));
+    setTitleBarColor(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
+    if (m_chromeEditMode == editMode)
+        return;
+    m_chromeEditMode = editMode;
+    const QColor onBar = AppTheme::current().titleBarText;
+    m_editAction->setIcon(icons::icon(editMode ? IconKind::check : IconKind::tune, onBar, 24));
+    m_editAction->setToolTip(editMode ? QStringLiteral("Fertig") : QStringLiteral("Dashboard anpassen"));
+    QList<QAction*> actions;
+    if (editMode)
+        actions << m_resetAction;
+    actions << m_editAction << m_searchAction;
+    setTitleBarActions(actions);
+}
+
+QWidget* DashboardScreen::buildDashboardBody(const QString& mode, const std::optional<SettingsData>& settings,
+                                             bool editMode)
+{
+    const auto count = m_watcher->watch(memberCountProvider);
+    if (count.isLoading())
+        return centredView(new LoadingIndicator(QStringLiteral("Lade Dashboard...")),
+                           QStringLiteral("dashboardLoading"));
+    if (count.hasError())
+        return centredView(new ErrorView(QStringLiteral("Fehler beim Laden des Dashboards"),
+                                         [this] { m_container.invalidate(memberCountProvider); }),
+                           QStringLiteral("dashboardError"));
+    if (count.value() == 0)
+        return buildWelcomePage(mode);
+    const DashboardLayout layout = m_watcher->watch(dashboardLayoutProvider);
+    const QString importMode = importModeOf(settings);
+    return editMode ? buildEditList(layout, mode, importMode) : buildDashboardContent(layout, mode, importMode);
+}
+
+// --- Welcome page ---------------------------------------------------------------------
+
+QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
+{
+    const bool wb = isWbMode(mode);
+    const QColor accent = AppTheme::modeAccent(mode);
+    const ThemeData& theme = AppTheme::current();
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("welcomePage"));
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(24, 32, 24, 32);
+    outer->addStretch(1);
+    auto* row = new QHBoxLayout;
+    auto* inner = new QWidget(page);
+    inner->setMaximumWidth(520);
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    row->addStretch(1);
+    row->addWidget(inner, 100);
+    row->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    QLabel* symbol = layout::centredImage(inner);
+    symbol->setPixmap(icons::pixmap(wb ? IconKind::ballot : IconKind::people, accent, 96, devicePixelRatioF()));
+    column->addWidget(symbol);
+    QLabel* title = layout::centredText(QStringLiteral("Willkommen beim\n") + productName(mode), inner, 26, true);
+    title->setObjectName(QStringLiteral("welcomeTitle"));
+    column->addWidget(title);
+    QLabel* line = layout::centredText(wb ? QStringLiteral("Importieren Sie Ihre Wahlbetrieb-Daten, um zu beginnen.")
+                                          : QStringLiteral("Importieren Sie Ihre Mitgliederdaten, um zu beginnen."),
+                                       inner, 15);
+    layout::setTextColor(line, theme.mutedText);
+    column->addWidget(line);
+    column->addSpacing(8);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    const auto importButton = [&](const QString& text, const char* name, bool filled, Destination destination) {
+        QPushButton* button = accentButton(text, accent, filled, inner);
+        button->setObjectName(QLatin1String(name));
+        button->setIcon(icons::icon(IconKind::upload, filled ? QColor(Qt::white) : accent, 18));
+        connect(button, &QPushButton::clicked, this, [this, destination] { navigate(destination); });
+        buttons->addWidget(button, 1);
+    };
+    if (wb) {
+        importButton(QStringLiteral("WB Daten importieren"), "importLf", true, Destination::lfImport);
+    } else {
+        importButton(QStringLiteral("CSV Import"), "importCsv", true, Destination::importStammdaten);
+        importButton(QStringLiteral("XLSX Import"), "importXlsx", false, Destination::xlsxImport);
+    }
+    column->addLayout(buttons);
+    column->addSpacing(12);
+
+    auto* info = new QFrame(inner);
+    info->setObjectName(QStringLiteral("welcomeInfo"));
+    info->setAttribute(Qt::WA_StyledBackground, true);
+    info->setStyleSheet(QStringLiteral("QFrame#welcomeInfo { background-color: %1; border: 1px solid %2; "
+                                       "border-radius: 12px; }")
+                            .arg(cssColor(theme.isDark() ? QColor(0x0D, 0x2A, 0x45) : kInfoBackground),
+                                 cssColor(kInfoBorder)));
+    auto* infoColumn = new QVBoxLayout(info);
+    infoColumn->setContentsMargins(18, 14, 18, 16);
+    infoColumn->setSpacing(8);
+    QLabel* infoTitle = boldLabel(QStringLiteral("Neu hier?"), 16, info);
+    layout::setTextColor(infoTitle, theme.isDark() ? kInfoBorder : kInfoAccent);
+    infoColumn->addWidget(infoTitle);
+    auto* infoText = new QLabel(QStringLiteral("Im Benutzerhandbuch finden Sie eine ausführliche Anleitung zu allen "
+                                               "Funktionen der App."),
+                                info);
+    infoText->setWordWrap(true);
+    infoColumn->addWidget(infoText);
+    QPushButton* manual = accentButton(QStringLiteral("Benutzerhandbuch öffnen"), kInfoAccent, false, info);
+    manual->setObjectName(QStringLiteral("openManual"));
+    manual->setIcon(icons::icon(IconKind::book, kInfoAccent, 18));
+    connect(manual, &QPushButton::clicked, this, [this] { navigate(Destination::userManual); });
+    infoColumn->addWidget(manual);
+    column->addWidget(info);
+
+    QLabel* tip = layout::centredText(QStringLiteral("Tipp: Einstellungen finden Sie im Menü (☰)"), inner, 12);
+    layout::setTextColor(tip, theme.mutedText);
+    column->addWidget(tip);
+    return page;
+}
+
+// --- Normal view ----------------------------------------------------------------------
+
+QWidget* DashboardScreen::buildDashboardContent(const DashboardLayout& layout, const QString& mode,
+                                                const QString& importMode)
+{
+    auto* column = new QWidget;
+    auto* blocks = new QVBoxLayout(column);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    blocks->setSpacing(0);
+    for (const QString& block : shownBlocks(layout, mode, importMode)) {
+        const bool section = isSectionBlock(block);
+        if (blocks->count() > 0)
+            blocks->addSpacing(section ? 24 : 16);
+        QWidget* widget = section ? buildNormalBlock(layout, block, mode, importMode) : buildOccasionBlock(block);
+        widget->setProperty("blockId", block);
+        blocks->addWidget(widget);
+    }
+    blocks->addStretch(1);
+    return centred(column, kContentMaxWidth, QStringLiteral("dashboardContent"));
+}
+
+QWidget* DashboardScreen::buildOccasionBlock(const QString& block)
+{
+    if (block == QLatin1String("card_birthdays"))
+        return occasionBlock<BirthdayCard>(*m_watcher, todayBirthdaysProvider, QStringLiteral("Lade Geburtstage..."),
+                                           QStringLiteral("Fehler beim Laden der Geburtstage"));
+    return occasionBlock<JubileeCard>(*m_watcher, currentMonthJubileesProvider, QStringLiteral("Lade Jubiläen..."),
+                                      QStringLiteral("Fehler beim Laden der Jubiläen"));
+}
+
+QWidget* DashboardScreen::buildSectionHeader(const QString& section, const QString& mode, QWidget* parent)
+{
+    QLabel* title = boldLabel(sectionTitle(section, mode), 17, parent);
+    title->setObjectName(QStringLiteral("sectionTitle"));
+    title->setContentsMargins(4, 0, 0, 0);
+    return title;
+}
+
+QWidget* DashboardScreen::buildNormalBlock(const DashboardLayout& layout, const QString& section,
+                                           const QString& mode, const QString& importMode)
+{
+    auto* block = new QWidget;
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(buildSectionHeader(section, mode, block));
+    for (const QString& id : sectionTiles(layout, section, mode, importMode, false))
+        if (DashboardTile* tile = buildTile(id, mode, sectionCarriesCounts(section), true))
+            column->addWidget(tile);
+    return block;
+}
+
+DashboardTile* DashboardScreen::buildTile(const QString& id, const QString& mode, bool withCount, bool interactive)
+{
+    const std::optional<TileSpec> spec = tileSpec(id, mode);
+    if (!spec)
+        return nullptr;
+    std::optional<int> count;
+    if (withCount && spec->count) {
+        const auto value = m_watcher->watch(*spec->count);
+        if (value.hasValue())
+            count = value.value();
+    }
+    std::function<void()> onTap;
+    if (interactive)
+        onTap = [this, destination = spec->destination] { navigate(destination); };
+    return new DashboardTile(*spec, count, std::move(onTap));
+}
+
+// --- Customisation --------------------------------------------------------------------
+
+QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, const QString& mode, const QString& importMode)
+{
+    auto* column = new ReorderableColumn(AppTheme::modeAccent(mode), 12);
+    column->setObjectName(QStringLiteral("blockColumn"));
+    const QStringList offered = availableBlocks(layout, mode, importMode);
+    for (const QString& block : offered)
+        buildEditBlock(layout, block, mode, importMode)->setParent(column);
+    for (QWidget* row : column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (row->property("blockId").isValid())
+            column->addRow(row, row->findChild<DragHandle*>(QStringLiteral("blockHandle")));
+    column->onReorder = [this, offered](int oldIndex, int newIndex) {
+        runLayoutChange([&](DashboardLayoutNotifier& notifier) { notifier.reorderBlocks(offered, oldIndex, newIndex); });
+    };
+    auto* holder = new QWidget;
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(0, 0, 0, 0);
+    holderColumn->addWidget(column);
+    holderColumn->addStretch(1);
+    return centred(holder, kContentMaxWidth, QStringLiteral("dashboardEditList"));
+}
+
+QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QString& block, const QString& mode,
+                                         const QString& importMode)
+{
+    const QColor accent = AppTheme::modeAccent(mode);
+    auto* handle = new DragHandle;
+    handle->setObjectName(QStringLiteral("blockHandle"));
+    if (!isSectionBlock(block)) {
+        const bool birthdays = block == QLatin1String("card_birthdays");
+        auto* row = new QFrame;
+        styleAsCard(row, QStringLiteral("editCardRow"));
+        row->setProperty("blockId", block);
+        auto* layoutRow = new QHBoxLayout(row);
+        layoutRow->setContentsMargins(14, 8, 8, 8);
+        layoutRow->setSpacing(12);
+        layoutRow->addWidget(tintedSymbol(birthdays ? IconKind::cake : IconKind::star, accent, row));
+        layoutRow->addWidget(boldLabel(birthdays ? QStringLiteral("Geburtstage") : QStringLiteral("Jubilare"), 15, row),
+                             1);
+        const bool hidden = layout.isHidden(block);
+        layoutRow->addWidget(visibilityToggle(block, hidden, row));
+        handle->setParent(row);
+        layoutRow->addWidget(handle);
+        if (hidden)
+            dim(row);
+        return row;
+    }
+
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("editSection"));
+    panel->setProperty("blockId", block);
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(QStringLiteral("QFrame#editSection { background-color: %1; border-radius: 12px; }")
+                             .arg(cssColor(QColor(accent.red(), accent.green(), accent.blue(), 18))));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 10, 8, 12);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->addWidget(buildSectionHeader(block, mode, panel), 1);
+    handle->setParent(panel);
+    header->addWidget(handle);
+    column->addLayout(header);
+
+    const QStringList tiles = sectionTiles(layout, block, mode, importMode, true);
+    auto* tileColumn = new ReorderableColumn(accent, 8, panel);
+    tileColumn->setObjectName(QStringLiteral("tileColumn"));
+    tileColumn->setProperty("section", block);
+    for (const QString& id : tiles) {
+        auto* row = new QWidget(tileColumn);
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(6);
+        DashboardTile* tile = buildTile(id, mode, sectionCarriesCounts(block), false);
+        if (!tile)
+            continue;
+        const bool hidden = layout.isHidden(id);
+        if (hidden)
+            dim(tile);
+        rowLayout->addWidget(tile, 1);
+        rowLayout->addWidget(visibilityToggle(id, hidden, row));
+        auto* tileHandle = new DragHandle(row);
+        rowLayout->addWidget(tileHandle);
+        tileColumn->addRow(row, tileHandle);
+    }
+    tileColumn->onReorder = [this, block, tiles](int oldIndex, int newIndex) {
+        runLayoutChange(
+            [&](DashboardLayoutNotifier& notifier) { notifier.reorderTiles(block, tiles, oldIndex, newIndex); });
+    };
+    column->addWidget(tileColumn);
+    return panel;
+}
+
+QToolButton* DashboardScreen::visibilityToggle(const QString& id, bool hidden, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("visibilityToggle"));
+    button->setProperty("toggleId", id);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(icons::icon(hidden ? IconKind::visibilityOff : IconKind::visibility,
+                                AppTheme::current().mutedText, 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(hidden ? QStringLiteral("Einblenden") : QStringLiteral("Ausblenden"));
+    connect(button, &QToolButton::clicked, this, [this, id] {
+        runLayoutChange([&](DashboardLayoutNotifier& notifier) { notifier.toggleHidden(id); });
+    });
+    return button;
+}
+
+void DashboardScreen::runLayoutChange(const std::function<void(DashboardLayoutNotifier&)>& change)
+{
+    const auto notifier = m_container.read(dashboardLayoutNotifierProvider);
+    runGuarded(this, QStringLiteral("Fehler beim Speichern der Anordnung: "), [&] { change(*notifier); });
+}
+
+void DashboardScreen::confirmResetLayout()
+{
+    const QString label = isWbMode(m_container.read(activeViewProvider)) ? QStringLiteral("WB") : QStringLiteral("OG");
+    if (!confirmDialog(this, QStringLiteral("Dashboard zurücksetzen?"),
+                       QStringLiteral("Die Anordnung des ") + label +
+                           QStringLiteral("-Dashboards wird auf den Standard zurückgesetzt. Der andere Modus bleibt "
+                                          "unverändert."),
+                       QStringLiteral("Zurücksetzen")))
+        return;
+    runLayoutChange([](DashboardLayoutNotifier& notifier) { notifier.reset(); });
+}
+
+// --- For tests ------------------------------------------------------------------------
+
+QWidget* DashboardScreen::bodyWidget() const
+{
+    return m_scroll->widget();
+}
+
+QString DashboardScreen::bodyKind() const
+{
+    return bodyWidget() ? bodyWidget()->objectName() : QString();
+}
+
+QStringList DashboardScreen::blockIds() const
+{
+    QStringList ids;
+    if (!bodyWidget())
+        return ids;
+    if (ReorderableColumn* column = blockColumn()) {
+        for (int i = 0; i < column->rowCount(); ++i)
+            ids << column->rowAt(i)->property("blockId").toString();
+        return ids;
+    }
+    for (QWidget* widget : bodyWidget()->findChildren<QWidget*>())
+        if (widget->property("blockId").isValid())
+            ids << widget->property("blockId").toString();
+    return ids;
+}
+
+QList<DashboardTile*> DashboardScreen::tiles() const
+{
+    return bodyWidget() ? bodyWidget()->findChildren<DashboardTile*>() : QList<DashboardTile*>();
+}
+
+DashboardTile* DashboardScreen::tile(const QString& id) const
+{
+    for (DashboardTile* tile : tiles())
+        if (tile->tileId() == id)
+            return tile;
+    return nullptr;
+}
+
+BirthdayCard* DashboardScreen::birthdayCard() const
+{
+    return bodyWidget() ? bodyWidget()->findChild<BirthdayCard*>() : nullptr;
+}
+
+JubileeCard* DashboardScreen::jubileeCard() const
+{
+    return bodyWidget() ? bodyWidget()->findChild<JubileeCard*>() : nullptr;
+}
+
+ReorderableColumn* DashboardScreen::blockColumn() const
+{
+    return bodyWidget() ? bodyWidget()->findChild<ReorderableColumn*>(QStringLiteral("blockColumn")) : nullptr;
+}
+
+ReorderableColumn* DashboardScreen::tileColumn(const QString& section) const
+{
+    return findInBody<ReorderableColumn>(QStringLiteral("tileColumn"), "section", section);
+}
+
+QToolButton* DashboardScreen::visibilityButton(const QString& id) const
+{
+    return findInBody<QToolButton>(QStringLiteral("visibilityToggle"), "toggleId", id);
+}
+
+template <typename W>
+W* DashboardScreen::findInBody(const QString& objectName, const char* property, const QString& value) const
+{
+    if (!bodyWidget())
+        return nullptr;
+    for (W* widget : bodyWidget()->findChildren<W*>(objectName))
+        if (widget->property(property).toString() == value)
+            return widget;
+    return nullptr;
+}
+
+} // namespace tavrel

@@ -1,0 +1,123 @@
+#include "presentation/dashboard/dashboard_tiles.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/layout_helpers.h"
+#include "domain/providers/active_view_provider.h"
+#include "presentation/dashboard/dashboard_style.h"
+#include "presentation/dashboard/group_filter_button.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tavrel {
+
+namespace {
+
+TileSpec categoryTile(const QString& id, MemberCategory category)
+{
+    const MemberCategoryMeta& meta = MemberCategoryMeta::of(category);
+    return {id, meta.label, groupFilterIcon(meta.key), meta.color.shade500, nullptr, destinationOf(category)};
+}
+
+} // namespace
+
+std::optional<TileSpec> tileSpec(const QString& id, const QString& mode)
+{
+    const QColor accent = AppTheme::modeAccent(mode);
+    const bool wb = isWbMode(mode);
+    if (id == QLatin1String("board"))
+        return TileSpec{id, wb ? QStringLiteral("Fraktion") : QStringLiteral("Vorstand"), IconKind::people, accent,
+                        &boardMembersCountProvider, Destination::board};
+    if (id == QLatin1String("auditors"))
+        return TileSpec{id, QStringLiteral("Kassenpruefer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
+                        Destination::auditors};
+    if (id == QLatin1String("strike_leaders"))
+        return TileSpec{id, QStringLiteral("Streikleiter"), IconKind::flag, palette::deepOrange,
+                        &strikeLeadersCountProvider, Destination::strikeLeaders};
+    if (id == QLatin1String("members"))
+        return TileSpec{id, QStringLiteral("Mitglieder"), IconKind::person, accent, nullptr, Destination::memberList};
+    if (id == QLatin1String("youth"))
+        return TileSpec{id, QStringLiteral("Jugend"), IconKind::schoolCap, palette::pink, nullptr, Destination::youth};
+    if (id == QLatin1String("sbv"))
+        return TileSpec{id, QStringLiteral("SBV"), IconKind::accessibility, palette::indigo, nullptr, Destination::sbvList};
+    if (id == QLatin1String("senioren"))
+        return categoryTile(id, MemberCategory::senioren);
+    if (id == QLatin1String("beamte"))
+        return categoryTile(id, MemberCategory::beamte);
+    if (id == QLatin1String("frauenvertretung"))
+        return categoryTile(id, MemberCategory::frauenvertretung);
+    if (id == QLatin1String("group_email"))
+        return TileSpec{id, QStringLiteral("Gruppen-Email"), IconKind::email, palette::blue, nullptr, Destination::groupEmail};
+    if (id == QLatin1String("phone_list"))
+        return TileSpec{id, QStringLiteral("Telefonliste"), IconKind::phone, accent, nullptr, Destination::phoneList};
+    // The count of members without family legal protection comes with the
+    // communication lists; until then the tile carries no number.
+    if (id == QLatin1String("familienrs"))
+        return TileSpec{id, QStringLiteral("FamilienRS"), IconKind::shield, palette::purple, nullptr,
+                        Destination::familienrechtsschutz};
+    if (id == QLatin1String("outdated_data"))
+        return TileSpec{id, QStringLiteral("Veraltete Daten"), IconKind::history, palette::orange, &outdatedDataCountProvider,
+                        Destination::outdatedData};
+    if (id == QLatin1String("new_entries"))
+        return TileSpec{id, QStringLiteral("Neueintritte"), IconKind::personAdd, palette::green, &newEntriesCountProvider,
+                        Destination::newEntries};
+    if (id == QLatin1String("og_changes"))
+        return TileSpec{id, QStringLiteral("OG-Wechsel"), IconKind::swap, palette::orange, &ogChangeCountProvider,
+                        Destination::ogChanges};
+    if (id == QLatin1String("exits"))
+        return TileSpec{id, QStringLiteral("Austritte"), IconKind::exitDoor, palette::red, &exitsCountProvider,
+                        Destination::exits};
+    return std::nullopt;
+}
+
+DashboardTile::DashboardTile(const TileSpec& spec, std::optional<int> count, std::function<void()> onTap,
+                             QWidget* parent)
+    : Clickable<QFrame>(onTap, parent), m_id(spec.id), m_interactive(static_cast<bool>(onTap))
+{
+    styleAsCard(this, QStringLiteral("dashboardTile"));
+    setProperty("tileId", spec.id);
+    if (m_interactive)
+        setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(14);
+    row->addWidget(tintedSymbol(spec.icon, spec.tint, this));
+
+    m_label = new QLabel(spec.label, this);
+    m_label->setTextFormat(Qt::PlainText);
+    QFont font = m_label->font();
+    font.setPixelSize(15);
+    font.setWeight(QFont::Medium);
+    m_label->setFont(font);
+    row->addWidget(m_label, 1);
+
+    if (count) {
+        m_badge = new QLabel(QString::number(*count), this);
+        m_badge->setObjectName(QStringLiteral("tileBadge"));
+        m_badge->setAlignment(Qt::AlignCenter);
+        m_badge->setMinimumWidth(32);
+        m_badge->setStyleSheet(
+            QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
+                           "padding: 2px 10px; font-weight: bold; }")
+                .arg(cssColor(spec.tint), cssColor(withOpacity(spec.tint, 0.14))));
+        row->addWidget(m_badge);
+    }
+    auto* chevron = new QLabel(this);
+    chevron->setPixmap(icons::pixmap(IconKind::chevronRight, AppTheme::current().mutedText, 20, devicePixelRatioF()));
+    row->addWidget(chevron);
+}
+
+QString DashboardTile::label() const
+{
+    return m_label->text();
+}
+
+std::optional<QString> DashboardTile::badgeText() const
+{
+    if (!m_badge)
+        return std::nullopt;
+    return m_badge->text();
+}
+
+} // namespace tavrel

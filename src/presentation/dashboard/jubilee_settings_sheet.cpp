@@ -1,0 +1,293 @@
+#include "presentation/dashboard/jubilee_settings_sheet.h"
+
+#include "core/clock.h"
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/layout_helpers.h"
+#include "domain/providers/providers.h"
+#include "presentation/common/contact_button.h"
+#include "presentation/dashboard/dashboard_style.h"
+#include "presentation/dashboard/occasion_card.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tavrel {
+
+using platform::Platform;
+
+namespace {
+
+// A whole number within [low, high]; none for anything else.
+std::optional<int> yearIn(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> stored(std::optional<int> value)
+{
+    return value ? std::optional<qint64>(*value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDate> pickDate(QWidget* parent, const QDate& initial)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("datePicker"));
+    dialog.setWindowTitle(QStringLiteral("Datum wählen"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* calendar = new QCalendarWidget(&dialog);
+    calendar->setMinimumDate(QDate(2000, 1, 1));
+    calendar->setMaximumDate(QDate(2100, 1, 1));
+    calendar->setSelectedDate(initial);
+    calendar->setGridVisible(false);
+    column->addWidget(calendar);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+    column->addWidget(buttons);
+    if (Platform::messageBoxes().exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return calendar->selectedDate();
+}
+
+JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
+    : QDialog(parent), m_container(container), m_accent(accent)
+{
+    setObjectName(QStringLiteral("jubileeSettingsSheet"));
+    setWindowTitle(QStringLiteral("Jubilare Einstellungen"));
+    setMinimumWidth(440);
+    const JubileeDateRange range = container.read(jubileeDateRangeProvider);
+    m_from = range.from;
+    m_to = range.to;
+    loadSettings();
+
+    const ThemeData& theme = AppTheme::current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(10);
+
+    auto* title = new QLabel(QStringLiteral("Jubilare Einstellungen"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    column->addSpacing(4);
+    column->addWidget(boldLabel(QStringLiteral("Zeitraum"), 14, this));
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    const int thisYear = defaultClock().today().year();
+    for (int year : {thisYear - 1, thisYear, thisYear + 1}) {
+        auto* chip = new QPushButton(QString::number(year), this);
+        chip->setObjectName(QStringLiteral("yearChip"));
+        chip->setProperty("year", year);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setAutoDefault(false);
+        connect(chip, &QPushButton::clicked, this, [this, year] { setQuickRange(year); });
+        chips->addWidget(chip);
+        m_chips << chip;
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(12);
+    for (auto [label, button, pick] : {std::tuple{QStringLiteral("Von"), &m_fromButton, &JubileeSettingsSheet::pickFrom},
+                                       std::tuple{QStringLiteral("Bis"), &m_toButton, &JubileeSettingsSheet::pickTo}}) {
+        auto* field = new QVBoxLayout;
+        field->setSpacing(2);
+        auto* caption = new QLabel(label, this);
+        layout::setTextColor(caption, theme.mutedText);
+        field->addWidget(caption);
+        *button = new QPushButton(this);
+        (*button)->setObjectName(label == QLatin1String("Von") ? QStringLiteral("fromField") : QStringLiteral("toField"));
+        (*button)->setProperty("variant", QStringLiteral("outlined"));
+        (*button)->setIcon(icons::icon(IconKind::calendar, m_accent, 18));
+        (*button)->setCursor(Qt::PointingHandCursor);
+        (*button)->setAutoDefault(false);
+        connect(*button, &QPushButton::clicked, this, [this, pick = pick] { (this->*pick)(); });
+        field->addWidget(*button);
+        dates->addLayout(field, 1);
+    }
+    column->addLayout(dates);
+
+    column->addSpacing(8);
+    column->addWidget(boldLabel(QStringLiteral("Jubiläumsjahre"), 14, this));
+    auto* hint = new QLabel(QStringLiteral("Standard: 25, 40, 50, ab 60 alle 5 Jahre"), this);
+    layout::setTextColor(hint, theme.mutedText);
+    column->addWidget(hint);
+    if (m_loaded) {
+        column->addWidget(yearRow(QStringLiteral("Zusätzliches Jahr:"), QStringLiteral("z.B. 10"), m_extraYear,
+                                  m_extraField, m_extraSuffix));
+        column->addWidget(yearRow(QStringLiteral("Alle ab Jahr:"), QStringLiteral("z.B. 60"), m_allFromYear,
+                                  m_allFromField, m_allFromSuffix));
+        connect(m_extraField, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_extraYear = yearIn(text, 1, 99);
+            refresh();
+        });
+        connect(m_allFromField, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_allFromYear = yearIn(text, 0, 99);
+            refresh();
+        });
+    }
+
+    column->addSpacing(8);
+    m_apply = new QPushButton(QStringLiteral("Anwenden"), this);
+    m_apply->setObjectName(QStringLiteral("applyButton"));
+    m_apply->setProperty("variant", QStringLiteral("filled"));
+    m_apply->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(cssColor(m_accent)));
+    m_apply->setCursor(Qt::PointingHandCursor);
+    m_apply->setAutoDefault(false);
+    connect(m_apply, &QPushButton::clicked, this, &JubileeSettingsSheet::apply);
+    column->addWidget(m_apply);
+    refresh();
+}
+
+QWidget* JubileeSettingsSheet::yearRow(const QString& label, const QString& hint, std::optional<int> value,
+                                       QLineEdit*& field, QLabel*& suffix)
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* caption = new QLabel(label, row);
+    caption->setMinimumWidth(130);
+    layout->addWidget(caption);
+    field = new QLineEdit(row);
+    field->setPlaceholderText(hint);
+    field->setValidator(new QIntValidator(-999, 999, field));
+    field->setMaximumWidth(90);
+    if (value)
+        field->setText(QString::number(*value));
+    layout->addWidget(field);
+    suffix = new QLabel(row);
+    layout::setTextColor(suffix, m_accent);
+    layout->addWidget(suffix, 1);
+    return row;
+}
+
+void JubileeSettingsSheet::open(QWidget* over, state::ProviderContainer& container, const QColor& accent)
+{
+    JubileeSettingsSheet sheet(container, accent, over ? over->window() : nullptr);
+    Platform::messageBoxes().exec(sheet);
+}
+
+void JubileeSettingsSheet::loadSettings()
+{
+    const auto settings = m_container.read(settingsProvider);
+    if (!settings.hasValue())
+        return;
+    m_extraYear = settings.value().jubileeCustomYear ? std::optional<int>(int(*settings.value().jubileeCustomYear))
+                                                     : std::nullopt;
+    m_allFromYear = settings.value().jubileeShowAllFromYear
+                        ? std::optional<int>(int(*settings.value().jubileeShowAllFromYear))
+                        : std::nullopt;
+    m_loaded = true;
+}
+
+QPushButton* JubileeSettingsSheet::yearChip(int year) const
+{
+    for (QPushButton* chip : m_chips)
+        if (chip->property("year").toInt() == year)
+            return chip;
+    return nullptr;
+}
+
+void JubileeSettingsSheet::refresh()
+{
+    const ThemeData& theme = AppTheme::current();
+    for (QPushButton* chip : m_chips) {
+        const int year = chip->property("year").toInt();
+        const bool exact = m_from == QDate(year, 1, 1) && m_to == QDate(year, 12, 31);
+        chip->setProperty("highlighted", exact);
+        QColor tint = m_accent;
+        tint.setAlphaF(0.20);
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 5px 14px; "
+                                           "background-color: %2; }")
+                                .arg(cssColor(exact ? m_accent : theme.divider),
+                                     cssColor(exact ? tint : QColor(Qt::transparent))));
+    }
+    m_fromButton->setText(dottedDate(m_from));
+    m_toButton->setText(dottedDate(m_to));
+    if (m_extraSuffix)
+        m_extraSuffix->setText(m_extraYear ? QString::number(*m_extraYear) + QStringLiteral(" J.") : QString());
+    if (m_allFromSuffix)
+        m_allFromSuffix->setText(m_allFromYear ? QStringLiteral("ab ") + QString::number(*m_allFromYear)
+                                                     + QStringLiteral(" jährlich")
+                                               : QString());
+}
+
+void JubileeSettingsSheet::setQuickRange(int year)
+{
+    m_from = QDate(year, 1, 1);
+    m_to = QDate(year, 12, 31);
+    refresh();
+}
+
+void JubileeSettingsSheet::pickFrom()
+{
+    pickEnd(true);
+}
+
+void JubileeSettingsSheet::pickTo()
+{
+    pickEnd(false);
+}
+
+void JubileeSettingsSheet::pickEnd(bool from)
+{
+    const auto picked = pickDate(this, from ? m_from : m_to);
+    if (!picked)
+        return;
+    // The other end follows when the range would turn round.
+    if (from) {
+        m_from = *picked;
+        m_to = std::max(m_to, m_from);
+    } else {
+        m_to = *picked;
+        m_from = std::min(m_from, m_to);
+    }
+    refresh();
+}
+
+void JubileeSettingsSheet::apply()
+{
+    m_container.set(jubileeDateRangeProvider, JubileeDateRange{m_from, m_to});
+    bool written = true;
+    if (m_loaded) {
+        runGuarded(this, QStringLiteral("Fehler beim Speichern der Einstellungen: "), [this, &written] {
+            written = false;
+            SettingsCompanion changes;
+            changes.jubileeCustomYear = stored(m_extraYear);
+            changes.jubileeShowAllFromYear = stored(m_allFromYear);
+            m_container.read(databaseProvider)->updateSettings(changes);
+            written = true;
+        });
+    }
+    m_container.invalidate(settingsProvider);
+    m_container.invalidate(yearlyJubileesProvider);
+    m_container.invalidate(currentMonthJubileesProvider);
+    if (written)
+        accept();
+}
+
+} // namespace tavrel

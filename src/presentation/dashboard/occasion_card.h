@@ -1,0 +1,101 @@
+#pragma once
+
+// What the birthday and jubilee cards have in common: the card frame, the header (symbol,
+// title, member-group filter, calendar button) and a body of entries or an empty text.
+
+#include "core/state/provider_watcher.h"
+#include "core/widgets/icons.h"
+#include "data/database/tables.h"
+
+#include <QColor>
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tavrel {
+
+class GroupFilterButton;
+class MemberEntry;
+class OccasionListDialog;
+
+class OccasionCard : public QFrame {
+    Q_OBJECT
+public:
+    GroupFilterButton* filterButton() const { return m_filter; }
+    QToolButton* calendarButton() const { return m_calendar; }
+    QList<MemberEntry*> entries() const;
+    // The text shown without entries; empty while entries are shown.
+    QString emptyText() const;
+
+protected:
+    struct Header {
+        IconKind icon;
+        QString title;
+        QString storedFilterKey;
+        std::function<void(const QString&)> onFilter;
+        QString calendarTooltip;
+        std::function<void()> onCalendar;
+    };
+    OccasionCard(state::ProviderWatcher& watcher, const QString& objectName, const Header& header,
+                 QWidget* parent);
+
+    state::ProviderContainer& container() { return m_watcher.container(); }
+    const QString& mode() const { return m_mode; }
+    bool isWb() const;
+    QColor accent() const;
+    // The stored key as the card shows it in this mode.
+    QString shownFilterKey() const;
+
+    // What changes the stored group key of a card.
+    template <typename Notifier>
+    static std::function<void(const QString&)> filterSetter(state::ProviderContainer& container)
+    {
+        return [&container](const QString& key) { Notifier(container).setFilter(key); };
+    }
+
+    // One entry per item, or without items the empty text: "<emptyBase>" for the group
+    // "alle", else "<emptyBase> (<group label>)".
+    template <typename T, typename MakeEntry>
+    void showEntries(const QList<T>& items, const QString& emptyBase, MakeEntry makeEntry)
+    {
+        if (items.isEmpty())
+            setEmptyText(emptyBase);
+        for (const T& item : items)
+            addEntry(makeEntry(item));
+    }
+    // Pushes the member card on the navigator that shows this card.
+    void openMemberCard(const MemberData& member);
+
+    // Runs a list dialog modally: `setup` once, then `fill` builds its body now and again
+    // whenever a provider it watched changes.
+    using DialogFill = std::function<void(OccasionListDialog&, state::ProviderWatcher&)>;
+    void runListDialog(IconKind icon, const std::function<void(OccasionListDialog&)>& setup, const DialogFill& fill);
+    // The open action of an entry inside a dialog: closes the dialog, then shows the
+    // member card.
+    std::function<void()> openFromDialog(OccasionListDialog& dialog, const MemberData& member);
+
+private:
+    void addEntry(MemberEntry* entry);
+    void setEmptyText(const QString& base);
+
+    state::ProviderWatcher& m_watcher;
+    QString m_mode;
+    QString m_filterKey;
+    GroupFilterButton* m_filter = nullptr;
+    QToolButton* m_calendar = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QLabel* m_empty = nullptr;
+};
+
+// "Dezember 2026": the full German month name and the year.
+QString germanMonthYear(const QDate& date);
+QString germanMonthName(int month);
+QString dottedDate(const QDate& date);
+
+} // namespace tavrel

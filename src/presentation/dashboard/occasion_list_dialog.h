@@ -1,0 +1,63 @@
+#pragma once
+
+// The frame of the birthday and jubilee list dialogs: a header band in the accent
+// colour (symbol, title, optional subtitle, header buttons, close button) above a
+// scrolling body that shows loading, a failure, an empty text or groups of entries.
+
+#include "core/widgets/icons.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QHBoxLayout;
+class QScrollArea;
+class QToolButton;
+
+namespace tavrel {
+
+class OccasionListDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Group {
+        QString heading;
+        QList<QWidget*> entries;
+    };
+
+    OccasionListDialog(IconKind icon, const QColor& accent, QWidget* parent = nullptr);
+
+    void setHeading(const QString& title, const QString& subtitle = QString());
+    QString headingTitle() const;
+    QString headingSubtitle() const;
+    QToolButton* addHeaderButton(IconKind icon, const QString& tooltip, std::function<void()> onClick);
+
+    void showLoading();
+    void showMessage(const QString& text);
+    void showGroups(const QList<Group>& groups);
+    // What the body shows now: the message, or empty while groups or loading are shown.
+    QString bodyMessage() const;
+    QStringList groupHeadings() const;
+
+    // At most 600 wide and 80 % of the window's height.
+    static QSize preferredSizeFor(const QWidget* window);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void setBody(QWidget* body);
+
+    QColor m_accent;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QHBoxLayout* m_buttons = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QString m_message;
+    QStringList m_headings;
+};
+
+} // namespace tavrel

@@ -1,0 +1,315 @@
+// The dashboard driven as a user would: the welcome page, tiles and counts, the side
+// menu with the mode switch and the mode choice, and the start of the program.
+
+#include "app.h"
+#include "core/theme/app_theme.h"
+#include "dashboard_ui_support.h"
+#include "domain/providers/active_view_provider.h"
+#include "main.h"
+#include "presentation/common/placeholder_page.h"
+#include "presentation/dashboard/birthday_card.h"
+#include "presentation/dashboard/dashboard_menu.h"
+#include "presentation/dashboard/dashboard_tiles.h"
+#include "presentation/dashboard/jubilee_card.h"
+#include "presentation/dashboard/member_entry.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/member/member_list_screen.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+QString placeholderTitle(Navigator& navigator)
+{
+    auto* page = qobject_cast<PlaceholderPage*>(navigator.current());
+    if (!page)
+        return QStringLiteral("<no placeholder>");
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("placeholderText"))->text(),
+              QStringLiteral("Noch nicht verfügbar"));
+    return page->title();
+}
+
+struct WelcomeCase {
+    std::string name;
+    QString mode;
+    QString title;
+    QString line;
+    QStringList buttons;
+    QString firstButtonOpens;
+    std::optional<QColor> bar;
+};
+
+class WelcomePage : public DashboardUi, public ::testing::WithParamInterface<WelcomeCase> {};
+
+TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
+{
+    const WelcomeCase& c = GetParam();
+    // Members of the other mode do not end the welcome state.
+    addMember(QStringLiteral("1"), QStringLiteral("Anders"), QStringLiteral("Anna"),
+              c.mode == QLatin1String("og") ? QStringLiteral("lf") : QStringLiteral("og"));
+    ActiveViewNotifier(*container).setActiveView(c.mode);
+    settle();
+
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
+    QWidget* body = screen->bodyWidget();
+    EXPECT_EQ(body->findChild<QLabel*>(QStringLiteral("welcomeTitle"))->text(), c.title);
+    bool lineFound = false;
+    for (QLabel* label : body->findChildren<QLabel*>())
+        lineFound = lineFound || label->text() == c.line;
+    EXPECT_TRUE(lineFound) << c.line.toStdString();
+    EXPECT_EQ(screen->titleBarColor(), c.bar);
+    QStringList buttons;
+    for (QPushButton* button : body->findChildren<QPushButton*>())
+        buttons << button->objectName();
+    EXPECT_EQ(buttons, c.buttons);
+
+    body->findChild<QPushButton*>(c.buttons.first())->click();
+    EXPECT_EQ(placeholderTitle(*navigator), c.firstButtonOpens);
+    navigator->pop();
+    body->findChild<QPushButton*>(QStringLiteral("openManual"))->click();
+    EXPECT_EQ(placeholderTitle(*navigator), c.mode == QLatin1String("lf") ? QStringLiteral("WB Benutzerhandbuch")
+                                                                         : QStringLiteral("Benutzerhandbuch"));
+    navigator->pop();
+
+    // The menu works on the welcome page too.
+    screen->openMenu();
+    EXPECT_EQ(screen->menu()->headerStatus(), QStringList{QStringLiteral("Keine Daten")});
+    ASSERT_TRUE(screen->menu()->activate(QStringLiteral("Mitgliederverzeichnis")));
+    EXPECT_FALSE(screen->isMenuOpen());
+    EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WelcomePage,
+    ::testing::Values(WelcomeCase{"og", "og", "Willkommen beim\nTavrel",
+                                  "Importieren Sie Ihre Mitgliederdaten, um zu beginnen.",
+                                  {"importCsv", "importXlsx", "openManual"}, "Stammdaten importieren", std::nullopt},
+                      WelcomeCase{"lf", "lf", "Willkommen beim\nPellix",
+                                  "Importieren Sie Ihre Wahlbetrieb-Daten, um zu beginnen.",
+                                  {"importLf", "openManual"}, "WB Daten importieren", AppTheme::lfAccent}),
+    [](const auto& info) { return info.param.name; });
+
+class Dashboard : public DashboardUi {};
+
+TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
+{
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
+
+    addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("og"),
+              [](MembersCompanion& m) {
+                  m.birthDate = localDate(1990, 6, 15);
+                  m.mobilePrivate = QStringLiteral("0170 1");
+              });
+    addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"), QStringLiteral("og"),
+              [](MembersCompanion& m) {
+                  m.entryDate = localDate(2001, 6, 3);
+                  m.mteSince = localDate(2024, 1, 1);
+              });
+    addMember(QStringLiteral("3"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
+    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+                                                                localDate(2020, 1, 1)));
+    auto ended = BoardMembersCompanion::insert(QStringLiteral("2"), QStringLiteral("Kasse"), localDate(2019, 1, 1));
+    ended.endDate = localDate(2021, 1, 1);
+    db->insert(db->boardMembers, ended);
+    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("2"), localDate(2022, 1, 1)));
+    for (const auto& [type, date] : {std::pair{"entry", localDate(2026, 6, 1)}, std::pair{"entry", localDate(2026, 5, 31)},
+                                     std::pair{"exit", localDate(2025, 1, 1)}, std::pair{"og_change", localDate(2024, 1, 1)}}) {
+        auto movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Muster"), QStringLiteral("Max"),
+                                                   QLatin1String(type));
+        movement.entryDate = date;
+        db->insert(db->movements, movement);
+    }
+    // What an import does once the members are stored.
+    container->invalidate(memberCountProvider);
+    settle();
+
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
+    EXPECT_EQ(screen->blockIds(), kDefaultBlocks);
+    const std::map<QString, std::optional<QString>> badges = {
+        {QStringLiteral("board"), QStringLiteral("1")},          {QStringLiteral("auditors"), QStringLiteral("1")},
+        {QStringLiteral("strike_leaders"), QStringLiteral("0")}, {QStringLiteral("members"), std::nullopt},
+        {QStringLiteral("sbv"), std::nullopt},                   {QStringLiteral("outdated_data"), QStringLiteral("1")},
+        {QStringLiteral("new_entries"), QStringLiteral("1")},    {QStringLiteral("og_changes"), QStringLiteral("1")},
+        {QStringLiteral("exits"), QStringLiteral("1")},
+    };
+    for (const auto& [id, badge] : badges) {
+        DashboardTile* tile = screen->tile(id);
+        ASSERT_NE(tile, nullptr) << id.toStdString();
+        EXPECT_EQ(tile->badgeText(), badge) << id.toStdString();
+    }
+    EXPECT_EQ(screen->tiles().size(), 16);
+
+    ASSERT_NE(screen->birthdayCard(), nullptr);
+    ASSERT_EQ(screen->birthdayCard()->entries().size(), 1);
+    EXPECT_EQ(screen->birthdayCard()->entries()[0]->lines(), QStringList{QStringLiteral("wird 36 Jahre alt")});
+    ASSERT_NE(screen->jubileeCard(), nullptr);
+    ASSERT_EQ(screen->jubileeCard()->entries().size(), 1);
+    EXPECT_EQ(screen->jubileeCard()->entries()[0]->lines(),
+              (QStringList{QStringLiteral("25 Jahre Mitgliedschaft"), QStringLiteral("Jubiläum am 03.06.2026"),
+                           QStringLiteral("Eintritt 03.06.2001")}));
+
+    // Tiles open their screens; the dashboard stays below.
+    QTest::mouseClick(screen->tile(QStringLiteral("members")), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
+    navigator->pop();
+    QTest::mouseClick(screen->tile(QStringLiteral("og_changes")), Qt::LeftButton);
+    EXPECT_EQ(placeholderTitle(*navigator), QStringLiteral("Bewegungen"));
+    navigator->pop();
+    screen->searchAction()->trigger();
+    EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
+}
+
+TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
+{
+    SettingsCompanion names;
+    names.ogName = QStringLiteral("Nord/Süd");
+    names.lfWahlbetrieb = QStringLiteral("Werk Nord");
+    writeSettings(names);
+    addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+    addMember(QStringLiteral("2"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
+    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+                                                                localDate(2020, 1, 1)));
+    addImport(QStringLiteral("stammdaten"), QStringLiteral("og"), localDate(2026, 5, 2), QStringLiteral("success"),
+              QStringLiteral("Nord/Süd"));
+    restart();
+
+    EXPECT_EQ(screen->title(), QStringLiteral("Ortsgruppe Nord/Süd"));
+    EXPECT_EQ(screen->titleBarColor(), std::nullopt);
+    EXPECT_EQ(screen->tile(QStringLiteral("board"))->badgeText(), QStringLiteral("1"));
+    EXPECT_NE(screen->tile(QStringLiteral("auditors")), nullptr);
+    screen->openMenu();
+    EXPECT_EQ(screen->menu()->headerTitle(), QStringLiteral("Tavrel"));
+    EXPECT_EQ(screen->menu()->headerStatus(), (QStringList{QStringLiteral("Nord/Süd"), QStringLiteral("Stand: 05/26")}));
+    EXPECT_EQ(screen->menu()->entryLabels(),
+              (QStringList{"Modi-Auswahl", "Datenverwaltung", "Mitgliederverzeichnis", "Vorstand", "Kassenpruefer",
+                           "Streikleiter", "Bewegungen", "Jugend", "SBV", "Senioren", "Beamte", "Frauenvertretung",
+                           "Gruppen-Email", "Telefonliste", "Familienrechtsschutz", "Veraltete Daten", "Einstellungen",
+                           "Benutzerhandbuch"}));
+
+    screen->menu()->modeSwitchPart(QStringLiteral("lf"))->click();
+    settle();
+    EXPECT_FALSE(screen->isMenuOpen());
+    EXPECT_EQ(screen->title(), QStringLiteral("Pellix: Werk Nord"));
+    EXPECT_EQ(screen->titleBarColor(), AppTheme::lfAccent);
+    EXPECT_EQ(db->getSettings().activeView, QStringLiteral("lf"));
+    EXPECT_EQ(screen->tile(QStringLiteral("board"))->label(), QStringLiteral("Fraktion"));
+    EXPECT_EQ(screen->tile(QStringLiteral("board"))->badgeText(), QStringLiteral("0"));
+    for (const char* gone : {"auditors", "strike_leaders", "senioren", "beamte", "new_entries", "og_changes"})
+        EXPECT_EQ(screen->tile(QLatin1String(gone)), nullptr) << gone;
+    EXPECT_NE(screen->tile(QStringLiteral("exits")), nullptr);
+    EXPECT_EQ(screen->menu()->headerTitle(), QStringLiteral("Pellix"));
+    EXPECT_EQ(screen->menu()->headerStatus(), QStringList{QStringLiteral("Keine Daten")});
+    const QStringList lfEntries = screen->menu()->entryLabels();
+    EXPECT_TRUE(lfEntries.contains(QStringLiteral("Fraktionsmitglieder")));
+    EXPECT_TRUE(lfEntries.contains(QStringLiteral("Austritte")));
+    for (const char* gone : {"Kassenpruefer", "Streikleiter", "Senioren", "Beamte", "Bewegungen"})
+        EXPECT_FALSE(lfEntries.contains(QLatin1String(gone))) << gone;
+    // The title bar of the navigator takes the teal accent.
+    EXPECT_TRUE(navigator->titleBar()->styleSheet().contains(AppTheme::lfAccent.name()));
+
+    // Tapping the part already selected only closes the menu.
+    screen->openMenu();
+    screen->menu()->modeSwitchPart(QStringLiteral("lf"))->click();
+    settle();
+    EXPECT_FALSE(screen->isMenuOpen());
+    EXPECT_EQ(container->read(activeViewProvider), QStringLiteral("lf"));
+}
+
+TEST_F(Dashboard, SingleModeChoiceForcesTheModeAndHidesTheSwitch)
+{
+    addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+    screen->openMenu();
+    QStringList offered;
+    answerDialog([&](QDialog& dialog) {
+        auto* modes = dynamic_cast<ModeConfigDialog*>(&dialog);
+        for (QRadioButton* radio : dialog.findChildren<QRadioButton*>())
+            offered << radio->text() + (radio->isChecked() ? QStringLiteral(" *") : QString());
+        // The marked choice does nothing; another one closes the dialog.
+        dialog.findChild<QRadioButton*>(QStringLiteral("mode_both"))->click();
+        EXPECT_TRUE(modes->chosen().isEmpty());
+        dialog.findChild<QRadioButton*>(QStringLiteral("mode_lf_only"))->click();
+        return dialog.result();
+    });
+    ASSERT_TRUE(screen->menu()->activate(QStringLiteral("Modi-Auswahl")));
+    settle();
+
+    EXPECT_EQ(offered, (QStringList{"OG und WB *", "Nur Ortsgruppe", "Nur Wahlbetrieb"}));
+    EXPECT_EQ(db->getSettings().enabledModes, QStringLiteral("lf_only"));
+    EXPECT_EQ(container->read(activeViewProvider), QStringLiteral("lf"));
+    EXPECT_TRUE(screen->isMenuOpen());
+    EXPECT_EQ(screen->menu()->modeSwitchPart(QStringLiteral("og")), nullptr);
+    EXPECT_TRUE(notices().contains(QStringLiteral("Modi-Auswahl auf \"Nur Wahlbetrieb\" geändert")));
+}
+
+TEST_F(Dashboard, FailingMemberCountShowsTheErrorViewWithRetry)
+{
+    stop();
+    container = std::make_unique<state::ProviderContainer>();
+    container->overrideWithValue(databaseProvider, db.database());
+    int calls = 0;
+    container->overrideWith(memberCountProvider, [&calls](state::Ref&) {
+        return ++calls == 1 ? state::AsyncValue<int>::failure(QStringLiteral("kaputt"))
+                            : state::AsyncValue<int>::data(0);
+    });
+    navigator = std::make_unique<Navigator>();
+    screen = new DashboardScreen(*container);
+    navigator->push(screen);
+    navigator->show();
+    settle();
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardError"));
+    auto* retry = screen->bodyWidget()->findChild<QPushButton*>();
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    settle();
+    EXPECT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
+}
+
+// The program's own start: the dashboard is the home screen, and after the first frame
+// the birthday reminders of the coming week are handed to the notification facility.
+TEST(DashboardStart, HomeScreenAndReminderSchedule)
+{
+    FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    ScopedClockOverride clockOverride(clock);
+    FakePlatform fakes;
+    {
+        AppDatabase database;
+        SettingsCompanion on;
+        on.birthdayNotificationsEnabled = true;
+        on.birthdayNotificationTime = QStringLiteral("07:30");
+        database.updateSettings(on);
+        MembersCompanion row = memberRow(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+        row.birthDate = localDate(1980, 6, 17);
+        database.insert(database.members, row);
+        database.close();
+    }
+    QMainWindow window;
+    runApp(window);
+    window.resize(1000, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* app = window.findChild<TavrelApp*>();
+    ASSERT_NE(app, nullptr);
+    auto* home = qobject_cast<DashboardScreen*>(app->navigator()->pageAt(0));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->bodyKind(), QStringLiteral("dashboardContent"));
+    QElapsedTimer waited;
+    waited.start();
+    while (fakes.notifications.scheduled.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(fakes.notifications.scheduled.size(), 1);
+    const platform::NotificationRequest reminder = fakes.notifications.scheduled.first();
+    EXPECT_EQ(reminder.body, QStringLiteral("Anna Adler hat heute Geburtstag"));
+    EXPECT_EQ(reminder.when.toLocalTime(), QDateTime(QDate(2026, 6, 17), QTime(7, 30)));
+    window.close();
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#pragma once
+
+// A dashboard on a database of its own, shown by a navigator, with a clock fixed at
+// 15 June 2026, 10:00, and the helpers that fill the database and read the screen.
+
+#include "core/clock.h"
+#include "core/navigation/navigator.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/providers.h"
+#include "presentation/dashboard/dashboard_screen.h"
+#include "support/fake_platform.h"
+#include "support/member_fixture.h"
+#include "support/qt_printers.h"
+#include "support/temp_database.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrel::testing {
+
+class DashboardUi : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+
+    void TearDown() override { stop(); }
+
+    void start()
+    {
+        container = std::make_unique<state::ProviderContainer>();
+        container->overrideWithValue(databaseProvider, db.database());
+        navigator = std::make_unique<Navigator>();
+        navigator->resize(1000, 800);
+        navigator->show();
+        screen = new DashboardScreen(*container);
+        navigator->push(screen);
+        settle();
+    }
+
+    void stop()
+    {
+        navigator.reset();
+        if (container)
+            container->dispose();
+        container.reset();
+        screen = nullptr;
+    }
+
+    // The next start of the program: a new provider scope on a new connection to the
+    // same file.
+    void restart()
+    {
+        stop();
+        db.reopen();
+        start();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void writeSettings(const SettingsCompanion& changes) { db->updateSettings(changes); }
+
+    void addMember(const QString& id, const QString& lastName, const QString& firstName,
+                   const QString& mode = QStringLiteral("og"),
+                   const std::function<void(MembersCompanion&)>& more = {})
+    {
+        MembersCompanion row = memberRow(id, lastName, firstName, mode);
+        if (more)
+            more(row);
+        db->insert(db->members, row);
+    }
+
+    void addImport(const QString& type, const QString& mode, const QDateTime& date, const QString& status,
+                   const std::optional<QString>& ogName = std::nullopt)
+    {
+        ImportRecordsCompanion row = ImportRecordsCompanion::insert(type, type + QStringLiteral(".csv"), date, 10, status);
+        row.dataMode = mode;
+        if (ogName)
+            row.ogName = *ogName;
+        db->insert(db->importRecords, row);
+    }
+
+    // Answers the next modal dialog with `handler`.
+    void answerDialog(std::function<int(QDialog&)> handler)
+    {
+        fakes.messageBoxes.dialogHandlers.push_back(std::move(handler));
+    }
+
+    // Every notice of the window so far: the one shown and those waiting.
+    QStringList notices() const
+    {
+        NoticeHost* host = NoticeHost::existingFor(navigator.get());
+        if (!host)
+            return {};
+        QStringList all;
+        if (host->isShowingNotice())
+            all << host->currentMessage();
+        return all + host->pendingMessages();
+    }
+
+    FixedClock clock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
+    ScopedClockOverride clockOverride{clock};
+    FakePlatform fakes;
+    TempDatabase db;
+    std::unique_ptr<state::ProviderContainer> container;
+    std::unique_ptr<Navigator> navigator;
+    DashboardScreen* screen = nullptr;
+};
+
+} // namespace tavrel::testing
