@@ -12,8 +12,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString og = QStringLiteral("og");
-const QString lf = QStringLiteral("lf");
 const QString fixtureName = QStringLiteral("20240131_Musterstadt_all.csv");
 
 QByteArray csv(const QStringList& lines)
@@ -272,6 +270,33 @@ TEST_F(CsvImport, DatabaseFailureAfterSomeBatchesUndoesTheWholeImport)
     EXPECT_EQ(members().size(), 250);
     EXPECT_EQ(importRecords().last().status, QStringLiteral("success"));
     EXPECT_EQ(importRecords().last().recordCount, 250);
+}
+
+TEST_F(CsvImport, LargeImportRebuildsTheMemberIndexesAlsoWhenItFails)
+{
+    const auto indexes = [&] {
+        QStringList names;
+        for (const db::SqlRow& row : db->customSelect(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'members' ORDER BY name")))
+            names << row.read<QString>(u"name");
+        return names;
+    };
+    const QStringList before = indexes();
+    ASSERT_GE(before.size(), 2);
+    addMembers({QStringLiteral("wb")}, lf);
+    QStringList ids;
+    for (int i = 1; i <= 2600; ++i)
+        ids << QString::number(i);
+
+    ASSERT_TRUE(importMembers(membersCsv(ids)).success);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(members().size(), 2600);
+
+    ids << QStringLiteral("2500");
+    EXPECT_FALSE(importMembers(membersCsv(ids)).success);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(members().size(), 2600);
+    EXPECT_EQ(memberIds(lf), QStringList{"wb"});
 }
 
 TEST_F(CsvImport, ProgressReachesTheEnd)

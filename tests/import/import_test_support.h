@@ -22,6 +22,9 @@
 
 namespace tavrel::testing {
 
+inline const QString og = QStringLiteral("og");
+inline const QString lf = QStringLiteral("lf");
+
 // The bytes of a file below tests/fixtures.
 inline QByteArray fixtureBytes(const QString& relativePath)
 {

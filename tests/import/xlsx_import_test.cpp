@@ -16,8 +16,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString og = QStringLiteral("og");
-const QString lf = QStringLiteral("lf");
 const QString password = QStringLiteral("Geheim123");
 const QString needsPassword = QStringLiteral(
     "Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" aktivieren und das Passwort eingeben.");

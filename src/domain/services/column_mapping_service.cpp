@@ -18,16 +18,6 @@ struct TextSetting {
     TextChange change;
 };
 
-constexpr TextSetting kStammdatenMapping{&SettingsData::csvStammdatenMapping, &SettingsCompanion::csvStammdatenMapping};
-constexpr TextSetting kBewegungenMapping{&SettingsData::csvBewegungenMapping, &SettingsCompanion::csvBewegungenMapping};
-constexpr TextSetting kXlsxMapping{&SettingsData::xlsxMapping, &SettingsCompanion::xlsxMapping};
-constexpr TextSetting kLfMapping{&SettingsData::xlsxLfMapping, &SettingsCompanion::xlsxLfMapping};
-constexpr TextSetting kStammdatenHeaders{&SettingsData::lastStammdatenHeaders,
-                                         &SettingsCompanion::lastStammdatenHeaders};
-constexpr TextSetting kBewegungenHeaders{&SettingsData::lastBewegungenHeaders,
-                                         &SettingsCompanion::lastBewegungenHeaders};
-constexpr TextSetting kXlsxHeaders{&SettingsData::lastXlsxHeaders, &SettingsCompanion::lastXlsxHeaders};
-constexpr TextSetting kLfHeaders{&SettingsData::lastLfHeaders, &SettingsCompanion::lastLfHeaders};
 constexpr TextSetting kFilenamePattern{&SettingsData::csvFilenamePattern, &SettingsCompanion::csvFilenamePattern};
 
 const QString kSbv = QStringLiteral("sbv");
@@ -46,23 +36,6 @@ void writeText(AppDatabase& db, const TextSetting& setting, const std::optional<
     SettingsCompanion changes;
     changes.*setting.change = value;
     db.updateSettings(changes);
-}
-
-ColumnMapping readMapping(AppDatabase& db, const TextSetting& setting, ColumnMapping (*defaults)(), bool dropSbv)
-{
-    const std::optional<QString> text = readText(db, setting);
-    std::optional<ColumnMapping> mapping = text ? ColumnMappingService::decodeMapping(*text) : std::nullopt;
-    if (!mapping)
-        return defaults();
-    if (dropSbv)
-        mapping->remove(kSbv);
-    return *mapping;
-}
-
-QStringList readHeaders(AppDatabase& db, const TextSetting& setting)
-{
-    const std::optional<QString> text = readText(db, setting);
-    return text ? ColumnMappingService::decodeHeaders(*text) : QStringList();
 }
 
 // The rows of a field table: key, label, default header (none for "sbv").
@@ -202,107 +175,76 @@ ColumnMapping ColumnMappingService::defaultListenfuehrerMapping()
     return defaultsOf(kListenfuehrerFields);
 }
 
-// The "sbv" key is dropped from every member mapping: the mark is kept by hand in the
-// member list and survives imports through the SBV snapshot, never from a file.
+namespace {
 
-ColumnMapping ColumnMappingService::getStammdatenMapping() const
+// Where each import kind keeps its mapping and its last headers, its default, and
+// whether "sbv" is dropped on reading. The mark is kept by hand in the member list and
+// survives imports through the SBV snapshot, never from a file.
+struct KindSettings {
+    TextSetting mapping;
+    TextSetting headers;
+    ColumnMapping (*defaults)();
+    bool dropsSbv;
+};
+
+const KindSettings& settingsOf(ColumnMappingService::ImportKind kind)
 {
-    return readMapping(database(), kStammdatenMapping, &defaultStammdatenMapping, true);
+    using S = SettingsData;
+    using C = SettingsCompanion;
+    static const KindSettings kinds[] = {
+        {{&S::csvStammdatenMapping, &C::csvStammdatenMapping},
+         {&S::lastStammdatenHeaders, &C::lastStammdatenHeaders},
+         &ColumnMappingService::defaultStammdatenMapping,
+         true},
+        {{&S::csvBewegungenMapping, &C::csvBewegungenMapping},
+         {&S::lastBewegungenHeaders, &C::lastBewegungenHeaders},
+         &ColumnMappingService::defaultBewegungenMapping,
+         false},
+        {{&S::xlsxMapping, &C::xlsxMapping},
+         {&S::lastXlsxHeaders, &C::lastXlsxHeaders},
+         &ColumnMappingService::defaultStammdatenMapping,
+         true},
+        {{&S::xlsxLfMapping, &C::xlsxLfMapping},
+         {&S::lastLfHeaders, &C::lastLfHeaders},
+         &ColumnMappingService::defaultListenfuehrerMapping,
+         true},
+    };
+    return kinds[static_cast<int>(kind)];
 }
 
-ColumnMapping ColumnMappingService::getBewegungenMapping() const
+} // namespace
+
+ColumnMapping ColumnMappingService::getMapping(ImportKind kind) const
 {
-    return readMapping(database(), kBewegungenMapping, &defaultBewegungenMapping, false);
+    const KindSettings& settings = settingsOf(kind);
+    const std::optional<QString> text = readText(database(), settings.mapping);
+    std::optional<ColumnMapping> mapping = text ? decodeMapping(*text) : std::nullopt;
+    if (!mapping)
+        return settings.defaults();
+    if (settings.dropsSbv)
+        mapping->remove(kSbv);
+    return *mapping;
 }
 
-ColumnMapping ColumnMappingService::getXlsxMapping() const
+void ColumnMappingService::saveMapping(ImportKind kind, const ColumnMapping& mapping) const
 {
-    return readMapping(database(), kXlsxMapping, &defaultStammdatenMapping, true);
+    writeText(database(), settingsOf(kind).mapping, encodeMapping(mapping));
 }
 
-ColumnMapping ColumnMappingService::getLfMapping() const
+void ColumnMappingService::resetMapping(ImportKind kind) const
 {
-    return readMapping(database(), kLfMapping, &defaultListenfuehrerMapping, true);
+    writeText(database(), settingsOf(kind).mapping, std::nullopt);
 }
 
-void ColumnMappingService::saveStammdatenMapping(const ColumnMapping& mapping) const
+QStringList ColumnMappingService::getLastHeaders(ImportKind kind) const
 {
-    writeText(database(), kStammdatenMapping, encodeMapping(mapping));
+    const std::optional<QString> text = readText(database(), settingsOf(kind).headers);
+    return text ? decodeHeaders(*text) : QStringList();
 }
 
-void ColumnMappingService::saveBewegungenMapping(const ColumnMapping& mapping) const
+void ColumnMappingService::saveLastHeaders(ImportKind kind, const QStringList& headers) const
 {
-    writeText(database(), kBewegungenMapping, encodeMapping(mapping));
-}
-
-void ColumnMappingService::saveXlsxMapping(const ColumnMapping& mapping) const
-{
-    writeText(database(), kXlsxMapping, encodeMapping(mapping));
-}
-
-void ColumnMappingService::saveLfMapping(const ColumnMapping& mapping) const
-{
-    writeText(database(), kLfMapping, encodeMapping(mapping));
-}
-
-void ColumnMappingService::resetStammdatenMapping() const
-{
-    writeText(database(), kStammdatenMapping, std::nullopt);
-}
-
-void ColumnMappingService::resetBewegungenMapping() const
-{
-    writeText(database(), kBewegungenMapping, std::nullopt);
-}
-
-void ColumnMappingService::resetXlsxMapping() const
-{
-    writeText(database(), kXlsxMapping, std::nullopt);
-}
-
-void ColumnMappingService::resetLfMapping() const
-{
-    writeText(database(), kLfMapping, std::nullopt);
-}
-
-QStringList ColumnMappingService::getLastStammdatenHeaders() const
-{
-    return readHeaders(database(), kStammdatenHeaders);
-}
-
-QStringList ColumnMappingService::getLastBewegungenHeaders() const
-{
-    return readHeaders(database(), kBewegungenHeaders);
-}
-
-QStringList ColumnMappingService::getLastXlsxHeaders() const
-{
-    return readHeaders(database(), kXlsxHeaders);
-}
-
-QStringList ColumnMappingService::getLastLfHeaders() const
-{
-    return readHeaders(database(), kLfHeaders);
-}
-
-void ColumnMappingService::saveLastStammdatenHeaders(const QStringList& headers) const
-{
-    writeText(database(), kStammdatenHeaders, encodeHeaders(headers));
-}
-
-void ColumnMappingService::saveLastBewegungenHeaders(const QStringList& headers) const
-{
-    writeText(database(), kBewegungenHeaders, encodeHeaders(headers));
-}
-
-void ColumnMappingService::saveLastXlsxHeaders(const QStringList& headers) const
-{
-    writeText(database(), kXlsxHeaders, encodeHeaders(headers));
-}
-
-void ColumnMappingService::saveLastLfHeaders(const QStringList& headers) const
-{
-    writeText(database(), kLfHeaders, encodeHeaders(headers));
+    writeText(database(), settingsOf(kind).headers, encodeHeaders(headers));
 }
 
 QString ColumnMappingService::getFilenamePattern() const

@@ -44,29 +44,44 @@ public:
     // The regular expression used when none is stored: date (yyyymmdd) and group name.
     static QString defaultFilenamePattern() { return QStringLiteral("^(\\d{8})_(.+)_all$"); }
 
+    // The four import kinds, each with its stored mapping and last header row.
+    enum class ImportKind {
+        stammdaten, // master data, semicolon-separated (og)
+        bewegungen, // movements, semicolon-separated (og)
+        xlsx,       // member workbook of the local group (og)
+        lf,         // member workbook of the election unit (lf)
+    };
+
     // --- Stored mappings; the master-data and both workbook mappings drop "sbv" ---
-    ColumnMapping getStammdatenMapping() const;
-    ColumnMapping getBewegungenMapping() const;
-    ColumnMapping getXlsxMapping() const;
-    ColumnMapping getLfMapping() const;
-    void saveStammdatenMapping(const ColumnMapping& mapping) const;
-    void saveBewegungenMapping(const ColumnMapping& mapping) const;
-    void saveXlsxMapping(const ColumnMapping& mapping) const;
-    void saveLfMapping(const ColumnMapping& mapping) const;
-    void resetStammdatenMapping() const;
-    void resetBewegungenMapping() const;
-    void resetXlsxMapping() const;
-    void resetLfMapping() const;
+    ColumnMapping getMapping(ImportKind kind) const;
+    // Writes the map as it is, "sbv" included.
+    void saveMapping(ImportKind kind, const ColumnMapping& mapping) const;
+    // Back to the default (no value stored).
+    void resetMapping(ImportKind kind) const;
+    ColumnMapping getStammdatenMapping() const { return getMapping(ImportKind::stammdaten); }
+    ColumnMapping getBewegungenMapping() const { return getMapping(ImportKind::bewegungen); }
+    ColumnMapping getXlsxMapping() const { return getMapping(ImportKind::xlsx); }
+    ColumnMapping getLfMapping() const { return getMapping(ImportKind::lf); }
+    void saveStammdatenMapping(const ColumnMapping& m) const { saveMapping(ImportKind::stammdaten, m); }
+    void saveBewegungenMapping(const ColumnMapping& m) const { saveMapping(ImportKind::bewegungen, m); }
+    void saveXlsxMapping(const ColumnMapping& m) const { saveMapping(ImportKind::xlsx, m); }
+    void saveLfMapping(const ColumnMapping& m) const { saveMapping(ImportKind::lf, m); }
+    void resetStammdatenMapping() const { resetMapping(ImportKind::stammdaten); }
+    void resetBewegungenMapping() const { resetMapping(ImportKind::bewegungen); }
+    void resetXlsxMapping() const { resetMapping(ImportKind::xlsx); }
+    void resetLfMapping() const { resetMapping(ImportKind::lf); }
 
     // --- Header rows of the last file examined per kind ---
-    QStringList getLastStammdatenHeaders() const;
-    QStringList getLastBewegungenHeaders() const;
-    QStringList getLastXlsxHeaders() const;
-    QStringList getLastLfHeaders() const;
-    void saveLastStammdatenHeaders(const QStringList& headers) const;
-    void saveLastBewegungenHeaders(const QStringList& headers) const;
-    void saveLastXlsxHeaders(const QStringList& headers) const;
-    void saveLastLfHeaders(const QStringList& headers) const;
+    QStringList getLastHeaders(ImportKind kind) const;
+    void saveLastHeaders(ImportKind kind, const QStringList& headers) const;
+    QStringList getLastStammdatenHeaders() const { return getLastHeaders(ImportKind::stammdaten); }
+    QStringList getLastBewegungenHeaders() const { return getLastHeaders(ImportKind::bewegungen); }
+    QStringList getLastXlsxHeaders() const { return getLastHeaders(ImportKind::xlsx); }
+    QStringList getLastLfHeaders() const { return getLastHeaders(ImportKind::lf); }
+    void saveLastStammdatenHeaders(const QStringList& h) const { saveLastHeaders(ImportKind::stammdaten, h); }
+    void saveLastBewegungenHeaders(const QStringList& h) const { saveLastHeaders(ImportKind::bewegungen, h); }
+    void saveLastXlsxHeaders(const QStringList& h) const { saveLastHeaders(ImportKind::xlsx, h); }
+    void saveLastLfHeaders(const QStringList& h) const { saveLastHeaders(ImportKind::lf, h); }
 
     // --- Master-data file name ---
     // The stored pattern when it is a non-empty text, else the default.

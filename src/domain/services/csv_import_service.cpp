@@ -120,10 +120,11 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate);
         MemberReplacement replacement(db, kOg, false);
         ImportProgressReporter reporter(progress);
+        ImportTimestamp importedAt(m_clock);
         replacement.begin();
         qint64 rows = 0;
         file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64 rowNumber, double fraction) {
-            replacement.add(mapper.member(values, kOg, recordId, m_clock.now()), rowNumber);
+            replacement.add(mapper.member(values, kOg, recordId, importedAt.next()), rowNumber);
             reporter.report(++rows, fraction);
         });
         QList<SbvConflict> conflicts = replacement.finish();

@@ -8,6 +8,9 @@ namespace tavrel {
 
 namespace {
 
+// Distinct date texts remembered per file before the memo starts afresh.
+constexpr qsizetype kDateMemoLimit = 50000;
+
 template <typename Companion>
 struct FieldTable {
     std::vector<std::pair<const char*, db::Value<QString> Companion::*>> required;
@@ -171,8 +174,26 @@ Companion ImportRowMapper::fill(const ImportRowValues& values) const
     for (const auto& [key, field] : table.texts)
         row.*field = values[slot++];
     for (const auto& [key, field] : table.dates)
-        row.*field = m_dates(values[slot++]);
+        row.*field = storedDate(values[slot++]);
     return row;
+}
+
+std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString>& value) const
+{
+    if (!value)
+        return std::nullopt;
+    const auto known = m_storedDates.constFind(*value);
+    if (known != m_storedDates.cend())
+        return *known;
+    std::optional<QDateTime> date = m_dates(value);
+    // The database keeps the instant; in UTC it is written without another time-zone
+    // lookup.
+    if (date)
+        date = QDateTime::fromMSecsSinceEpoch(date->toMSecsSinceEpoch(), Qt::UTC);
+    if (m_storedDates.size() >= kDateMemoLimit)
+        m_storedDates.clear();
+    m_storedDates.insert(*value, date);
+    return date;
 }
 
 MembersCompanion ImportRowMapper::member(const ImportRowValues& values, const QString& dataMode,
@@ -229,14 +250,37 @@ void MemberReplacement::flush()
 {
     if (m_pending.isEmpty())
         return;
+    if (m_added + m_pending.size() >= kRebuildIndexesFrom && m_indexesAside.isEmpty())
+        setIndexesAside();
     m_db.insertAll(m_db.members, m_pending);
     m_added += m_pending.size();
     m_pending.clear();
 }
 
+void MemberReplacement::setIndexesAside()
+{
+    const QList<db::SqlRow> indexes = m_db.customSelect(QStringLiteral(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'members' AND sql IS NOT NULL"));
+    for (const db::SqlRow& index : indexes) {
+        const QString name = index.read<QString>(u"name");
+        m_indexesAside.append({name, index.read<QString>(u"sql")});
+        m_db.customStatement(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
+}
+
+void MemberReplacement::restoreIndexes()
+{
+    for (const auto& [name, statement] : std::as_const(m_indexesAside))
+        m_db.customStatement(statement);
+    m_indexesAside.clear();
+}
+
 QList<SbvConflict> MemberReplacement::finish()
 {
     flush();
+    // The unique index of member number and mode is back before anything reads
+    // members again; it would refuse a duplicate that slipped past add().
+    restoreIndexes();
     m_db.cleanupOrphanedCustomFieldValues(m_mode);
     return restoreSbvMarks(m_db, m_mode, m_snapshot);
 }

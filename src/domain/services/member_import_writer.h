@@ -4,12 +4,14 @@
 // row becomes a member or movement row, the replacement of a data mode's members with
 // the SBV marks kept, and the import record that goes with every import.
 
+#include "core/clock.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "domain/models/import_result.h"
 #include "domain/models/ordered_text_map.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -23,6 +25,8 @@ namespace tavrel {
 
 // Rows go to the database in batches of this many.
 constexpr int kImportBatchSize = 100;
+// From this many rows on, an import builds the member indexes afresh at its end.
+constexpr int kRebuildIndexesFrom = 2000;
 
 // The field keys that every member and movement file must provide.
 inline QStringList requiredImportKeys()
@@ -71,6 +75,10 @@ private:
     Companion fill(const ImportRowValues& values) const;
     // The slot of a key that is read besides the field tables.
     int slotOf(const char* key) const;
+    // The date of a value as it is stored. The same texts recur across the rows of a
+    // file (birth and entry dates), and each conversion of a local date-time asks the
+    // operating system for the time zone, so each text is converted once.
+    std::optional<QDateTime> storedDate(const std::optional<QString>& value) const;
 
     Target m_target;
     ImportDateRule m_dates;
@@ -81,6 +89,7 @@ private:
     int m_fromOgSlot = -1;
     int m_toOgSlot = -1;
     int m_isActiveSlot = -1;
+    mutable QHash<QString, std::optional<QDateTime>> m_storedDates;
 };
 
 // Replaces every member of a data mode (and, for workbooks, every movement) inside the
@@ -103,10 +112,17 @@ public:
 
 private:
     void flush();
+    // A large import sets aside the member table's indexes and builds them again at
+    // the end, inside the same transaction: building an index once is several times
+    // quicker than keeping eight of them up to date row by row. A failure undoes the
+    // whole transaction, indexes included.
+    void setIndexesAside();
+    void restoreIndexes();
 
     AppDatabase& m_db;
     QString m_mode;
     bool m_withMovements;
+    QList<std::pair<QString, QString>> m_indexesAside; // name, CREATE statement
     QMap<QString, QString> m_snapshot;
     QList<MembersCompanion> m_pending;
     QSet<QString> m_memberIds;
@@ -141,6 +157,25 @@ struct RecordedImport {
 // ImportRejection is reported without prefix and leaves no record.
 ImportResult runRecordedImport(AppDatabase& database, const ImportRecordsCompanion& record,
                                const std::function<RecordedImport(qint64 recordId)>& writes);
+
+// The import time written into each member row. The clock is read anew for every
+// batch of rows rather than for every row: rows are stored to the second, and a local
+// time costs a time-zone lookup per reading and per write.
+class ImportTimestamp {
+public:
+    explicit ImportTimestamp(const Clock& clock) : m_clock(clock) {}
+    QDateTime next()
+    {
+        if (m_uses++ % kImportBatchSize == 0)
+            m_now = QDateTime::fromMSecsSinceEpoch(m_clock.now().toMSecsSinceEpoch(), Qt::UTC);
+        return m_now;
+    }
+
+private:
+    const Clock& m_clock;
+    QDateTime m_now;
+    qint64 m_uses = 0;
+};
 
 // Tells the caller's progress callback how far an import is, at most every 50 ms.
 class ImportProgressReporter {

@@ -203,10 +203,11 @@ XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& byte
     return runRecordedImport(db, record, [&](qint64 recordId) {
         MemberReplacement replacement(db, dataMode, true);
         ImportProgressReporter reporter(progress);
+        ImportTimestamp importedAt(m_clock);
         qint64 members = 0;
         WorkbookMemberRows rows(mapping, replacement,
                                 [&](const ImportRowMapper& mapper, const ImportRowValues& values, qint64 rowNumber) {
-                                    replacement.add(mapper.member(values, dataMode, recordId, m_clock.now()),
+                                    replacement.add(mapper.member(values, dataMode, recordId, importedAt.next()),
                                                     rowNumber);
                                     reporter.report(++members, std::nullopt);
                                 });

@@ -26,7 +26,12 @@ const state::Provider<std::shared_ptr<ImportNotifier>> importNotifierProvider(
 
 namespace {
 
-const QString kLf = QStringLiteral("lf");
+using ImportKind = ColumnMappingService::ImportKind;
+
+ImportKind workbookKind(const QString& mode)
+{
+    return mode == QLatin1String("lf") ? ImportKind::lf : ImportKind::xlsx;
+}
 
 // The members and everything computed from them.
 void invalidateMemberViews(state::ProviderContainer& container)
@@ -114,42 +119,25 @@ void ImportNotifier::reset()
 ColumnCheck ImportNotifier::compare(Kind kind, const QStringList& headers)
 {
     const auto mappings = m_container.read(columnMappingServiceProvider);
-    ColumnMapping mapping;
-    switch (kind) {
-    case Kind::Stammdaten:
-        mapping = mappings->getStammdatenMapping();
-        mappings->saveLastStammdatenHeaders(headers);
-        break;
-    case Kind::Bewegungen:
-        mapping = mappings->getBewegungenMapping();
-        mappings->saveLastBewegungenHeaders(headers);
-        break;
-    case Kind::XlsxOg:
-        mapping = mappings->getXlsxMapping();
-        mappings->saveLastXlsxHeaders(headers);
-        break;
-    case Kind::XlsxLf:
-        mapping = mappings->getLfMapping();
-        mappings->saveLastLfHeaders(headers);
-        break;
-    }
+    const ColumnMapping mapping = mappings->getMapping(kind);
+    mappings->saveLastHeaders(kind, headers);
     return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping};
 }
 
 ColumnCheck ImportNotifier::checkStammdatenColumns(const QByteArray& bytes)
 {
-    return compare(Kind::Stammdaten, CsvImportService::extractStammdatenHeaders(bytes));
+    return compare(Kind::stammdaten, CsvImportService::extractStammdatenHeaders(bytes));
 }
 
 ColumnCheck ImportNotifier::checkBewegungenColumns(const QByteArray& bytes)
 {
-    return compare(Kind::Bewegungen, CsvImportService::extractStammdatenHeaders(bytes));
+    return compare(Kind::bewegungen, CsvImportService::extractStammdatenHeaders(bytes));
 }
 
 ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password)
 {
     const QStringList headers = m_container.read(xlsxImportServiceProvider)->extractHeaders(bytes, password);
-    return compare(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg, headers);
+    return compare(workbookKind(mode), headers);
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders)
@@ -169,19 +157,19 @@ QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QString
 
 QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes)
 {
-    return checkAsync(Kind::Stammdaten, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
+    return checkAsync(Kind::stammdaten, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkBewegungenColumnsAsync(const QByteArray& bytes)
 {
-    return checkAsync(Kind::Bewegungen, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
+    return checkAsync(Kind::bewegungen, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
                                                           const QString& password)
 {
     const auto service = m_container.read(xlsxImportServiceProvider);
-    return checkAsync(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg,
+    return checkAsync(workbookKind(mode),
                       [service, bytes, password] { return service->extractHeaders(bytes, password); });
 }
 
@@ -192,10 +180,10 @@ void ImportNotifier::begin(Kind kind)
     ImportState importing;
     importing.status = ImportStatus::importing;
     switch (kind) {
-    case Kind::Stammdaten: importing.message = QStringLiteral("Importiere Stammdaten..."); break;
-    case Kind::Bewegungen: importing.message = QStringLiteral("Importiere Bewegungen..."); break;
-    case Kind::XlsxOg: importing.message = QStringLiteral("Importiere XLSX-Daten..."); break;
-    case Kind::XlsxLf: importing.message = QStringLiteral("Importiere Wahlbetrieb-Daten..."); break;
+    case Kind::stammdaten: importing.message = QStringLiteral("Importiere Stammdaten..."); break;
+    case Kind::bewegungen: importing.message = QStringLiteral("Importiere Bewegungen..."); break;
+    case Kind::xlsx: importing.message = QStringLiteral("Importiere XLSX-Daten..."); break;
+    case Kind::lf: importing.message = QStringLiteral("Importiere Wahlbetrieb-Daten..."); break;
     }
     setState(importing);
 }
@@ -223,23 +211,23 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
     done.status = ImportStatus::success;
     done.message = QStringLiteral("Import erfolgreich!");
     done.recordCount = result.recordCount;
-    if (kind != Kind::Bewegungen) {
+    if (kind != Kind::bewegungen) {
         done.ogName = result.ogName;
         done.sbvConflicts = result.sbvConflicts;
     }
     setState(done);
 
     switch (kind) {
-    case Kind::Stammdaten: {
+    case Kind::stammdaten: {
         SettingsCompanion changes;
         changes.importMode = QStringLiteral("csv");
         m_container.read(databaseProvider)->updateSettings(changes);
         invalidateAfterStammdatenImport(m_container);
         break;
     }
-    case Kind::Bewegungen: invalidateAfterBewegungenImport(m_container); break;
-    case Kind::XlsxOg: invalidateAfterXlsxImport(m_container, false); break;
-    case Kind::XlsxLf: invalidateAfterXlsxImport(m_container, true); break;
+    case Kind::bewegungen: invalidateAfterBewegungenImport(m_container); break;
+    case Kind::xlsx: invalidateAfterXlsxImport(m_container, false); break;
+    case Kind::lf: invalidateAfterXlsxImport(m_container, true); break;
     }
 }
 
@@ -324,20 +312,20 @@ void ImportNotifier::importStammdatenWithMapping(const QByteArray& bytes, const 
                                                  const std::optional<QString>& manualOgName,
                                                  const std::optional<QDateTime>& manualDate)
 {
-    run(Kind::Stammdaten, stammdatenWork(bytes, fileName, mapping, manualOgName, manualDate));
+    run(Kind::stammdaten, stammdatenWork(bytes, fileName, mapping, manualOgName, manualDate));
 }
 
 void ImportNotifier::importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName,
                                                  const ColumnMapping& mapping)
 {
-    run(Kind::Bewegungen, bewegungenWork(bytes, fileName, mapping));
+    run(Kind::bewegungen, bewegungenWork(bytes, fileName, mapping));
 }
 
 void ImportNotifier::importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
                                            const QDateTime& dataDate, const QString& mode,
                                            const ColumnMapping& mapping, const QString& password)
 {
-    run(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg, xlsxWork(bytes, fileName, name, dataDate, mode, mapping, password));
+    run(workbookKind(mode), xlsxWork(bytes, fileName, name, dataDate, mode, mapping, password));
 }
 
 QFuture<void> ImportNotifier::importStammdatenAsync(const QByteArray& bytes, const QString& fileName,
@@ -345,20 +333,20 @@ QFuture<void> ImportNotifier::importStammdatenAsync(const QByteArray& bytes, con
                                                     const std::optional<QString>& manualOgName,
                                                     const std::optional<QDateTime>& manualDate)
 {
-    return runAsync(Kind::Stammdaten, stammdatenWork(bytes, fileName, mapping, manualOgName, manualDate));
+    return runAsync(Kind::stammdaten, stammdatenWork(bytes, fileName, mapping, manualOgName, manualDate));
 }
 
 QFuture<void> ImportNotifier::importBewegungenAsync(const QByteArray& bytes, const QString& fileName,
                                                     const ColumnMapping& mapping)
 {
-    return runAsync(Kind::Bewegungen, bewegungenWork(bytes, fileName, mapping));
+    return runAsync(Kind::bewegungen, bewegungenWork(bytes, fileName, mapping));
 }
 
 QFuture<void> ImportNotifier::importXlsxAsync(const QByteArray& bytes, const QString& fileName, const QString& name,
                                               const QDateTime& dataDate, const QString& mode,
                                               const ColumnMapping& mapping, const QString& password)
 {
-    return runAsync(mode == kLf ? Kind::XlsxLf : Kind::XlsxOg,
+    return runAsync(workbookKind(mode),
                     xlsxWork(bytes, fileName, name, dataDate, mode, mapping, password));
 }
 

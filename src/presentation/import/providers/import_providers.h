@@ -121,7 +121,7 @@ public:
     void reset();
 
 private:
-    enum class Kind { Stammdaten, Bewegungen, XlsxOg, XlsxLf };
+    using Kind = ColumnMappingService::ImportKind;
     using Work = std::function<ImportResult(const ImportProgressCallback&)>;
 
     Work stammdatenWork(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping,
