@@ -1,18 +1,30 @@
 // Start-up time: from creating the window and calling the application's entry to the
-// first frame painted. Prints the cold (first) run and the median of warm runs.
+// first frame painted. Prints the cold (first) run and the median of warm runs, first
+// on an empty database (the welcome page), then with many members, where the first
+// frame already holds the whole dashboard: every tile count, today's birthdays and
+// this month's jubilees.
+//
+// Usage: bench_startup_bench [members] [rounds]
 
+#include "app.h"
+#include "core/navigation/navigator.h"
 #include "main.h"
+#include "presentation/dashboard/dashboard_screen.h"
+#include "presentation/dashboard/dashboard_tiles.h"
 #include "support/fake_platform.h"
+#include "support/temp_database.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+using namespace tavrel;
 
 namespace {
 
@@ -27,22 +39,73 @@ public:
     }
 };
 
-double startOnce()
+// Members spread over fifty birth years and every day of the year (so some have their
+// birthday today), entry years back to 1960 and confirmation dates over eleven years;
+// one in ten belongs to the election unit.
+QString fillSql(int members)
 {
-    tavrel::testing::FakePlatform fakes;
+    return QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1)
+INSERT INTO members (member_id, last_name, first_name, birth_date, entry_date, mte_since, gender,
+                     contribution_group, data_mode, is_active, is_in_exit_process, imported_at, created_at,
+                     updated_at)
+SELECT 100000000 + i, 'Nachname' || i, 'Vorname' || i,
+       strftime('%s', date('now', 'localtime', '-' || (20 + i % 50) || ' years', '-' || (i % 366) || ' days')),
+       strftime('%s', date('now', 'localtime', '-' || (1 + i % 66) || ' years', '-' || (i % 300) || ' days')),
+       strftime('%s', date('now', '-' || (i % 4000) || ' days')),
+       CASE i % 2 WHEN 0 THEN 'm' ELSE 'w' END, 'B' || (i % 9),
+       CASE i % 10 WHEN 0 THEN 'lf' ELSE 'og' END, 1, i % 50 = 0,
+       strftime('%s', 'now'), strftime('%s', 'now'), strftime('%s', 'now')
+FROM n;
+)")
+        .arg(members);
+}
+
+// With members the first frame must show the dashboard with its cards and counted
+// tiles; without, the welcome page.
+bool isComplete(const QMainWindow& window, bool withMembers)
+{
+    const auto* app = window.findChild<TavrelApp*>();
+    const auto* dashboard = app ? qobject_cast<DashboardScreen*>(app->navigator()->pageAt(0)) : nullptr;
+    if (!dashboard)
+        return false;
+    if (!withMembers)
+        return dashboard->bodyKind() == QLatin1String("welcomePage");
+    const DashboardTile* outdated = dashboard->tile(QStringLiteral("outdated_data"));
+    return dashboard->bodyKind() == QLatin1String("dashboardContent") && dashboard->birthdayCard()
+           && dashboard->jubileeCard() && outdated && outdated->badgeText();
+}
+
+double startOnce(bool withMembers)
+{
     QElapsedTimer timer;
     timer.start();
     QMainWindow window;
     window.resize(1100, 760);
     FirstPaint probe;
     window.installEventFilter(&probe);
-    tavrel::runApp(window);
+    runApp(window);
     window.show();
     while (!probe.painted && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = timer.nsecsElapsed() / 1e6;
+    if (!isComplete(window, withMembers)) {
+        std::fprintf(stderr, "the first frame did not show the complete dashboard\n");
+        std::exit(1);
+    }
     window.close();
     return ms;
+}
+
+void measure(const char* what, bool withMembers, int rounds)
+{
+    const double cold = startOnce(withMembers);
+    std::vector<double> warm;
+    for (int i = 0; i < rounds; ++i)
+        warm.push_back(startOnce(withMembers));
+    std::sort(warm.begin(), warm.end());
+    std::printf("start-up to first frame, %s: cold %.1f ms, warm median %.1f ms, max %.1f ms (%d runs)\n", what,
+                cold, warm[warm.size() / 2], warm.back(), rounds);
 }
 
 } // namespace
@@ -53,13 +116,23 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    const int members = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
 
-    const double cold = startOnce();
-    std::vector<double> warm;
-    for (int i = 0; i < 15; ++i)
-        warm.push_back(startOnce());
-    std::sort(warm.begin(), warm.end());
-    std::printf("start-up to first frame: cold %.1f ms, warm median %.1f ms (%zu runs)\n", cold,
-                warm[warm.size() / 2], warm.size());
+    testing::FakePlatform fakes;
+    measure("empty database (welcome page)", false, rounds);
+
+    QString path;
+    {
+        AppDatabase database;
+        database.getSettings();
+        path = database.filePath();
+        database.close();
+    }
+    testing::runSqlOnFile(path, fillSql(members));
+    const QByteArray label = QStringLiteral("%1 members (counts, today's birthdays, this month's jubilees)")
+                                 .arg(members)
+                                 .toUtf8();
+    measure(label.constData(), true, rounds);
     return 0;
 }
