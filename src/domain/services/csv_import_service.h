@@ -40,8 +40,8 @@ public:
 
     // Replaces the og members by the file's data rows. Without `manualOgName` the name
     // and data date come from the file name, otherwise `manualOgName` and `manualDate`
-    // are taken as given (pass both or neither). The mapping is the one the caller
-    // settled; it is not read from the settings here. Never throws.
+    // are taken as given (pass both; a missing date is taken as now). The mapping is
+    // the one the caller settled; it is not read from the settings here. Never throws.
     ImportResult importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,
                                              const ColumnMapping& mapping,
                                              const std::optional<QDateTime>& manualDate = std::nullopt,
