@@ -13,6 +13,7 @@
 #include "presentation/dashboard/jubilee_card.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/import/import_screen.h"
 #include "presentation/member/member_list_screen.h"
 
 #include <QElapsedTimer>
@@ -28,14 +29,18 @@ using namespace tavrel::testing;
 
 namespace {
 
+// The title of the page on top; a page still to come must say so.
 QString placeholderTitle(Navigator& navigator)
 {
-    auto* page = qobject_cast<PlaceholderPage*>(navigator.current());
+    const QString title = loadedTitle(navigator);
+    Page* page = navigator.current();
     if (!page)
-        return QStringLiteral("<no placeholder>");
-    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("placeholderText"))->text(),
-              QStringLiteral("Noch nicht verfügbar"));
-    return page->title();
+        return QStringLiteral("<no page>");
+    if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) {
+        EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("placeholderText"))->text(),
+                  QStringLiteral("Noch nicht verfügbar"));
+    }
+    return title;
 }
 
 struct WelcomeCase {
@@ -313,3 +318,31 @@ TEST(DashboardStart, HomeScreenAndReminderSchedule)
 }
 
 } // namespace
+
+// The main road of the program: from the welcome page through the master-data import
+// back to a dashboard that counts the imported members.
+TEST_F(Dashboard, WelcomePageCsvImportLeadsBackToCountedTiles)
+{
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
+    screen->bodyWidget()->findChild<QPushButton*>(QStringLiteral("importCsv"))->click();
+    ASSERT_EQ(loadedTitle(*navigator), QStringLiteral("Stammdaten importieren"));
+    auto* import = qobject_cast<ImportScreen*>(navigator->current());
+    ASSERT_NE(import, nullptr);
+
+    fakes.fileDialogs.answerWith(QStringLiteral(TAVREL_FIXTURES_DIR "/import/20240131_Musterstadt_all.csv"));
+    import->chooseFileButton()->click();
+    QDeadlineTimer deadline(20000);
+    while (import->outcomeButton(QStringLiteral("Fertig")) == nullptr && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QPushButton* done = import->outcomeButton(QStringLiteral("Fertig"));
+    ASSERT_NE(done, nullptr);
+    done->click();
+    settle();
+
+    EXPECT_EQ(navigator->current(), screen);
+    deadline.setRemainingTime(5000);
+    while (screen->bodyKind() != QLatin1String("dashboardContent") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
+    EXPECT_EQ(container->read(memberCountProvider).valueOr(-1), 4);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDeadlineTimer>
+
 // A dashboard on a database of its own, shown by a navigator, with a clock fixed at
 // 15 June 2026, 10:00, and the helpers that fill the database and read the screen.
 
@@ -21,6 +23,17 @@
 #include <memory>
 
 namespace tavrel::testing {
+
+// The title of the page on top once it has finished loading (import pages read their
+// settings off the window's thread first and say "Laden..." meanwhile).
+inline QString loadedTitle(Navigator& navigator)
+{
+    QDeadlineTimer deadline(5000);
+    while (navigator.current() && navigator.current()->title() == QLatin1String("Laden...")
+           && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return navigator.current() ? navigator.current()->title() : QString();
+}
 
 class DashboardUi : public ::testing::Test {
 protected:
@@ -63,6 +76,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
+
 
     void writeSettings(const SettingsCompanion& changes) { db->updateSettings(changes); }
 

@@ -5,6 +5,8 @@
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/data_management_screen.h"
+#include "presentation/import/import_screen.h"
+#include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_list_screen.h"
 
 namespace tavrel {
@@ -40,14 +42,14 @@ Placeholder placeholderFor(Destination destination, const QString& mode)
     case Destination::outdatedData: return {modeTitle(mode, QStringLiteral("Veraltete Daten"))};
     case Destination::settings: return {QStringLiteral("Einstellungen"), false};
     case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
-    case Destination::importStammdaten: return {QStringLiteral("Stammdaten importieren"), false};
-    case Destination::importBewegungen: return {QStringLiteral("Bewegungen importieren"), false};
-    case Destination::xlsxImport: return {QStringLiteral("OG XLSX Import"), false};
-    case Destination::lfImport: return {QStringLiteral("WB Daten importieren")};
     case Destination::memberList:
     case Destination::memberSearch:
     case Destination::sbvList:
     case Destination::dataManagement:
+    case Destination::importStammdaten:
+    case Destination::importBewegungen:
+    case Destination::xlsxImport:
+    case Destination::lfImport:
         break;
     }
     return {QString(), false};
@@ -81,6 +83,10 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::memberSearch: return new MemberListScreen(container, true, false);
     case Destination::sbvList: return new MemberListScreen(container, false, true);
     case Destination::dataManagement: return new DataManagementScreen(container);
+    case Destination::importStammdaten: return new ImportScreen(container, QStringLiteral("stammdaten"));
+    case Destination::importBewegungen: return new ImportScreen(container, QStringLiteral("bewegungen"));
+    case Destination::xlsxImport: return new XlsxImportScreen(container);
+    case Destination::lfImport: return new LfImportScreen(container);
     default: break;
     }
     const QString mode = container.read(activeViewProvider);

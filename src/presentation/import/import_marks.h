@@ -7,15 +7,15 @@
 namespace tavrel::importMarks {
 
 inline constexpr IconKind masterData = IconKind::people;
-inline constexpr IconKind movements = IconKind::refresh;
-inline constexpr IconKind workbook = IconKind::badge;
-inline constexpr IconKind electionUnit = IconKind::inbox;
+inline constexpr IconKind movements = IconKind::swap;
+inline constexpr IconKind workbook = IconKind::table;
+inline constexpr IconKind electionUnit = IconKind::ballot;
 inline constexpr IconKind groupName = IconKind::people;
-inline constexpr IconKind electionUnitName = IconKind::person;
-inline constexpr IconKind password = IconKind::block;
-inline constexpr IconKind chooseFile = IconKind::search;
-inline constexpr IconKind date = IconKind::expandMore;
-inline constexpr IconKind success = IconKind::star;
+inline constexpr IconKind electionUnitName = IconKind::publicBuilding;
+inline constexpr IconKind password = IconKind::shield;
+inline constexpr IconKind chooseFile = IconKind::upload;
+inline constexpr IconKind date = IconKind::calendar;
+inline constexpr IconKind success = IconKind::check;
 inline constexpr IconKind failure = IconKind::errorOutline;
 inline constexpr IconKind manualInput = IconKind::edit;
 
