@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
+
 #include <xlsxwriter.h>
 
 #include <sys/resource.h>
@@ -170,12 +172,7 @@ struct ReadFigures {
 // Reads in a child process so that its peak memory is the reading's alone.
 ReadFigures readInChild(const QString& path)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
+    return tavrel::bench::measureInChild<ReadFigures>([&] {
         QElapsedTimer timer;
         timer.start();
         QFile f(path);
@@ -189,19 +186,8 @@ ReadFigures readInChild(const QString& path)
                 checksum += cell.toValue().text.size();
             return true;
         });
-        ReadFigures figures{timer.nsecsElapsed() / 1e9, rows + (checksum < 0 ? 1 : 0), 0};
-        (void)!write(pipeFds[1], &figures, sizeof figures);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    ReadFigures figures;
-    (void)!read(pipeFds[0], &figures, sizeof figures);
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.maxRssKb = usage.ru_maxrss;
-    return figures;
+        return ReadFigures{timer.nsecsElapsed() / 1e9, rows + (checksum < 0 ? 1 : 0), 0};
+    });
 }
 
 void readingFigures(const QTemporaryDir& dir, int rows)

@@ -22,6 +22,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
+
 #include <xlsxwriter.h>
 
 #include <sys/resource.h>
@@ -141,25 +143,7 @@ struct Figures {
 // Runs `work` in a child process; it reports the rows and the seconds it measured.
 Figures inChild(const std::function<Figures()>& work)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        const Figures figures = work();
-        (void)!write(pipeFds[1], &figures, sizeof figures);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    Figures figures;
-    (void)!read(pipeFds[0], &figures, sizeof figures);
-    close(pipeFds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    figures.maxRssKb = usage.ru_maxrss;
-    return figures;
+    return tavrel::bench::measureInChild<Figures>(work);
 }
 
 QByteArray readAll(const QString& path)

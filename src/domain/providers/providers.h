@@ -32,13 +32,20 @@ inline const state::Provider<std::shared_ptr<AppDatabase>> databaseProvider(
         return database;
     });
 
+// A service that holds nothing but the database, made for a service provider.
+template <typename Service>
+std::shared_ptr<Service> makeDatabaseService(state::Ref& ref)
+{
+    return std::make_shared<Service>(ref.watch(databaseProvider));
+}
+
 // The settings row. Writers invalidate it after each settings write.
 inline const state::AsyncProvider<SettingsData> settingsProvider(
     "settingsProvider", [](state::Ref& ref) { return ref.watch(databaseProvider)->getSettings(); });
 
 inline const state::Provider<std::shared_ptr<CustomFieldService>> customFieldServiceProvider(
     "customFieldServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<CustomFieldService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<CustomFieldService>);
 
 // All custom field definitions by ascending sort order.
 inline const state::AsyncProvider<QList<CustomFieldDefinitionData>> customFieldDefinitionsProvider(
@@ -57,7 +64,7 @@ inline const state::AsyncProviderFamily<std::pair<QString, QString>, CustomField
 
 inline const state::Provider<std::shared_ptr<BirthdayService>> birthdayServiceProvider(
     "birthdayServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<BirthdayService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<BirthdayService>);
 
 inline const state::Provider<std::shared_ptr<NotificationService>> notificationServiceProvider(
     "notificationServiceProvider", [](state::Ref& ref) {
@@ -66,14 +73,14 @@ inline const state::Provider<std::shared_ptr<NotificationService>> notificationS
 
 inline const state::Provider<std::shared_ptr<ColumnMappingService>> columnMappingServiceProvider(
     "columnMappingServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<ColumnMappingService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<ColumnMappingService>);
 
 inline const state::Provider<std::shared_ptr<DelegateService>> delegateServiceProvider(
     "delegateServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<DelegateService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<DelegateService>);
 
 inline const state::Provider<std::shared_ptr<PositionHistoryService>> positionHistoryServiceProvider(
     "positionHistoryServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<PositionHistoryService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<PositionHistoryService>);
 
 } // namespace tavrel

@@ -41,11 +41,11 @@ QString storedGroupKey(state::Ref& ref, QString SettingsData::*field)
 
 const state::Provider<std::shared_ptr<DashboardService>> dashboardServiceProvider(
     "dashboardServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<DashboardService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<DashboardService>);
 
 const state::Provider<std::shared_ptr<JubileeService>> jubileeServiceProvider(
     "jubileeServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<JubileeService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<JubileeService>);
 
 // --- Counts -----------------------------------------------------------------------
 

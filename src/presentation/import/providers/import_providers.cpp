@@ -12,11 +12,11 @@ namespace tavrel {
 
 const state::Provider<std::shared_ptr<CsvImportService>> csvImportServiceProvider(
     "csvImportServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<CsvImportService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<CsvImportService>);
 
 const state::Provider<std::shared_ptr<XlsxImportService>> xlsxImportServiceProvider(
     "xlsxImportServiceProvider",
-    [](state::Ref& ref) { return std::make_shared<XlsxImportService>(ref.watch(databaseProvider)); });
+    makeDatabaseService<XlsxImportService>);
 
 const state::StateProvider<ImportState> importStateProvider("importStateProvider",
                                                             [](state::Ref&) { return ImportState::idle(); });
