@@ -216,8 +216,13 @@ TEST(Notifications, DueReminderLeavesTheScheduleWhenItFires)
 TEST(Notifications, PermissionIsNeverClaimedWithoutAService)
 {
     DesktopNotifications notifications;
-    if (!QDBusConnection::sessionBus().isConnected())
-        EXPECT_FALSE(notifications.requestPermission());
-    else
-        EXPECT_EQ(notifications.requestPermission(), DesktopNotifications::serviceAvailable());
+    const bool available = DesktopNotifications::serviceAvailable();
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        EXPECT_FALSE(available);
+    }
+    EXPECT_EQ(notifications.requestPermission(), available);
+    // Nothing is claimed as shown when no service takes it.
+    if (!available) {
+        EXPECT_FALSE(notifications.show(999, QStringLiteral("Test-Benachrichtigung"), QStringLiteral("x")));
+    }
 }

@@ -67,9 +67,11 @@ void DesktopNotifications::cancelAll()
 
 bool DesktopNotifications::show(int, const QString& title, const QString& body)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    // A message to a service that is not there would be sent without complaint: ask
+    // first, so that "shown" is never claimed for nothing.
+    if (!serviceAvailable())
         return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
                                                       QStringLiteral("Notify"));
     call << QStringLiteral("Tavrel") << 0u << QString() << title << body << QStringList()
