@@ -32,20 +32,23 @@ inline const state::Provider<std::shared_ptr<AppDatabase>> databaseProvider(
         return database;
     });
 
-// A service that holds nothing but the database, made for a service provider.
+// The provider of a service that holds nothing but the database.
 template <typename Service>
-std::shared_ptr<Service> makeDatabaseService(state::Ref& ref)
-{
-    return std::make_shared<Service>(ref.watch(databaseProvider));
-}
+class DatabaseServiceProvider : public state::Provider<std::shared_ptr<Service>> {
+public:
+    explicit DatabaseServiceProvider(const char* name)
+        : state::Provider<std::shared_ptr<Service>>(name, [](state::Ref& ref) {
+              return std::make_shared<Service>(ref.watch(databaseProvider));
+          })
+    {
+    }
+};
 
 // The settings row. Writers invalidate it after each settings write.
 inline const state::AsyncProvider<SettingsData> settingsProvider(
     "settingsProvider", [](state::Ref& ref) { return ref.watch(databaseProvider)->getSettings(); });
 
-inline const state::Provider<std::shared_ptr<CustomFieldService>> customFieldServiceProvider(
-    "customFieldServiceProvider",
-    makeDatabaseService<CustomFieldService>);
+inline const DatabaseServiceProvider<CustomFieldService> customFieldServiceProvider("customFieldServiceProvider");
 
 // All custom field definitions by ascending sort order.
 inline const state::AsyncProvider<QList<CustomFieldDefinitionData>> customFieldDefinitionsProvider(
@@ -62,25 +65,17 @@ inline const state::AsyncProviderFamily<std::pair<QString, QString>, CustomField
                                                ->getValuesForMember(member.first, member.second);
                                        });
 
-inline const state::Provider<std::shared_ptr<BirthdayService>> birthdayServiceProvider(
-    "birthdayServiceProvider",
-    makeDatabaseService<BirthdayService>);
+inline const DatabaseServiceProvider<BirthdayService> birthdayServiceProvider("birthdayServiceProvider");
 
 inline const state::Provider<std::shared_ptr<NotificationService>> notificationServiceProvider(
     "notificationServiceProvider", [](state::Ref& ref) {
         return std::make_shared<NotificationService>(ref.watch(databaseProvider), ref.watch(birthdayServiceProvider));
     });
 
-inline const state::Provider<std::shared_ptr<ColumnMappingService>> columnMappingServiceProvider(
-    "columnMappingServiceProvider",
-    makeDatabaseService<ColumnMappingService>);
+inline const DatabaseServiceProvider<ColumnMappingService> columnMappingServiceProvider("columnMappingServiceProvider");
 
-inline const state::Provider<std::shared_ptr<DelegateService>> delegateServiceProvider(
-    "delegateServiceProvider",
-    makeDatabaseService<DelegateService>);
+inline const DatabaseServiceProvider<DelegateService> delegateServiceProvider("delegateServiceProvider");
 
-inline const state::Provider<std::shared_ptr<PositionHistoryService>> positionHistoryServiceProvider(
-    "positionHistoryServiceProvider",
-    makeDatabaseService<PositionHistoryService>);
+inline const DatabaseServiceProvider<PositionHistoryService> positionHistoryServiceProvider("positionHistoryServiceProvider");
 
 } // namespace tavrel

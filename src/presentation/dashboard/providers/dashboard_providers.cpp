@@ -39,13 +39,9 @@ QString storedGroupKey(state::Ref& ref, QString SettingsData::*field)
 
 // --- Services ---------------------------------------------------------------------
 
-const state::Provider<std::shared_ptr<DashboardService>> dashboardServiceProvider(
-    "dashboardServiceProvider",
-    makeDatabaseService<DashboardService>);
+const DatabaseServiceProvider<DashboardService> dashboardServiceProvider("dashboardServiceProvider");
 
-const state::Provider<std::shared_ptr<JubileeService>> jubileeServiceProvider(
-    "jubileeServiceProvider",
-    makeDatabaseService<JubileeService>);
+const DatabaseServiceProvider<JubileeService> jubileeServiceProvider("jubileeServiceProvider");
 
 // --- Counts -----------------------------------------------------------------------
 

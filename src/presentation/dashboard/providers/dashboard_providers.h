@@ -10,6 +10,7 @@
 // the lists at the end of this file (or its own list, for the imports).
 
 #include "core/state/provider.h"
+#include "domain/providers/providers.h"
 #include "data/database/tables.h"
 #include "domain/services/dashboard_service.h"
 #include "domain/services/jubilee_service.h"
@@ -26,8 +27,8 @@ namespace tavrel {
 
 // --- Services ---------------------------------------------------------------------
 
-extern const state::Provider<std::shared_ptr<DashboardService>> dashboardServiceProvider;
-extern const state::Provider<std::shared_ptr<JubileeService>> jubileeServiceProvider;
+extern const DatabaseServiceProvider<DashboardService> dashboardServiceProvider;
+extern const DatabaseServiceProvider<JubileeService> jubileeServiceProvider;
 // The birthday service is the shared `birthdayServiceProvider` (domain/providers).
 
 // --- Counts of the tiles ------------------------------------------------------------

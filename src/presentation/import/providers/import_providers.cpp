@@ -10,13 +10,9 @@
 
 namespace tavrel {
 
-const state::Provider<std::shared_ptr<CsvImportService>> csvImportServiceProvider(
-    "csvImportServiceProvider",
-    makeDatabaseService<CsvImportService>);
+const DatabaseServiceProvider<CsvImportService> csvImportServiceProvider("csvImportServiceProvider");
 
-const state::Provider<std::shared_ptr<XlsxImportService>> xlsxImportServiceProvider(
-    "xlsxImportServiceProvider",
-    makeDatabaseService<XlsxImportService>);
+const DatabaseServiceProvider<XlsxImportService> xlsxImportServiceProvider("xlsxImportServiceProvider");
 
 const state::StateProvider<ImportState> importStateProvider("importStateProvider",
                                                             [](state::Ref&) { return ImportState::idle(); });

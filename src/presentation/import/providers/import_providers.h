@@ -23,6 +23,7 @@
 // work on the calling thread (tests, tools).
 
 #include "core/state/provider.h"
+#include "domain/providers/providers.h"
 #include "domain/models/import_result.h"
 #include "domain/models/import_state.h"
 #include "domain/models/ordered_text_map.h"
@@ -46,9 +47,9 @@ namespace tavrel {
 class ImportNotifier;
 
 // The semicolon-separated imports, over the database of databaseProvider.
-extern const state::Provider<std::shared_ptr<CsvImportService>> csvImportServiceProvider;
+extern const DatabaseServiceProvider<CsvImportService> csvImportServiceProvider;
 // The workbook imports, over the database of databaseProvider.
-extern const state::Provider<std::shared_ptr<XlsxImportService>> xlsxImportServiceProvider;
+extern const DatabaseServiceProvider<XlsxImportService> xlsxImportServiceProvider;
 // The state of the running or last import; ImportState::idle() at first. Only the
 // notifier sets it; every import page shows it.
 extern const state::StateProvider<ImportState> importStateProvider;
