@@ -207,20 +207,20 @@ qint64 rawRead(const QString& path)
     sqlite3* db = openRaw(path);
     sqlite3_stmt* s = nullptr;
     const AppDatabaseTables tables;
-    const auto specs = tables.members.columnSpecs();
+    const auto cols = tables.members.columnDefs();
     check(sqlite3_prepare_v2(db, ("SELECT " + tables.members.selectList() + " FROM members").toUtf8().constData(), -1,
                              &s, nullptr),
           db);
     std::vector<RawRow> rows;
     while (sqlite3_step(s) == SQLITE_ROW) {
         RawRow row;
-        row.texts.resize(specs.size());
-        row.dates.resize(specs.size());
-        row.numbers.resize(specs.size());
-        for (int i = 0; i < int(specs.size()); ++i) {
+        row.texts.resize(cols.size());
+        row.dates.resize(cols.size());
+        row.numbers.resize(cols.size());
+        for (int i = 0; i < int(cols.size()); ++i) {
             if (sqlite3_column_type(s, i) == SQLITE_NULL)
                 continue;
-            switch (specs[i].kind) {
+            switch (cols[i].kind) {
             case db::ColumnKind::Text:
                 row.texts[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                                  sqlite3_column_bytes(s, i));

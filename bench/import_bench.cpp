@@ -259,9 +259,9 @@ Figures sqliteIntoMembers(const QString& csvPath, const QString& dbPath, int mem
     QStringList targets;
     QStringList sources;
     for (const auto& [key, header] : ColumnMappingService::defaultStammdatenMapping()) {
-        for (const db::ColumnSpec& spec : tables.members.columnSpecs()) {
-            if (key == QLatin1String(spec.field)) {
-                targets << QString::fromLatin1(spec.sqlName);
+        for (const db::ColumnDef& col : tables.members.columnDefs()) {
+            if (key == QLatin1String(col.field)) {
+                targets << QString::fromLatin1(col.sqlName);
                 sources << QLatin1Char('"') + header + QLatin1Char('"');
             }
         }

@@ -31,7 +31,7 @@ protected:
     {
         QStringList ids;
         for (DashboardTile* tile : screen->tiles())
-            if (tileSpec(tile->tileId(), QStringLiteral("og")) && sectionOf(tile->tileId()) == section)
+            if (tileDef(tile->tileId(), QStringLiteral("og")) && sectionOf(tile->tileId()) == section)
                 ids << tile->tileId();
         return ids;
     }

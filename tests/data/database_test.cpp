@@ -3,7 +3,7 @@
 
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
-#include "schema_inspection.h"
+#include "schema_catalogue.h"
 #include "support/fake_platform.h"
 #include "support/temp_database.h"
 

@@ -5,7 +5,7 @@
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "data/database/schema_migration.h"
-#include "schema_inspection.h"
+#include "schema_catalogue.h"
 #include "support/temp_database.h"
 
 #include <QFileInfo>

@@ -73,7 +73,7 @@ TEST(TableDeclarations, NewDatabaseDeclaresColumnsAsTheSchemaStates)
     int columns = 0;
     int tablesWithUniqueKey = 0;
     for (const db::TableBase* table : tables.allSchemaEntities()) {
-        columns += int(table->columnSpecs().size());
+        columns += int(table->columnDefs().size());
         tablesWithUniqueKey += table->uniqueKeys().isEmpty() ? 0 : 1;
         EXPECT_EQ(table->primaryKey(), QStringList{QStringLiteral("id")});
     }

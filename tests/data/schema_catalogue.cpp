@@ -1,4 +1,4 @@
-#include "schema_inspection.h"
+#include "schema_catalogue.h"
 
 #include "data/database/connection.h"
 

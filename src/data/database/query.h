@@ -10,7 +10,7 @@
 
 namespace tavrel::db {
 
-struct ColumnSpec;
+struct ColumnDef;
 
 // A condition: SQL text with ? placeholders and the values bound to them, in order. An
 // empty condition selects every row.
@@ -62,9 +62,9 @@ public:
     using FieldType = T;
     using ValueType = BaseType<T>;
 
-    Column(const char* table, const ColumnSpec& spec) : m_table(table), m_spec(&spec) {}
+    Column(const char* table, const ColumnDef& col) : m_table(table), m_col(&col) {}
 
-    const ColumnSpec& spec() const { return *m_spec; }
+    const ColumnDef& col() const { return *m_col; }
     QString sqlName() const;
     QString qualifiedName() const;
 
@@ -112,7 +112,7 @@ private:
     }
 
     const char* m_table;
-    const ColumnSpec* m_spec;
+    const ColumnDef* m_col;
 };
 
 } // namespace tavrel::db

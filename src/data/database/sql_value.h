@@ -39,7 +39,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// How the values of one kind are stored and read back. Specialised for the four kinds:
+// How the values of one kind are stored and read back. Provided for the four kinds:
 // integer (qint64), text (QString), boolean (bool) and date-time (QDateTime).
 template <typename T>
 struct Codec;

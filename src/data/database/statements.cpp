@@ -22,7 +22,7 @@ QString buildInsert(const TableBase& table, std::uint64_t mask, bool returning)
 {
     QStringList names;
     QStringList marks;
-    const auto columns = table.columnSpecs();
+    const auto columns = table.columnDefs();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (mask & (std::uint64_t(1) << i)) {
             names << quoted(columns[i].sqlName);
@@ -37,8 +37,8 @@ QString buildInsert(const TableBase& table, std::uint64_t mask, bool returning)
             + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (returning) {
         QStringList all;
-        for (const ColumnSpec& spec : columns)
-            all << quoted(spec.sqlName);
+        for (const ColumnDef& col : columns)
+            all << quoted(col.sqlName);
         text += QStringLiteral(" RETURNING ") + all.join(QStringLiteral(", "));
     }
     return text;
@@ -73,7 +73,7 @@ QString insertStatement(const TableBase& table, std::uint64_t mask, bool returni
 QString updateStatement(const TableBase& table, std::uint64_t mask, const Expr& where)
 {
     QStringList assignments;
-    const auto columns = table.columnSpecs();
+    const auto columns = table.columnDefs();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (mask & (std::uint64_t(1) << i))
             assignments << quoted(columns[i].sqlName) + QStringLiteral(" = ?");

@@ -35,7 +35,7 @@ QString ColumnDefault::sqlLiteral() const
     return QString();
 }
 
-QString ColumnSpec::definition(DdlStyle style) const
+QString ColumnDef::definition(DdlStyle style) const
 {
     const QString defaultText =
         defaultValue.isNone() ? QString() : QStringLiteral(" DEFAULT ") + defaultValue.sqlLiteral();
@@ -79,16 +79,16 @@ QList<QStringList> TableBase::uniqueKeys() const
 QStringList TableBase::columnNames() const
 {
     QStringList names;
-    for (const ColumnSpec& spec : columnSpecs())
-        names << QLatin1String(spec.sqlName);
+    for (const ColumnDef& col : columnDefs())
+        names << QLatin1String(col.sqlName);
     return names;
 }
 
-const ColumnSpec& TableBase::column(QStringView sqlName) const
+const ColumnDef& TableBase::column(QStringView sqlName) const
 {
-    for (const ColumnSpec& spec : columnSpecs()) {
-        if (sqlName == QLatin1String(spec.sqlName))
-            return spec;
+    for (const ColumnDef& col : columnDefs()) {
+        if (sqlName == QLatin1String(col.sqlName))
+            return col;
     }
     throw std::out_of_range("Tabelle " + std::string(actualTableName()) + " hat keine Spalte "
                             + sqlName.toString().toStdString());
@@ -97,8 +97,8 @@ const ColumnSpec& TableBase::column(QStringView sqlName) const
 QString TableBase::createTableStatement() const
 {
     QStringList parts;
-    for (const ColumnSpec& spec : columnSpecs())
-        parts << spec.definition(DdlStyle::Declared);
+    for (const ColumnDef& col : columnDefs())
+        parts << col.definition(DdlStyle::Declared);
     QString text = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(actualTableName()) + QStringLiteral(" (")
         + parts.join(QStringLiteral(", "));
     for (const QStringList& key : uniqueKeys()) {
@@ -114,9 +114,9 @@ QString TableBase::upgradeCreateStatement(const QStringList& laterColumns, const
                                           const QString& name) const
 {
     QStringList parts;
-    for (const ColumnSpec& spec : columnSpecs()) {
-        if (!laterColumns.contains(QLatin1String(spec.sqlName)))
-            parts << spec.definition(DdlStyle::Upgrade);
+    for (const ColumnDef& col : columnDefs()) {
+        if (!laterColumns.contains(QLatin1String(col.sqlName)))
+            parts << col.definition(DdlStyle::Upgrade);
     }
     if (!tableConstraint.isEmpty())
         parts << tableConstraint;
@@ -128,8 +128,8 @@ QString TableBase::upgradeCreateStatement(const QStringList& laterColumns, const
 QString TableBase::selectList() const
 {
     QStringList names;
-    for (const ColumnSpec& spec : columnSpecs())
-        names << qualifiedColumnName(actualTableName(), spec.sqlName);
+    for (const ColumnDef& col : columnDefs())
+        names << qualifiedColumnName(actualTableName(), col.sqlName);
     return names.join(QStringLiteral(", "));
 }
 

@@ -97,7 +97,7 @@ using FieldType = std::conditional_t<std::is_same_v<N, nulls::Nullable>, std::op
 enum class DdlStyle { Declared, Upgrade };
 
 // The description of one column.
-struct ColumnSpec {
+struct ColumnDef {
     const char* field;      // record and change-set field, e.g. "memberId"
     const char* sqlName;    // e.g. "member_id"
     ColumnKind kind;
@@ -114,7 +114,7 @@ struct ColumnSpec {
 // Checked while the column lists compile: the nullability token must agree with the
 // default, so that exactly the NOT NULL columns without default are required on insert.
 template <typename K, typename N>
-constexpr ColumnSpec makeColumnSpec(const char* field, const char* sqlName, ColumnDefault defaultValue,
+constexpr ColumnDef makeColumnDef(const char* field, const char* sqlName, ColumnDefault defaultValue,
                                     const char* references)
 {
     constexpr bool key = std::is_same_v<K, kind::Key>;
@@ -126,7 +126,7 @@ constexpr ColumnSpec makeColumnSpec(const char* field, const char* sqlName, Colu
         throw "a Required column has no default; use NotNull";
     if (!key && !required && !nullable && defaultValue.isNone())
         throw "a NotNull column without default is Required";
-    return ColumnSpec{field, sqlName, KindTraits<K>::kind, nullable, required, key, defaultValue, references};
+    return ColumnDef{field, sqlName, KindTraits<K>::kind, nullable, required, key, defaultValue, references};
 }
 
 // The failures of a change set; empty when it may be written.
@@ -162,14 +162,14 @@ public:
     virtual ~TableBase() = default;
 
     virtual const char* actualTableName() const = 0;
-    virtual std::span<const ColumnSpec> columnSpecs() const = 0;
+    virtual std::span<const ColumnDef> columnDefs() const = 0;
     // The one set of columns that must be unique together (members only), else empty.
     virtual QStringList uniqueKey() const = 0;
 
     QStringList primaryKey() const { return {QStringLiteral("id")}; }
     QList<QStringList> uniqueKeys() const;
     QStringList columnNames() const;
-    const ColumnSpec& column(QStringView sqlName) const;
+    const ColumnDef& column(QStringView sqlName) const;
 
     // "CREATE TABLE IF NOT EXISTS "t" (...);" as a new database declares the table.
     QString createTableStatement() const;
@@ -189,20 +189,20 @@ typename S::Record readRecord(ValueAt&& valueAt, DateTimeCache* dates)
     typename S::Record record;
     S::forEachField([&](auto index, auto recordField, auto) {
         using T = std::remove_cvref_t<decltype(record.*recordField)>;
-        const ColumnSpec& spec = S::columns[decltype(index)::value];
+        const ColumnDef& col = S::columns[decltype(index)::value];
         const SqlValue& value = valueAt(decltype(index)::value);
         if constexpr (!isOptional<T>) {
             if (isNull(value))
                 throw RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"%2\" muss einen Wert haben, "
                                                       "enthält aber keinen.")
-                                           .arg(QLatin1String(spec.sqlName), QLatin1String(S::tableName))
+                                           .arg(QLatin1String(col.sqlName), QLatin1String(S::tableName))
                                            .toStdString());
         }
         try {
             record.*recordField = decodeField<T>(value, dates);
         } catch (const ValueConversionError& e) {
             throw RowReadException(QStringLiteral("Spalte \"%1\" der Tabelle \"%2\": %3")
-                                       .arg(QLatin1String(spec.sqlName), QLatin1String(S::tableName),
+                                       .arg(QLatin1String(col.sqlName), QLatin1String(S::tableName),
                                             QString::fromUtf8(e.what()))
                                        .toStdString());
         }
@@ -302,9 +302,9 @@ VerificationResult validate(const typename S::Companion& changes, bool isInserti
     // cannot hold one. What is left is the check for missing required values.
     if (isInserting) {
         S::forEachField([&](auto index, auto, auto companionField) {
-            const ColumnSpec& spec = S::columns[decltype(index)::value];
-            if (spec.requiredOnInsert && !(changes.*companionField).present())
-                result.add(QLatin1String(spec.field), VerificationResult::requiredReason());
+            const ColumnDef& col = S::columns[decltype(index)::value];
+            if (col.requiredOnInsert && !(changes.*companionField).present())
+                result.add(QLatin1String(col.field), VerificationResult::requiredReason());
         });
     }
     return result;
@@ -330,7 +330,7 @@ public:
     using Companion = typename S::Companion;
 
     const char* actualTableName() const override { return S::tableName; }
-    std::span<const ColumnSpec> columnSpecs() const override { return S::columns; }
+    std::span<const ColumnDef> columnDefs() const override { return S::columns; }
     QStringList uniqueKey() const override { return S::uniqueKey(); }
 
     // The record of one result row, each column read under its SQL name (behind
@@ -356,13 +356,13 @@ public:
 template <typename T>
 QString Column<T>::sqlName() const
 {
-    return QString::fromLatin1(m_spec->sqlName);
+    return QString::fromLatin1(m_col->sqlName);
 }
 
 template <typename T>
 QString Column<T>::qualifiedName() const
 {
-    return qualifiedColumnName(m_table, m_spec->sqlName);
+    return qualifiedColumnName(m_table, m_col->sqlName);
 }
 
 // An insert form's last parameter, so that the generated list of required parameters
@@ -415,8 +415,8 @@ private:
 #define TAVREL_DB_RECORD_FIELD(name, sql, K, N, D, R) TAVREL_DB_FIELD_TYPE(K, N) name{};
 #define TAVREL_DB_COMPANION_FIELD(name, sql, K, N, D, R) ::tavrel::db::Value<TAVREL_DB_FIELD_TYPE(K, N)> name;
 #define TAVREL_DB_INDEX(name, sql, K, N, D, R) name,
-#define TAVREL_DB_SPEC(name, sql, K, N, D, R)                                                                 \
-    ::tavrel::db::makeColumnSpec<::tavrel::db::kind::K, ::tavrel::db::nulls::N>(#name, sql, ::tavrel::db::def::D, R),
+#define TAVREL_DB_DEF(name, sql, K, N, D, R)                                                                 \
+    ::tavrel::db::makeColumnDef<::tavrel::db::kind::K, ::tavrel::db::nulls::N>(#name, sql, ::tavrel::db::def::D, R),
 #define TAVREL_DB_VISIT(name, sql, K, N, D, R)                                                                \
     f(std::integral_constant<int, Col::name>{}, &Record::name, &Companion::name);
 #define TAVREL_DB_HANDLE(name, sql, K, N, D, R)                                                               \
@@ -454,7 +454,7 @@ private:
         struct Col {                                                                                          \
             enum : int { COLUMNS(TAVREL_DB_INDEX) count };                                                    \
         };                                                                                                    \
-        static constexpr std::array<::tavrel::db::ColumnSpec, Col::count> columns{{COLUMNS(TAVREL_DB_SPEC)}}; \
+        static constexpr std::array<::tavrel::db::ColumnDef, Col::count> columns{{COLUMNS(TAVREL_DB_DEF)}}; \
         static QStringList uniqueKey() { return QStringList{__VA_ARGS__}; }                                   \
         template <typename F>                                                                                 \
         static void forEachField(F&& f)                                                                       \

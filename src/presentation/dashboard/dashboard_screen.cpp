@@ -377,19 +377,19 @@ QWidget* DashboardScreen::buildNormalBlock(const DashboardLayout& layout, const 
 
 DashboardTile* DashboardScreen::buildTile(const QString& id, const QString& mode, bool withCount, bool interactive)
 {
-    const std::optional<TileSpec> spec = tileSpec(id, mode);
-    if (!spec)
+    const std::optional<TileDef> col = tileDef(id, mode);
+    if (!col)
         return nullptr;
     std::optional<int> count;
-    if (withCount && spec->count) {
-        const auto value = m_watcher->watch(*spec->count);
+    if (withCount && col->count) {
+        const auto value = m_watcher->watch(*col->count);
         if (value.hasValue())
             count = value.value();
     }
     std::function<void()> onTap;
     if (interactive)
-        onTap = [this, destination = spec->destination] { navigate(destination); };
-    return new DashboardTile(*spec, count, std::move(onTap));
+        onTap = [this, destination = col->destination] { navigate(destination); };
+    return new DashboardTile(*col, count, std::move(onTap));
 }
 
 // --- Customisation --------------------------------------------------------------------

@@ -14,7 +14,7 @@ namespace tavrel {
 
 namespace {
 
-TileSpec categoryTile(const QString& id, MemberCategory category)
+TileDef categoryTile(const QString& id, MemberCategory category)
 {
     const MemberCategoryMeta& meta = MemberCategoryMeta::of(category);
     return {id, meta.label, groupFilterIcon(meta.key), meta.color.shade500, nullptr, destinationOf(category)};
@@ -22,25 +22,25 @@ TileSpec categoryTile(const QString& id, MemberCategory category)
 
 } // namespace
 
-std::optional<TileSpec> tileSpec(const QString& id, const QString& mode)
+std::optional<TileDef> tileDef(const QString& id, const QString& mode)
 {
     const QColor accent = AppTheme::modeAccent(mode);
     const bool wb = isWbMode(mode);
     if (id == QLatin1String("board"))
-        return TileSpec{id, wb ? QStringLiteral("Fraktion") : QStringLiteral("Vorstand"), IconKind::people, accent,
+        return TileDef{id, wb ? QStringLiteral("Fraktion") : QStringLiteral("Vorstand"), IconKind::people, accent,
                         &boardMembersCountProvider, Destination::board};
     if (id == QLatin1String("auditors"))
-        return TileSpec{id, QStringLiteral("Kassenpruefer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
+        return TileDef{id, QStringLiteral("Kassenpruefer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
                         Destination::auditors};
     if (id == QLatin1String("strike_leaders"))
-        return TileSpec{id, QStringLiteral("Streikleiter"), IconKind::flag, palette::deepOrange,
+        return TileDef{id, QStringLiteral("Streikleiter"), IconKind::flag, palette::deepOrange,
                         &strikeLeadersCountProvider, Destination::strikeLeaders};
     if (id == QLatin1String("members"))
-        return TileSpec{id, QStringLiteral("Mitglieder"), IconKind::person, accent, nullptr, Destination::memberList};
+        return TileDef{id, QStringLiteral("Mitglieder"), IconKind::person, accent, nullptr, Destination::memberList};
     if (id == QLatin1String("youth"))
-        return TileSpec{id, QStringLiteral("Jugend"), IconKind::schoolCap, palette::pink, nullptr, Destination::youth};
+        return TileDef{id, QStringLiteral("Jugend"), IconKind::schoolCap, palette::pink, nullptr, Destination::youth};
     if (id == QLatin1String("sbv"))
-        return TileSpec{id, QStringLiteral("SBV"), IconKind::accessibility, palette::indigo, nullptr, Destination::sbvList};
+        return TileDef{id, QStringLiteral("SBV"), IconKind::accessibility, palette::indigo, nullptr, Destination::sbvList};
     if (id == QLatin1String("senioren"))
         return categoryTile(id, MemberCategory::senioren);
     if (id == QLatin1String("beamte"))
@@ -48,43 +48,43 @@ std::optional<TileSpec> tileSpec(const QString& id, const QString& mode)
     if (id == QLatin1String("frauenvertretung"))
         return categoryTile(id, MemberCategory::frauenvertretung);
     if (id == QLatin1String("group_email"))
-        return TileSpec{id, QStringLiteral("Gruppen-Email"), IconKind::email, palette::blue, nullptr, Destination::groupEmail};
+        return TileDef{id, QStringLiteral("Gruppen-Email"), IconKind::email, palette::blue, nullptr, Destination::groupEmail};
     if (id == QLatin1String("phone_list"))
-        return TileSpec{id, QStringLiteral("Telefonliste"), IconKind::phone, accent, nullptr, Destination::phoneList};
+        return TileDef{id, QStringLiteral("Telefonliste"), IconKind::phone, accent, nullptr, Destination::phoneList};
     // The count of members without family legal protection comes with the
     // communication lists; until then the tile carries no number.
     if (id == QLatin1String("familienrs"))
-        return TileSpec{id, QStringLiteral("FamilienRS"), IconKind::shield, palette::purple, nullptr,
+        return TileDef{id, QStringLiteral("FamilienRS"), IconKind::shield, palette::purple, nullptr,
                         Destination::familienrechtsschutz};
     if (id == QLatin1String("outdated_data"))
-        return TileSpec{id, QStringLiteral("Veraltete Daten"), IconKind::history, palette::orange, &outdatedDataCountProvider,
+        return TileDef{id, QStringLiteral("Veraltete Daten"), IconKind::history, palette::orange, &outdatedDataCountProvider,
                         Destination::outdatedData};
     if (id == QLatin1String("new_entries"))
-        return TileSpec{id, QStringLiteral("Neueintritte"), IconKind::personAdd, palette::green, &newEntriesCountProvider,
+        return TileDef{id, QStringLiteral("Neueintritte"), IconKind::personAdd, palette::green, &newEntriesCountProvider,
                         Destination::newEntries};
     if (id == QLatin1String("og_changes"))
-        return TileSpec{id, QStringLiteral("OG-Wechsel"), IconKind::swap, palette::orange, &ogChangeCountProvider,
+        return TileDef{id, QStringLiteral("OG-Wechsel"), IconKind::swap, palette::orange, &ogChangeCountProvider,
                         Destination::ogChanges};
     if (id == QLatin1String("exits"))
-        return TileSpec{id, QStringLiteral("Austritte"), IconKind::exitDoor, palette::red, &exitsCountProvider,
+        return TileDef{id, QStringLiteral("Austritte"), IconKind::exitDoor, palette::red, &exitsCountProvider,
                         Destination::exits};
     return std::nullopt;
 }
 
-DashboardTile::DashboardTile(const TileSpec& spec, std::optional<int> count, std::function<void()> onTap,
+DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::function<void()> onTap,
                              QWidget* parent)
-    : Clickable<QFrame>(onTap, parent), m_id(spec.id), m_interactive(static_cast<bool>(onTap))
+    : Clickable<QFrame>(onTap, parent), m_id(col.id), m_interactive(static_cast<bool>(onTap))
 {
     styleAsCard(this, QStringLiteral("dashboardTile"));
-    setProperty("tileId", spec.id);
+    setProperty("tileId", col.id);
     if (m_interactive)
         setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(14);
-    row->addWidget(tintedSymbol(spec.icon, spec.tint, this));
+    row->addWidget(tintedSymbol(col.icon, col.tint, this));
 
-    m_label = new QLabel(spec.label, this);
+    m_label = new QLabel(col.label, this);
     m_label->setTextFormat(Qt::PlainText);
     QFont font = m_label->font();
     font.setPixelSize(15);
@@ -100,7 +100,7 @@ DashboardTile::DashboardTile(const TileSpec& spec, std::optional<int> count, std
         m_badge->setStyleSheet(
             QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
                            "padding: 2px 10px; font-weight: bold; }")
-                .arg(cssColor(spec.tint), cssColor(withOpacity(spec.tint, 0.14))));
+                .arg(cssColor(col.tint), cssColor(withOpacity(col.tint, 0.14))));
         row->addWidget(m_badge);
     }
     auto* chevron = new QLabel(this);

@@ -20,7 +20,7 @@ class QLabel;
 
 namespace tavrel {
 
-struct TileSpec {
+struct TileDef {
     QString id;
     QString label;
     IconKind icon = IconKind::people;
@@ -31,13 +31,13 @@ struct TileSpec {
 };
 
 // The tile of `id` in the mode; none for an unknown id.
-std::optional<TileSpec> tileSpec(const QString& id, const QString& mode);
+std::optional<TileDef> tileDef(const QString& id, const QString& mode);
 
 class DashboardTile : public Clickable<QFrame> {
     Q_OBJECT
 public:
     // `onTap` null: the tile does not react (customisation mode).
-    DashboardTile(const TileSpec& spec, std::optional<int> count, std::function<void()> onTap,
+    DashboardTile(const TileDef& col, std::optional<int> count, std::function<void()> onTap,
                   QWidget* parent = nullptr);
 
     QString tileId() const { return m_id; }
