@@ -5,10 +5,7 @@
 #include "presentation/dashboard/dashboard_screen.h"
 
 #include <QTimer>
-
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 namespace tavrel {
 
@@ -50,14 +47,6 @@ TavrelApp::~TavrelApp()
     delete m_navigator;
     m_navigator = nullptr;
     m_container->dispose();
-}
-
-state::ProviderContainer& TavrelApp::containerOf(const QWidget* widget)
-{
-    for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* app = qobject_cast<TavrelApp*>(const_cast<QWidget*>(w)))
-            return app->container();
-    throw std::logic_error("widget is not inside the application");
 }
 
 } // namespace tavrel

@@ -21,9 +21,6 @@ public:
     state::ProviderContainer& container() { return *m_container; }
     Navigator* navigator() const { return m_navigator; }
 
-    // The provider scope of the application that shows `widget`.
-    static state::ProviderContainer& containerOf(const QWidget* widget);
-
     // Schedules the birthday reminders; every failure is swallowed.
     void scheduleBirthdayNotifications();
 

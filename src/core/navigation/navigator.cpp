@@ -89,12 +89,6 @@ void Navigator::pop()
     Q_EMIT currentChanged(current());
 }
 
-void Navigator::popToHome()
-{
-    while (m_stack->count() > 1)
-        pop();
-}
-
 Page* Navigator::current() const
 {
     return qobject_cast<Page*>(m_stack->currentWidget());

@@ -23,8 +23,6 @@ public:
     void push(Page* page);
     // Removes and deletes the top page; the home page is never popped.
     void pop();
-    // Pops every page above the home page.
-    void popToHome();
 
     Page* current() const;
     int depth() const;

@@ -157,12 +157,6 @@ void ProviderContainer::setValue(const NodeId& id, const char* name, std::any va
     notifyAll(notify);
 }
 
-bool ProviderContainer::hasValue(const NodeId& id) const
-{
-    auto it = m_nodes.find(id);
-    return it != m_nodes.end() && it->second->hasValue;
-}
-
 void ProviderContainer::holdRecomputation()
 {
     ++m_holds;

@@ -312,7 +312,6 @@ public:
     void releaseRecomputation();
     bool isHeld() const { return m_holds > 0; }
 
-    bool hasValue(const NodeId& id) const;
     // Runs every disposal action now (latest-created first) and forgets all values.
     void dispose();
 
