@@ -25,6 +25,13 @@ public:
         return m_container.read(provider);
     }
 
+    // Stops watching a value the screen no longer shows.
+    template <typename P>
+    void unwatch(const P& provider)
+    {
+        m_subscriptions.erase(provider.id());
+    }
+
     ProviderContainer& container() { return m_container; }
 
 Q_SIGNALS:

@@ -61,8 +61,15 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool foc
     searchRow->addWidget(m_search);
     layout->addLayout(searchRow);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString previous = m_query;
         m_query = text;
         rebuild();
+        // Every search text keeps its own filtered copy of the members; the one just
+        // left is dropped so that typing does not pile up copies of a large list.
+        if (!previous.isEmpty() && previous != m_query) {
+            m_watcher->unwatch(filteredMembersProvider(previous));
+            m_container.invalidate(filteredMembersProvider(previous));
+        }
     });
 
     m_filterArea = new QWidget(this);
