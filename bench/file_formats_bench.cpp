@@ -5,10 +5,10 @@
 //     memory, next to openpyxl in read-only mode.
 // Usage: bench_file_formats [rows]   (default 100000)
 
-#include "domain/services/import/crypto_primitives.h"
-#include "domain/services/import/office_crypto.h"
-#include "domain/services/import/xlsx_reader.h"
-#include "domain/services/import/zip_archive.h"
+#include "formats/crypto_primitives.h"
+#include "formats/office_crypto.h"
+#include "formats/xlsx_reader.h"
+#include "formats/zip_archive.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

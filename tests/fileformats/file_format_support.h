@@ -2,7 +2,7 @@
 
 // Helpers shared by the file-format tests: fixtures, repeatable bytes, external tools.
 
-#include "domain/services/import/crypto_primitives.h"
+#include "formats/crypto_primitives.h"
 
 #include <QByteArray>
 #include <QFile>

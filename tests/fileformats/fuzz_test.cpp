@@ -6,9 +6,9 @@
 #include "workbook_builder.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/office_crypto.h"
-#include "domain/services/import/xlsx_reader.h"
-#include "domain/services/import/zip_package.h"
+#include "formats/office_crypto.h"
+#include "formats/xlsx_reader.h"
+#include "formats/zip_package.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "file_format_support.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/compound_file.h"
-#include "domain/services/import/crypto_primitives.h"
-#include "domain/services/import/office_crypto.h"
+#include "formats/compound_file.h"
+#include "formats/crypto_primitives.h"
+#include "formats/office_crypto.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 #include "workbook_builder.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/office_crypto.h"
-#include "domain/services/import/workbook_source.h"
-#include "domain/services/import/zip_package.h"
+#include "formats/office_crypto.h"
+#include "formats/workbook_source.h"
+#include "formats/zip_package.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;

@@ -1,7 +1,7 @@
 #include "file_format_support.h"
 #include "workbook_builder.h"
 
-#include "domain/services/import/xlsx_reader.h"
+#include "formats/xlsx_reader.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 #include "domain/services/xlsx_import_service.h"
 
-#include "domain/services/import/compound_file.h"
-#include "domain/services/import/office_crypto.h"
-#include "domain/services/import/workbook_source.h"
-#include "domain/services/import/xlsx_reader.h"
+#include "formats/compound_file.h"
+#include "formats/office_crypto.h"
+#include "formats/workbook_source.h"
+#include "formats/xlsx_reader.h"
 #include "domain/services/import_rules.h"
 #include "domain/services/member_import_writer.h"
 

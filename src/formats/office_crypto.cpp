@@ -1,8 +1,8 @@
-#include "domain/services/import/office_crypto.h"
+#include "formats/office_crypto.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/compound_file.h"
-#include "domain/services/import/crypto_primitives.h"
+#include "formats/compound_file.h"
+#include "formats/crypto_primitives.h"
 
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>

@@ -1,4 +1,4 @@
-#include "domain/services/import/crypto_primitives.h"
+#include "formats/crypto_primitives.h"
 
 #include "core/exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "domain/services/import/xml_pull_reader.h"
+#include "formats/xml_pull_reader.h"
 
 #include <charconv>
 #include <cstring>

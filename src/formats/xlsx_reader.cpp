@@ -1,7 +1,7 @@
-#include "domain/services/import/xlsx_reader.h"
+#include "formats/xlsx_reader.h"
 
-#include "domain/services/import/xml_pull_reader.h"
-#include "domain/services/import/zip_archive.h"
+#include "formats/xml_pull_reader.h"
+#include "formats/zip_archive.h"
 
 #include <QDate>
 #include <QDateTime>

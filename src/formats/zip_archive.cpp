@@ -1,4 +1,4 @@
-#include "domain/services/import/zip_archive.h"
+#include "formats/zip_archive.h"
 
 #include <zip.h>
 

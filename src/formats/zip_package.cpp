@@ -1,7 +1,7 @@
-#include "domain/services/import/zip_package.h"
+#include "formats/zip_package.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/zip_archive.h"
+#include "formats/zip_archive.h"
 
 #include <zip.h>
 

@@ -1,8 +1,8 @@
-#include "domain/services/import/workbook_source.h"
+#include "formats/workbook_source.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/office_crypto.h"
-#include "domain/services/import/zip_package.h"
+#include "formats/office_crypto.h"
+#include "formats/zip_package.h"
 
 namespace tavrel {
 

@@ -3,7 +3,7 @@
 // Turning the bytes of a member workbook, plain or password-protected, into a
 // workbook reader, with the messages the import shows for each failure.
 
-#include "domain/services/import/xlsx_reader.h"
+#include "formats/xlsx_reader.h"
 
 #include <QByteArray>
 #include <QString>

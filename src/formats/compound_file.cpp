@@ -1,7 +1,7 @@
-#include "domain/services/import/compound_file.h"
+#include "formats/compound_file.h"
 
 #include "core/exceptions.h"
-#include "domain/services/import/crypto_primitives.h"
+#include "formats/crypto_primitives.h"
 
 #include <algorithm>
 #include <array>
