@@ -79,9 +79,67 @@ QList<const db::TableBase*> AppDatabaseTables::allSchemaEntities() const
             &customFieldDefinitions, &customFieldValues};
 }
 
-AppDatabase::AppDatabase() = default;
+// --- Commit subscriptions -----------------------------------------------------------
 
-AppDatabase::AppDatabase(QString filePath) : m_explicitPath(std::move(filePath)) {}
+struct CommitSubscription::Listeners {
+    std::mutex mutex;
+    std::map<int, std::function<void(const db::TableNames&)>> byId;
+    int nextId = 1;
+};
+
+CommitSubscription& CommitSubscription::operator=(CommitSubscription&& other) noexcept
+{
+    if (this != &other) {
+        cancel();
+        m_listeners = std::move(other.m_listeners);
+        m_id = std::exchange(other.m_id, 0);
+    }
+    return *this;
+}
+
+void CommitSubscription::cancel()
+{
+    if (const auto listeners = m_listeners.lock()) {
+        std::lock_guard guard(listeners->mutex);
+        listeners->byId.erase(m_id);
+    }
+    m_listeners.reset();
+}
+
+// --- AppDatabase ----------------------------------------------------------------------
+
+AppDatabase::AppDatabase() : m_commitListeners(std::make_shared<CommitSubscription::Listeners>()) {}
+
+AppDatabase::AppDatabase(QString filePath)
+    : m_explicitPath(std::move(filePath)), m_commitListeners(std::make_shared<CommitSubscription::Listeners>())
+{
+}
+
+quint64 AppDatabase::revision(const QString& tableName) const
+{
+    std::lock_guard guard(m_revisionsMutex);
+    return m_revisions.value(tableName, 0);
+}
+
+CommitSubscription AppDatabase::onCommit(std::function<void(const db::TableNames& tables)> listener)
+{
+    std::lock_guard guard(m_commitListeners->mutex);
+    const int id = m_commitListeners->nextId++;
+    m_commitListeners->byId.emplace(id, std::move(listener));
+    return CommitSubscription(m_commitListeners, id);
+}
+
+void AppDatabase::publishCommit(const db::TableNames& tables)
+{
+    {
+        std::lock_guard guard(m_revisionsMutex);
+        for (const QString& table : tables)
+            ++m_revisions[table];
+    }
+    std::lock_guard guard(m_commitListeners->mutex);
+    for (const auto& [id, listener] : m_commitListeners->byId)
+        listener(tables);
+}
 
 AppDatabase::~AppDatabase()
 {
@@ -103,6 +161,7 @@ std::unique_ptr<db::Connection> AppDatabase::openConnection()
     } catch (const db::SqliteException& e) {
         throw AppException(cannotOpenMessage(path, e));
     }
+    connection->setCommitListener([this](const db::TableNames& tables) { publishCommit(tables); });
 
     const int version = checkedVersion(*connection);
     // A file of a newer program version would lose what that version relies on.

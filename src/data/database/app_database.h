@@ -21,6 +21,14 @@
 // serialized, so a long job may run on a worker thread; while a transaction runs, other
 // threads' statements wait until it ends.
 //
+// Table revisions: every table has a revision number that advances each time a
+// transaction that changed rows of it commits (a statement outside a transaction
+// commits by itself), whichever thread wrote and however (typed, custom or raw SQL).
+// A rolled-back write, also one undone with its savepoint, advances nothing. Whoever
+// shows a table's rows subscribes with onCommit and reads again when it advanced:
+//   auto subscription = db.onCommit([](const db::TableNames& tables) { /* post to the UI */ });
+//   quint64 seen = db.revision(db.members);
+//
 // Failures: SQLite's refusals are db::SqliteException, refused change sets
 // db::InvalidDataException, unreadable rows db::RowReadException. A file that cannot
 // be used (not a database, damaged, from a newer version, an upgrade that failed) is
@@ -32,11 +40,14 @@
 #include "data/database/table.h"
 #include "data/database/tables.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -139,6 +150,26 @@ public:
     int go() const;
 };
 
+// Ends a commit subscription when destroyed; after that the listener is not called
+// again, also not from another thread.
+class CommitSubscription {
+public:
+    CommitSubscription() = default;
+    CommitSubscription(CommitSubscription&& other) noexcept = default;
+    CommitSubscription& operator=(CommitSubscription&& other) noexcept;
+    CommitSubscription(const CommitSubscription&) = delete;
+    CommitSubscription& operator=(const CommitSubscription&) = delete;
+    ~CommitSubscription() { cancel(); }
+    void cancel();
+
+private:
+    friend class AppDatabase;
+    struct Listeners;
+    CommitSubscription(std::weak_ptr<Listeners> listeners, int id) : m_listeners(std::move(listeners)), m_id(id) {}
+    std::weak_ptr<Listeners> m_listeners;
+    int m_id = 0;
+};
+
 class AppDatabase : public AppDatabaseTables {
 public:
     static constexpr int schemaVersion = 36;
@@ -227,6 +258,17 @@ public:
         return connection().transaction(std::forward<F>(action));
     }
 
+    // --- Table revisions ---
+
+    // The table's revision: 0 until a commit changes its rows, then one more with each.
+    quint64 revision(const QString& tableName) const;
+    quint64 revision(const db::TableBase& table) const { return revision(QString::fromUtf8(table.actualTableName())); }
+    // Calls `listener` after each commit that changed rows, with the tables whose
+    // revisions advanced (already advanced when it runs). It runs on the committing
+    // thread before any other statement of this database, and must not use the database
+    // (post the news to where it is needed). Ends with the returned subscription.
+    CommitSubscription onCommit(std::function<void(const db::TableNames& tables)> listener);
+
     // The open connection; opens the file when needed.
     db::Connection& connection();
 
@@ -238,8 +280,12 @@ public:
 
 private:
     std::unique_ptr<db::Connection> openConnection();
+    void publishCommit(const db::TableNames& tables);
 
     QString m_explicitPath;
+    mutable std::mutex m_revisionsMutex;
+    QHash<QString, quint64> m_revisions;
+    std::shared_ptr<CommitSubscription::Listeners> m_commitListeners;
     mutable std::mutex m_openMutex;
     std::unique_ptr<db::Connection> m_connection;
     std::exception_ptr m_openFailure;

@@ -36,13 +36,15 @@ Connection::Connection(const QString& filePath) : m_filePath(filePath)
         throw SqliteException(rc & 0xff, extended, message, QString());
     }
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_set_authorizer(m_db, &Connection::authorize, this);
+    sqlite3_rollback_hook(m_db, &Connection::rolledBack, this);
 }
 
 Connection::~Connection()
 {
     std::lock_guard guard(m_mutex);
-    for (sqlite3_stmt* statement : std::as_const(m_cache))
-        sqlite3_finalize(statement);
+    for (const CachedStatement& cached : std::as_const(m_cache))
+        sqlite3_finalize(cached.statement);
     m_cache.clear();
     m_inUse.clear();
     sqlite3_close_v2(m_db);
@@ -57,20 +59,21 @@ void Connection::fail(int resultCode, const QString& sql) const
 Connection::Statement Connection::prepare(const QString& sql)
 {
     std::unique_lock guard(m_mutex);
-    sqlite3_stmt* statement = m_cache.value(sql, nullptr);
-    if (statement && !m_inUse.value(statement)) {
-        m_inUse.insert(statement, true);
-        return Statement(*this, statement, sql, true, std::move(guard));
+    const auto found = m_cache.constFind(sql);
+    if (found != m_cache.cend() && !m_inUse.value(found->statement)) {
+        m_inUse.insert(found->statement, true);
+        return Statement(*this, found->statement, sql, true, found->writes, std::move(guard));
     }
 
     // A text already running (a statement used inside its own loop) gets a copy of
     // its own that is not kept.
-    const bool cache = statement == nullptr;
+    const bool cache = found == m_cache.cend();
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* fresh = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()),
-                                      cache ? SQLITE_PREPARE_PERSISTENT : 0, &fresh, &tail);
+    TableNames writes;
+    const int rc = prepareNoting(text.constData(), int(text.size()), cache ? SQLITE_PREPARE_PERSISTENT : 0, &fresh,
+                                 &tail, writes);
     if (rc != SQLITE_OK)
         fail(rc, sql);
     if (!fresh)
@@ -85,19 +88,79 @@ Connection::Statement Connection::prepare(const QString& sql)
     if (cache) {
         if (m_cache.size() >= kStatementCacheLimit) {
             for (auto it = m_cache.begin(); it != m_cache.end();) {
-                if (m_inUse.value(it.value())) {
+                if (m_inUse.value(it->statement)) {
                     ++it;
                 } else {
-                    sqlite3_finalize(it.value());
-                    m_inUse.remove(it.value());
+                    sqlite3_finalize(it->statement);
+                    m_inUse.remove(it->statement);
                     it = m_cache.erase(it);
                 }
             }
         }
-        m_cache.insert(sql, fresh);
+        m_cache.insert(sql, CachedStatement{fresh, writes});
         m_inUse.insert(fresh, true);
     }
-    return Statement(*this, fresh, sql, cache, std::move(guard));
+    return Statement(*this, fresh, sql, cache, std::move(writes), std::move(guard));
+}
+
+int Connection::prepareNoting(const char* text, int size, unsigned flags, sqlite3_stmt** statement,
+                              const char** tail, TableNames& writes)
+{
+    m_noting = &writes;
+    const int rc = sqlite3_prepare_v3(m_db, text, size, flags, statement, tail);
+    m_noting = nullptr;
+    return rc;
+}
+
+int Connection::authorize(void* self, int action, const char* first, const char*, const char*, const char*)
+{
+    auto* connection = static_cast<Connection*>(self);
+    // SQLite re-prepares a statement by itself after a schema change; it writes the same
+    // tables as before, so only the first preparation is noted.
+    if (!connection->m_noting)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+        // SQLite's own tables (the schema, AUTOINCREMENT counters) are nobody's data.
+        const QString table = QString::fromUtf8(first);
+        if (!table.startsWith(QLatin1String("sqlite_")))
+            connection->m_noting->insert(table);
+        break;
+    }
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+void Connection::rolledBack(void* self)
+{
+    // Called whenever a whole transaction is undone: by ROLLBACK, or by SQLite itself
+    // after a failure that ends the transaction.
+    static_cast<Connection*>(self)->m_uncommitted.clear();
+}
+
+void Connection::noteEnded(const TableNames& writes, qint64 changesBefore)
+{
+    // Only statements that ran to their end count their changes; a failed one changed
+    // nothing.
+    if (!writes.isEmpty() && sqlite3_total_changes64(m_db) != changesBefore)
+        m_uncommitted.unite(writes);
+    if (m_uncommitted.isEmpty() || !sqlite3_get_autocommit(m_db))
+        return;
+    // No transaction is open any more: what it wrote is committed (a rollback would
+    // have emptied the set).
+    const TableNames committed = std::exchange(m_uncommitted, {});
+    if (m_commitListener)
+        m_commitListener(committed);
+}
+
+void Connection::setCommitListener(CommitListener listener)
+{
+    std::lock_guard guard(m_mutex);
+    m_commitListener = std::move(listener);
 }
 
 void Connection::release(sqlite3_stmt* statement, bool cached)
@@ -119,21 +182,25 @@ void Connection::executeRaw(const QString& sql)
     while (next && next < end) {
         sqlite3_stmt* statement = nullptr;
         const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, next, int(end - next), &statement, &tail);
+        TableNames writes;
+        int rc = prepareNoting(next, int(end - next), 0, &statement, &tail, writes);
         if (rc != SQLITE_OK)
             fail(rc, sql);
         next = tail;
         if (!statement)
             continue; // blanks or a comment
+        const qint64 changesBefore = sqlite3_total_changes64(m_db);
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             const int code = sqlite3_extended_errcode(m_db);
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_finalize(statement);
+            noteEnded({}, changesBefore);
             throw SqliteException(code & 0xff, code, message, sql);
         }
         sqlite3_finalize(statement);
+        noteEnded(writes, changesBefore);
     }
 }
 
@@ -215,7 +282,8 @@ Connection::Transaction::Transaction(Connection& connection)
     : m_connection(connection),
       m_lock(connection.m_mutex),
       // Inside a transaction that someone began by hand, ours is a savepoint as well.
-      m_depth(connection.inTransaction() ? std::max(1, connection.m_transactionDepth) : 0)
+      m_depth(connection.inTransaction() ? std::max(1, connection.m_transactionDepth) : 0),
+      m_writtenBefore(connection.m_uncommitted)
 {
     m_connection.executeRaw(m_depth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
                                          : QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
@@ -244,6 +312,8 @@ Connection::Transaction::~Transaction()
             const QString name = savepointName(m_depth);
             m_connection.executeRaw(QStringLiteral("ROLLBACK TO ") + name);
             m_connection.executeRaw(QStringLiteral("RELEASE ") + name);
+            // What the savepoint wrote is undone; the surrounding transaction's stays.
+            m_connection.m_uncommitted = m_writtenBefore;
         }
     } catch (...) {
         // The failure that brought us here is the one to report.
@@ -253,11 +323,13 @@ Connection::Transaction::~Transaction()
 // --- Statement --------------------------------------------------------------------
 
 Connection::Statement::Statement(Connection& connection, sqlite3_stmt* statement, QString sql, bool cached,
-                                 std::unique_lock<std::recursive_mutex> lock)
+                                 TableNames writes, std::unique_lock<std::recursive_mutex> lock)
     : m_connection(&connection),
       m_statement(statement),
       m_sql(std::move(sql)),
       m_cached(cached),
+      m_writes(std::move(writes)),
+      m_changesBefore(sqlite3_total_changes64(connection.m_db)),
       m_lock(std::move(lock))
 {
 }
@@ -267,6 +339,8 @@ Connection::Statement::Statement(Statement&& other) noexcept
       m_statement(std::exchange(other.m_statement, nullptr)),
       m_sql(std::move(other.m_sql)),
       m_cached(other.m_cached),
+      m_writes(std::move(other.m_writes)),
+      m_changesBefore(other.m_changesBefore),
       m_values(std::move(other.m_values)),
       m_lock(std::move(other.m_lock))
 {
@@ -274,8 +348,10 @@ Connection::Statement::Statement(Statement&& other) noexcept
 
 Connection::Statement::~Statement()
 {
-    if (m_statement)
-        m_connection->release(m_statement, m_cached);
+    if (!m_statement)
+        return;
+    m_connection->release(m_statement, m_cached);
+    m_connection->noteEnded(m_writes, m_changesBefore);
 }
 
 void Connection::Statement::bind(QList<SqlValue> values)
@@ -331,6 +407,8 @@ void Connection::Statement::reset()
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     m_values.clear();
+    m_connection->noteEnded(m_writes, m_changesBefore);
+    m_changesBefore = sqlite3_total_changes64(m_connection->m_db);
 }
 
 int Connection::Statement::columnCount() const

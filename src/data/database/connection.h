@@ -7,11 +7,19 @@
 // connection's own (recursive) lock, so a long job may run its statements on a worker
 // thread. A transaction keeps the lock until it ends: statements from other threads
 // wait for it.
+//
+// The connection knows which tables each statement writes (SQLite's authorizer names
+// them while the statement is prepared, whether it is typed, custom or raw SQL, and
+// also for a DELETE without condition, which SQLite carries out by emptying the table
+// and which the update hook would miss). Tables of statements that changed rows are
+// collected while a transaction is open and handed to the commit listener when it
+// commits; a rollback, also of a savepoint, forgets those written since it began.
 
 #include "data/database/sql_value.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -23,6 +31,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tavrel::db {
+
+// The names of the tables some statements wrote.
+using TableNames = QSet<QString>;
 
 class Connection {
 public:
@@ -60,13 +71,15 @@ public:
 
     private:
         friend class Connection;
-        Statement(Connection& connection, sqlite3_stmt* statement, QString sql, bool cached,
+        Statement(Connection& connection, sqlite3_stmt* statement, QString sql, bool cached, TableNames writes,
                   std::unique_lock<std::recursive_mutex> lock);
 
         Connection* m_connection;
         sqlite3_stmt* m_statement;
         QString m_sql;
         bool m_cached;
+        TableNames m_writes;
+        qint64 m_changesBefore = 0;
         QList<SqlValue> m_values;
         std::unique_lock<std::recursive_mutex> m_lock;
     };
@@ -112,6 +125,12 @@ public:
 
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(m_mutex); }
 
+    // Called with the tables whose rows a commit changed, on the committing thread,
+    // while the connection's lock is still held: no other statement of this connection
+    // runs before it returns. It must not use the connection.
+    using CommitListener = std::function<void(const TableNames& tables)>;
+    void setCommitListener(CommitListener listener);
+
     [[noreturn]] void fail(int resultCode, const QString& sql) const;
 
 private:
@@ -127,18 +146,39 @@ private:
         Connection& m_connection;
         std::unique_lock<std::recursive_mutex> m_lock;
         int m_depth;
+        // What the surrounding transaction had written when this savepoint began.
+        TableNames m_writtenBefore;
         bool m_done = false;
+    };
+
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        TableNames writes;
     };
 
     void release(sqlite3_stmt* statement, bool cached);
     void executeRaw(const QString& sql);
+    // Prepares one statement, noting the tables it writes.
+    int prepareNoting(const char* text, int size, unsigned flags, sqlite3_stmt** statement, const char** tail,
+                      TableNames& writes);
+    // After a statement ended: its tables join the open transaction's when it changed
+    // rows, and when no transaction is open any more, they are published.
+    void noteEnded(const TableNames& writes, qint64 changesBefore);
+    static int authorize(void* self, int action, const char* first, const char* second, const char* database,
+                         const char* trigger);
+    static void rolledBack(void* self);
 
     QString m_filePath;
     sqlite3* m_db = nullptr;
     std::recursive_mutex m_mutex;
-    QHash<QString, sqlite3_stmt*> m_cache;
+    QHash<QString, CachedStatement> m_cache;
     QHash<sqlite3_stmt*, bool> m_inUse;
     int m_transactionDepth = 0;
+    // While a statement is prepared: where the authorizer notes the tables it writes.
+    TableNames* m_noting = nullptr;
+    // The tables the open transaction has changed so far.
+    TableNames m_uncommitted;
+    CommitListener m_commitListener;
 };
 
 // Points SQLite's process-wide folder for temporary files at the given folder.
