@@ -1,7 +1,12 @@
 #pragma once
 
 // Runs a piece of work in a child process, so that the peak memory reported is the
-// work's alone and not the benchmark's.
+// work's alone and not the benchmark's; lets the event loop run until a condition holds.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,6 +40,22 @@ Figures measureInChild(const std::function<Figures()>& work)
     wait4(pid, &status, 0, &usage);
     figures.maxRssKb = usage.ru_maxrss;
     return figures;
+}
+
+// Runs the event loop until `done` holds: the values that the providers compute on
+// their workers arrive as events. The loop sleeps until the next event, so the time is
+// taken when the awaited one is handled. False after `limitMs`.
+inline bool runUntil(const std::function<bool()>& done, int limitMs = 120000)
+{
+    QDeadlineTimer deadline(limitMs);
+    QTimer wake; // lets the deadline be checked when nothing else happens
+    wake.start(100);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 } // namespace tavrel::bench

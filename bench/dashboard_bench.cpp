@@ -1,10 +1,12 @@
 // The dashboard's first values with 20,000 members: every tile count, the data status,
-// the arrangement, today's birthdays and this month's jubilees, read through their
-// providers from a fresh provider scope (the database file opened anew each time), as
-// at start-up. Prints the first run and the median of the following ones.
+// the arrangement, today's birthdays and this month's jubilees, asked for at once
+// through their providers from a fresh provider scope (the database file opened anew
+// each time), as at start-up, until the last has arrived from its worker. Prints the
+// first run and the median of the following ones.
 //
 // Usage: bench_dashboard_bench [members] [rounds]
 
+#include "bench_support.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "support/fake_platform.h"
@@ -58,14 +60,22 @@ void fill(AppDatabase& db, int members)
                                                                importedAt.addDays(-30), members, QStringLiteral("success")));
 }
 
+// True once the value has arrived; a failure ends the benchmark.
 template <typename P>
-void require(state::ProviderContainer& container, const P& provider)
+bool arrived(state::ProviderContainer& container, const P& provider)
 {
     const auto value = container.read(provider);
-    if (!value.hasValue()) {
+    if (value.hasError()) {
         std::fprintf(stderr, "%s failed: %s\n", provider.name(), qPrintable(value.error()));
         std::exit(1);
     }
+    return value.hasValue();
+}
+
+template <typename... P>
+bool allArrived(state::ProviderContainer& container, const P&... providers)
+{
+    return (arrived(container, providers) & ...);
 }
 
 double firstValues()
@@ -73,18 +83,17 @@ double firstValues()
     QElapsedTimer timer;
     timer.start();
     state::ProviderContainer container;
-    require(container, memberCountProvider);
-    require(container, boardMembersCountProvider);
-    require(container, auditorsCountProvider);
-    require(container, strikeLeadersCountProvider);
-    require(container, outdatedDataCountProvider);
-    require(container, newEntriesCountProvider);
-    require(container, ogChangeCountProvider);
-    require(container, exitsCountProvider);
-    require(container, currentDataImportProvider);
     container.read(dashboardLayoutProvider);
-    require(container, todayBirthdaysProvider);
-    require(container, currentMonthJubileesProvider);
+    const bool done = bench::runUntil([&] {
+        return allArrived(container, memberCountProvider, boardMembersCountProvider, auditorsCountProvider,
+                          strikeLeadersCountProvider, outdatedDataCountProvider, newEntriesCountProvider,
+                          ogChangeCountProvider, exitsCountProvider, currentDataImportProvider,
+                          todayBirthdaysProvider, currentMonthJubileesProvider);
+    });
+    if (!done) {
+        std::fprintf(stderr, "the dashboard's values did not arrive\n");
+        std::exit(1);
+    }
     return timer.nsecsElapsed() / 1e6;
 }
 

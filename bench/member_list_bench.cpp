@@ -1,10 +1,13 @@
 // The member list with 20,000 members of the active mode: time to open the screen
-// (members read, filtered, sorted and shown) and to apply one keystroke of search.
+// (members read, filtered, sorted and shown) and to apply one keystroke of search,
+// each until the list shows the rows that the workers computed.
 
+#include "bench_support.h"
 #include "core/navigation/navigator.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/member/member_list_view.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
 #include "support/temp_database.h"
@@ -32,6 +35,15 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Waits until the screen shows rows (not its loading view).
+void untilShown(MemberListScreen* screen)
+{
+    if (!bench::runUntil([screen] { return screen->bodyWidget() == screen->listView() && screen->model()->rowCount() > 0; })) {
+        std::fprintf(stderr, "the member list did not show its rows\n");
+        std::exit(1);
+    }
 }
 
 } // namespace
@@ -71,26 +83,27 @@ int main(int argc, char** argv)
         timer.start();
         auto* screen = new MemberListScreen(container);
         navigator.push(screen);
-        QCoreApplication::processEvents();
+        untilShown(screen);
         opens.push_back(timer.nsecsElapsed() / 1e6);
 
         timer.restart();
         QTest::keyClick(screen->searchField(), Qt::Key_M);
-        QCoreApplication::processEvents();
+        untilShown(screen);
         keystrokes.push_back(timer.nsecsElapsed() / 1e6);
 
         // Opened again in the same run: the members are already loaded.
         navigator.pop();
         QCoreApplication::processEvents();
         timer.restart();
-        navigator.push(new MemberListScreen(container));
-        QCoreApplication::processEvents();
+        auto* again = new MemberListScreen(container);
+        navigator.push(again);
+        untilShown(again);
         warmOpens.push_back(timer.nsecsElapsed() / 1e6);
 
         state::ProviderContainer fresh;
         fresh.overrideWithValue(databaseProvider, db.database());
         timer.restart();
-        fresh.read(allMembersProvider);
+        bench::runUntil([&] { return !fresh.read(allMembersProvider).isLoading(); });
         reads.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("member list, %d members (medians of %zu runs):\n"

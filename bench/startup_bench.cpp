@@ -1,12 +1,13 @@
 // Start-up time: from creating the window and calling the application's entry to the
-// first frame painted. Prints the cold (first) run and the median of warm runs, first
-// on an empty database (the welcome page), then with many members, where the first
-// frame already holds the whole dashboard: every tile count, today's birthdays and
-// this month's jubilees.
+// first frame painted, and on to the complete dashboard. Prints the cold (first) run
+// and the median of warm runs, first on an empty database (the welcome page), then with
+// many members, where the counts, today's birthdays and this month's jubilees come
+// from their workers after the first frame.
 //
 // Usage: bench_startup_bench [members] [rounds]
 
 #include "app.h"
+#include "bench_support.h"
 #include "core/navigation/navigator.h"
 #include "main.h"
 #include "presentation/dashboard/dashboard_screen.h"
@@ -61,8 +62,8 @@ FROM n;
         .arg(members);
 }
 
-// With members the first frame must show the dashboard with its cards and counted
-// tiles; without, the welcome page.
+// With members the dashboard is complete with its cards and counted tiles; without, it
+// is the welcome page.
 bool isComplete(const QMainWindow& window, bool withMembers)
 {
     const auto* app = window.findChild<TavrelApp*>();
@@ -76,7 +77,12 @@ bool isComplete(const QMainWindow& window, bool withMembers)
            && dashboard->jubileeCard() && outdated && outdated->badgeText();
 }
 
-double startOnce(bool withMembers)
+struct Start {
+    double firstFrameMs = 0;
+    double completeMs = 0;
+};
+
+Start startOnce(bool withMembers)
 {
     QElapsedTimer timer;
     timer.start();
@@ -86,26 +92,38 @@ double startOnce(bool withMembers)
     window.installEventFilter(&probe);
     runApp(window);
     window.show();
-    while (!probe.painted && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (!isComplete(window, withMembers)) {
-        std::fprintf(stderr, "the first frame did not show the complete dashboard\n");
+    Start start;
+    if (!bench::runUntil([&] { return probe.painted; }, 10000)) {
+        std::fprintf(stderr, "no first frame\n");
         std::exit(1);
     }
+    start.firstFrameMs = timer.nsecsElapsed() / 1e6;
+    if (!bench::runUntil([&] { return isComplete(window, withMembers); })) {
+        std::fprintf(stderr, "the dashboard did not complete\n");
+        std::exit(1);
+    }
+    start.completeMs = timer.nsecsElapsed() / 1e6;
     window.close();
-    return ms;
+    return start;
 }
 
 void measure(const char* what, bool withMembers, int rounds)
 {
-    const double cold = startOnce(withMembers);
-    std::vector<double> warm;
-    for (int i = 0; i < rounds; ++i)
-        warm.push_back(startOnce(withMembers));
-    std::sort(warm.begin(), warm.end());
-    std::printf("start-up to first frame, %s: cold %.1f ms, warm median %.1f ms, max %.1f ms (%d runs)\n", what,
-                cold, warm[warm.size() / 2], warm.back(), rounds);
+    const Start cold = startOnce(withMembers);
+    std::vector<double> frames;
+    std::vector<double> completes;
+    for (int i = 0; i < rounds; ++i) {
+        const Start warm = startOnce(withMembers);
+        frames.push_back(warm.firstFrameMs);
+        completes.push_back(warm.completeMs);
+    }
+    std::sort(frames.begin(), frames.end());
+    std::sort(completes.begin(), completes.end());
+    std::printf("start-up, %s (%d runs):\n"
+                "  first frame:        cold %.1f ms, warm median %.1f ms, max %.1f ms\n"
+                "  complete dashboard: cold %.1f ms, warm median %.1f ms, max %.1f ms\n",
+                what, rounds, cold.firstFrameMs, frames[frames.size() / 2], frames.back(), cold.completeMs,
+                completes[completes.size() / 2], completes.back());
 }
 
 } // namespace

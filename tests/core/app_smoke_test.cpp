@@ -53,7 +53,9 @@ private Q_SLOTS:
         tavrel::runApp(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(50);
+        // The reminders are scheduled right after the first frame, as a posted event.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(window.isVisible());
         QCOMPARE(fakes.notifications.scheduled.size(), 0);
         window.close();

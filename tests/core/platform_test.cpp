@@ -3,7 +3,6 @@
 #include "support/fake_platform.h"
 
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -207,10 +206,7 @@ TEST(Notifications, DueReminderLeavesTheScheduleWhenItFires)
     notifications.schedule({7, QStringLiteral("Geburtstag heute!"), QStringLiteral("Anna"),
                             QDateTime::currentDateTime().addMSecs(50)});
     EXPECT_EQ(notifications.pending().size(), 1);
-    QDeadlineTimer deadline(3000);
-    while (!notifications.pending().isEmpty() && !deadline.hasExpired())
-        QTest::qWait(10);
-    EXPECT_TRUE(notifications.pending().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notifications.pending().isEmpty(); }, 3000));
 }
 
 TEST(Notifications, PermissionIsNeverClaimedWithoutAService)

@@ -8,6 +8,7 @@
 #include "domain/services/dashboard_service.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "support/fake_platform.h"
+#include "support/screen_test.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -268,9 +269,7 @@ protected:
     template <typename P>
     auto valueOf(const P& provider)
     {
-        const auto value = container.read(provider);
-        EXPECT_TRUE(value.hasValue()) << value.error().toStdString();
-        return value.value();
+        return tavrel::testing::valueOf(container, provider);
     }
     void switchTo(const QString& mode) { ActiveViewNotifier(container).setActiveView(mode); }
 };
@@ -309,11 +308,16 @@ TEST_F(DashboardProviders, AFailedDeletionInvalidatesNothing)
 {
     AppDatabase& db = database();
     insertMembers(db, {memberRow(QStringLiteral("A"))});
-    EXPECT_EQ(valueOf(memberCountProvider), 1);
     db.customStatement(QStringLiteral("CREATE TRIGGER keep_movements BEFORE DELETE ON movements "
                                       "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
     addMovement(db, QStringLiteral("exit"), og);
+    EXPECT_EQ(valueOf(memberCountProvider), 1);
+    int dropped = 0;
+    const state::Subscription counting = container.listen(memberCountProvider, [&] { ++dropped; });
+
     EXPECT_ANY_THROW(deleteModeData(container, og));
+    tavrel::testing::settle(container);
+    EXPECT_EQ(dropped, 0) << "the members deleted before the refusal were put back: no news";
     EXPECT_EQ(valueOf(memberCountProvider), 1);
     EXPECT_EQ(db.select(db.members).count(), 1);
 }
@@ -322,8 +326,7 @@ TEST_F(DashboardProviders, DataStatusRefreshesWithTheImportRecords)
 {
     EXPECT_FALSE(valueOf(currentDataImportProvider));
     addImport(database(), QStringLiteral("xlsx"), og, at(2026, 6, 1), QStringLiteral("success"), QStringLiteral("OG"));
-    EXPECT_FALSE(valueOf(currentDataImportProvider)) << "cached until invalidated";
-    container.invalidate(latestImportRecordsProvider);
+    EXPECT_FALSE(container.read(currentDataImportProvider).value()) << "until the news of the commit arrives";
     EXPECT_TRUE(valueOf(currentDataImportProvider));
 }
 

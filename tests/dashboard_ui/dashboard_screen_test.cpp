@@ -16,7 +16,6 @@
 #include "presentation/import/import_screen.h"
 #include "presentation/member/member_list_screen.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,9 +29,9 @@ using namespace tavrel::testing;
 namespace {
 
 // The title of the page on top; a page still to come must say so.
-QString placeholderTitle(Navigator& navigator)
+QString placeholderTitle(state::ProviderContainer& container, Navigator& navigator)
 {
-    const QString title = loadedTitle(navigator);
+    const QString title = loadedTitle(container, navigator);
     Page* page = navigator.current();
     if (!page)
         return QStringLiteral("<no page>");
@@ -78,10 +77,10 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
     EXPECT_EQ(buttons, c.buttons);
 
     body->findChild<QPushButton*>(c.buttons.first())->click();
-    EXPECT_EQ(placeholderTitle(*navigator), c.firstButtonOpens);
+    EXPECT_EQ(placeholderTitle(*container, *navigator), c.firstButtonOpens);
     navigator->pop();
     body->findChild<QPushButton*>(QStringLiteral("openManual"))->click();
-    EXPECT_EQ(placeholderTitle(*navigator), c.mode == QLatin1String("lf") ? QStringLiteral("WB Benutzerhandbuch")
+    EXPECT_EQ(placeholderTitle(*container, *navigator), c.mode == QLatin1String("lf") ? QStringLiteral("WB Benutzerhandbuch")
                                                                          : QStringLiteral("Benutzerhandbuch"));
     navigator->pop();
 
@@ -133,10 +132,9 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
         movement.entryDate = date;
         db->insert(db->movements, movement);
     }
-    // What an import does once the members are stored.
-    container->invalidate(memberCountProvider);
+    // The dashboard follows the commits without anyone invalidating its counts.
     settle();
-
+    
     ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
     EXPECT_EQ(screen->blockIds(), kDefaultBlocks);
     const std::map<QString, std::optional<QString>> badges = {
@@ -167,7 +165,7 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
     EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
     navigator->pop();
     QTest::mouseClick(screen->tile(QStringLiteral("og_changes")), Qt::LeftButton);
-    EXPECT_EQ(placeholderTitle(*navigator), QStringLiteral("Bewegungen"));
+    EXPECT_EQ(placeholderTitle(*container, *navigator), QStringLiteral("Bewegungen"));
     navigator->pop();
     screen->searchAction()->trigger();
     EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
@@ -305,11 +303,11 @@ TEST(DashboardStart, HomeScreenAndReminderSchedule)
     ASSERT_NE(app, nullptr);
     auto* home = qobject_cast<DashboardScreen*>(app->navigator()->pageAt(0));
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->bodyKind(), QStringLiteral("dashboardContent"));
-    QElapsedTimer waited;
-    waited.start();
-    while (fakes.notifications.scheduled.isEmpty() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The counts come from their workers after the first frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return home->bodyKind() == QLatin1String("dashboardContent"); },
+                                kWaitLimitMs))
+        << home->bodyKind().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fakes.notifications.scheduled.isEmpty(); }, kWaitLimitMs));
     ASSERT_EQ(fakes.notifications.scheduled.size(), 1);
     const platform::NotificationRequest reminder = fakes.notifications.scheduled.first();
     EXPECT_EQ(reminder.body, QStringLiteral("Anna Adler hat heute Geburtstag"));
@@ -325,24 +323,19 @@ TEST_F(Dashboard, WelcomePageCsvImportLeadsBackToCountedTiles)
 {
     ASSERT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
     screen->bodyWidget()->findChild<QPushButton*>(QStringLiteral("importCsv"))->click();
-    ASSERT_EQ(loadedTitle(*navigator), QStringLiteral("Stammdaten importieren"));
+    ASSERT_EQ(loadedTitle(), QStringLiteral("Stammdaten importieren"));
     auto* import = qobject_cast<ImportScreen*>(navigator->current());
     ASSERT_NE(import, nullptr);
 
     fakes.fileDialogs.answerWith(QStringLiteral(TAVREL_FIXTURES_DIR "/import/20240131_Musterstadt_all.csv"));
     import->chooseFileButton()->click();
-    QDeadlineTimer deadline(20000);
-    while (import->outcomeButton(QStringLiteral("Fertig")) == nullptr && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitFor([&] { return import->outcomeButton(QStringLiteral("Fertig")) != nullptr; });
     QPushButton* done = import->outcomeButton(QStringLiteral("Fertig"));
     ASSERT_NE(done, nullptr);
     done->click();
     settle();
 
     EXPECT_EQ(navigator->current(), screen);
-    deadline.setRemainingTime(5000);
-    while (screen->bodyKind() != QLatin1String("dashboardContent") && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
     EXPECT_EQ(container->read(memberCountProvider).valueOr(-1), 4);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDeadlineTimer>
-
 // A dashboard on a database of its own, shown by a navigator, with a clock fixed at
 // 15 June 2026, 10:00, and the helpers that fill the database and read the screen.
 
@@ -13,6 +11,7 @@
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
+#include "support/screen_test.h"
 #include "support/temp_database.h"
 
 #include <QCoreApplication>
@@ -26,12 +25,11 @@ namespace tavrel::testing {
 
 // The title of the page on top once it has finished loading (import pages read their
 // settings off the window's thread first and say "Laden..." meanwhile).
-inline QString loadedTitle(Navigator& navigator)
+inline QString loadedTitle(state::ProviderContainer& container, Navigator& navigator)
 {
-    QDeadlineTimer deadline(5000);
-    while (navigator.current() && navigator.current()->title() == QLatin1String("Laden...")
-           && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitFor(container, [&] {
+        return !navigator.current() || navigator.current()->title() != QLatin1String("Laden...");
+    });
     return navigator.current() ? navigator.current()->title() : QString();
 }
 
@@ -71,11 +69,10 @@ protected:
         start();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
+    // Lets the dashboard load what it shows.
+    void settle() { testing::settle(*container); }
+    bool waitFor(const std::function<bool()>& condition) { return testing::waitFor(*container, condition); }
+    QString loadedTitle() { return testing::loadedTitle(*container, *navigator); }
 
 
     void writeSettings(const SettingsCompanion& changes) { db->updateSettings(changes); }
@@ -107,16 +104,7 @@ protected:
     }
 
     // Every notice of the window so far: the one shown and those waiting.
-    QStringList notices() const
-    {
-        NoticeHost* host = NoticeHost::existingFor(navigator.get());
-        if (!host)
-            return {};
-        QStringList all;
-        if (host->isShowingNotice())
-            all << host->currentMessage();
-        return all + host->pendingMessages();
-    }
+    QStringList notices() const { return testing::notices(navigator.get()); }
 
     FixedClock clock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
     ScopedClockOverride clockOverride{clock};

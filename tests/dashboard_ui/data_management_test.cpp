@@ -112,7 +112,7 @@ TEST_F(DataManagement, ImportCardsOfTheModeOpenTheirScreens)
     EXPECT_EQ(page->title(), QStringLiteral("Datenverwaltung"));
     EXPECT_EQ(page->importCardTitles(), (QStringList{"CSV Import — Stammdaten", "CSV Import — Bewegungen", "XLSX Import"}));
     page->openImport(Destination::importBewegungen);
-    EXPECT_EQ(loadedTitle(*navigator), QStringLiteral("Bewegungen importieren"));
+    EXPECT_EQ(loadedTitle(), QStringLiteral("Bewegungen importieren"));
     navigator->pop();
 
     ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));

@@ -133,6 +133,7 @@ TEST_F(OccasionCards, MonthlyBirthdaysByDay)
     int entries = 0;
     answerDialog([&](QDialog& dialog) {
         auto& list = dynamic_cast<OccasionListDialog&>(dialog);
+        settle(); // the month's list loads while the dialog shows
         title = list.headingTitle();
         headings = list.groupHeadings();
         entries = dialog.findChildren<MemberEntry*>().size();
@@ -155,6 +156,7 @@ TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
     QStringList seen;
     answerDialog([&](QDialog& dialog) {
         auto& list = dynamic_cast<OccasionListDialog&>(dialog);
+        settle();
         seen << list.headingSubtitle() + QStringLiteral(": ") + list.groupHeadings().join(QLatin1Char(','));
         for (MemberEntry* entry : dialog.findChildren<MemberEntry*>())
             if (entry->member().firstName == QLatin1String("Bert"))

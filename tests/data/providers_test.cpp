@@ -4,8 +4,14 @@
 #include "core/exceptions.h"
 #include "domain/providers/providers.h"
 #include "support/fake_platform.h"
+#include "support/member_fixture.h"
+#include "support/screen_test.h"
 
 #include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <thread>
 
 using namespace tavrel;
 using tavrel::testing::FakePlatform;
@@ -18,6 +24,11 @@ protected:
     state::ProviderContainer container;
 
     AppDatabase& database() { return *container.read(databaseProvider); }
+    template <typename P>
+    auto arrived(const P& provider)
+    {
+        return tavrel::testing::waitForValue(container, provider);
+    }
 };
 
 } // namespace
@@ -38,19 +49,26 @@ TEST_F(SharedProviders, ServicesAreMadeOnceAndHoldTheOneDatabase)
     EXPECT_FALSE(db->isOpen()) << "making the services runs no statement";
 }
 
-TEST_F(SharedProviders, SettingsAreKeptUntilInvalidated)
+TEST_F(SharedProviders, SettingsAreKeptUntilTheirTableChangesOrTheyAreInvalidated)
 {
-    const auto first = container.read(settingsProvider);
+    const auto first = arrived(settingsProvider);
     ASSERT_TRUE(first.hasValue()) << first.error().toStdString();
     EXPECT_FALSE(first.value().ogName);
 
     SettingsCompanion changes;
     changes.ogName = QStringLiteral("OG Neu");
     database().updateSettings(changes);
-    EXPECT_FALSE(container.read(settingsProvider).value().ogName) << "the cached row stays";
+    EXPECT_FALSE(container.read(settingsProvider).value().ogName) << "the cached row stays until the news arrives";
+    EXPECT_EQ(arrived(settingsProvider).value().ogName, QStringLiteral("OG Neu"));
 
+    // A write that bypasses this database object (another program) needs an invalidation.
+    tavrel::testing::settle(container);
+    SettingsCompanion foreign;
+    foreign.ogName = QStringLiteral("OG Fremd");
+    AppDatabase(database().filePath()).updateSettings(foreign);
+    EXPECT_EQ(arrived(settingsProvider).value().ogName, QStringLiteral("OG Neu"));
     container.invalidate(settingsProvider);
-    EXPECT_EQ(container.read(settingsProvider).value().ogName, QStringLiteral("OG Neu"));
+    EXPECT_EQ(arrived(settingsProvider).value().ogName, QStringLiteral("OG Fremd"));
 }
 
 TEST_F(SharedProviders, CustomFieldValuesAreSeparatePerMemberAndMode)
@@ -66,12 +84,12 @@ TEST_F(SharedProviders, CustomFieldValuesAreSeparatePerMemberAndMode)
     };
     db.insertAll(db.customFieldValues, {value("og", "Früh"), value("lf", "Spät")});
 
-    const auto og = container.read(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("og")}));
-    const auto lf = container.read(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("lf")}));
+    const auto og = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("og")}));
+    const auto lf = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("lf")}));
     EXPECT_EQ(og.value().value(definition), QStringLiteral("Früh"));
     EXPECT_EQ(lf.value().value(definition), QStringLiteral("Spät"));
 
-    const auto definitions = container.read(customFieldDefinitionsProvider);
+    const auto definitions = arrived(customFieldDefinitionsProvider);
     ASSERT_EQ(definitions.value().size(), 1);
     EXPECT_EQ(definitions.value().first().fieldName, QStringLiteral("Schicht"));
 }
@@ -93,9 +111,42 @@ TEST_F(SharedProviders, AFailingDatabaseBecomesTheSettingsErrorState)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray("kein SQLite").repeated(100));
     file.close();
-    const auto settings = container.read(settingsProvider);
+    const auto settings = arrived(settingsProvider);
     ASSERT_TRUE(settings.hasError());
     EXPECT_TRUE(settings.error().contains(QStringLiteral("keine Tavrel-Datenbank"))) << settings.error().toStdString();
+}
+
+TEST_F(SharedProviders, ACommitOnAWorkerThreadRefreshesWatchersOnTheWindowsThread)
+{
+    // A list over a table, as a new screen would declare it: nothing but its table.
+    int runs = 0;
+    const state::AsyncProvider<qint64> movementCount("movementCount", [&](state::Ref& ref) {
+        const auto db = ref.watch(databaseProvider);
+        watchTables(ref, db->movements);
+        ++runs;
+        return [db] { return db->select(db->movements).count(); };
+    });
+    EXPECT_EQ(arrived(movementCount).value(), 0);
+    QThread* toldOn = nullptr;
+    const state::Subscription listening =
+        container.listen(movementCount, [&] { toldOn = QThread::currentThread(); });
+
+    std::thread worker([db = container.read(databaseProvider)] {
+        db->transaction([&] {
+            db->insert(db->movements, MovementsCompanion::insert(QStringLiteral("1"), QStringLiteral("Neu"),
+                                                                 QStringLiteral("Nina"), QStringLiteral("entry")));
+        });
+    });
+    worker.join();
+    EXPECT_EQ(arrived(movementCount).value(), 1);
+    EXPECT_EQ(toldOn, QThread::currentThread());
+    EXPECT_EQ(runs, 2);
+
+    // Writes of other tables leave it alone.
+    database().insert(database().members, tavrel::testing::memberRow(QStringLiteral("1"), QStringLiteral("A"),
+                                                                     QStringLiteral("B")));
+    tavrel::testing::settle(container);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(Exceptions, TextFormIsTheMessageAlone)

@@ -1,6 +1,7 @@
 // The master-data and movement imports from semicolon-separated files: what they
 // write, what they keep, and that a failure anywhere leaves the previous data.
 
+#include "core/jobs/job_runner.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/csv_import_service.h"
 #include "import_test_support.h"
@@ -308,6 +309,19 @@ TEST_F(CsvImport, ProgressReachesTheEnd)
     ASSERT_TRUE(result.success);
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.last(), (ImportProgress{2, 1.0}));
+}
+
+TEST_F(CsvImport, AStopRequestUndoesTheImportAndRecordsNothing)
+{
+    ASSERT_TRUE(importMembers(membersCsv({QStringLiteral("1")})).success);
+    const qint64 records = db->select(db->importRecords).count();
+    // The job's progress callback answers a stop request (the program closing) so.
+    EXPECT_THROW(service.importStammdatenWithMapping(membersCsv({QStringLiteral("2"), QStringLiteral("3")}), fixtureName,
+                                                     stammdaten, std::nullopt, std::nullopt,
+                                                     [](const ImportProgress&) { throw jobs::JobCancelled(); }),
+                 jobs::JobCancelled);
+    EXPECT_EQ(memberIds(), QStringList{"1"});
+    EXPECT_EQ(db->select(db->importRecords).count(), records) << "no failed record for a stop";
 }
 
 // --- Movements -------------------------------------------------------------------------

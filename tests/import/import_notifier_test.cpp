@@ -1,13 +1,13 @@
-// The import notifier: column checks, the published state of an import, the values it
-// invalidates, and imports on a worker thread.
+// The import notifier: column checks, the published state of an import, the values
+// that refresh after it, and imports on a worker thread.
 
 #include "domain/providers/providers.h"
 #include "import_test_support.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/providers/import_providers.h"
+#include "support/screen_test.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <semaphore>
 
 #include <gtest/gtest.h>
 
@@ -35,32 +35,35 @@ protected:
 
     ColumnMappingService& mappings() { return *container.read(columnMappingServiceProvider); }
 
-    // How often the provider's value is dropped from now on.
+    // How often the provider's value is dropped from now on (once it has arrived; the
+    // commits so far published).
     template <typename P>
     std::shared_ptr<int> countInvalidations(const P& provider)
     {
-        container.read(provider);
+        waitForValue(container, provider);
         auto count = std::make_shared<int>(0);
         m_listeners.push_back(container.listen(provider, [count] { ++*count; }));
         return count;
     }
 
-    template <typename T>
-    static T finished(QFuture<T> future)
+    // Lets the import's outcome and the news of its commits arrive.
+    void settle() { tavrel::testing::settle(container); }
+
+    template <typename P>
+    auto valueOf(const P& provider)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!future.isFinished() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return future.result();
+        return tavrel::testing::valueOf(container, provider);
     }
-    static void finished(QFuture<void> future)
+
+    template <typename T>
+    T finished(QFuture<T> future)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!future.isFinished() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        future.waitForFinished();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return future.isFinished(); }, kWaitLimitMs));
+        settle();
+        if constexpr (std::is_void_v<T>)
+            future.waitForFinished();
+        else
+            return future.result();
     }
 
 private:
@@ -116,10 +119,11 @@ TEST_F(Notifier, MasterDataImportPublishesAndRefreshes)
     const auto memberCount = countInvalidations(memberCountProvider);
     const auto records = countInvalidations(latestImportRecordsProvider);
     const auto exits = countInvalidations(exitsCountProvider);
-    EXPECT_EQ(container.read(memberCountProvider).value(), 0);
+    EXPECT_EQ(valueOf(memberCountProvider), 0);
 
     notifier->importStammdatenWithMapping(importFixture(fixtureName), fixtureName,
                                           ColumnMappingService::defaultStammdatenMapping());
+    settle();
 
     ASSERT_EQ(published.size(), 2);
     EXPECT_EQ(published[0].status, ImportStatus::importing);
@@ -135,9 +139,9 @@ TEST_F(Notifier, MasterDataImportPublishesAndRefreshes)
     EXPECT_EQ(*memberCount, 1);
     EXPECT_EQ(*records, 1);
     EXPECT_EQ(*exits, 0);
-    EXPECT_EQ(container.read(memberCountProvider).value(), 4);
-    ASSERT_TRUE(container.read(currentDataImportProvider).value().has_value());
-    EXPECT_EQ(container.read(currentDataImportProvider).value()->ogName, QStringLiteral("Musterstadt"));
+    EXPECT_EQ(valueOf(memberCountProvider), 4);
+    ASSERT_TRUE(valueOf(currentDataImportProvider).has_value());
+    EXPECT_EQ(valueOf(currentDataImportProvider)->ogName, QStringLiteral("Musterstadt"));
 }
 
 TEST_F(Notifier, MovementImportHasNoNameAndKeepsTheImportMode)
@@ -147,6 +151,7 @@ TEST_F(Notifier, MovementImportHasNoNameAndKeepsTheImportMode)
     notifier->importBewegungenWithMapping(importFixture(QStringLiteral("bewegungen_latin1.csv")),
                                           QStringLiteral("bewegungen.csv"),
                                           ColumnMappingService::defaultBewegungenMapping());
+    settle();
     const ImportState state = notifier->state();
     EXPECT_EQ(state.status, ImportStatus::success);
     EXPECT_EQ(state.ogName, std::nullopt);
@@ -156,7 +161,7 @@ TEST_F(Notifier, MovementImportHasNoNameAndKeepsTheImportMode)
     EXPECT_EQ(db->getSettings().importMode, QStringLiteral("csv"));
     EXPECT_EQ(*exits, 1);
     EXPECT_EQ(*members, 0);
-    EXPECT_EQ(container.read(exitsCountProvider).value(), 1);
+    EXPECT_EQ(valueOf(exitsCountProvider), 1);
 }
 
 TEST_F(Notifier, FailedImportShowsItsMessageAndRefreshesNothing)
@@ -164,6 +169,7 @@ TEST_F(Notifier, FailedImportShowsItsMessageAndRefreshesNothing)
     const auto memberCount = countInvalidations(memberCountProvider);
     notifier->importStammdatenWithMapping(importFixture(fixtureName), QStringLiteral("falscher_name.csv"),
                                           ColumnMappingService::defaultStammdatenMapping());
+    settle();
     ImportState failed;
     failed.status = ImportStatus::error;
     failed.message = QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv");
@@ -180,6 +186,7 @@ TEST_F(Notifier, WorkbookImportsNameTheirKindAndRefreshMovements)
     const QByteArray wb = importFixture(QStringLiteral("wb_mitglieder.xlsx"));
     notifier->importXlsxWithMapping(wb, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"), day(2024, 4, 1),
                                     QStringLiteral("lf"), ColumnMappingService::defaultListenfuehrerMapping());
+    settle();
     EXPECT_EQ(published.first().message, QStringLiteral("Importiere Wahlbetrieb-Daten..."));
     EXPECT_EQ(notifier->state().ogName, QStringLiteral("R.9.3"));
     EXPECT_EQ(notifier->state().recordCount, 3);
@@ -193,7 +200,7 @@ TEST_F(Notifier, WorkbookImportsNameTheirKindAndRefreshMovements)
     EXPECT_EQ(notifier->state().status, ImportStatus::success);
 }
 
-TEST_F(Notifier, ImportOnAWorkerHoldsProvidersAndReportsProgress)
+TEST_F(Notifier, ImportOnAWorkerReportsProgressAndRefreshesWhenItCommits)
 {
     QStringList lines{QStringLiteral("iD;Nachname;Vorname")};
     for (int i = 0; i < 3000; ++i)
@@ -203,7 +210,7 @@ TEST_F(Notifier, ImportOnAWorkerHoldsProvidersAndReportsProgress)
     QFuture<void> job = notifier->importStammdatenAsync(bytes, fixtureName,
                                                         ColumnMappingService::defaultStammdatenMapping());
     EXPECT_TRUE(notifier->isBusy());
-    EXPECT_TRUE(container.isHeld());
+    // A count asked for meanwhile loads on its worker and does not keep the window.
     EXPECT_TRUE(container.read(memberCountProvider).isLoading());
     // A second import while one runs is ignored.
     EXPECT_TRUE(notifier->importBewegungenAsync(bytes, QStringLiteral("b.csv"),
@@ -212,10 +219,9 @@ TEST_F(Notifier, ImportOnAWorkerHoldsProvidersAndReportsProgress)
 
     finished(job);
     EXPECT_FALSE(notifier->isBusy());
-    EXPECT_FALSE(container.isHeld());
     EXPECT_EQ(notifier->state().status, ImportStatus::success);
     EXPECT_EQ(notifier->state().recordCount, 3000);
-    EXPECT_EQ(container.read(memberCountProvider).value(), 3000);
+    EXPECT_EQ(valueOf(memberCountProvider), 3000);
     // The last progress before the outcome: all rows, the whole file.
     ASSERT_GE(published.size(), 3);
     const ImportState lastProgress = published[published.size() - 2];
@@ -223,6 +229,68 @@ TEST_F(Notifier, ImportOnAWorkerHoldsProvidersAndReportsProgress)
     EXPECT_EQ(lastProgress.processedRows, 3000);
     EXPECT_EQ(lastProgress.progress, 1.0);
     EXPECT_TRUE(movements().isEmpty());
+}
+
+TEST_F(Notifier, AListOverATableRefreshesAfterAnImportWithoutBeingNamedAnywhere)
+{
+    // What a new screen declares: the rows it reads and the table they come from.
+    const state::AsyncProvider<qint64> exitsShown("exitsShown", [](state::Ref& ref) {
+        const auto db = ref.watch(databaseProvider);
+        watchTables(ref, db->movements);
+        return [db] {
+            return db->select(db->movements).where(db->movements.movementType.equals(QStringLiteral("exit"))).count();
+        };
+    });
+    EXPECT_EQ(valueOf(exitsShown), 0);
+    finished(notifier->importBewegungenAsync(importFixture(QStringLiteral("bewegungen_latin1.csv")),
+                                             QStringLiteral("bewegungen.csv"),
+                                             ColumnMappingService::defaultBewegungenMapping()));
+    EXPECT_EQ(notifier->state().status, ImportStatus::success);
+    EXPECT_EQ(valueOf(exitsShown), 1);
+}
+
+TEST_F(Notifier, ALoadDuringAnImportShowsTheDataBeforeOrAfterItNeverAMixture)
+{
+    // A load that reads the members and then, in a second query, the import records:
+    // the import commits between its two reads.
+    std::binary_semaphore firstReadDone(0);
+    std::binary_semaphore maySecondRead(0);
+    std::atomic<bool> holdAfterFirstRead = true;
+    using Pair = std::pair<qint64, qint64>;
+    const state::AsyncProvider<Pair> membersAndRecords("membersAndRecords", [&](state::Ref& ref) {
+        const auto db = ref.watch(databaseProvider);
+        watchTables(ref, db->members, db->importRecords);
+        return [&, db] {
+            const qint64 members = db->select(db->members).count();
+            if (holdAfterFirstRead.exchange(false)) {
+                firstReadDone.release();
+                maySecondRead.acquire();
+            }
+            return Pair{members, db->select(db->importRecords).count()};
+        };
+    });
+    QList<Pair> shown;
+    const state::Subscription showing = container.listen(membersAndRecords, [&] {
+        const auto value = container.read(membersAndRecords);
+        if (value.hasValue())
+            shown << value.value();
+    });
+
+    EXPECT_TRUE(container.read(membersAndRecords).isLoading());
+    firstReadDone.acquire();
+    QFuture<void> job = notifier->importStammdatenAsync(importFixture(fixtureName), fixtureName,
+                                                        ColumnMappingService::defaultStammdatenMapping());
+    // Not finished(): that also waits for the load, which is held.
+    const bool imported = QTest::qWaitFor([&] { return job.isFinished(); }, kWaitLimitMs);
+    maySecondRead.release();
+    ASSERT_TRUE(imported);
+    settle();
+
+    ASSERT_FALSE(shown.isEmpty());
+    for (const Pair& seen : shown)
+        EXPECT_TRUE(seen == Pair(0, 0) || seen == Pair(4, 1)) << seen.first << " members, " << seen.second << " records";
+    EXPECT_EQ(shown.last(), Pair(4, 1));
+    EXPECT_EQ(container.read(membersAndRecords).value(), Pair(4, 1));
 }
 
 TEST_F(Notifier, WorkbookCheckOnAWorker)
@@ -238,11 +306,11 @@ TEST_F(Notifier, WorkbookCheckOnAWorker)
               QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort."));
 }
 
-TEST_F(Notifier, FailedImportOnAWorkerReleasesTheProviders)
+TEST_F(Notifier, FailedImportOnAWorkerEndsInTheErrorState)
 {
     finished(notifier->importBewegungenAsync(QByteArray(), QStringLiteral("b.csv"),
                                              ColumnMappingService::defaultBewegungenMapping()));
-    EXPECT_FALSE(container.isHeld());
+    EXPECT_FALSE(notifier->isBusy());
     EXPECT_EQ(notifier->state().status, ImportStatus::error);
     EXPECT_EQ(notifier->state().message, QStringLiteral("CSV-Datei ist leer"));
 }

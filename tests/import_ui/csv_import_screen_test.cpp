@@ -52,7 +52,7 @@ protected:
 
 TEST_F(CsvImportScreenUi, MasterDataRoadFromFileToDashboardCount)
 {
-    EXPECT_EQ(container.read(memberCountProvider).valueOr(-1), 0);
+    EXPECT_EQ(valueOf(memberCountProvider), 0);
     ImportScreen* screen = open(QStringLiteral("stammdaten"));
     EXPECT_EQ(screen->title(), QStringLiteral("Stammdaten importieren"));
     EXPECT_EQ(screen->manualCard(), nullptr);

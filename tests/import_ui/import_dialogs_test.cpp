@@ -144,8 +144,8 @@ protected:
         conflicts = {{s("1"), s("Vor Name1"), s("1"), s("0")},
                      {s("2"), s("Vor Name2"), s("1"), s("0")},
                      {s("3"), s("Vor Name3"), s("1"), s("0")}};
-        // Cached values, so that an invalidation is seen by the listener.
-        container.read(allMembersProvider);
+        // Loaded values, so that only a later change is heard.
+        valueOf(allMembersProvider);
         refreshes = container.listen(allMembersProvider, [this] { ++refreshCount; });
     }
 
@@ -185,6 +185,7 @@ TEST_F(SbvResolverTest, ApplyAllAsksOnceAndWritesEveryConflict)
     resolveSbvConflicts(home, container, conflicts, s("og"));
     EXPECT_EQ(fakes.messageBoxes.dialogTitles, QStringList{s("SBV bereits gesetzt")});
     EXPECT_EQ(marks(), (QStringList{s("0"), s("0"), s("0")}));
+    settle();
     EXPECT_GE(refreshCount, 1);
 }
 
@@ -198,16 +199,20 @@ TEST_F(SbvResolverTest, EachConflictAskedWithoutApplyAll)
     EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("1")}));
 }
 
-TEST_F(SbvResolverTest, DismissalKeepsWhatWasWrittenAndRefreshesNothing)
+TEST_F(SbvResolverTest, DismissalKeepsWhatWasWrittenAndWritesNothingMore)
 {
     answer(true, false);
     answer(false, false, true);
     resolveSbvConflicts(home, container, conflicts, s("og"));
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 2);
     EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("0")}));
-    EXPECT_EQ(refreshCount, 0);
+    settle();
+    EXPECT_EQ(refreshCount, 1) << "the one mark written shows";
 
+    valueOf(allMembersProvider);
+    refreshCount = 0;
     resolveSbvConflicts(home, container, {}, s("og"));
+    settle();
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 2);
     EXPECT_EQ(refreshCount, 0);
 }

@@ -10,6 +10,7 @@
 #include "presentation/import/providers/import_providers.h"
 #include "support/fake_platform.h"
 #include "support/qt_printers.h"
+#include "support/screen_test.h"
 #include "support/temp_database.h"
 
 #include <QCoreApplication>
@@ -22,16 +23,13 @@
 
 namespace tavrel::testing {
 
-class ImportUiTest : public ::testing::Test {
+class ImportUiTest : public ScreenTest {
 protected:
     void SetUp() override
     {
-        container.overrideWithValue(databaseProvider, db.database());
         home = new Page;
         home->setTitle(QStringLiteral("Start"));
         navigator.push(home);
-        navigator.resize(800, 900);
-        navigator.show();
     }
 
     static QString fixture(const QString& name)
@@ -47,21 +45,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    // Waits until the condition holds (worker threads and queued rebuilds included).
-    template <typename F>
-    static bool waitFor(F condition)
-    {
-        const bool ok = QTest::qWaitFor(condition, 15000);
-        settle();
-        return ok;
     }
 
     ImportState importState() { return container.read(importStateProvider); }
@@ -81,21 +64,11 @@ protected:
         });
     }
 
-    QString currentNotice() const
-    {
-        NoticeHost* host = NoticeHost::existingFor(&navigator);
-        return host ? host->currentMessage() : QString();
-    }
-
     qint64 memberCount(const QString& mode)
     {
         return db->select(db->members).where(db->members.dataMode.equals(mode)).count();
     }
 
-    FakePlatform fakes;
-    TempDatabase db;
-    state::ProviderContainer container;
-    Navigator navigator;
     Page* home = nullptr;
 };
 

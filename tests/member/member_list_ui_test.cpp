@@ -15,7 +15,7 @@
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
-#include "support/temp_database.h"
+#include "support/screen_test.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -30,11 +30,10 @@ using tavrel::testing::memberRow;
 
 namespace {
 
-class MemberListUi : public ::testing::Test {
+class MemberListUi : public tavrel::testing::ScreenTest {
 protected:
     void SetUp() override
     {
-        container.overrideWithValue(databaseProvider, db.database());
         auto anna = memberRow(QStringLiteral("100"), QStringLiteral("Müller"), QStringLiteral("Anna"));
         anna.company1 = QStringLiteral("Bahn");
         anna.gender = QStringLiteral("weiblich");
@@ -53,14 +52,14 @@ protected:
         db->insert(db->members, carl);
         db->insert(db->members, memberRow(QStringLiteral("400"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf")));
         navigator.resize(800, 700);
-        navigator.show();
     }
 
+    // Opens the list and lets it load.
     MemberListScreen* open(bool sbvOnly)
     {
         auto* screen = new MemberListScreen(container, false, sbvOnly);
         navigator.push(screen);
-        QCoreApplication::processEvents();
+        settle();
         return screen;
     }
 
@@ -72,12 +71,6 @@ protected:
         return names;
     }
 
-    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
-
-    tavrel::testing::FakePlatform fakes;
-    tavrel::testing::TempDatabase db;
-    state::ProviderContainer container;
-    Navigator navigator;
 };
 
 } // namespace
@@ -89,12 +82,15 @@ TEST_F(MemberListUi, SearchSortAndCount)
     EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Müller")}));
 
     QTest::keyClicks(screen->searchField(), QStringLiteral("post"));
+    settle();
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Berg")});
     QTest::keyClicks(screen->searchField(), QStringLiteral("x"));
+    settle();
     auto* empty = qobject_cast<EmptyState*>(screen->bodyWidget());
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->title(), QStringLiteral("Keine Ergebnisse"));
     screen->searchField()->clear();
+    settle();
 
     auto* nameChip = screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortName"));
     ASSERT_NE(nameChip, nullptr);
@@ -107,6 +103,28 @@ TEST_F(MemberListUi, SearchSortAndCount)
     NoticeHost* host = NoticeHost::existingFor(screen);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->currentMessage(), QStringLiteral("3 Mitglieder"));
+}
+
+TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
+{
+    MemberListScreen* screen = open(false);
+    {
+        // A change of the members table makes the list load again; while the database
+        // is busy (as during an import), the load waits on its worker.
+        auto databaseBusy = db->connection().lock();
+        db->updateMemberSbv(QStringLiteral("200"), QStringLiteral("og"), QStringLiteral("1"));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(screen->searchField(), QStringLiteral("bah"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(container.hasWorkInFlight());
+        QTest::keyClicks(screen->searchField(), QStringLiteral("x"));
+        QTest::keyClick(screen->searchField(), Qt::Key_Backspace);
+        QTest::keyClicks(screen->searchField(), QStringLiteral("n"));
+        EXPECT_EQ(screen->searchField()->text(), QStringLiteral("bahn"));
+    }
+    settle();
+    EXPECT_EQ(screen->searchField()->text(), QStringLiteral("bahn"));
+    EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
 }
 
 TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
@@ -186,7 +204,8 @@ TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
     const auto rects = screen->rowDelegate()->buttonRects(rows[1], rowRect);
     QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rects[1].second.center());
     screen->runRowAction(1, MemberRowAction::call);
-    screen->runRowAction(2, MemberRowAction::message);
+    screen->runRowAction(2, MemberRowAction::message); // once the settings are read
+    settle();
     EXPECT_EQ(fakes.urlLauncher.launched,
               (QStringList{QStringLiteral("mailto:bert@aih.de"), QStringLiteral("tel:030999"),
                            QStringLiteral("whatsapp://send?phone=01701234567")}));

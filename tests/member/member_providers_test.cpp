@@ -6,6 +6,7 @@
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
+#include "support/screen_test.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,17 @@ protected:
         return names;
     }
 
-    QList<MemberData> all() { return container.read(allMembersProvider).value(); }
+    template <typename P>
+    auto valueOf(const P& provider)
+    {
+        return tavrel::testing::valueOf(container, provider);
+    }
+    QList<MemberData> all() { return valueOf(allMembersProvider); }
+    template <typename P>
+    auto arrived(const P& provider)
+    {
+        return tavrel::testing::waitForValue(container, provider);
+    }
 
     tavrel::testing::FakePlatform fakes;
     tavrel::testing::TempDatabase db;
@@ -55,7 +66,7 @@ TEST_F(MemberProvidersTest, ActiveMembersOfTheModeInSqliteTextOrder)
                                              QStringLiteral("ábel")}));
 }
 
-TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowInvalidationAndMode)
+TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowTheMembersTableAndMode)
 {
     auto anna = memberRow(QStringLiteral("1"), QStringLiteral("Müller"), QStringLiteral("Anna"));
     anna.company1 = QStringLiteral("Bahn");
@@ -65,18 +76,18 @@ TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowInvalidationAndMode)
     lfMarked.sbv = QStringLiteral("1");
     db->insert(db->members, lfMarked);
 
-    EXPECT_EQ(container.read(filteredMembersProvider(QStringLiteral("BAHN"))).value().size(), 1);
-    EXPECT_EQ(container.read(filteredMembersProvider(QString())).value().size(), 2);
-    EXPECT_EQ(container.read(sbvCountProvider).value(), 0);
+    EXPECT_EQ(valueOf(filteredMembersProvider(QStringLiteral("BAHN"))).size(), 1);
+    EXPECT_EQ(valueOf(filteredMembersProvider(QString())).size(), 2);
+    EXPECT_EQ(valueOf(sbvCountProvider), 0);
 
     db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), QStringLiteral("1"));
-    EXPECT_EQ(container.read(sbvCountProvider).value(), 0); // nobody invalidated yet
-    invalidateAfterSbvMark(container, QString());
-    EXPECT_EQ(container.read(sbvCountProvider).value(), 1);
+    EXPECT_EQ(container.read(sbvCountProvider).value(), 0) << "the news of the commit is still on its way";
+    EXPECT_EQ(valueOf(sbvCountProvider), 1) << "and when it arrives, the count follows without anyone's list";
+    EXPECT_EQ(valueOf(filteredMembersProvider(QString())).size(), 2);
 
     ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
     EXPECT_EQ(container.read(activeViewProvider), QStringLiteral("lf"));
-    EXPECT_EQ(lastNames(container.read(sbvMembersProvider).value()), QStringList{QStringLiteral("Lang")});
+    EXPECT_EQ(lastNames(valueOf(sbvMembersProvider)), QStringList{QStringLiteral("Lang")});
     EXPECT_EQ(db->getSettings().activeView, QStringLiteral("lf"));
 }
 
@@ -94,8 +105,8 @@ TEST_F(MemberProvidersTest, StoredModeIsTheFirstValueAndANewFileStartsWithOg)
 TEST_F(MemberProvidersTest, FailingSelectIsPassedOnToEveryListProvider)
 {
     db->close();
-    const auto value = container.read(allMembersProvider);
+    const auto value = arrived(allMembersProvider);
     ASSERT_TRUE(value.hasError());
-    EXPECT_TRUE(container.read(filteredMembersProvider(QStringLiteral("x"))).hasError());
-    EXPECT_EQ(container.read(sbvCountProvider).error(), value.error());
+    EXPECT_TRUE(arrived(filteredMembersProvider(QStringLiteral("x"))).hasError());
+    EXPECT_EQ(arrived(sbvCountProvider).error(), value.error());
 }

@@ -13,6 +13,7 @@
 #include "presentation/member/member_card_widgets.h"
 #include "shell/shell_test_support.h"
 #include "support/fake_platform.h"
+#include "support/screen_test.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -89,51 +90,32 @@ inline QPushButton* buttonWithText(const QWidget* parent, const QString& text)
     return firstWhere(parent->findChildren<QPushButton*>(), [&](const QPushButton* b) { return b->text() == text; });
 }
 
-class MemberCardTest : public ::testing::Test {
+class MemberCardTest : public ScreenTest {
 protected:
-    FakePlatform platform;
     FixedClock clock{cardNow()};
     ScopedClockOverride clockOverride{clock};
-    state::ProviderContainer container;
-    std::unique_ptr<QWidget> window;
-    Navigator* navigator = nullptr;
 
     void SetUp() override
     {
-        window = std::make_unique<QWidget>();
-        window->resize(520, 900);
-        auto* column = new QVBoxLayout(window.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        navigator = new Navigator(window.get());
-        column->addWidget(navigator);
-        navigator->push(new Page);
-        window->show();
+        navigator.resize(520, 900);
+        navigator.push(new Page);
     }
 
-    void TearDown() override { window.reset(); }
-
-    AppDatabase& db() { return *container.read(databaseProvider); }
-
+    // Opens the card and lets it load what it shows.
     MemberCardScreen* open(const MemberData& member)
     {
         auto* card = new MemberCardScreen(container, member);
-        navigator->push(card);
+        navigator.push(card);
+        settle();
         return card;
     }
 
-    // Lets the watchers deliver their changes and the card rebuild.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
+    // The card shows the new settings once the news of the commit has reached it.
     void changeSettings(const std::function<void(SettingsCompanion&)>& change)
     {
         SettingsCompanion changes;
         change(changes);
-        db().updateSettings(changes);
-        container.invalidate(settingsProvider);
+        db->updateSettings(changes);
         settle();
     }
 
@@ -176,15 +158,6 @@ protected:
     static QStringList contactTooltips(const MemberCardScreen* card)
     {
         return textsOf(contactButtons(card), [](const ContactButton* b) { return b->tooltip(); });
-    }
-
-    // Every notice of the window: the one on screen, then those waiting.
-    QStringList notices() const
-    {
-        const NoticeHost* host = NoticeHost::existingFor(window.get());
-        if (!host || !host->isShowingNotice())
-            return {};
-        return QStringList{host->currentMessage()} + host->pendingMessages();
     }
 };
 

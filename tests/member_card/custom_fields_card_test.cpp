@@ -82,7 +82,7 @@ protected:
         row.mode = mode;
         row.isVisible = visible;
         row.sortOrder = ++m_order;
-        return db().insert(db().customFieldDefinitions, row);
+        return db->insert(db->customFieldDefinitions, row);
     }
 
     void store(const QString& memberId, const QString& mode, qint64 field, const std::optional<QString>& value)
@@ -109,7 +109,7 @@ protected:
     // Clicks the pencil of a custom field row; the dialog goes to `handler`.
     void edit(MemberCardScreen* card, const QString& label, std::function<int(CustomFieldEditDialog&)> handler)
     {
-        platform.messageBoxes.dialogHandlers.push_back(
+        fakes.messageBoxes.dialogHandlers.push_back(
             [handler](QDialog& dialog) { return handler(dynamic_cast<CustomFieldEditDialog&>(dialog)); });
         for (CardDataRow* candidate : customSection(card)->rows())
             if (candidate->label() == label)
@@ -305,7 +305,7 @@ TEST_F(CustomFieldsOnCard, AFailedSaveIsReportedAndKeepsTheDialogOpen)
     const qint64 shift = define(s("Schicht"), s("text"), s("both"));
     store(s("1001"), s("og"), shift, s("Früh"));
     MemberCardScreen* card = open(plainMember());
-    db().customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON custom_field_values "
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON custom_field_values "
                                         "BEGIN SELECT RAISE(ABORT, 'Speicher voll'); END"));
     int result = -1;
     bool stillOpen = false;
@@ -330,9 +330,9 @@ TEST_F(CustomFieldsOnCard, FailedSuggestionsAreReportedAndOpenNoDialog)
 {
     define(s("Schicht"), s("text"), s("both"));
     MemberCardScreen* card = open(plainMember());
-    db().customStatement(QStringLiteral("ALTER TABLE custom_field_values RENAME TO moved_values"));
+    db->customStatement(QStringLiteral("ALTER TABLE custom_field_values RENAME TO moved_values"));
     edit(card, s("Schicht"), saveAsIs);
-    EXPECT_TRUE(platform.messageBoxes.dialogTitles.isEmpty());
+    EXPECT_TRUE(fakes.messageBoxes.dialogTitles.isEmpty());
     ASSERT_EQ(notices().size(), 1);
     EXPECT_TRUE(notices().first().startsWith(s("Fehler beim Laden der Werte: "))) << notices().first().toStdString();
 }
@@ -348,13 +348,14 @@ TEST_F(CustomFieldsOnCard, SavingFromARunningDialogRebuildsOnlyAfterItsClick)
         QTimer::singleShot(0, &dialog, [&] {
             dialog.input()->setText(s("Nacht"));
             dialog.saveButton()->click();
-            QTest::qWait(300); // the page's rebuild timers get their chance meanwhile
+            settle(); // the page's rebuilds get their chance meanwhile
             rowsKeptWhileOpen = !before.isNull();
         });
         return dialog.exec();
     });
     EXPECT_TRUE(rowsKeptWhileOpen) << "the pencil that opened the dialog must outlive it";
-    QTest::qWait(300);
     EXPECT_EQ(stored(s("og"), shift), s("Nacht"));
+    // The page rebuilds once the dialog has closed.
+    EXPECT_TRUE(waitFor([&] { return customRows(card) == QStringList{s("Schicht: Nacht")}; }));
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: Nacht")});
 }

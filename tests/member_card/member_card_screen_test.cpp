@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -296,7 +297,7 @@ TEST_F(MemberCardTest, ContactButtonsOpenTheirLinks)
 
     for (const char* tooltip : {"Festnetz anrufen", "Handy anrufen", "Nachricht", "E-Mail"})
         contactButton(card, s(tooltip))->click();
-    EXPECT_EQ(platform.urlLauncher.launched,
+    EXPECT_EQ(fakes.urlLauncher.launched,
               (QStringList{s("tel:+4930765432"), s("tel:01701234567"), s("tg://msg?to=01701234567"),
                            s("mailto:erika@example.de")}));
     EXPECT_TRUE(notices().isEmpty());
@@ -307,7 +308,7 @@ TEST_F(MemberCardTest, EmailFallsBackToTheOfficeAddress)
     MemberData member = plainMember();
     member.emailAih = s("x@y.de?bcc=z@w.de");
     contactButton(open(member), s("E-Mail"))->click();
-    EXPECT_EQ(platform.urlLauncher.launched, QStringList{s("mailto:x@y.de%3Fbcc%3Dz@w.de")});
+    EXPECT_EQ(fakes.urlLauncher.launched, QStringList{s("mailto:x@y.de%3Fbcc%3Dz@w.de")});
 }
 
 TEST_F(MemberCardTest, ContactButtonColours)
@@ -325,15 +326,16 @@ TEST_F(MemberCardTest, ContactButtonColours)
 TEST_F(MemberCardTest, MessageWaitsForTheSettingsRow)
 {
     MemberCardScreen* card = open(fullMember());
-    container.holdRecomputation();
-    container.invalidate(settingsProvider);
-    contactButton(card, s("Nachricht"))->click();
+    {
+        // Like an import's transaction, this keeps the settings from being read.
+        auto databaseBusy = db->connection().lock();
+        container.invalidate(settingsProvider);
+        contactButton(card, s("Nachricht"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty()) << "the settings are still loading";
+    }
     settle();
-    EXPECT_TRUE(platform.urlLauncher.launched.isEmpty()) << "the settings are still loading";
-
-    container.releaseRecomputation();
-    settle();
-    EXPECT_EQ(platform.urlLauncher.launched, QStringList{s("whatsapp://send?phone=01701234567")});
+    EXPECT_EQ(fakes.urlLauncher.launched, QStringList{s("whatsapp://send?phone=01701234567")});
 }
 
 TEST_F(MemberCardTest, FailedSettingsReadIsReportedAndSendsNothing)
@@ -345,13 +347,13 @@ TEST_F(MemberCardTest, FailedSettingsReadIsReportedAndSendsNothing)
     EXPECT_EQ(rowLabels(card), allLabels) << "without settings every row shows";
 
     contactButton(card, s("Nachricht"))->click();
-    platform.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
         buttonWithText(&dialog, s("Per E-Mail"))->click();
         return dialog.result();
     });
     card->findChild<QPushButton*>(QStringLiteral("dataVerificationButton"))->click();
 
-    EXPECT_TRUE(platform.urlLauncher.launched.isEmpty());
+    EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
     EXPECT_EQ(notices(), (QStringList{s("Fehler beim Laden der Einstellungen: Datenbank gesperrt"),
                                       s("Fehler beim Laden der Einstellungen: Datenbank gesperrt")}));
 }
@@ -377,9 +379,9 @@ TEST_F(MemberCardTest, ContextActionCopiesTheValueAsShown)
     EXPECT_EQ(birth->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     birth->copyAction()->trigger();
-    EXPECT_EQ(platform.clipboard.current, s("29.02.2000 (24 Jahre)"));
+    EXPECT_EQ(fakes.clipboard.current, s("29.02.2000 (24 Jahre)"));
     EXPECT_EQ(notices(), QStringList{s("Geburtsdatum kopiert")});
-    EXPECT_EQ(NoticeHost::existingFor(window.get())->currentBackground(), QColor::fromRgba(0xFF323232));
+    EXPECT_EQ(NoticeHost::existingFor(&navigator)->currentBackground(), QColor::fromRgba(0xFF323232));
 }
 
 TEST_F(MemberCardTest, PressAndHoldCopiesAShortClickDoesNot)
@@ -387,14 +389,17 @@ TEST_F(MemberCardTest, PressAndHoldCopiesAShortClickDoesNot)
     MemberCardScreen* card = open(fullMember());
     CardDataRow* place = row(card, s("Ort"));
 
+    auto* holdTimer = place->findChild<QTimer*>();
+    ASSERT_NE(holdTimer, nullptr);
     QTest::mouseClick(place->valueLabel(), Qt::LeftButton);
-    QTest::qWait(CardDataRow::holdDelayMs + 100);
-    EXPECT_TRUE(platform.clipboard.history.isEmpty());
+    EXPECT_FALSE(holdTimer->isActive()) << "released before the hold delay: nothing will be copied";
+    EXPECT_TRUE(fakes.clipboard.history.isEmpty());
 
     QTest::mousePress(place->valueLabel(), Qt::LeftButton);
-    QTest::qWait(CardDataRow::holdDelayMs + 100);
+    EXPECT_EQ(holdTimer->interval(), CardDataRow::holdDelayMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fakes.clipboard.history.isEmpty(); }, kWaitLimitMs));
     QTest::mouseRelease(place->valueLabel(), Qt::LeftButton);
-    EXPECT_EQ(platform.clipboard.history, QStringList{s("10115 Berlin")});
+    EXPECT_EQ(fakes.clipboard.history, QStringList{s("10115 Berlin")});
     EXPECT_EQ(notices(), QStringList{s("Ort kopiert")});
 }
 
@@ -422,15 +427,15 @@ TEST_F(MemberCardTest, DataVerificationOffersTheWaysTheMemberCanBeReached)
     MemberData landline = plainMember();
     landline.phonePrivate = s("030 1");
     QStringList offered;
-    platform.messageBoxes.dialogHandlers.push_back(answerWith(s("Abbrechen"), &offered));
+    fakes.messageBoxes.dialogHandlers.push_back(answerWith(s("Abbrechen"), &offered));
     open(landline)->findChild<QPushButton*>(QStringLiteral("dataVerificationButton"))->click();
     EXPECT_EQ(offered, QStringList{s("Abbrechen")});
-    EXPECT_EQ(platform.messageBoxes.dialogTitles, QStringList{s("Datenabgleich senden")});
+    EXPECT_EQ(fakes.messageBoxes.dialogTitles, QStringList{s("Datenabgleich senden")});
 
-    platform.messageBoxes.dialogHandlers.push_back(answerWith(s("Abbrechen"), &offered));
+    fakes.messageBoxes.dialogHandlers.push_back(answerWith(s("Abbrechen"), &offered));
     open(fullMember())->findChild<QPushButton*>(QStringLiteral("dataVerificationButton"))->click();
     EXPECT_EQ(offered, (QStringList{s("Abbrechen"), s("Per E-Mail"), s("Per WhatsApp")}));
-    EXPECT_TRUE(platform.urlLauncher.launched.isEmpty());
+    EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
 }
 
 namespace {
@@ -455,14 +460,14 @@ TEST_P(DataVerification, SendsTheFilledTemplate)
         changes.ogPersonName = s("Olaf");
         changes.defaultMessenger = s("telegram");
     });
-    platform.urlLauncher.canHandle.insert(s("whatsapp"), c.whatsAppInstalled);
+    fakes.urlLauncher.canHandle.insert(s("whatsapp"), c.whatsAppInstalled);
     MemberData member = plainMember();
     member.emailAih = s("e.muster@betrieb.de");
     member.mobilePrivate = s("0170 99");
-    platform.messageBoxes.dialogHandlers.push_back(answerWith(s(c.choice)));
+    fakes.messageBoxes.dialogHandlers.push_back(answerWith(s(c.choice)));
 
     open(member)->findChild<QPushButton*>(QStringLiteral("dataVerificationButton"))->click();
-    EXPECT_EQ(platform.urlLauncher.launched, QStringList{s(c.link)});
+    EXPECT_EQ(fakes.urlLauncher.launched, QStringList{s(c.link)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,9 +485,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberCardTest, DismissedVerificationSendsNothing)
 {
-    platform.messageBoxes.dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog&) { return int(QDialog::Rejected); });
     open(fullMember())->findChild<QPushButton*>(QStringLiteral("dataVerificationButton"))->click();
-    EXPECT_TRUE(platform.urlLauncher.launched.isEmpty());
+    EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
 }
 
 namespace {
@@ -502,11 +507,11 @@ class SaveToContacts : public MemberCardTest, public ::testing::WithParamInterfa
 TEST_P(SaveToContacts, ReportsTheOutcome)
 {
     const ContactSaveCase& c = GetParam();
-    platform.addressBook.permission = c.permission;
-    platform.addressBook.failure = c.failure;
+    fakes.addressBook.permission = c.permission;
+    fakes.addressBook.failure = c.failure;
     open(fullMember())->findChild<QPushButton*>(QStringLiteral("saveContactButton"))->click();
     EXPECT_EQ(notices(), QStringList{s(c.notice)});
-    EXPECT_EQ(platform.addressBook.contacts.size(), c.contactsStored);
+    EXPECT_EQ(fakes.addressBook.contacts.size(), c.contactsStored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -546,8 +551,8 @@ TEST_F(MemberCardTest, NoticesOfAClosedCardAreDropped)
 {
     MemberCardScreen* card = open(fullMember());
     QPushButton* save = card->findChild<QPushButton*>(QStringLiteral("saveContactButton"));
-    navigator->pop();
+    navigator.pop();
     save->click(); // still alive until the deferred delete
-    EXPECT_EQ(platform.addressBook.contacts.size(), 1);
+    EXPECT_EQ(fakes.addressBook.contacts.size(), 1);
     EXPECT_TRUE(notices().isEmpty());
 }

@@ -1,27 +1,12 @@
 #pragma once
 
-#include "core/widgets/snack_bar_utils.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <memory>
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << '[';
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        *os << (i ? ", " : "") << '"' << texts[i].toStdString() << '"';
-    *os << ']';
-}
 
 namespace tavrel::testing {
 
@@ -37,13 +22,6 @@ inline std::unique_ptr<QWidget> shownWindow(int width = 600, int height = 400)
     window->resize(width, height);
     window->show();
     return window;
-}
-
-// The notice the window of `widget` shows now; empty when none.
-inline QString currentNotice(const QWidget* widget)
-{
-    const NoticeHost* host = NoticeHost::existingFor(widget);
-    return host ? host->currentMessage() : QString();
 }
 
 } // namespace tavrel::testing

@@ -1,5 +1,10 @@
 #include "core/state/provider.h"
 
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace tavrel::state {
@@ -10,15 +15,25 @@ struct ProviderContainer::Node {
     std::any value;
     bool hasValue = false;
     bool computing = false;
-    bool loadingWhileHeld = false;
     std::uint64_t createdSeq = 0;
+    // Advances whenever the value is dropped, so that a worker's late value for an
+    // earlier computation is recognised and discarded.
+    std::uint64_t generation = 0;
+    // Set when the computation now running on a worker is no longer wanted.
+    std::shared_ptr<std::atomic<bool>> abandoned;
     std::set<Node*> dependencies;
     std::set<Node*> dependents;
     std::vector<std::function<void()>> disposers;
     std::map<int, std::function<void()>> listeners;
 };
 
-ProviderContainer::ProviderContainer() : m_alive(std::make_shared<bool>(true)) {}
+ProviderContainer::ProviderContainer()
+    : m_alive(std::make_shared<bool>(true)), m_workers(std::make_unique<QThreadPool>()), m_inbox(std::make_unique<QObject>())
+{
+    // The database runs one statement at a time, so more workers would mostly wait;
+    // two let a computation in memory (a search) pass one that waits for the disk.
+    m_workers->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+}
 
 ProviderContainer::~ProviderContainer()
 {
@@ -33,12 +48,13 @@ ProviderContainer::Node& ProviderContainer::nodeFor(const NodeId& id, const char
         node->id = id;
         node->name = name;
         it = m_nodes.emplace(id, std::move(node)).first;
+    } else if (!*it->second->name) {
+        it->second->name = name; // first seen by a listener
     }
     return *it->second;
 }
 
-std::any ProviderContainer::nodeValue(const NodeId& id, const char* name, bool async,
-                                      const std::function<std::any(Ref&, bool)>& compute,
+std::any ProviderContainer::nodeValue(const NodeId& id, const char* name, const std::function<std::any(Ref&)>& compute,
                                       Node* watcher)
 {
     if (m_disposed)
@@ -56,7 +72,6 @@ std::any ProviderContainer::nodeValue(const NodeId& id, const char* name, bool a
         throw std::logic_error(std::string("circular provider dependency: ") + name);
 
     node.computing = true;
-    const bool held = async && m_holds > 0;
     Ref ref(*this, &node);
     try {
         std::any value;
@@ -64,7 +79,7 @@ std::any ProviderContainer::nodeValue(const NodeId& id, const char* name, bool a
         if (override != m_overrides.end())
             value = override->second(ref);
         else
-            value = compute(ref, held);
+            value = compute(ref);
         node.value = std::move(value);
     } catch (...) {
         node.computing = false;
@@ -72,9 +87,53 @@ std::any ProviderContainer::nodeValue(const NodeId& id, const char* name, bool a
     }
     node.computing = false;
     node.hasValue = true;
-    node.loadingWhileHeld = held;
     node.createdSeq = ++m_sequence;
+    if (ref.m_work)
+        startWork(node, std::move(ref.m_work));
     return node.value;
+}
+
+void ProviderContainer::startWork(Node& node, std::function<std::any()> work)
+{
+    auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    node.abandoned = abandoned;
+    ++m_inFlight;
+    ++m_workStarted;
+    QObject* inbox = m_inbox.get();
+    m_workers->start([this, inbox, id = node.id, generation = node.generation, abandoned, work = std::move(work)] {
+        // Work nobody wants any more (its value was dropped before a worker was free)
+        // is skipped; its delivery is still posted, to keep the count of work in flight.
+        std::any value;
+        if (!abandoned->load())
+            value = work();
+        // The inbox outlives every worker: dispose() waits for them before it goes.
+        QMetaObject::invokeMethod(
+            inbox, [this, id, generation, value = std::move(value)] { deliver(id, generation, value); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ProviderContainer::deliver(const NodeId& id, std::uint64_t generation, std::any value)
+{
+    --m_inFlight;
+    if (m_disposed || !value.has_value())
+        return;
+    auto it = m_nodes.find(id);
+    if (it == m_nodes.end())
+        return;
+    Node* node = it->second.get();
+    if (!node->hasValue || node->generation != generation)
+        return; // dropped meanwhile; a newer computation (if any) will deliver
+    node->value = std::move(value);
+    node->abandoned.reset();
+    // Those that watched the loading state compute again with the value; the node itself
+    // keeps its dependencies, which are still the ones its value came from.
+    std::vector<Node*> notify{node};
+    const std::set<Node*> dependents = std::move(node->dependents);
+    node->dependents.clear();
+    for (Node* dependent : dependents)
+        collectInvalidation(dependent, notify);
+    notifyAll(notify);
 }
 
 Subscription ProviderContainer::addListener(const NodeId& id, std::function<void()> onChange)
@@ -94,7 +153,11 @@ void ProviderContainer::disposeNode(Node* node)
         (*it)();
     node->value.reset();
     node->hasValue = false;
-    node->loadingWhileHeld = false;
+    ++node->generation;
+    if (node->abandoned) {
+        node->abandoned->store(true);
+        node->abandoned.reset();
+    }
 }
 
 void ProviderContainer::collectInvalidation(Node* node, std::vector<Node*>& notify)
@@ -127,13 +190,14 @@ void ProviderContainer::notifyAll(const std::vector<Node*>& nodes)
     }
 }
 
-void ProviderContainer::invalidateNode(const NodeId& id)
+void ProviderContainer::invalidateNodes(const std::vector<NodeId>& ids)
 {
-    auto it = m_nodes.find(id);
-    if (it == m_nodes.end())
-        return;
     std::vector<Node*> notify;
-    collectInvalidation(it->second.get(), notify);
+    for (const NodeId& id : ids) {
+        auto it = m_nodes.find(id);
+        if (it != m_nodes.end())
+            collectInvalidation(it->second.get(), notify);
+    }
     notifyAll(notify);
 }
 
@@ -157,22 +221,15 @@ void ProviderContainer::setValue(const NodeId& id, const char* name, std::any va
     notifyAll(notify);
 }
 
-void ProviderContainer::holdRecomputation()
+void ProviderContainer::post(std::function<void()> action)
 {
-    ++m_holds;
-}
-
-void ProviderContainer::releaseRecomputation()
-{
-    if (m_holds == 0)
-        return;
-    if (--m_holds > 0)
-        return;
-    std::vector<Node*> notify;
-    for (auto& [id, node] : m_nodes)
-        if (node->hasValue && node->loadingWhileHeld)
-            collectInvalidation(node.get(), notify);
-    notifyAll(notify);
+    QMetaObject::invokeMethod(
+        m_inbox.get(),
+        [alive = std::weak_ptr<bool>(m_alive), action = std::move(action)] {
+            if (!alive.expired())
+                action();
+        },
+        Qt::QueuedConnection);
 }
 
 void ProviderContainer::dispose()
@@ -181,6 +238,12 @@ void ProviderContainer::dispose()
         return;
     m_disposed = true;
     m_alive.reset();
+    // The values below (the database first of all) must outlive the work that uses them.
+    for (auto& [id, node] : m_nodes)
+        if (node->abandoned)
+            node->abandoned->store(true);
+    m_workers->clear();
+    m_workers->waitForDone();
     std::vector<Node*> order;
     for (auto& [id, node] : m_nodes)
         order.push_back(node.get());

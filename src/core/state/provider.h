@@ -4,6 +4,28 @@
 // cached, recomputed after they (or a provider they watch) are invalidated, with
 // listeners so that screens rebuild when a value they show changes.
 //
+// Kinds of provider:
+//   Provider<T>                 computed at once on the window's thread: cheap values,
+//                               services, notifiers. ProviderFamily<K, T>: one per key.
+//   StateProvider<T>            a value that callers set; its first value is computed.
+//   AsyncProvider<T>            computed on a worker thread: readers see loading until
+//                               the value (or the failure's German message) arrives on
+//                               the window's thread. AsyncProviderFamily<K, T>: one per key.
+//
+// An asynchronous provider is written in two parts. The outer part runs on the window's
+// thread: it watches what the value depends on and returns the work, a closure over
+// copied values that runs on a worker and must not touch the container:
+//   const AsyncProvider<int> memberCountProvider("memberCountProvider", [](Ref& ref) {
+//       const auto service = ref.watch(dashboardServiceProvider);  // shared, thread-safe
+//       const QString mode = ref.watch(activeViewProvider);
+//       return [service, mode] { return service->memberCount(mode); };  // on a worker
+//   });
+// A value that arrives after its provider was invalidated (something it watches
+// changed while the work ran) is dropped and the provider computes again, so a newer
+// computation always wins over an older one still running. An asynchronous provider
+// that needs another one's value takes it with Ref::watchValue: while that one loads,
+// this one loads too; its failure becomes this one's failure.
+//
 // Provider values are returned by value: give providers cheaply copied types (Qt
 // containers, shared pointers, small records).
 
@@ -12,7 +34,9 @@
 #include <QString>
 
 #include <any>
+#include <atomic>
 #include <compare>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +46,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class QObject;
+class QThreadPool;
 
 namespace tavrel::state {
 
@@ -45,6 +72,8 @@ struct NodeId {
 template <typename T>
 class AsyncValue {
 public:
+    using value_type = T;
+
     static AsyncValue loading() { return AsyncValue(); }
     static AsyncValue data(T value)
     {
@@ -77,19 +106,9 @@ private:
     std::optional<QString> m_error;
 };
 
-// Runs an asynchronous provider's computation: loading while held, else its value or
-// its failure's message.
-template <typename T, typename F>
-AsyncValue<T> runAsync(bool held, F&& compute)
-{
-    if (held)
-        return AsyncValue<T>::loading();
-    try {
-        return AsyncValue<T>::data(compute());
-    } catch (const std::exception& e) {
-        return AsyncValue<T>::failure(failureText(e));
-    }
-}
+// The part of an asynchronous computation that runs on a worker thread.
+template <typename T>
+using Work = std::function<T()>;
 
 // Converts a family key into the text that identifies its cached value.
 inline QString familyKeyText(const QString& k) { return k; }
@@ -101,6 +120,16 @@ QString familyKeyText(const std::pair<A, B>& k)
     // The unit separator cannot occur in member numbers or modes.
     return familyKeyText(k.first) + QChar(0x1F) + familyKeyText(k.second);
 }
+
+namespace detail {
+// Thrown by Ref::watchValue while the watched value loads; the container makes it the
+// loading state of the provider that computes. Deliberately no std::exception, so
+// that a computation's own `catch (const std::exception&)` lets it pass.
+struct StillLoading {};
+
+template <typename T, typename Prepare>
+AsyncValue<T> startOnWorker(Ref& ref, Prepare&& prepare);
+} // namespace detail
 
 // What every kind of provider offers the container.
 class ProviderBase {
@@ -123,8 +152,7 @@ public:
     using Compute = std::function<T(Ref&)>;
     Provider(const char* name, Compute compute) : ProviderBase(name), m_compute(std::move(compute)) {}
     NodeId id() const { return {this, {}}; }
-    std::any computeAny(Ref& ref, bool /*held*/) const { return std::any(m_compute(ref)); }
-    bool isAsync() const { return false; }
+    std::any computeAny(Ref& ref) const { return std::any(m_compute(ref)); }
 
 private:
     Compute m_compute;
@@ -138,82 +166,81 @@ public:
     using Compute = std::function<T(Ref&)>;
     StateProvider(const char* name, Compute initial) : ProviderBase(name), m_initial(std::move(initial)) {}
     NodeId id() const { return {this, {}}; }
-    std::any computeAny(Ref& ref, bool) const { return std::any(m_initial(ref)); }
-    bool isAsync() const { return false; }
+    std::any computeAny(Ref& ref) const { return std::any(m_initial(ref)); }
 
 private:
     Compute m_initial;
 };
 
-// Computes its value by an operation that may fail; readers see loading, the value or
-// the error. The operation runs when the value is first read, except while the
-// container holds recomputation for a long job: then readers see loading.
+// Computes its value on a worker thread (see the top of this file); readers see
+// loading, then the value or the error.
 template <typename T>
 class AsyncProvider : public ProviderBase {
 public:
     using result_type = AsyncValue<T>;
-    using Compute = std::function<T(Ref&)>;
+    using Compute = std::function<Work<T>(Ref&)>;
     AsyncProvider(const char* name, Compute compute) : ProviderBase(name), m_compute(std::move(compute)) {}
     NodeId id() const { return {this, {}}; }
-    bool isAsync() const { return true; }
-    std::any computeAny(Ref& ref, bool held) const { return std::any(run(ref, held)); }
-
-    AsyncValue<T> run(Ref& ref, bool held) const
+    std::any computeAny(Ref& ref) const
     {
-        return runAsync<T>(held, [&] { return m_compute(ref); });
+        return std::any(detail::startOnWorker<T>(ref, [&] { return m_compute(ref); }));
     }
 
 private:
     Compute m_compute;
 };
 
-template <typename K, typename T>
-class AsyncProviderFamily;
-
-// One member of an asynchronous family, as handed to read/watch/invalidate.
-template <typename K, typename T>
+// One member of a family, as handed to read/watch/invalidate.
+template <typename Family>
 class FamilyMember {
 public:
-    using result_type = AsyncValue<T>;
-    FamilyMember(const AsyncProviderFamily<K, T>* family, K key) : m_family(family), m_key(std::move(key)) {}
+    using Key = typename Family::Key;
+    using result_type = typename Family::result_type;
+    FamilyMember(const Family* family, Key key) : m_family(family), m_key(std::move(key)) {}
     NodeId id() const { return {m_family, familyKeyText(m_key)}; }
-    bool isAsync() const { return true; }
-    std::any computeAny(Ref& ref, bool held) const;
-    const char* name() const;
+    std::any computeAny(Ref& ref) const { return m_family->computeFor(ref, m_key); }
+    const char* name() const { return m_family->name(); }
 
 private:
-    const AsyncProviderFamily<K, T>* m_family;
-    K m_key;
+    const Family* m_family;
+    Key m_key;
+};
+
+// One plain provider per key, made when the key is first asked for.
+template <typename K, typename T>
+class ProviderFamily : public ProviderBase {
+public:
+    using Key = K;
+    using result_type = T;
+    using Compute = std::function<T(Ref&, const K&)>;
+    ProviderFamily(const char* name, Compute compute) : ProviderBase(name), m_compute(std::move(compute)) {}
+    FamilyMember<ProviderFamily> operator()(K key) const { return FamilyMember<ProviderFamily>(this, std::move(key)); }
+    std::any computeFor(Ref& ref, const K& key) const { return std::any(m_compute(ref, key)); }
+
+private:
+    Compute m_compute;
 };
 
 // One asynchronous provider per key, made when the key is first asked for.
 template <typename K, typename T>
 class AsyncProviderFamily : public ProviderBase {
 public:
-    using Compute = std::function<T(Ref&, const K&)>;
+    using Key = K;
+    using result_type = AsyncValue<T>;
+    using Compute = std::function<Work<T>(Ref&, const K&)>;
     AsyncProviderFamily(const char* name, Compute compute) : ProviderBase(name), m_compute(std::move(compute)) {}
-    FamilyMember<K, T> operator()(K key) const { return FamilyMember<K, T>(this, std::move(key)); }
-
-    AsyncValue<T> run(Ref& ref, const K& key, bool held) const
+    FamilyMember<AsyncProviderFamily> operator()(K key) const
     {
-        return runAsync<T>(held, [&] { return m_compute(ref, key); });
+        return FamilyMember<AsyncProviderFamily>(this, std::move(key));
+    }
+    std::any computeFor(Ref& ref, const K& key) const
+    {
+        return std::any(detail::startOnWorker<T>(ref, [&] { return m_compute(ref, key); }));
     }
 
 private:
     Compute m_compute;
 };
-
-template <typename K, typename T>
-std::any FamilyMember<K, T>::computeAny(Ref& ref, bool held) const
-{
-    return std::any(m_family->run(ref, m_key, held));
-}
-
-template <typename K, typename T>
-const char* FamilyMember<K, T>::name() const
-{
-    return m_family->name();
-}
 
 // Ends a listener registration when destroyed.
 class Subscription {
@@ -247,8 +274,11 @@ private:
     std::function<void()> m_cancel;
 };
 
-// The one provider scope. Lives as long as the application (or the test); its end
-// runs the disposal actions, the latest-created value first.
+// The one provider scope. Lives as long as the application (or the test) on the
+// window's thread, which alone uses it; asynchronous computations run on its own
+// workers and come back to this thread through its event loop. Its end waits for the
+// computations still running and then runs the disposal actions, the latest-created
+// value first.
 class ProviderContainer {
 public:
     ProviderContainer();
@@ -263,7 +293,8 @@ public:
         return std::any_cast<typename P::result_type>(valueOf(provider));
     }
 
-    // Calls `onChange` whenever the value of `provider` is invalidated or set.
+    // Calls `onChange` whenever the value of `provider` is invalidated, set, or arrives
+    // from its worker.
     template <typename P>
     Subscription listen(const P& provider, std::function<void()> onChange)
     {
@@ -271,16 +302,19 @@ public:
     }
 
     // Drops the cached value; it and everything watching it recompute on next read,
-    // and listeners are told.
+    // and listeners are told. A computation of it still running is discarded.
     template <typename P>
     void invalidate(const P& provider)
     {
-        invalidateNode(provider.id());
+        invalidateNodes({provider.id()});
     }
 
+    // Drops several values at once; a value watching more than one of them is told once.
+    void invalidateAll(const std::vector<NodeId>& ids) { invalidateNodes(ids); }
+
     // Drops every cached member of a family.
-    template <typename K, typename T>
-    void invalidateFamily(const AsyncProviderFamily<K, T>& family)
+    template <typename Family>
+    void invalidateFamily(const Family& family)
     {
         invalidateProvider(&family);
     }
@@ -291,7 +325,8 @@ public:
         setValue(provider.id(), provider.name(), std::any(std::move(value)));
     }
 
-    // Replaces a provider's computation (tests); must come before the first read.
+    // Replaces a provider's computation (tests); must come before the first read. For an
+    // asynchronous provider the replacement gives the AsyncValue at once.
     template <typename P>
     void overrideWith(const P& provider, std::function<typename P::result_type(Ref&)> compute)
     {
@@ -305,14 +340,18 @@ public:
         overrideWith(provider, [value](Ref&) { return value; });
     }
 
-    // While held, asynchronous providers are not computed: readers see loading. A long
-    // job holds the container while it owns the database; on release, the loading
-    // values recompute and their listeners are told.
-    void holdRecomputation();
-    void releaseRecomputation();
-    bool isHeld() const { return m_holds > 0; }
+    // True while a computation runs on a worker or its value waits to be delivered.
+    bool hasWorkInFlight() const { return m_inFlight > 0; }
+    // How many computations have been handed to the workers so far.
+    std::uint64_t workStarted() const { return m_workStarted; }
 
-    // Runs every disposal action now (latest-created first) and forgets all values.
+    // Runs `action` on the window's thread after the current event, unless the scope
+    // has ended by then (a listener that wants to read again once the notification is
+    // over).
+    void post(std::function<void()> action);
+
+    // Waits for the computations still running, then runs every disposal action
+    // (latest-created first) and forgets all values.
     void dispose();
 
 private:
@@ -322,33 +361,38 @@ private:
     template <typename P>
     std::any valueOf(const P& provider, Node* watcher = nullptr)
     {
-        return nodeValue(provider.id(), provider.name(), provider.isAsync(),
-                         [&provider](Ref& ref, bool held) { return provider.computeAny(ref, held); },
+        return nodeValue(provider.id(), provider.name(), [&provider](Ref& ref) { return provider.computeAny(ref); },
                          watcher);
     }
 
-    std::any nodeValue(const NodeId& id, const char* name, bool async,
-                       const std::function<std::any(Ref&, bool)>& compute, Node* watcher);
+    std::any nodeValue(const NodeId& id, const char* name, const std::function<std::any(Ref&)>& compute,
+                       Node* watcher);
     Subscription addListener(const NodeId& id, std::function<void()> onChange);
-    void invalidateNode(const NodeId& id);
+    void invalidateNodes(const std::vector<NodeId>& ids);
     void invalidateProvider(const void* provider);
     void setValue(const NodeId& id, const char* name, std::any value);
     void collectInvalidation(Node* node, std::vector<Node*>& notify);
     void notifyAll(const std::vector<Node*>& nodes);
     void disposeNode(Node* node);
     Node& nodeFor(const NodeId& id, const char* name);
+    void startWork(Node& node, std::function<std::any()> work);
+    void deliver(const NodeId& id, std::uint64_t generation, std::any value);
 
     std::map<NodeId, std::unique_ptr<Node>> m_nodes;
     std::map<const void*, std::function<std::any(Ref&)>> m_overrides;
     std::shared_ptr<bool> m_alive;
+    std::unique_ptr<QThreadPool> m_workers;
+    // Receives the values the workers hand back; lives on the window's thread.
+    std::unique_ptr<QObject> m_inbox;
     std::uint64_t m_sequence = 0;
     int m_nextListenerId = 1;
-    int m_holds = 0;
+    int m_inFlight = 0;
+    std::uint64_t m_workStarted = 0;
     bool m_disposed = false;
 };
 
 // What a computation sees: it reads and watches other providers and registers its own
-// disposal actions.
+// disposal actions. It lives only while the computation's window-thread part runs.
 class Ref {
 public:
     // Reads a value and recomputes this provider whenever that value changes.
@@ -356,6 +400,19 @@ public:
     typename P::result_type watch(const P& provider)
     {
         return std::any_cast<typename P::result_type>(m_container.valueOf(provider, m_node));
+    }
+    // Watches an asynchronous provider for its value. While that value loads, this
+    // provider loads as well (and computes again when it arrives); its failure becomes
+    // this provider's failure with the same message.
+    template <typename P>
+    typename P::result_type::value_type watchValue(const P& provider)
+    {
+        const typename P::result_type value = watch(provider);
+        if (value.hasError())
+            throw AppException(value.error());
+        if (!value.hasValue())
+            throw detail::StillLoading{};
+        return value.value();
     }
     template <typename P>
     typename P::result_type read(const P& provider)
@@ -368,9 +425,43 @@ public:
 
 private:
     friend class ProviderContainer;
+    template <typename T, typename Prepare>
+    friend AsyncValue<T> detail::startOnWorker(Ref& ref, Prepare&& prepare);
     Ref(ProviderContainer& container, ProviderContainer::Node* node) : m_container(container), m_node(node) {}
     ProviderContainer& m_container;
     ProviderContainer::Node* m_node;
+    // The worker part of an asynchronous computation, handed to the container.
+    std::function<std::any()> m_work;
 };
+
+namespace detail {
+
+// Runs the window-thread part of an asynchronous computation and hands its work to the
+// container: loading until the work's value arrives. A failure of either part becomes
+// the error state with the failure's message.
+template <typename T, typename Prepare>
+AsyncValue<T> startOnWorker(Ref& ref, Prepare&& prepare)
+{
+    Work<T> work;
+    try {
+        work = prepare();
+    } catch (const StillLoading&) {
+        return AsyncValue<T>::loading();
+    } catch (const std::exception& e) {
+        return AsyncValue<T>::failure(failureText(e));
+    }
+    ref.m_work = [work = std::move(work)]() -> std::any {
+        try {
+            return std::any(AsyncValue<T>::data(work()));
+        } catch (const std::exception& e) {
+            return std::any(AsyncValue<T>::failure(failureText(e)));
+        } catch (...) {
+            return std::any(AsyncValue<T>::failure(QStringLiteral("Unbekannter Fehler")));
+        }
+    };
+    return AsyncValue<T>::loading();
+}
+
+} // namespace detail
 
 } // namespace tavrel::state

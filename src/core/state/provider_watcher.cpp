@@ -1,6 +1,6 @@
 #include "core/state/provider_watcher.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 namespace tavrel::state {
 
@@ -14,10 +14,25 @@ void ProviderWatcher::scheduleChanged()
     if (m_pending)
         return;
     m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        Q_EMIT changed();
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            if (m_holds > 0) {
+                m_changedWhileHeld = true;
+                return;
+            }
+            Q_EMIT changed();
+        },
+        Qt::QueuedConnection);
+}
+
+void ProviderWatcher::release()
+{
+    if (--m_holds > 0 || !m_changedWhileHeld)
+        return;
+    m_changedWhileHeld = false;
+    scheduleChanged();
 }
 
 } // namespace tavrel::state

@@ -34,15 +34,32 @@ public:
 
     ProviderContainer& container() { return m_container; }
 
+    // While a hold lives, `changed` is kept back and emitted once when the last hold
+    // ends (if anything changed meanwhile): a screen behind a modal dialog that shows
+    // parts of it must not rebuild them away.
+    class Hold {
+    public:
+        explicit Hold(ProviderWatcher& watcher) : m_watcher(&watcher) { ++watcher.m_holds; }
+        ~Hold() { m_watcher->release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        ProviderWatcher* m_watcher;
+    };
+
 Q_SIGNALS:
     void changed();
 
 private:
     void scheduleChanged();
+    void release();
 
     ProviderContainer& m_container;
     std::map<NodeId, Subscription> m_subscriptions;
     bool m_pending = false;
+    int m_holds = 0;
+    bool m_changedWhileHeld = false;
 };
 
 } // namespace tavrel::state

@@ -6,35 +6,24 @@
 
 namespace tavrel {
 
-namespace {
-
-// An async value's list, or its failure passed on unchanged.
-QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
-{
-    if (value.hasError())
-        throw AppException(value.error());
-    if (!value.hasValue())
-        throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
-    return value.value();
-}
-
-} // namespace
-
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
     "allMembersProvider", [](state::Ref& ref) {
         const auto db = ref.watch(databaseProvider);
         const QString mode = ref.watch(activeViewProvider);
-        const auto& m = db->members;
-        QList<MemberData> rows = db->select(m)
-                                     .where(m.isActive.equals(true))
-                                     .where(m.isInExitProcess.equals(false))
-                                     .where(m.dataMode.equals(mode))
-                                     .orderBy({m.lastName.asc()})
-                                     .get();
-        rows.removeIf([](const MemberData& row) {
-            return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
-        });
-        return rows;
+        watchTables(ref, db->members);
+        return [db, mode] {
+            const auto& m = db->members;
+            QList<MemberData> rows = db->select(m)
+                                         .where(m.isActive.equals(true))
+                                         .where(m.isInExitProcess.equals(false))
+                                         .where(m.dataMode.equals(mode))
+                                         .orderBy({m.lastName.asc()})
+                                         .get();
+            rows.removeIf([](const MemberData& row) {
+                return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
+            });
+            return rows;
+        };
     });
 
 bool memberMatchesQuery(const MemberData& member, const QString& q)
@@ -52,43 +41,34 @@ bool memberMatchesQuery(const MemberData& member, const QString& q)
 
 const state::AsyncProviderFamily<QString, QList<MemberData>> filteredMembersProvider(
     "filteredMembersProvider", [](state::Ref& ref, const QString& query) {
-        const QList<MemberData> all = membersOf(ref.watch(allMembersProvider));
-        if (query.isEmpty())
-            return all;
-        const QString q = query.toLower();
-        QList<MemberData> matching;
-        for (const MemberData& member : all)
-            if (memberMatchesQuery(member, q))
-                matching.append(member);
-        return matching;
+        const QList<MemberData> all = ref.watchValue(allMembersProvider);
+        return [all, query] {
+            if (query.isEmpty())
+                return all;
+            const QString q = query.toLower();
+            QList<MemberData> matching;
+            for (const MemberData& member : all)
+                if (memberMatchesQuery(member, q))
+                    matching.append(member);
+            return matching;
+        };
     });
 
 const state::AsyncProvider<QList<MemberData>> sbvMembersProvider(
     "sbvMembersProvider", [](state::Ref& ref) {
-        QList<MemberData> marked;
-        for (const MemberData& member : membersOf(ref.watch(allMembersProvider)))
-            if (isSbv(member))
-                marked.append(member);
-        return marked;
+        const QList<MemberData> all = ref.watchValue(allMembersProvider);
+        return [all] {
+            QList<MemberData> marked;
+            for (const MemberData& member : all)
+                if (isSbv(member))
+                    marked.append(member);
+            return marked;
+        };
     });
 
 const state::AsyncProvider<int> sbvCountProvider("sbvCountProvider", [](state::Ref& ref) {
-    const auto value = ref.watch(sbvMembersProvider);
-    return static_cast<int>(membersOf(value).size());
+    const int count = static_cast<int>(ref.watchValue(sbvMembersProvider).size());
+    return [count] { return count; };
 });
-
-void invalidateAfterSbvMark(state::ProviderContainer& container, const QString& listQuery)
-{
-    container.invalidate(allMembersProvider);
-    container.invalidate(filteredMembersProvider(listQuery));
-    container.invalidate(sbvCountProvider);
-}
-
-void invalidateAfterSbvUnmark(state::ProviderContainer& container)
-{
-    container.invalidate(allMembersProvider);
-    container.invalidateFamily(filteredMembersProvider);
-    container.invalidate(sbvCountProvider);
-}
 
 } // namespace tavrel

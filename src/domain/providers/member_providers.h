@@ -12,6 +12,7 @@ namespace tavrel {
 
 // Active members of the active mode (not in the exit process) ordered by last name as
 // SQLite orders texts; rows whose first and last name are both blank are left out.
+// Read again after every commit that changed the members table.
 extern const state::AsyncProvider<QList<MemberData>> allMembersProvider;
 // The same list narrowed by a search text (untrimmed; empty keeps everyone).
 extern const state::AsyncProviderFamily<QString, QList<MemberData>> filteredMembersProvider;
@@ -23,9 +24,5 @@ extern const state::AsyncProvider<int> sbvCountProvider;
 // name or of company, establishment, election unit, place of work, contribution group
 // or occupation.
 bool memberMatchesQuery(const MemberData& member, const QString& lowerQuery);
-
-// Invalidations after the SBV mark of a member changed.
-void invalidateAfterSbvMark(state::ProviderContainer& container, const QString& listQuery);
-void invalidateAfterSbvUnmark(state::ProviderContainer& container);
 
 } // namespace tavrel

@@ -1,9 +1,20 @@
 #pragma once
 
-// The providers the whole application shares: the database, the settings row and the
-// services that more than one subsystem reaches. Each value is computed at its first
-// read and kept for the run unless invalidated; the database is closed when the
-// provider scope ends.
+// The providers the whole application shares: the database, the revisions of its
+// tables, the settings row and the services that more than one subsystem reaches.
+// Each value is computed at its first read and kept for the run unless invalidated;
+// the database is closed when the provider scope ends.
+//
+// Refresh by table: a provider that shows rows watches the revisions of the tables it
+// reads, and so computes again after every commit that changed one of them, whoever
+// wrote (an import on its worker, a deletion, an edit on a screen):
+//   const state::AsyncProvider<int> auditorsCountProvider("auditorsCountProvider", [](state::Ref& ref) {
+//       const auto db = ref.watch(databaseProvider);
+//       watchTables(ref, db->auditors);
+//       return [db] { return int(db->select(db->auditors).where(db->auditors.endDate.isNull()).count()); };
+//   });
+// Nobody invalidates such a provider after writing; explicit invalidation is left for
+// values that no table holds.
 
 #include "core/state/provider.h"
 #include "data/database/app_database.h"
@@ -32,6 +43,18 @@ inline const state::Provider<std::shared_ptr<AppDatabase>> databaseProvider(
         return database;
     });
 
+// The revision of one table, by its SQL name. A commit that changed rows of the table
+// (on any thread) invalidates it on the window's thread, and with it every provider
+// that watches it.
+extern const state::ProviderFamily<QString, quint64> tableRevisionProvider;
+
+// Watches the revisions of the tables a computation reads.
+template <typename... Tables>
+void watchTables(state::Ref& ref, const Tables&... tables)
+{
+    (ref.watch(tableRevisionProvider(QString::fromUtf8(tables.actualTableName()))), ...);
+}
+
 // The provider of a service that holds nothing but the database.
 template <typename Service>
 class DatabaseServiceProvider : public state::Provider<std::shared_ptr<Service>> {
@@ -44,16 +67,22 @@ public:
     }
 };
 
-// The settings row. Writers invalidate it after each settings write.
-inline const state::AsyncProvider<SettingsData> settingsProvider(
-    "settingsProvider", [](state::Ref& ref) { return ref.watch(databaseProvider)->getSettings(); });
+// The settings row; read again after every commit that changed it.
+inline const state::AsyncProvider<SettingsData> settingsProvider("settingsProvider", [](state::Ref& ref) {
+    const auto db = ref.watch(databaseProvider);
+    watchTables(ref, db->settings);
+    return [db] { return db->getSettings(); };
+});
 
 inline const DatabaseServiceProvider<CustomFieldService> customFieldServiceProvider("customFieldServiceProvider");
 
 // All custom field definitions by ascending sort order.
 inline const state::AsyncProvider<QList<CustomFieldDefinitionData>> customFieldDefinitionsProvider(
-    "customFieldDefinitionsProvider",
-    [](state::Ref& ref) { return ref.watch(customFieldServiceProvider)->getFieldDefinitions(); });
+    "customFieldDefinitionsProvider", [](state::Ref& ref) {
+        const auto service = ref.watch(customFieldServiceProvider);
+        watchTables(ref, service->database().customFieldDefinitions);
+        return [service] { return service->getFieldDefinitions(); };
+    });
 
 // The custom field values of one member, keyed by (member number, data mode): definition
 // id -> value.
@@ -61,8 +90,11 @@ using CustomFieldValues = QMap<qint64, std::optional<QString>>;
 inline const state::AsyncProviderFamily<std::pair<QString, QString>, CustomFieldValues>
     customFieldValuesForMemberProvider("customFieldValuesForMemberProvider",
                                        [](state::Ref& ref, const std::pair<QString, QString>& member) {
-                                           return ref.watch(customFieldServiceProvider)
-                                               ->getValuesForMember(member.first, member.second);
+                                           const auto service = ref.watch(customFieldServiceProvider);
+                                           watchTables(ref, service->database().customFieldValues);
+                                           return [service, member] {
+                                               return service->getValuesForMember(member.first, member.second);
+                                           };
                                        });
 
 inline const DatabaseServiceProvider<BirthdayService> birthdayServiceProvider("birthdayServiceProvider");

@@ -1,5 +1,6 @@
 #include "domain/services/member_import_writer.h"
 
+#include "core/jobs/job_runner.h"
 #include "domain/services/import_rules.h"
 
 #include <utility>
@@ -319,6 +320,9 @@ ImportResult runRecordedImport(AppDatabase& db, const ImportRecordsCompanion& re
             db.update(db.importRecords).where(db.importRecords.id.equals(recordId)).write(success);
             return done.result;
         });
+    } catch (const jobs::JobCancelled&) {
+        // Stopped on request (the program is closing): undone, and nothing to record.
+        throw;
     } catch (const ImportRejection& rejection) {
         return ImportResult::error(rejection.message());
     } catch (const std::exception& failure) {

@@ -154,7 +154,8 @@ struct RecordedImport {
 // row count. When anything fails, everything is undone: the mode's previous data stay,
 // and the record is written once more with the status "failed" and the message,
 // which is also the failure's result ("Fehler beim Importieren: " and the reason). An
-// ImportRejection is reported without prefix and leaves no record.
+// ImportRejection is reported without prefix and leaves no record; a JobCancelled (the
+// progress callback's answer to a stop request) is undone, leaves no record and passes on.
 ImportResult runRecordedImport(AppDatabase& database, const ImportRecordsCompanion& record,
                                const std::function<RecordedImport(qint64 recordId)>& writes);
 

@@ -108,8 +108,7 @@ void withSettingsRow(state::ProviderContainer& container, QWidget* context, cons
     auto done = std::make_shared<bool>(false);
     *subscription = container.listen(settingsProvider, [&container, screen, failurePrefix, action, subscription,
                                                         done] {
-        QTimer::singleShot(0, QCoreApplication::instance(), [&container, screen, failurePrefix, action, subscription,
-                                                             done] {
+        container.post([&container, screen, failurePrefix, action, subscription, done] {
             if (*done || !runWhenRead(container, screen, failurePrefix, action))
                 return;
             *done = true;

@@ -51,7 +51,7 @@ private:
 void runGuarded(QWidget* context, const QString& failurePrefix, const std::function<void()>& action);
 
 // Runs `action` with the settings row as soon as it has been read (at once when it is
-// there; while a long job holds the providers, when it is read again). A failed read
+// there; while it loads, when it arrives). A failed read
 // ends in the error notice "Fehler beim Laden der Einstellungen: " + reason on `context`
 // and `action` does not run; a failure of `action` ends in `failurePrefix` + reason, as
 // runGuarded. The action runs also when the screen of `context` has been closed

@@ -478,7 +478,6 @@ void DashboardMenu::updateEnabledModes(const QString& value)
     } catch (const std::exception&) {
         // The forced mode is in effect for this run; storing it failed unseen.
     }
-    m_container.invalidate(settingsProvider);
     SnackBarUtils::showSuccessSnackBar(menu, QStringLiteral("Modi-Auswahl auf \"") + enabledModesLabel(value)
                                                  + QStringLiteral("\" geändert"));
 }

@@ -237,21 +237,8 @@ QStringList DataManagementScreen::importCardTitles() const
 
 void DataManagementScreen::openImport(Destination destination)
 {
-    Page* page = openDestination(this, m_container, destination);
-    if (!page)
-        return;
-    // The CSV imports refresh the status whenever their screen closes; the workbook
-    // imports only after a successful import, which they report themselves.
-    const bool masterData = destination == Destination::importStammdaten;
-    if (destination != Destination::importStammdaten && destination != Destination::importBewegungen)
-        return;
-    state::ProviderContainer* container = &m_container;
-    connect(page, &QObject::destroyed, [container, masterData] {
-        container->invalidate(settingsProvider);
-        container->invalidate(latestImportRecordsProvider);
-        if (masterData)
-            container->invalidate(memberCountProvider);
-    });
+    // The status refreshes by itself when an import commits.
+    openDestination(this, m_container, destination);
 }
 
 QString DataManagementScreen::deleteDialogText(const QString& mode)

@@ -283,9 +283,6 @@ void JubileeSettingsSheet::apply()
             written = true;
         });
     }
-    m_container.invalidate(settingsProvider);
-    m_container.invalidate(yearlyJubileesProvider);
-    m_container.invalidate(currentMonthJubileesProvider);
     if (written)
         accept();
 }

@@ -117,6 +117,9 @@ void OccasionCard::runListDialog(IconKind icon, const std::function<void(Occasio
     const auto refill = [&] { fill(dialog, watcher); };
     refill();
     connect(&watcher, &state::ProviderWatcher::changed, &dialog, refill);
+    // The screen behind rebuilds only after the dialog: its rebuild would delete this
+    // card, whose entries the dialog shows.
+    const state::ProviderWatcher::Hold holdScreen(m_watcher);
     platform::Platform::messageBoxes().exec(dialog);
 }
 

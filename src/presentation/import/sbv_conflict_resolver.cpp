@@ -115,8 +115,6 @@ void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, 
         database->updateMemberSbv(conflict.memberId, dataMode,
                                   keepExisting ? conflict.existingValue : conflict.importedValue);
     }
-    container.invalidate(allMembersProvider);
-    container.invalidate(sbvCountProvider);
 }
 
 } // namespace tavrel

@@ -46,9 +46,9 @@ private:
 };
 
 // Asks about each conflict in turn (or once, when the user applies the answer to all
-// further ones) and writes the chosen mark. Stops without refreshing anything when a
-// dialog is dismissed or the asking screen (`context`) is gone; what was written so
-// far stays. After the last conflict the member list and SBV count are refreshed.
+// further ones) and writes the chosen mark. Stops when a dialog is dismissed or the
+// asking screen (`context`) is gone; what was written so far stays. The member list
+// and SBV count follow each mark written (they watch the members table).
 void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, const QList<SbvConflict>& conflicts,
                          const QString& dataMode);
 

@@ -18,12 +18,11 @@
 namespace tavrel {
 
 AddSbvSheet::AddSbvSheet(state::ProviderContainer& container, QList<MemberData> candidates,
-                         QString dataMode, QString listQuery, QWidget* parent)
+                         QString dataMode, QWidget* parent)
     : QDialog(parent),
       m_container(container),
       m_candidates(std::move(candidates)),
       m_dataMode(std::move(dataMode)),
-      m_listQuery(std::move(listQuery)),
       m_search(new QLineEdit(this)),
       m_list(new QListWidget(this)),
       m_empty(new QLabel(QStringLiteral("Keine Mitglieder gefunden"), this)),
@@ -113,7 +112,6 @@ void AddSbvSheet::markListed(int row)
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
         return;
     }
-    invalidateAfterSbvMark(m_container, m_listQuery);
     m_candidates.removeIf([&](const MemberData& m) { return m.memberId == memberId; });
     refill();
 }

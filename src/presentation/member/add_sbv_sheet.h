@@ -18,7 +18,7 @@ class AddSbvSheet : public QDialog {
     Q_OBJECT
 public:
     AddSbvSheet(state::ProviderContainer& container, QList<MemberData> candidates, QString dataMode,
-                QString listQuery, QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
     // The candidates the search currently lists, in order.
@@ -39,7 +39,6 @@ private:
     state::ProviderContainer& m_container;
     QList<MemberData> m_candidates;
     QString m_dataMode;
-    QString m_listQuery;
     QLineEdit* m_search;
     QListWidget* m_list;
     QLabel* m_empty;

@@ -550,7 +550,6 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
                 SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
                 return false;
             }
-            container.invalidate(customFieldValuesForMemberProvider({memberId, modeText}));
             return true;
         },
         this);

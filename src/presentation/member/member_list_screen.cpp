@@ -17,6 +17,7 @@
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"
+#include "presentation/common/contact_button.h"
 #include "presentation/member/add_sbv_sheet.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
@@ -359,7 +360,9 @@ QList<MemberData> MemberListScreen::currentAllMembers()
     const auto all = m_container.read(allMembersProvider);
     if (all.hasError())
         throw AppException(all.error());
-    return all.valueOr({});
+    if (all.isLoading())
+        throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
+    return all.value();
 }
 
 void MemberListScreen::showCount()
@@ -400,7 +403,7 @@ void MemberListScreen::showAddSbvSheet()
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
         return;
     }
-    AddSbvSheet sheet(m_container, candidates, mode(), m_query, this);
+    AddSbvSheet sheet(m_container, candidates, mode(), this);
     platform::Platform::messageBoxes().exec(sheet);
 }
 
@@ -413,15 +416,12 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
     case MemberRowAction::call:
         UrlLauncherUtils::makePhoneCall(member.mobilePrivate ? *member.mobilePrivate : member.phonePrivate.value_or(QString()));
         break;
-    case MemberRowAction::message: {
-        const auto settings = m_container.read(settingsProvider);
-        if (!settings.hasValue()) {
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Einstellungen: ") + settings.error());
-            return;
-        }
-        UrlLauncherUtils::sendMessage(settings.value().defaultMessenger, member.mobilePrivate.value_or(QString()));
+    case MemberRowAction::message:
+        withSettingsRow(m_container, this, QStringLiteral("Fehler beim Senden: "),
+                        [number = member.mobilePrivate.value_or(QString())](const SettingsData& settings) {
+                            UrlLauncherUtils::sendMessage(settings.defaultMessenger, number);
+                        });
         break;
-    }
     case MemberRowAction::email:
         UrlLauncherUtils::sendEmail(member.emailPrivate ? *member.emailPrivate : member.emailAih.value_or(QString()));
         break;
@@ -432,7 +432,6 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
             SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
             return;
         }
-        invalidateAfterSbvUnmark(m_container);
         break;
     }
 }

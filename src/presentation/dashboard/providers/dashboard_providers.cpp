@@ -1,7 +1,6 @@
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
 #include "domain/providers/active_view_provider.h"
-#include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 
 namespace tavrel {
@@ -10,19 +9,31 @@ namespace {
 
 using CountOfMode = int (DashboardService::*)(const QString&) const;
 using CountOfAll = int (DashboardService::*)() const;
+using TableOf = const db::TableBase& (*)(const AppDatabase&);
 
-template <CountOfMode count>
-int countOfActiveMode(state::Ref& ref)
+const db::TableBase& membersTable(const AppDatabase& db) { return db.members; }
+const db::TableBase& movementsTable(const AppDatabase& db) { return db.movements; }
+const db::TableBase& boardMembersTable(const AppDatabase& db) { return db.boardMembers; }
+const db::TableBase& auditorsTable(const AppDatabase& db) { return db.auditors; }
+const db::TableBase& strikeLeadersTable(const AppDatabase& db) { return db.strikeLeaders; }
+
+// A count of the active mode over one table.
+template <CountOfMode count, TableOf table>
+state::Work<int> countOfActiveMode(state::Ref& ref)
 {
     const auto service = ref.watch(dashboardServiceProvider);
-    return (*service.*count)(ref.watch(activeViewProvider));
+    const QString mode = ref.watch(activeViewProvider);
+    watchTables(ref, table(service->database()));
+    return [service, mode] { return (*service.*count)(mode); };
 }
 
-template <CountOfAll count>
-int countOfLocalGroup(state::Ref& ref)
+// A count of the local group over one table, whatever the mode.
+template <CountOfAll count, TableOf table>
+state::Work<int> countOfLocalGroup(state::Ref& ref)
 {
     const auto service = ref.watch(dashboardServiceProvider);
-    return (*service.*count)();
+    watchTables(ref, table(service->database()));
+    return [service] { return (*service.*count)(); };
 }
 
 // A member-group key as stored; "alle" when the settings cannot be read.
@@ -45,35 +56,39 @@ const DatabaseServiceProvider<JubileeService> jubileeServiceProvider("jubileeSer
 
 // --- Counts -----------------------------------------------------------------------
 
-const state::AsyncProvider<int> memberCountProvider("memberCountProvider",
-                                                    countOfActiveMode<&DashboardService::memberCount>);
-const state::AsyncProvider<int> boardMembersCountProvider("boardMembersCountProvider",
-                                                          countOfActiveMode<&DashboardService::boardMembersCount>);
-const state::AsyncProvider<int> auditorsCountProvider("auditorsCountProvider",
-                                                      countOfLocalGroup<&DashboardService::auditorsCount>);
+const state::AsyncProvider<int> memberCountProvider(
+    "memberCountProvider", countOfActiveMode<&DashboardService::memberCount, membersTable>);
+const state::AsyncProvider<int> boardMembersCountProvider(
+    "boardMembersCountProvider", countOfActiveMode<&DashboardService::boardMembersCount, boardMembersTable>);
+const state::AsyncProvider<int> auditorsCountProvider(
+    "auditorsCountProvider", countOfLocalGroup<&DashboardService::auditorsCount, auditorsTable>);
 const state::AsyncProvider<int> strikeLeadersCountProvider(
-    "strikeLeadersCountProvider", countOfLocalGroup<&DashboardService::strikeLeadersCount>);
-const state::AsyncProvider<int> outdatedDataCountProvider("outdatedDataCountProvider",
-                                                          countOfActiveMode<&DashboardService::outdatedDataCount>);
-const state::AsyncProvider<int> newEntriesCountProvider("newEntriesCountProvider",
-                                                        countOfActiveMode<&DashboardService::newEntriesCount>);
-const state::AsyncProvider<int> ogChangeCountProvider("ogChangeCountProvider",
-                                                      countOfActiveMode<&DashboardService::ogChangeCount>);
-const state::AsyncProvider<int> exitsCountProvider("exitsCountProvider",
-                                                   countOfActiveMode<&DashboardService::exitsCount>);
+    "strikeLeadersCountProvider", countOfLocalGroup<&DashboardService::strikeLeadersCount, strikeLeadersTable>);
+const state::AsyncProvider<int> outdatedDataCountProvider(
+    "outdatedDataCountProvider", countOfActiveMode<&DashboardService::outdatedDataCount, membersTable>);
+const state::AsyncProvider<int> newEntriesCountProvider(
+    "newEntriesCountProvider", countOfActiveMode<&DashboardService::newEntriesCount, movementsTable>);
+const state::AsyncProvider<int> ogChangeCountProvider(
+    "ogChangeCountProvider", countOfActiveMode<&DashboardService::ogChangeCount, movementsTable>);
+const state::AsyncProvider<int> exitsCountProvider(
+    "exitsCountProvider", countOfActiveMode<&DashboardService::exitsCount, movementsTable>);
 
 // --- Data status ------------------------------------------------------------------
 
 const state::AsyncProvider<QList<ImportRecordData>> latestImportRecordsProvider(
     "latestImportRecordsProvider", [](state::Ref& ref) {
-        return ref.watch(dashboardServiceProvider)->latestImportRecords(ref.watch(activeViewProvider));
+        const auto service = ref.watch(dashboardServiceProvider);
+        const QString mode = ref.watch(activeViewProvider);
+        watchTables(ref, service->database().importRecords);
+        return [service, mode] { return service->latestImportRecords(mode); };
     });
 
 const state::AsyncProvider<std::optional<ImportRecordData>> currentDataImportProvider(
     "currentDataImportProvider", [](state::Ref& ref) {
-        // Watched only for its invalidations: every write of import records drops it.
-        ref.watch(latestImportRecordsProvider);
-        return ref.watch(dashboardServiceProvider)->currentDataImport(ref.watch(activeViewProvider));
+        const auto service = ref.watch(dashboardServiceProvider);
+        const QString mode = ref.watch(activeViewProvider);
+        watchTables(ref, service->database().importRecords);
+        return [service, mode] { return service->currentDataImport(mode); };
     });
 
 // --- Arrangement ------------------------------------------------------------------
@@ -104,7 +119,9 @@ const state::AsyncProvider<QList<MemberData>> todayBirthdaysProvider(
     "todayBirthdaysProvider", [](state::Ref& ref) {
         const auto service = ref.watch(birthdayServiceProvider);
         const QString mode = ref.watch(activeViewProvider);
-        return service->getTodayBirthdays(mode, ref.watch(birthdayFilterProvider));
+        const QString filter = ref.watch(birthdayFilterProvider);
+        watchTables(ref, service->database().members);
+        return [service, mode, filter] { return service->getTodayBirthdays(mode, filter); };
     });
 
 const state::AsyncProvider<QMap<int, QList<MemberData>>> monthlyBirthdaysProvider(
@@ -112,7 +129,9 @@ const state::AsyncProvider<QMap<int, QList<MemberData>>> monthlyBirthdaysProvide
         const auto service = ref.watch(birthdayServiceProvider);
         const QString mode = ref.watch(activeViewProvider);
         const QString filter = ref.watch(birthdayFilterProvider);
-        return service->getMonthlyBirthdays(defaultClock().today().month(), mode, filter);
+        watchTables(ref, service->database().members);
+        const int month = defaultClock().today().month();
+        return [service, mode, filter, month] { return service->getMonthlyBirthdays(month, mode, filter); };
     });
 
 // --- Jubilees ---------------------------------------------------------------------
@@ -126,11 +145,14 @@ const state::StateProvider<JubileeDateRange> jubileeDateRangeProvider("jubileeDa
     return JubileeDateRange{QDate(year, 1, 1), QDate(year, 12, 31)};
 });
 
+// The jubilee rules take the extra years from the settings row.
 const state::AsyncProvider<QList<JubileeMember>> currentMonthJubileesProvider(
     "currentMonthJubileesProvider", [](state::Ref& ref) {
         const auto service = ref.watch(jubileeServiceProvider);
         const QString mode = ref.watch(activeViewProvider);
-        return service->getCurrentMonthJubilees(mode, ref.watch(jubileeGroupFilterProvider));
+        const QString filter = ref.watch(jubileeGroupFilterProvider);
+        watchTables(ref, service->database().members, service->database().settings);
+        return [service, mode, filter] { return service->getCurrentMonthJubilees(mode, filter); };
     });
 
 const state::AsyncProvider<QList<JubileeMember>> yearlyJubileesProvider(
@@ -138,7 +160,9 @@ const state::AsyncProvider<QList<JubileeMember>> yearlyJubileesProvider(
         const auto service = ref.watch(jubileeServiceProvider);
         const QString mode = ref.watch(activeViewProvider);
         const QString filter = ref.watch(jubileeGroupFilterProvider);
-        return service->getJubileesInRange(ref.watch(jubileeDateRangeProvider), mode, filter);
+        const JubileeDateRange range = ref.watch(jubileeDateRangeProvider);
+        watchTables(ref, service->database().members, service->database().settings);
+        return [service, mode, filter, range] { return service->getJubileesInRange(range, mode, filter); };
     });
 
 bool GroupFilterNotifier::setFilter(const QString& key)
@@ -164,35 +188,16 @@ JubileeGroupFilterNotifier::JubileeGroupFilterNotifier(state::ProviderContainer&
 {
 }
 
-// --- Invalidation lists -------------------------------------------------------------
-
-void refreshDashboard(state::ProviderContainer& container)
-{
-    container.invalidate(memberCountProvider);
-    container.invalidate(todayBirthdaysProvider);
-    container.invalidate(currentMonthJubileesProvider);
-}
-
-void invalidateAfterModeDataDeleted(state::ProviderContainer& container)
-{
-    container.invalidate(allMembersProvider);
-    container.invalidate(memberCountProvider);
-    container.invalidate(boardMembersCountProvider);
-    container.invalidate(outdatedDataCountProvider);
-    container.invalidate(todayBirthdaysProvider);
-    container.invalidate(monthlyBirthdaysProvider);
-    container.invalidate(currentMonthJubileesProvider);
-    container.invalidate(yearlyJubileesProvider);
-    container.invalidate(latestImportRecordsProvider);
-    container.invalidate(newEntriesCountProvider);
-    container.invalidate(ogChangeCountProvider);
-    container.invalidate(exitsCountProvider);
-}
+// --- Operations -----------------------------------------------------------------------
 
 void deleteModeData(state::ProviderContainer& container, const QString& dataMode)
 {
     container.read(dashboardServiceProvider)->deleteModeData(dataMode);
-    invalidateAfterModeDataDeleted(container);
+}
+
+void refreshDashboard(state::ProviderContainer& container)
+{
+    container.invalidateAll({memberCountProvider.id(), todayBirthdaysProvider.id(), currentMonthJubileesProvider.id()});
 }
 
 } // namespace tavrel

@@ -1,13 +1,13 @@
 #pragma once
 
 // The dashboard's providers: tile counts, the import records behind the data status,
-// the arrangement and customisation flag, the birthday and jubilee lists with their
-// member-group filters, and the invalidation lists of the operations that change
-// what they show.
+// the arrangement and customisation flag, and the birthday and jubilee lists with
+// their member-group filters.
 //
-// Every count and list watches `activeViewProvider`, so a mode switch recomputes it.
-// Nothing watches the tables: whoever writes rows invalidates the providers named in
-// the lists at the end of this file (or its own list, for the imports).
+// Every count and list watches `activeViewProvider`, so a mode switch recomputes it,
+// and the revisions of the tables it reads, so every commit that changes them (an
+// import, a deletion, an edit) recomputes it as well. Each is computed on a worker;
+// the tiles show no number until it arrives.
 
 #include "core/state/provider.h"
 #include "domain/providers/providers.h"
@@ -48,8 +48,7 @@ extern const state::AsyncProvider<int> exitsCountProvider;
 extern const state::AsyncProvider<QList<ImportRecordData>> latestImportRecordsProvider;
 // What the menu header and the data-management screen show as the data status: the
 // newest successful master-data or workbook import of the mode, or none ("Keine Daten",
-// "Noch keine Daten importiert"). It recomputes whenever latestImportRecordsProvider
-// is invalidated, so the existing invalidation lists refresh it too.
+// "Noch keine Daten importiert").
 extern const state::AsyncProvider<std::optional<ImportRecordData>> currentDataImportProvider;
 
 // --- Arrangement --------------------------------------------------------------------
@@ -115,16 +114,15 @@ public:
     explicit JubileeGroupFilterNotifier(state::ProviderContainer& container);
 };
 
-// --- Invalidation lists ---------------------------------------------------------------
+// --- Operations -----------------------------------------------------------------------
 
-// Pulling the dashboard down: the member count, today's birthdays, the month's jubilees.
-void refreshDashboard(state::ProviderContainer& container);
-// After a mode's data were deleted: the member list, every count, the birthday and
-// jubilee lists and the import records.
-void invalidateAfterModeDataDeleted(state::ProviderContainer& container);
-// Deletes the members, movements and import records of `dataMode` in one transaction
-// and then invalidates the providers above. A failure reaches the caller with nothing
-// deleted and nothing invalidated.
+// Deletes the members, movements and import records of `dataMode` in one transaction;
+// the lists and counts over those tables refresh when it commits. A failure reaches
+// the caller with nothing deleted.
 void deleteModeData(state::ProviderContainer& container, const QString& dataMode);
+
+// Pulling the dashboard down reads the member count, today's birthdays and the month's
+// jubilees again (the user's own reload; writes refresh by their tables).
+void refreshDashboard(state::ProviderContainer& container);
 
 } // namespace tavrel

@@ -1,12 +1,8 @@
 #include "presentation/import/providers/import_providers.h"
 
-#include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
-#include "presentation/dashboard/providers/dashboard_providers.h"
 
-#include <QPromise>
 #include <QScopeGuard>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavrel {
 
@@ -29,70 +25,21 @@ ImportKind workbookKind(const QString& mode)
     return mode == QLatin1String("lf") ? ImportKind::lf : ImportKind::xlsx;
 }
 
-// The members and everything computed from them.
-void invalidateMemberViews(state::ProviderContainer& container)
-{
-    container.invalidate(settingsProvider);
-    container.invalidate(allMembersProvider);
-    container.invalidate(memberCountProvider);
-    container.invalidate(boardMembersCountProvider);
-    container.invalidate(outdatedDataCountProvider);
-    container.invalidate(todayBirthdaysProvider);
-    container.invalidate(monthlyBirthdaysProvider);
-    container.invalidate(currentMonthJubileesProvider);
-    container.invalidate(yearlyJubileesProvider);
-    container.invalidate(latestImportRecordsProvider);
-    // The committee lists join here as they come: the board after every member import,
-    // auditors and strike leaders after imports of the local group.
-}
-
-// The movements and their counts.
-void invalidateMovementViews(state::ProviderContainer& container)
-{
-    // The movement lists (all, entries, exits, changes of group) join here as they come.
-    container.invalidate(newEntriesCountProvider);
-    container.invalidate(ogChangeCountProvider);
-    container.invalidate(exitsCountProvider);
-}
-
 } // namespace
-
-void invalidateAfterStammdatenImport(state::ProviderContainer& container)
-{
-    invalidateMemberViews(container);
-}
-
-void invalidateAfterBewegungenImport(state::ProviderContainer& container)
-{
-    invalidateMovementViews(container);
-    container.invalidate(latestImportRecordsProvider);
-}
-
-void invalidateAfterXlsxImport(state::ProviderContainer& container, [[maybe_unused]] bool lfMode)
-{
-    // lfMode: auditors and strike leaders belong to the local group, so only an og
-    // import touches their lists.
-    invalidateMemberViews(container);
-    invalidateMovementViews(container);
-}
 
 // --- ImportNotifier ----------------------------------------------------------------
 
 ImportNotifier::ImportNotifier(state::ProviderContainer& container)
-    : m_container(container), m_context(std::make_unique<QObject>())
+    : m_container(container), m_imports(std::make_unique<jobs::JobRunner>()), m_checks(std::make_unique<jobs::JobRunner>())
 {
 }
 
-ImportNotifier::~ImportNotifier()
+// The runners' ends stop a running import (undone, nothing recorded) and wait for it.
+ImportNotifier::~ImportNotifier() = default;
+
+bool ImportNotifier::isBusy() const
 {
-    // A worker may still report progress to the context; let it end first. Its
-    // failure was for the caller of the operation that started it.
-    for (QFuture<void>& worker : m_workers) {
-        try {
-            worker.waitForFinished();
-        } catch (...) {
-        }
-    }
+    return m_inlineImport || m_imports->isBusy();
 }
 
 ImportState ImportNotifier::state() const
@@ -138,17 +85,9 @@ ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, const QStr
 
 QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders)
 {
-    // The failure reaches the caller as thrown (an ImportException with its message),
-    // not wrapped as an unknown exception.
-    QFuture<QStringList> headers = QtConcurrent::run([readHeaders = std::move(readHeaders)](QPromise<QStringList>& promise) {
-        try {
-            promise.addResult(readHeaders());
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-    });
-    keepWorker(QFuture<void>(headers));
-    return headers.then(m_context.get(), [this, kind](const QStringList& read) { return compare(kind, read); });
+    // The failure reaches the caller as thrown (an ImportException with its message).
+    return m_checks->run([readHeaders = std::move(readHeaders)](jobs::Job<jobs::JobProgress>&) { return readHeaders(); },
+                         [this, kind](const QFuture<QStringList>& read) { return compare(kind, read.result()); });
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes)
@@ -213,64 +152,48 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
     }
     setState(done);
 
-    switch (kind) {
-    case Kind::stammdaten: {
+    // What shows the imported tables refreshes when the import commits.
+    if (kind == Kind::stammdaten) {
         SettingsCompanion changes;
         changes.importMode = QStringLiteral("csv");
         m_container.read(databaseProvider)->updateSettings(changes);
-        invalidateAfterStammdatenImport(m_container);
-        break;
-    }
-    case Kind::bewegungen: invalidateAfterBewegungenImport(m_container); break;
-    case Kind::xlsx: invalidateAfterXlsxImport(m_container, false); break;
-    case Kind::lf: invalidateAfterXlsxImport(m_container, true); break;
     }
 }
 
 void ImportNotifier::run(Kind kind, const Work& work)
 {
-    if (m_busy)
+    if (isBusy())
         return;
-    m_busy = true;
-    const auto idleAgain = qScopeGuard([this] { m_busy = false; });
+    m_inlineImport = true;
+    const auto idleAgain = qScopeGuard([this] { m_inlineImport = false; });
     begin(kind);
     complete(kind, work({}));
 }
 
 QFuture<void> ImportNotifier::runAsync(Kind kind, Work work)
 {
-    if (m_busy)
+    if (isBusy())
         return QtFuture::makeReadyFuture();
-    m_busy = true;
+    // The import's one transaction keeps the database while it runs: the lists and
+    // counts that load meanwhile wait for it on their workers and show the data before
+    // or after it, and those over its tables load again when it commits.
+    QFuture<void> done = m_imports->run<ImportProgress>(
+        [work = std::move(work)](jobs::Job<ImportProgress>& job) {
+            try {
+                return work([&job](const ImportProgress& step) {
+                    job.throwIfCancelled();
+                    job.reportProgress(step);
+                });
+            } catch (const jobs::JobCancelled&) {
+                throw;
+            } catch (const std::exception& failure) {
+                return ImportResult::error(failureText(failure));
+            }
+        },
+        [this, kind](const QFuture<ImportResult>& finished) { complete(kind, finished.result()); },
+        [this](const ImportProgress& step) { publishProgress(step); });
     begin(kind);
-    // From here until the outcome is published, the import's transaction keeps the
-    // database: providers read as loading instead of waiting for it.
-    m_container.holdRecomputation();
-    QObject* context = m_context.get();
-    const ImportProgressCallback progress = [this, context](const ImportProgress& step) {
-        QMetaObject::invokeMethod(context, [this, step] { publishProgress(step); }, Qt::QueuedConnection);
-    };
-    QFuture<ImportResult> job = QtConcurrent::run([work = std::move(work), progress] {
-        try {
-            return work(progress);
-        } catch (const std::exception& failure) {
-            return ImportResult::error(failureText(failure));
-        }
-    });
-    keepWorker(QFuture<void>(job));
-    return job.then(context, [this, kind](const ImportResult& result) {
-        const auto idleAgain = qScopeGuard([this] {
-            m_container.releaseRecomputation();
-            m_busy = false;
-        });
-        complete(kind, result);
-    });
-}
-
-void ImportNotifier::keepWorker(QFuture<void> worker)
-{
-    m_workers.removeIf([](const QFuture<void>& done) { return done.isFinished(); });
-    m_workers.append(std::move(worker));
+    return done;
 }
 
 ImportNotifier::Work ImportNotifier::stammdatenWork(const QByteArray& bytes, const QString& fileName,

@@ -2,8 +2,8 @@
 
 // The one place through which the import pages run the member imports: the column
 // check of a file against the stored mapping, the import with the mapping the user
-// confirmed, the published ImportState, and afterwards the invalidation of everything
-// that shows imported data.
+// confirmed, and the published ImportState. What shows imported data refreshes by
+// itself when the import's transaction commits (the providers watch its tables).
 //
 // How a page uses it (on the user-interface thread):
 //   auto notifier = container.read(importNotifierProvider);
@@ -16,12 +16,13 @@
 //       notifier->importXlsxAsync(bytes, fileName, name, dataDate, mode, mapping, password);
 //   }).onFailed(page, [](const ImportException& e) { /* "Fehler beim Auswählen der Datei: " */ });
 //
-// While an import runs on its worker, the provider container holds recomputation:
-// asynchronous providers read as loading instead of waiting for the database, which
-// the import's transaction keeps to itself. Only one import runs at a time: while one
-// is busy (isBusy()), a second start is ignored. The synchronous operations do the same
-// work on the calling thread (tests, tools).
+// The work runs on the shared job runner. While an import runs, the lists and counts
+// that load wait for its transaction on their own workers, so they show the data before
+// or after it, never a mixture. Only one import runs at a time: while one is busy
+// (isBusy()), a second start is ignored. The synchronous operations do the same work on
+// the calling thread (tests, tools).
 
+#include "core/jobs/job_runner.h"
 #include "core/state/provider.h"
 #include "domain/providers/providers.h"
 #include "domain/models/import_result.h"
@@ -90,10 +91,10 @@ public:
     QFuture<ColumnCheck> checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
                                                const QString& password = {});
 
-    // --- Imports: the state goes to importing, then to success or error; on success
-    // the shared values that show imported data are invalidated. Import failures end in
-    // the error state, not in an exception; only a failing settings write after a
-    // master-data import is thrown (after the success state was published). ---
+    // --- Imports: the state goes to importing, then to success or error. Import
+    // failures end in the error state, not in an exception; only a failing settings
+    // write after a master-data import is thrown (after the success state was
+    // published). ---
     void importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping,
                                      const std::optional<QString>& manualOgName = std::nullopt,
                                      const std::optional<QDateTime>& manualDate = std::nullopt);
@@ -116,7 +117,7 @@ public:
                                   const QString& password = {});
 
     // True from the start of an import until its outcome is published and followed up.
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const;
 
     // Back to ImportState::idle().
     void reset();
@@ -133,7 +134,6 @@ private:
     void run(Kind kind, const Work& work);
     QFuture<void> runAsync(Kind kind, Work work);
     QFuture<ColumnCheck> checkAsync(Kind kind, std::function<QStringList()> readHeaders);
-    void keepWorker(QFuture<void> worker);
     void begin(Kind kind);
     void complete(Kind kind, const ImportResult& result);
     void publishProgress(const ImportProgress& progress);
@@ -141,16 +141,11 @@ private:
     void setState(ImportState state);
 
     state::ProviderContainer& m_container;
-    // Receives what the workers hand back to this thread; gone with the notifier.
-    std::unique_ptr<QObject> m_context;
-    // Workers that may still run; the notifier waits for them before it goes.
-    QList<QFuture<void>> m_workers;
-    bool m_busy = false;
+    // The imports (one at a time) and the column checks, each on its worker.
+    std::unique_ptr<jobs::JobRunner> m_imports;
+    std::unique_ptr<jobs::JobRunner> m_checks;
+    // A synchronous import is running on this thread.
+    bool m_inlineImport = false;
 };
-
-// The invalidations after a successful import of each kind.
-void invalidateAfterStammdatenImport(state::ProviderContainer& container);
-void invalidateAfterBewegungenImport(state::ProviderContainer& container);
-void invalidateAfterXlsxImport(state::ProviderContainer& container, bool lfMode);
 
 } // namespace tavrel
