@@ -3,6 +3,7 @@
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"
+#include "core/utils/name_collation.h"
 
 namespace tavrel {
 
@@ -34,7 +35,9 @@ const state::AsyncProvider<QList<MemberData>> allMembersProvider(
         rows.removeIf([](const MemberData& row) {
             return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
         });
-        return rows;
+        // The query's byte order puts Öztürk after Zander; lists show last names in
+        // German order, and equal ones keep the query's order.
+        return sortedByNames(rows, [](const MemberData& row) { return QStringList{row.lastName}; });
     });
 
 bool memberMatchesQuery(const MemberData& member, const QString& q)

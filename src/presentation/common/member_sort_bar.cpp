@@ -1,12 +1,11 @@
 #include "presentation/common/member_sort_bar.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/name_collation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace tavrel {
 
@@ -116,33 +115,13 @@ void MemberSortBar::rebuild()
 QList<MemberData> MemberSortBar::sortMembers(const QList<MemberData>& members, MemberSortField field,
                                             MemberSortOrder order)
 {
-    // Lower-case once per member rather than once per comparison.
-    struct Keyed {
-        QString first;
-        QString second;
-        qsizetype index;
-    };
-    std::vector<Keyed> keys;
-    keys.reserve(members.size());
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const MemberData& m = members[i];
-        if (field == MemberSortField::name)
-            keys.push_back({m.lastName.toLower(), m.firstName.toLower(), i});
-        else
-            keys.push_back({m.ogName.value_or(QString()).toLower(), m.lastName.toLower(), i});
-    }
-    const int factor = order == MemberSortOrder::asc ? 1 : -1;
-    std::sort(keys.begin(), keys.end(), [factor](const Keyed& a, const Keyed& b) {
-        int c = QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive);
-        if (c == 0)
-            c = QStringView(a.second).compare(QStringView(b.second), Qt::CaseSensitive);
-        return c * factor < 0;
-    });
-    QList<MemberData> sorted;
-    sorted.reserve(members.size());
-    for (const Keyed& k : keys)
-        sorted.append(members[k.index]);
-    return sorted;
+    return sortedByNames(
+        members,
+        [field](const MemberData& m) {
+            return field == MemberSortField::name ? QStringList{m.lastName, m.firstName}
+                                                  : QStringList{m.ogName.value_or(QString()), m.lastName};
+        },
+        order == MemberSortOrder::desc);
 }
 
 } // namespace tavrel

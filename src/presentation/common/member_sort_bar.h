@@ -38,7 +38,7 @@ public:
     void setAccentColor(std::optional<QColor> accent);
 
     // Sorted copy of `members`: by last then first name, or by OG name then last name,
-    // lower-cased and compared by UTF-16 code units (no locale collation).
+    // in the order a German reader expects (see NameCollation).
     static QList<MemberData> sortMembers(const QList<MemberData>& members, MemberSortField field,
                                          MemberSortOrder order);
 
