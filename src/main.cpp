@@ -2,6 +2,7 @@
 
 #include "app.h"
 
+#include "core/platform/qt_translations.h"
 #include "core/theme/app_theme.h"
 #include "domain/services/notification_service.h"
 
@@ -15,6 +16,10 @@ void runApp(QMainWindow& window)
 {
     // Dates are formatted with German conventions wherever the program shows them.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own dialogs and menus speak German too; without the translations installed
+    // they stay English, which costs nothing but the language.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        platform::installQtGermanTranslations(*application);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         AppTheme::apply(*application);
     // A missing notification facility must not keep the program from starting.
