@@ -3,7 +3,7 @@
 #include "app.h"
 
 #include "core/platform/qt_translations.h"
-#include "core/theme/app_theme.h"
+#include "core/theme/theme_watcher.h"
 #include "domain/services/notification_service.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ void runApp(QMainWindow& window)
     if (QCoreApplication* application = QCoreApplication::instance())
         platform::installQtGermanTranslations(*application);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        AppTheme::apply(*application);
+        ThemeWatcher::instance().start(*application);
     // A missing notification facility must not keep the program from starting.
     try {
         NotificationService::initialize();
