@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+#include <optional>
+
+class QCalendarWidget;
+
+namespace tavrel {
+
+// A German calendar in a small dialog, between two dates. Paging to another month or
+// year, also by typing a year into the calendar's year box, takes the same day there,
+// so that what the calendar shows is what "OK" (or Enter) returns.
+class DatePicker : public QDialog {
+    Q_OBJECT
+public:
+    DatePicker(const QDate& initial, const QDate& minimum, const QDate& maximum, QWidget* parent = nullptr);
+    QCalendarWidget* calendar() const { return m_calendar; }
+
+    // Runs a picker through the platform's message boxes; nothing when cancelled.
+    static std::optional<QDate> pick(QWidget* parent, const QDate& initial, const QDate& minimum,
+                                     const QDate& maximum);
+
+private:
+    void followPage(int year, int month);
+
+    QCalendarWidget* m_calendar = nullptr;
+};
+
+} // namespace tavrel
