@@ -26,8 +26,11 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
     p.setBrush(Qt::NoBrush);
     switch (kind) {
     case IconKind::search:
+    case IconKind::searchOff:
         p.drawEllipse(QRectF(4, 4, 12, 12));
         p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        if (kind == IconKind::searchOff)
+            p.drawLine(QPointF(3, 3), QPointF(21, 21));
         break;
     case IconKind::clear:
         p.drawLine(QPointF(6, 6), QPointF(18, 18));

@@ -10,6 +10,7 @@ namespace tavrel {
 // on every desktop whatever icon theme is installed.
 enum class IconKind {
     search,
+    searchOff,   // a magnifier struck through: nothing found
     clear,       // a cross
     dropDown,    // a small downward triangle
     expandMore,  // chevron down
