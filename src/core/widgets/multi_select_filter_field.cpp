@@ -127,7 +127,7 @@ void MultiSelectFilterField::refresh()
     font.setItalic(all);
     m_summary->setFont(font);
     if (all)
-        layout::setTextColor(m_summary, QColor(Qt::gray));
+        layout::setTextColor(m_summary, AppTheme::current().mutedText);
     else
         m_summary->setPalette(QPalette());
     m_clear->setVisible(!all);

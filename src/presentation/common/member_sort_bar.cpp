@@ -72,7 +72,7 @@ void MemberSortBar::rebuild()
     setStyleSheet(QStringLiteral("QWidget#memberSortBar { background: %1; }")
                       .arg(dark ? QStringLiteral("#2a2a2a") : QStringLiteral("#f2f2f2")));
     auto* symbol = new QLabel(QStringLiteral("⇅"), this);
-    symbol->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? "#9e9e9e" : "#757575"));
+    symbol->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().mutedText)));
     m_layout->addWidget(symbol);
 
     const QColor accent = m_accent.value_or(m_isWb ? AppTheme::lfAccent : AppTheme::ogAccent);
@@ -95,9 +95,9 @@ void MemberSortBar::rebuild()
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (active) {
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold;"
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
                                                  " border: none; border-radius: 8px; padding: 4px 10px; }")
-                                      .arg(accent.name()));
+                                      .arg(accent.name(), cssColor(textOnFill(accent))));
         } else {
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
                                                  " border: none; border-radius: 8px; padding: 4px 10px; }")

@@ -317,9 +317,8 @@ QWidget* DashboardMenu::buildModeSwitch(const QString& mode)
                      left ? QStringLiteral("border-top-left-radius: 18px; border-bottom-left-radius: 18px;")
                           : QStringLiteral("border-top-right-radius: 18px; border-bottom-right-radius: 18px; "
                                            "border-left: none;"),
-                     cssColor(selected ? QColor(accent.red(), accent.green(), accent.blue(), 40)
-                                       : QColor(Qt::transparent)),
-                     cssColor(selected ? accent : theme.onSurface)));
+                     cssColor(selected ? theme.tint(accent).background : QColor(Qt::transparent)),
+                     cssColor(selected ? theme.tint(accent).text : theme.onSurface)));
         connect(part, &QPushButton::clicked, this, [this, value = value, selected] { selectMode(value, selected); });
         row->addWidget(part, 1);
     }

@@ -97,10 +97,11 @@ DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::
         m_badge->setObjectName(QStringLiteral("tileBadge"));
         m_badge->setAlignment(Qt::AlignCenter);
         m_badge->setMinimumWidth(32);
+        const ThemeData::Tint badge = AppTheme::current().tint(col.tint);
         m_badge->setStyleSheet(
             QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
                            "padding: 2px 10px; font-weight: bold; }")
-                .arg(cssColor(col.tint), cssColor(withOpacity(col.tint, 0.14))));
+                .arg(cssColor(badge.text), cssColor(badge.background)));
         row->addWidget(m_badge);
     }
     auto* chevron = new QLabel(this);
