@@ -125,11 +125,13 @@ QWidget* WorkbookImportScreen::buildForm()
     if (!m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));
 
-    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, Qt::white), QStringLiteral("XLSX-Datei auswählen"), form);
+    const QColor onButton = m_texts.accent ? textOnFill(*m_texts.accent) : AppTheme::current().filledButtonText;
+    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, onButton), QStringLiteral("XLSX-Datei auswählen"), form);
     m_choose->setObjectName(QStringLiteral("chooseFileButton"));
     m_choose->setProperty("variant", QStringLiteral("filled"));
     if (m_texts.accent)
-        m_choose->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(cssColor(*m_texts.accent)));
+        m_choose->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;").arg(cssColor(*m_texts.accent), cssColor(onButton)));
     connect(m_choose, &QPushButton::clicked, this, &WorkbookImportScreen::pickAndImportFile);
     layout->addWidget(m_choose);
     return form;
