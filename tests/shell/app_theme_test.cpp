@@ -43,11 +43,13 @@ std::unique_ptr<QWidget> shownTitleBar()
     return titleBar;
 }
 
-// Runs first in this process: the theme remembers the system palette on first use.
+// The system palette the theme judges by is the one seen before the theme replaced
+// the application's palette (on the first apply, or as the watcher last read it).
 TEST(AppTheme, FollowsADarkSystemPaletteWhenNothingIsForced)
 {
     qunsetenv("TAVREL_THEME");
-    QApplication::setPalette(paletteWith(0xFF202020, 0xFFEEEEEE));
+    AppTheme::forceBrightness(std::nullopt);
+    AppTheme::setSystemPalette(paletteWith(0xFF202020, 0xFFEEEEEE));
     AppTheme::apply(*qApp);
     EXPECT_EQ(AppTheme::current().brightness, Brightness::dark);
     EXPECT_TRUE(AppTheme::isDarkPalette(QApplication::palette()));
