@@ -395,6 +395,18 @@ void CommunicationListScreen::buildBar()
     row->addWidget(m_emailButton);
 }
 
+CommunicationListScreen::Controls CommunicationListScreen::Controls::usual(const QString& mode)
+{
+    Controls controls;
+    const bool og = !isWbMode(mode);
+    controls.ogName = !og;
+    controls.activity = true;
+    controls.company = og;
+    controls.location = og;
+    controls.preferredLocation = og;
+    return controls;
+}
+
 // --- Answers of the subclasses with a default ---------------------------------------------
 
 MemberRows CommunicationListScreen::baseRows(const KeyedMembers& members) const
@@ -465,9 +477,19 @@ void CommunicationListScreen::rebaseRows()
 
 void CommunicationListScreen::updateOptions()
 {
-    for (FilterField field : {FilterField::ogName, FilterField::activity, FilterField::company, FilterField::location,
-                              FilterField::preferredLocation, FilterField::contributionGroup, FilterField::gender})
-        m_options[field] = m_members ? filterOptions(*m_members, m_base, field) : QStringList();
+    // Only the controls the screen offers in the mode need their options.
+    const Controls controls = controlsFor(m_mode);
+    const std::pair<FilterField, bool> fields[] = {
+        {FilterField::ogName, controls.ogName},
+        {FilterField::activity, controls.activity},
+        {FilterField::company, controls.company},
+        {FilterField::location, controls.location},
+        {FilterField::preferredLocation, controls.preferredLocation},
+        {FilterField::contributionGroup, controls.contributionGroupChoice || controls.contributionGroups},
+        {FilterField::gender, controls.genders},
+    };
+    for (const auto& [field, offered] : fields)
+        m_options[field] = m_members && offered ? filterOptions(*m_members, m_base, field) : QStringList();
     for (auto it = m_choiceBoxes.cbegin(); it != m_choiceBoxes.cend(); ++it)
         fillChoiceBox(it.value(), it.value()->property("noneText").toString(), m_options.value(it.key()),
                       m_filter.*m_choiceFields.value(it.value()));
@@ -561,6 +583,8 @@ void CommunicationListScreen::arrange()
 {
     if (m_bar) {
         // The bar sits below the panel, or on top of the list.
+        m_panelPageLayout->removeWidget(m_bar);
+        m_listLayout->removeWidget(m_bar);
         if (m_listInView)
             m_listLayout->insertWidget(0, m_bar);
         else

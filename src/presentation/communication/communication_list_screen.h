@@ -105,6 +105,10 @@ protected:
         bool groupSwitches = false;   // the four excluded contribution groups
         bool outdatedSwitch = false;  // "Nur veraltete Daten (>365 Tage)"
         bool groupTest = false;       // the excluded contribution groups stay out
+
+        // What most lists offer: "Ortsgruppe" in the election unit; "Berufsgruppe";
+        // "Unternehmen", "Betrieb" and "Wahlbetrieb" in the local group.
+        static Controls usual(const QString& mode);
     };
 
     // How the screen mails.

@@ -76,13 +76,9 @@ state::AsyncValue<KeyedMembersPtr> DataCheckScreen::watchMembers(state::Provider
 
 CommunicationListScreen::Controls DataCheckScreen::controlsFor(const QString& mode) const
 {
-    Controls controls;
+    Controls controls = Controls::usual(mode);
     const bool og = !isWbMode(mode);
-    controls.ogName = !og;
-    controls.activity = true;
     controls.company = og || m_profile.companyInBothModes;
-    controls.location = og;
-    controls.preferredLocation = og;
     controls.exclusion = true;
     // The switches are offered in the local group only; the groups stay out in both modes.
     controls.groupSwitches = og;

@@ -29,14 +29,9 @@ state::AsyncValue<KeyedMembersPtr> GroupEmailScreen::watchMembers(state::Provide
 
 CommunicationListScreen::Controls GroupEmailScreen::controlsFor(const QString& mode) const
 {
-    Controls controls;
+    Controls controls = Controls::usual(mode);
     const bool og = !isWbMode(mode);
-    controls.ogName = !og;
     controls.contributionGroupChoice = og;
-    controls.activity = true;
-    controls.company = og;
-    controls.location = og;
-    controls.preferredLocation = og;
     controls.outdatedSwitch = og;
     controls.exclusion = true;
     return controls;
@@ -46,13 +41,9 @@ RowContent GroupEmailScreen::rowContent(const MemberData& m) const
 {
     RowContent content;
     content.title = m.firstName + QLatin1Char(' ') + m.lastName;
-    if (m.activity || m.company1 || m.location1) {
-        QStringList details;
-        for (const std::optional<QString>* field : {&m.contributionGroup, &m.activity, &m.company1, &m.location1})
-            if (*field && !(*field)->isEmpty())
-                details << **field;
-        content.lines.append({details.join(QStringLiteral(" • ")), std::nullopt, std::nullopt});
-    }
+    if (m.activity || m.company1 || m.location1)
+        content.lines.append(
+            {joinPresent({&m.contributionGroup, &m.activity, &m.company1, &m.location1}), std::nullopt, std::nullopt});
     const std::optional<QString> address = recipientAddress(m);
     content.lines.append({address ? *address : QStringLiteral("Keine Email"), IconKind::email, std::nullopt});
     content.buttons.append(excludeButton());

@@ -19,6 +19,8 @@ KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(memb
         keys.last = m.lastName.toLower();
         keys.full = keys.first + QLatin1Char(' ') + keys.last;
         keys.id = m.memberId.toLower();
+        if (m.contributionGroup)
+            keys.group = m.contributionGroup->toLower();
         keys.byName = {keys.last, keys.first};
         keys.byOgName = {m.ogName.value_or(QString()).toLower(), keys.last};
         if (m.birthDate)
@@ -57,14 +59,18 @@ const QList<ExcludedGroupDef>& excludedGroupDefs()
     return defs;
 }
 
+QStringList wordsLeftOut(const QSet<ExcludedGroup>& letIn)
+{
+    QStringList words;
+    for (const ExcludedGroupDef& def : excludedGroupDefs())
+        if (!letIn.contains(def.group))
+            words += def.words;
+    return words;
+}
+
 bool passesGroupTest(const std::optional<QString>& contributionGroup, const QSet<ExcludedGroup>& letIn)
 {
-    if (!contributionGroup)
-        return true;
-    for (const ExcludedGroupDef& def : excludedGroupDefs())
-        if (!letIn.contains(def.group) && DataValidationService::groupContainsAny(contributionGroup, def.words))
-            return false;
-    return true;
+    return !DataValidationService::groupContainsAny(contributionGroup, wordsLeftOut(letIn));
 }
 
 std::optional<QString> MemberData::*memberField(FilterField field)
@@ -141,6 +147,16 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
     const QSet<QString> activities = asSet(filter.activities);
     const QSet<QString> genders = asSet(filter.genders);
     const QSet<QString> groups = asSet(filter.contributionGroups);
+    const QStringList leftOut = groupTest ? wordsLeftOut(filter.letIn) : QStringList();
+    // The group text is lower-cased once per load; the words are lower-case already.
+    const auto staysOut = [&leftOut](const std::optional<QString>& group) {
+        if (!group)
+            return false;
+        for (const QString& word : leftOut)
+            if (group->contains(word))
+                return true;
+        return false;
+    };
     MemberRows kept;
     kept.reserve(base.size());
     for (int row : base) {
@@ -161,7 +177,7 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
             continue;
         if (filter.onlyFamRsMissing && !DataValidationService::isFamRsMissing(m.famRs))
             continue;
-        if (groupTest && !passesGroupTest(m.contributionGroup, filter.letIn))
+        if (groupTest && staysOut(members.keys(row).group))
             continue;
         kept.append(row);
     }
@@ -171,16 +187,13 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
 QStringList filterOptions(const KeyedMembers& members, const MemberRows& base, FilterField field)
 {
     const auto memberValue = memberField(field);
-    QSet<QString> seen;
-    QStringList options;
+    QSet<QString> values;
     for (int row : base) {
         const std::optional<QString>& value = members.member(row).*memberValue;
-        if (value && !value->isEmpty() && !seen.contains(*value)) {
-            seen.insert(*value);
-            options.append(*value);
-        }
+        if (value && !value->isEmpty())
+            values.insert(*value);
     }
-    return sortedPlain(options);
+    return sortedPlain(QStringList(values.begin(), values.end()));
 }
 
 QString listSearchText(const QString& typed)

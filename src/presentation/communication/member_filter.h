@@ -36,6 +36,7 @@ public:
         QString last;  // lower-case last name
         QString full;  // first, a blank, last
         QString id;    // lower-case member number
+        std::optional<QString> group; // lower-case contribution group
         MemberSortBar::SortKey byName;
         MemberSortBar::SortKey byOgName;
         QDate birthDate; // invalid when none is stored
@@ -70,6 +71,8 @@ const QList<ExcludedGroupDef>& excludedGroupDefs();
 // A member passes unless its contribution group contains a word of a group that is not
 // let in; an absent group passes.
 bool passesGroupTest(const std::optional<QString>& contributionGroup, const QSet<ExcludedGroup>& letIn);
+// The words of the groups that stay out, lower-cased.
+QStringList wordsLeftOut(const QSet<ExcludedGroup>& letIn);
 
 // The member fields the choice filters work on.
 enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };

@@ -12,6 +12,15 @@ RowButton excludeButton()
     return {RowAction::exclude, QStringLiteral("Ausschließen"), IconKind::removeCircle, QColor(0xFFE53935)};
 }
 
+QString joinPresent(std::initializer_list<const std::optional<QString>*> fields)
+{
+    QStringList present;
+    for (const std::optional<QString>* field : fields)
+        if (*field && !(*field)->isEmpty())
+            present << **field;
+    return present.join(QStringLiteral(" • "));
+}
+
 void MemberRowsModel::setRows(KeyedMembersPtr members, MemberRows rows)
 {
     beginResetModel();

@@ -14,6 +14,7 @@
 #include <QRect>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace tavrel {
@@ -45,6 +46,9 @@ using RowContentRule = std::function<RowContent(const MemberData&)>;
 
 // The red button that removes a member from a list ("Ausschließen").
 RowButton excludeButton();
+
+// The present, non-empty texts among `fields`, joined by " • ".
+QString joinPresent(std::initializer_list<const std::optional<QString>*> fields);
 
 // The rows a list shows: positions in one load.
 class MemberRowsModel : public QAbstractListModel {

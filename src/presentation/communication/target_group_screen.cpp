@@ -40,14 +40,8 @@ TargetGroupScreen::TargetGroupScreen(state::ProviderContainer& container, const 
 
 CommunicationListScreen::Controls TargetGroupScreen::commonControls(const QString& mode) const
 {
-    Controls controls;
-    const bool og = !isWbMode(mode);
+    Controls controls = Controls::usual(mode);
     controls.extraSwitches = true;
-    controls.ogName = !og;
-    controls.activity = true;
-    controls.company = og;
-    controls.location = og;
-    controls.preferredLocation = og;
     return controls;
 }
 
@@ -57,12 +51,8 @@ RowContent TargetGroupScreen::rowContent(const MemberData& m) const
     content.title = m.lastName + QStringLiteral(", ") + m.firstName;
     if (const std::optional<RowLine> line = groupLine(m))
         content.lines.append(*line);
-    QStringList work;
-    for (const std::optional<QString>* field : {&m.activity, &m.company1})
-        if (*field && !(*field)->isEmpty())
-            work << **field;
-    if (!work.isEmpty())
-        content.lines.append({work.join(QStringLiteral(" • ")), std::nullopt, std::nullopt});
+    if (const QString work = joinPresent({&m.activity, &m.company1}); !work.isEmpty())
+        content.lines.append({work, std::nullopt, std::nullopt});
     if (m.mobilePrivate || m.phonePrivate)
         content.buttons.append({RowAction::call, QStringLiteral("Anrufen"), IconKind::phone, accent()});
     if (m.mobilePrivate)

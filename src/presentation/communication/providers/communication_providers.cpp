@@ -7,21 +7,11 @@ namespace tavrel {
 
 namespace {
 
-// The list of a provider, or its failure passed on.
-QList<MemberData> listOf(const state::AsyncValue<QList<MemberData>>& value)
-{
-    if (value.hasError())
-        throw AppException(value.error());
-    if (!value.hasValue())
-        throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
-    return value.value();
-}
-
 // The keyed form of a member list provider: computed again whenever the list is.
 state::AsyncProvider<KeyedMembersPtr>::Compute keyed(const state::AsyncProvider<QList<MemberData>>& source)
 {
     return [&source](state::Ref& ref) {
-        return std::make_shared<const KeyedMembers>(listOf(ref.watch(source)));
+        return std::make_shared<const KeyedMembers>(membersOf(ref.watch(source)));
     };
 }
 
