@@ -11,11 +11,13 @@
 
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
+#include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/communication/group_email_screen.h"
 #include "presentation/communication/jugend_screen.h"
 #include "presentation/communication/member_category_screen.h"
+#include "presentation/communication/providers/communication_providers.h"
 #include "support/fake_platform.h"
 #include "support/temp_database.h"
 
@@ -201,14 +203,26 @@ int main(int argc, char** argv)
                 settle();
                 f.keystroke.push_back(timed([&] { QTest::keyClick(screen->searchField(), Qt::Key_M); }));
                 if (QComboBox* company = screen->choiceBox(FilterField::company); company && company->count() > 1)
-                    f.choice.push_back(timed([&] { Q_EMIT company->activated(1); }));
+                    f.choice.push_back(timed([&] { company->setCurrentIndex(1); }));
                 navigator.pop();
                 settle();
             }
         }
     }
 
+    // What the cold opening spends before any screen work: reading the members, and
+    // lower-casing their search and sort texts once.
+    std::vector<double> reads, keys;
+    for (int round = 0; round < rounds; ++round) {
+        state::ProviderContainer fresh;
+        fresh.overrideWithValue(databaseProvider, db.database());
+        reads.push_back(timed([&] { fresh.read(allMembersProvider); }));
+        keys.push_back(timed([&] { fresh.read(keyedAllMembersProvider); }));
+    }
+
     std::printf("communication lists, %d members, %d rounds (median / minimum, ms):\n", members, rounds);
+    std::printf("  of a cold opening: reading the members %s, their search and sort texts %s\n",
+                cell(reads).c_str(), cell(keys).c_str());
     std::printf("  %-22s %7s  %15s  %15s  %15s  %15s\n", "list", "members", "open cold", "open warm",
                 "search key", "Unternehmen");
     for (const auto& [name, make] : lists) {

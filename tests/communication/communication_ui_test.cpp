@@ -287,7 +287,6 @@ TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)
     // A choice stays in force while the list reloads; the drop-down still shows it.
     QComboBox* og = screen->choiceBox(FilterField::ogName);
     og->setCurrentIndex(1);
-    Q_EMIT og->activated(1);
     EXPECT_EQ(screen->filter().ogName, s("OG Nord"));
 
     // The in-list search narrows the rows, not the count, and names what it compared.

@@ -290,7 +290,7 @@ QComboBox* CommunicationListScreen::addChoiceBox(FilterField field, const QStrin
     box->setMinimumContentsLength(12);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fillChoiceBox(box, noneText, {}, std::nullopt);
-    connect(box, &QComboBox::activated, this, [this, box, choice](int index) {
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box, choice](int index) {
         const QVariant value = box->itemData(index);
         m_filter.*choice = value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
         refilter();
