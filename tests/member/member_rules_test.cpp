@@ -184,34 +184,37 @@ TEST_P(GermanCollation, ComparesNamesAsAGermanReaderDoes)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
-    const NameCollation collation;
     const CollationCase& c = GetParam();
-    const int result = collation.compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+    const int result = compareNames(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
     QLocale::setDefault(previous);
     EXPECT_EQ((result > 0) - (result < 0), c.expected) << c.a << " / " << c.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, GermanCollation,
-                         ::testing::Values(CollationCase{"Bäcker", "Braun", -1}, CollationCase{"Ärmel", "Bäcker", -1},
-                                           CollationCase{"Öztürk", "Zander", -1}, CollationCase{"Çelik", "Dorn", -1},
-                                           CollationCase{"Cohen", "Çelik", 1}, CollationCase{"Straße", "Strasser", -1},
-                                           CollationCase{"Straßer", "Strasse", 1},
-                                           CollationCase{"Strassberg", "Straße", -1},
-                                           CollationCase{"müller", "Müller", 0}, CollationCase{"Muller", "Müller", -1},
-                                           CollationCase{"Müller", "Mullerova", -1}, CollationCase{"", "Abel", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, GermanCollation,
+    ::testing::Values(CollationCase{"Bäcker", "Braun", -1}, CollationCase{"Ärmel", "Bäcker", -1},
+                      CollationCase{"Öztürk", "Zander", -1}, CollationCase{"Çelik", "Dorn", -1},
+                      CollationCase{"Cohen", "Çelik", 1}, CollationCase{"Straße", "Strasse", 0},
+                      CollationCase{"Straße", "Strasser", -1}, CollationCase{"Straßer", "Strasse", 1},
+                      CollationCase{"Strassberg", "Straße", -1}, CollationCase{"müller", "Müller", 0},
+                      CollationCase{"Müller", "Muller", 0}, CollationCase{"Müller", "Mullerova", -1},
+                      CollationCase{"Øberg", "Pahl", -1}, CollationCase{"Łukasz", "Lutz", -1},
+                      CollationCase{"Šimić", "Simon", -1}, CollationCase{"", "Abel", -1}));
 
 TEST(SortMembers, TheListOfTheIssueInGermanOrder)
 {
     QList<MemberData> input;
     for (const char* name : {"Zander", "Straße", "Öztürk", "Braun", "Çelik", "Strasse", "Bäcker", "Ärmel"})
         input.append(member(QString::fromUtf8(name), QStringLiteral("Eva")));
-    // Straße and Strasse stand side by side, the spelling with ss first.
+    // Straße and Strasse are the same name to the reader: the first names decide.
+    input[1].firstName = QStringLiteral("Berta");
+    input[5].firstName = QStringLiteral("Anton");
     EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::asc)),
               (QStringList{QStringLiteral("Ärmel,Eva"), QStringLiteral("Bäcker,Eva"), QStringLiteral("Braun,Eva"),
-                           QStringLiteral("Çelik,Eva"), QStringLiteral("Öztürk,Eva"), QStringLiteral("Strasse,Eva"),
-                           QStringLiteral("Straße,Eva"), QStringLiteral("Zander,Eva")}));
+                           QStringLiteral("Çelik,Eva"), QStringLiteral("Öztürk,Eva"), QStringLiteral("Strasse,Anton"),
+                           QStringLiteral("Straße,Berta"), QStringLiteral("Zander,Eva")}));
     EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::desc)),
-              (QStringList{QStringLiteral("Zander,Eva"), QStringLiteral("Straße,Eva"), QStringLiteral("Strasse,Eva"),
+              (QStringList{QStringLiteral("Zander,Eva"), QStringLiteral("Straße,Berta"), QStringLiteral("Strasse,Anton"),
                            QStringLiteral("Öztürk,Eva"), QStringLiteral("Çelik,Eva"), QStringLiteral("Braun,Eva"),
                            QStringLiteral("Bäcker,Eva"), QStringLiteral("Ärmel,Eva")}));
 }

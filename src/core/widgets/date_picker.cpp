@@ -11,17 +11,20 @@
 
 namespace tavrel {
 
-DatePicker::DatePicker(const QDate& initial, const QDate& minimum, const QDate& maximum, QWidget* parent)
+DatePicker::DatePicker(const QString& title, const QDate& initial, const QDate& minimum, const QDate& maximum,
+                       QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("datePicker"));
-    setWindowTitle(QStringLiteral("Datum wählen"));
+    setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
     m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setDateRange(minimum, maximum);
     m_calendar->setSelectedDate(initial);
+    m_calendar->setGridVisible(false);
     layout->addWidget(m_calendar);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
@@ -45,10 +48,10 @@ void DatePicker::followPage(int year, int month)
     m_calendar->setSelectedDate(std::clamp(sameDay, m_calendar->minimumDate(), m_calendar->maximumDate()));
 }
 
-std::optional<QDate> DatePicker::pick(QWidget* parent, const QDate& initial, const QDate& minimum,
-                                      const QDate& maximum)
+std::optional<QDate> pickDate(QWidget* parent, const QString& title, const QDate& initial, const QDate& minimum,
+                              const QDate& maximum)
 {
-    DatePicker picker(initial, minimum, maximum, parent);
+    DatePicker picker(title, initial, minimum, maximum, parent);
     if (platform::Platform::messageBoxes().exec(picker) != QDialog::Accepted)
         return std::nullopt;
     return picker.calendar()->selectedDate();

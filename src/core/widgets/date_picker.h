@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QString>
 
 #include <optional>
 
@@ -15,17 +16,19 @@ namespace tavrel {
 class DatePicker : public QDialog {
     Q_OBJECT
 public:
-    DatePicker(const QDate& initial, const QDate& minimum, const QDate& maximum, QWidget* parent = nullptr);
+    DatePicker(const QString& title, const QDate& initial, const QDate& minimum, const QDate& maximum,
+               QWidget* parent = nullptr);
     QCalendarWidget* calendar() const { return m_calendar; }
-
-    // Runs a picker through the platform's message boxes; nothing when cancelled.
-    static std::optional<QDate> pick(QWidget* parent, const QDate& initial, const QDate& minimum,
-                                     const QDate& maximum);
 
 private:
     void followPage(int year, int month);
 
     QCalendarWidget* m_calendar = nullptr;
 };
+
+// Runs a DatePicker through the platform's message boxes (so that tests can answer it):
+// the picked date, or nothing when it was cancelled.
+std::optional<QDate> pickDate(QWidget* parent, const QString& title, const QDate& initial, const QDate& minimum,
+                              const QDate& maximum);
 
 } // namespace tavrel

@@ -61,6 +61,7 @@ enum class IconKind {
     shield,       // protection
     history,      // a clock with a turning arrow: out of date
     copy,         // two overlapping sheets
+    info,         // a circle with an "i": a description
 };
 
 namespace icons {

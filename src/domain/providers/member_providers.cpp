@@ -1,15 +1,12 @@
 #include "domain/providers/member_providers.h"
 
+#include "core/utils/name_collation.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"
-#include "core/utils/name_collation.h"
 
 namespace tavrel {
 
-namespace {
-
-// An async value's list, or its failure passed on unchanged.
 QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
 {
     if (value.hasError())
@@ -18,8 +15,6 @@ QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
         throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
     return value.value();
 }
-
-} // namespace
 
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
     "allMembersProvider", [](state::Ref& ref) {

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace tavrel {
 
 void MemberSortState::choose(MemberSortField key)
@@ -112,16 +115,35 @@ void MemberSortBar::rebuild()
     }
 }
 
+MemberSortBar::SortKey MemberSortBar::sortKeyOf(const MemberData& m, MemberSortField field)
+{
+    if (field == MemberSortField::name)
+        return {nameSortKey(m.lastName), nameSortKey(m.firstName)};
+    return {nameSortKey(m.ogName.value_or(QString())), nameSortKey(m.lastName)};
+}
+
+bool MemberSortBar::sortsBefore(const SortKey& a, const SortKey& b, MemberSortOrder order)
+{
+    int c = QStringView(a.primary).compare(QStringView(b.primary), Qt::CaseSensitive);
+    if (c == 0)
+        c = QStringView(a.secondary).compare(QStringView(b.secondary), Qt::CaseSensitive);
+    return order == MemberSortOrder::asc ? c < 0 : c > 0;
+}
+
 QList<MemberData> MemberSortBar::sortMembers(const QList<MemberData>& members, MemberSortField field,
                                             MemberSortOrder order)
 {
-    return sortedByNames(
-        members,
-        [field](const MemberData& m) {
-            return field == MemberSortField::name ? QStringList{m.lastName, m.firstName}
-                                                  : QStringList{m.ogName.value_or(QString()), m.lastName};
-        },
-        order == MemberSortOrder::desc);
+    std::vector<std::pair<SortKey, qsizetype>> keys;
+    keys.reserve(members.size());
+    for (qsizetype i = 0; i < members.size(); ++i)
+        keys.emplace_back(sortKeyOf(members[i], field), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [order](const auto& a, const auto& b) { return sortsBefore(a.first, b.first, order); });
+    QList<MemberData> sorted;
+    sorted.reserve(members.size());
+    for (const auto& key : keys)
+        sorted.append(members[key.second]);
+    return sorted;
 }
 
 } // namespace tavrel

@@ -45,7 +45,7 @@ std::optional<qint64> stored(std::optional<int> value)
 
 std::optional<QDate> pickDate(QWidget* parent, const QDate& initial)
 {
-    return DatePicker::pick(parent, initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    return pickDate(parent, QStringLiteral("Datum wählen"), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
 }
 
 JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, const QColor& accent, QWidget* parent)

@@ -116,8 +116,8 @@ void DataDateField::setDateTime(const QDateTime& dateTime)
 void DataDateField::openPicker()
 {
     // The data date lies between 1 January 2000 and today.
-    if (const std::optional<QDate> picked =
-            DatePicker::pick(this, m_edit->date(), m_edit->minimumDate(), m_edit->maximumDate()))
+    if (const std::optional<QDate> picked = pickDate(this, QStringLiteral("Datum wählen"), m_edit->date(),
+                                                     m_edit->minimumDate(), m_edit->maximumDate()))
         setDateTime(QDateTime(*picked, QTime(0, 0)));
 }
 
