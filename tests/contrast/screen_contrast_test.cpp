@@ -8,6 +8,10 @@
 #include "core/theme/app_theme.h"
 #include "domain/providers/providers.h"
 #include "domain/services/column_mapping_service.h"
+#include "presentation/communication/data_check_screen.h"
+#include "presentation/communication/group_email_screen.h"
+#include "presentation/communication/jugend_screen.h"
+#include "presentation/communication/member_category_screen.h"
 #include "presentation/dashboard/dashboard_screen.h"
 #include "presentation/dashboard/data_management_screen.h"
 #include "presentation/import/import_screen.h"
@@ -175,6 +179,16 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     expectReadable(new MemberListScreen(container, false, true), "SBV list");
     expectReadable(new MemberCardScreen(container, db->select(db->members).get().first()), "member card");
     expectReadable(new DataManagementScreen(container), "data management");
+}
+
+TEST_P(ScreenContrast, CommunicationLists)
+{
+    expectReadable(new JugendScreen(container), "youth");
+    expectReadable(new GroupEmailScreen(container), "group e-mail");
+    for (MemberCategory category : {MemberCategory::senioren, MemberCategory::beamte, MemberCategory::frauenvertretung})
+        expectReadable(new MemberCategoryScreen(container, category), "member category");
+    expectReadable(new OutdatedDataScreen(container), "outdated data");
+    expectReadable(new FamilienrechtsschutzScreen(container), "family legal protection");
 }
 
 TEST_P(ScreenContrast, ImportPages)

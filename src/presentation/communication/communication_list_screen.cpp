@@ -370,8 +370,8 @@ void CommunicationListScreen::buildBar()
     m_bar = new QFrame(this);
     m_bar->setObjectName(QStringLiteral("countBar"));
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
-    m_bar->setStyleSheet(QStringLiteral("QFrame#countBar { background-color: %1; } QFrame#countBar QLabel { color: white; }")
-                             .arg(m_accent.name()));
+    m_bar->setStyleSheet(QStringLiteral("QFrame#countBar { background-color: %1; } QFrame#countBar QLabel { color: %2; }")
+                             .arg(m_accent.name(), cssColor(textOnFill(m_accent))));
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(8, 6, 12, 6);
     m_listToggle = new QToolButton(m_bar);
@@ -385,12 +385,14 @@ void CommunicationListScreen::buildBar()
     bold.setBold(true);
     m_countLabel->setFont(bold);
     row->addWidget(m_countLabel, 1);
-    m_emailButton = new QPushButton(icons::icon(IconKind::email, m_accent, 18), QStringLiteral("Email"), m_bar);
+    // The accent as text on the white button, dark enough to be read there.
+    const QColor onWhite = readableOn(m_accent, Qt::white);
+    m_emailButton = new QPushButton(icons::icon(IconKind::email, onWhite, 18), QStringLiteral("Email"), m_bar);
     m_emailButton->setObjectName(QStringLiteral("barEmail"));
     m_emailButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
                                                 " border-radius: 14px; padding: 6px 14px; font-weight: bold; }"
                                                 " QPushButton:disabled { background: #e0e0e0; color: #9e9e9e; }")
-                                     .arg(m_accent.name()));
+                                     .arg(onWhite.name()));
     connect(m_emailButton, &QPushButton::clicked, this, &CommunicationListScreen::mailFiltered);
     row->addWidget(m_emailButton);
 }
@@ -592,11 +594,11 @@ void CommunicationListScreen::arrange()
         const auto [show, hide] = toggleTooltips();
         m_listToggle->setToolTip(m_listInView ? hide : show);
         m_listToggle->setIcon(
-            icons::icon(m_listInView ? IconKind::expandLess : IconKind::expandMore, QColor(Qt::white), 22));
+            icons::icon(m_listInView ? IconKind::expandLess : IconKind::expandMore, textOnFill(m_accent), 22));
     }
     for (QAction* action : titleBarActions()) {
         if (action->objectName() == QLatin1String("filterAction"))
-            action->setIcon(icons::icon(m_listInView ? IconKind::tune : IconKind::filterFilled, QColor(Qt::white)));
+            action->setIcon(icons::icon(m_listInView ? IconKind::tune : IconKind::filterFilled, textOnFill(m_accent)));
     }
     m_body->setCurrentWidget(m_listInView ? m_listPage : m_panelPage);
 }

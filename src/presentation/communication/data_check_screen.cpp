@@ -56,7 +56,7 @@ DataCheckScreen::DataCheckScreen(state::ProviderContainer& container, DataCheckP
     : CommunicationListScreen(container, Arrangement::panelFirst, profile.accent, parent), m_profile(std::move(profile))
 {
     setObjectName(m_profile.objectName);
-    m_emailAll = new QAction(icons::icon(IconKind::email, Qt::white), QStringLiteral("Email an alle"), this);
+    m_emailAll = new QAction(icons::icon(IconKind::email, textOnFill(m_profile.accent)), QStringLiteral("Email an alle"), this);
     m_emailAll->setObjectName(QStringLiteral("emailAllAction"));
     m_emailAll->setToolTip(QStringLiteral("Email an alle"));
     connect(m_emailAll, &QAction::triggered, this, &CommunicationListScreen::mailFiltered);

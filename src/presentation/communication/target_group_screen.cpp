@@ -1,6 +1,7 @@
 #include "presentation/communication/target_group_screen.h"
 
 #include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
@@ -16,16 +17,13 @@
 
 namespace tavrel {
 
-namespace {
-const QColor kCountNotice(0xFF323232);
-constexpr int kCountNoticeMs = 2000;
-} // namespace
-
 TargetGroupScreen::TargetGroupScreen(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
     : CommunicationListScreen(container, Arrangement::listFirst, accent, parent)
 {
-    const auto action = [this](const char* name, IconKind icon, const QString& text, void (TargetGroupScreen::*run)()) {
-        auto* a = new QAction(icons::icon(icon, Qt::white), text, this);
+    const QColor onBar = textOnFill(accent);
+    const auto action = [this, onBar](const char* name, IconKind icon, const QString& text,
+                                      void (TargetGroupScreen::*run)()) {
+        auto* a = new QAction(icons::icon(icon, onBar), text, this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(text);
         connect(a, &QAction::triggered, this, run);
@@ -72,7 +70,7 @@ void TargetGroupScreen::showCount()
     if (!members())
         return;
     const QString text = QString::number(filteredRows().size()) + QLatin1Char(' ') + countNoun();
-    NoticeHost::forWindowOf(this)->enqueue(text, kCountNotice, kCountNoticeMs);
+    SnackBarUtils::showPlainNotice(this, text);
 }
 
 void TargetGroupScreen::showDescription()
