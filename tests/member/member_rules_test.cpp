@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tavrel;
 using tavrel::testing::localDate;
 using tavrel::testing::member;
@@ -213,6 +215,13 @@ TEST(SortMembers, TheListOfTheIssueInGermanOrder)
               (QStringList{QStringLiteral("Ärmel,Eva"), QStringLiteral("Bäcker,Eva"), QStringLiteral("Braun,Eva"),
                            QStringLiteral("Çelik,Eva"), QStringLiteral("Öztürk,Eva"), QStringLiteral("Strasse,Anton"),
                            QStringLiteral("Straße,Berta"), QStringLiteral("Zander,Eva")}));
+    // The keys that the communication lists keep order the same way.
+    QList<MemberData> byKeys = input;
+    std::stable_sort(byKeys.begin(), byKeys.end(), [](const MemberData& a, const MemberData& b) {
+        return MemberSortBar::sortsBefore(MemberSortBar::sortKeyOf(a, MemberSortField::name),
+                                          MemberSortBar::sortKeyOf(b, MemberSortField::name), MemberSortOrder::asc);
+    });
+    EXPECT_EQ(names(byKeys), names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::asc)));
     EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::desc)),
               (QStringList{QStringLiteral("Zander,Eva"), QStringLiteral("Straße,Berta"), QStringLiteral("Strasse,Anton"),
                            QStringLiteral("Öztürk,Eva"), QStringLiteral("Çelik,Eva"), QStringLiteral("Braun,Eva"),

@@ -7,9 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <algorithm>
-#include <vector>
-
 namespace tavrel {
 
 void MemberSortState::choose(MemberSortField key)
@@ -133,17 +130,14 @@ bool MemberSortBar::sortsBefore(const SortKey& a, const SortKey& b, MemberSortOr
 QList<MemberData> MemberSortBar::sortMembers(const QList<MemberData>& members, MemberSortField field,
                                             MemberSortOrder order)
 {
-    std::vector<std::pair<SortKey, qsizetype>> keys;
-    keys.reserve(members.size());
-    for (qsizetype i = 0; i < members.size(); ++i)
-        keys.emplace_back(sortKeyOf(members[i], field), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [order](const auto& a, const auto& b) { return sortsBefore(a.first, b.first, order); });
-    QList<MemberData> sorted;
-    sorted.reserve(members.size());
-    for (const auto& key : keys)
-        sorted.append(members[key.second]);
-    return sorted;
+    // The same keys as sortKeyOf, compared the same way as sortsBefore.
+    return sortedByNames(
+        members,
+        [field](const MemberData& m) {
+            return field == MemberSortField::name ? QStringList{m.lastName, m.firstName}
+                                                  : QStringList{m.ogName.value_or(QString()), m.lastName};
+        },
+        order == MemberSortOrder::desc);
 }
 
 } // namespace tavrel
