@@ -84,6 +84,11 @@ struct Committee {
     std::function<QStringList(CommitteeTest&)> names;
 };
 
+void PrintTo(const Committee& committee, std::ostream* os)
+{
+    *os << committee.name;
+}
+
 template <typename Entry, typename Row>
 QList<std::pair<qint64, qint64>> idsAndOrders(const QList<Entry>& entries, Row Entry::*row)
 {

@@ -262,6 +262,24 @@ TEST_F(BoardUi, TheFactionKeepsItsOwnTextsRowsAndRecipientLine)
               QStringLiteral("mailto:wanda@werk.de%2Cwim@aih.de?subject=Nachricht%20an%20Fraktionsmitglieder"));
 }
 
+TEST_F(BoardUi, LeavingTheAddScreenWhileItWritesStillRefreshesTheList)
+{
+    BoardScreen* board = open(new BoardScreen(*container));
+    board->addButton()->click();
+    auto* add = qobject_cast<AddBoardMemberScreen*>(navigator->current());
+    add->picker()->searchField()->setText(QStringLiteral("bauer"));
+    add->picker()->choose(0);
+    add->addButton()->click();
+    add->addButton()->click();
+    navigator->pop();
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(waitUntil([&] { return board->cards().size() == 1; }));
+    EXPECT_EQ(boardCount(), 1);
+    EXPECT_EQ(db->select(db->boardMembers).count(), 1);
+    // The notice of a screen that is gone is not shown.
+    EXPECT_FALSE(notices().contains(QStringLiteral("Vorstandsmitglied hinzugefügt")));
+}
+
 TEST_F(BoardUi, ExportSaysItIsNotThereYet)
 {
     BoardScreen* board = open(new BoardScreen(*container));

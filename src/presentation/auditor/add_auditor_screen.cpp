@@ -22,9 +22,9 @@ std::function<void()> AddAuditorScreen::addWork(const QString& memberId)
     };
 }
 
-void AddAuditorScreen::afterAdd()
+std::function<void()> AddAuditorScreen::refreshAfterAdd() const
 {
-    invalidateAuditorMembership(m_container);
+    return [c = &m_container] { invalidateAuditorMembership(*c); };
 }
 
 QString AddAuditorScreen::addedNotice() const

@@ -37,7 +37,7 @@ void AuditorScreen::rebuild()
             const qint64 id = list[index].auditor.id;
             auto move = [this, service, id](bool up) {
                 runListWrite([service, id, up] { service->reorderAuditor(id, up); },
-                             [this] { m_container.invalidate(activeAuditorsProvider); });
+                             [c = &m_container] { c->invalidate(activeAuditorsProvider); });
             };
             static_cast<AuditorCard*>(card)->update(list[index], isEditMode(), index == 0, index == list.size() - 1,
                                                     [move] { move(true); }, [move] { move(false); }, listGate());

@@ -35,9 +35,9 @@ std::function<void()> AddBoardMemberScreen::addWork(const QString& memberId)
     };
 }
 
-void AddBoardMemberScreen::afterAdd()
+std::function<void()> AddBoardMemberScreen::refreshAfterAdd() const
 {
-    invalidateBoardMembership(m_container);
+    return [c = &m_container] { invalidateBoardMembership(*c); };
 }
 
 QString AddBoardMemberScreen::addedNotice() const

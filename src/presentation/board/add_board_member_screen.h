@@ -20,7 +20,7 @@ public:
 
 protected:
     std::function<void()> addWork(const QString& memberId) override;
-    void afterAdd() override;
+    std::function<void()> refreshAfterAdd() const override;
     QString addedNotice() const override;
 
 private:

@@ -64,7 +64,7 @@ void BoardScreen::rebuild()
             const QString dataMode = mode();
             auto move = [this, service, id, dataMode](bool up) {
                 runListWrite([service, id, up, dataMode] { service->reorderBoardMember(id, up, dataMode); },
-                             [this] { m_container.invalidate(activeBoardMembersProvider); });
+                             [c = &m_container] { c->invalidate(activeBoardMembersProvider); });
             };
             static_cast<BoardMemberCard*>(card)->update(list[index], m_wb, isEditMode(), index == 0,
                                                         index == list.size() - 1, [move] { move(true); },

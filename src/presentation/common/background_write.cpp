@@ -40,22 +40,27 @@ void WriteGate::setSpinner(Spinner* spinner)
     spinner->setVisible(m_busy);
 }
 
-bool WriteGate::run(std::function<void()> work, std::function<void()> onDone, const QString& failurePrefix)
+bool WriteGate::run(std::function<void()> work, std::function<void()> refresh, std::function<void()> onDone,
+                    const QString& failurePrefix)
 {
     if (m_busy)
         return false;
     setBusy(true);
-    runOffThread(
-        this, std::move(work),
-        [this, onDone = std::move(onDone)] {
-            setBusy(false);
-            if (onDone)
-                onDone();
-        },
-        [this, failurePrefix](const QString& reason) {
-            setBusy(false);
-            SnackBarUtils::showErrorSnackBar(m_noticeContext, failurePrefix + reason);
-        });
+    const auto future = startOffThread(std::move(work));
+    using Outcome = detail::WorkOutcome<std::monostate>;
+    // The refresh belongs to the data, not to the screen: it waits on the window.
+    QWidget* window = m_noticeContext ? m_noticeContext->window() : nullptr;
+    whenEnded(window ? static_cast<QObject*>(window) : this, future, [refresh = std::move(refresh)](Outcome outcome) {
+        if (outcome.value && refresh)
+            refresh();
+    });
+    whenEnded(this, future, [this, onDone = std::move(onDone), failurePrefix](Outcome outcome) {
+        setBusy(false);
+        if (!outcome.value)
+            SnackBarUtils::showErrorSnackBar(m_noticeContext, failurePrefix + outcome.failure);
+        else if (onDone)
+            onDone();
+    });
     return true;
 }
 

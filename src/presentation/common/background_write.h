@@ -39,15 +39,13 @@ using WorkValue = std::conditional_t<std::is_void_v<std::invoke_result_t<F&>>, s
 
 } // namespace detail
 
-// Runs `work` on a worker thread. When it ends, on `owner`'s thread and only while
-// `owner` exists, `onDone` gets its value (nothing for void work) or `onFailure` the text
-// of its failure. `work` must not touch widgets.
-template <typename F, typename OnDone>
-void runOffThread(QObject* owner, F work, OnDone onDone, std::function<void(const QString&)> onFailure)
+// Starts `work` on a worker thread; its future holds the value or the failure's text.
+template <typename F>
+QFuture<detail::WorkOutcome<detail::WorkValue<F>>> startOffThread(F work)
 {
     using T = detail::WorkValue<F>;
     using Outcome = detail::WorkOutcome<T>;
-    QFuture<Outcome> future = QtConcurrent::run([work = std::move(work)]() mutable -> Outcome {
+    return QtConcurrent::run([work = std::move(work)]() mutable -> Outcome {
         try {
             if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
                 work();
@@ -61,20 +59,37 @@ void runOffThread(QObject* owner, F work, OnDone onDone, std::function<void(cons
             return Outcome{std::nullopt, QStringLiteral("Unbekannter Fehler")};
         }
     });
+}
+
+// Calls `onEnd` with the outcome of `future` on `owner`'s thread once it has ended, and
+// only while `owner` exists.
+template <typename Outcome, typename OnEnd>
+void whenEnded(QObject* owner, const QFuture<Outcome>& future, OnEnd onEnd)
+{
     auto* watcher = new QFutureWatcher<Outcome>(owner);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, owner,
-                     [watcher, onDone = std::move(onDone), onFailure = std::move(onFailure)]() mutable {
-                         watcher->deleteLater();
-                         Outcome outcome = watcher->result();
-                         if (!outcome.value) {
-                             onFailure(outcome.failure);
-                         } else if constexpr (std::is_invocable_v<OnDone&, T&>) {
-                             onDone(*outcome.value);
-                         } else {
-                             onDone();
-                         }
-                     });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, onEnd = std::move(onEnd)]() mutable {
+        watcher->deleteLater();
+        onEnd(watcher->result());
+    });
     watcher->setFuture(future);
+}
+
+// Runs `work` on a worker thread. When it ends, on `owner`'s thread and only while
+// `owner` exists, `onDone` gets its value (nothing for void work) or `onFailure` the text
+// of its failure. `work` must not touch widgets.
+template <typename F, typename OnDone>
+void runOffThread(QObject* owner, F work, OnDone onDone, std::function<void(const QString&)> onFailure)
+{
+    using T = detail::WorkValue<F>;
+    whenEnded(owner, startOffThread(std::move(work)),
+              [onDone = std::move(onDone), onFailure = std::move(onFailure)](detail::WorkOutcome<T> outcome) mutable {
+                  if (!outcome.value)
+                      onFailure(outcome.failure);
+                  else if constexpr (std::is_invocable_v<OnDone&, T&>)
+                      onDone(*outcome.value);
+                  else
+                      onDone();
+              });
 }
 
 // One write at a time for a screen, card or dialog. While a write runs, the guarded
@@ -95,8 +110,11 @@ public:
     bool isBusy() const { return m_busy; }
 
     // Starts `work` off the window's thread unless a write runs already (then it returns
-    // false and does nothing). After success `onDone` runs on the window's thread.
-    bool run(std::function<void()> work, std::function<void()> onDone,
+    // false and does nothing). After success, on the window's thread: `refresh` (the
+    // invalidation of what the write changed) runs even when the owner has been closed
+    // meanwhile, as long as its window exists; then `onDone`, only while the owner
+    // exists. Neither may rely on the owner: `refresh` must not touch it at all.
+    bool run(std::function<void()> work, std::function<void()> refresh, std::function<void()> onDone = {},
              const QString& failurePrefix = QStringLiteral("Fehler: "));
 
 Q_SIGNALS:

@@ -125,7 +125,11 @@ CommitteeScreen::CommitteeScreen(state::ProviderContainer& container, const QStr
     m_body->addWidget(m_scroll);
     column->addWidget(m_body);
 
+    // A move or removal of the list turns this spinner beside the add button.
     m_listGate = new WriteGate(this);
+    auto* listSpinner = smallSpinner(this);
+    m_listGate->setSpinner(listSpinner);
+    m_listSpinner = listSpinner;
 
     m_editAction = new QAction(this);
     connect(m_editAction, &QAction::triggered, this, &CommitteeScreen::toggleEditMode);
@@ -259,9 +263,10 @@ void CommitteeScreen::showCards(const QList<qint64>& ids, const std::function<Co
     }
 }
 
-void CommitteeScreen::runListWrite(std::function<void()> work, std::function<void()> afterwards)
+void CommitteeScreen::runListWrite(std::function<void()> work, std::function<void()> refresh,
+                                   std::function<void()> onDone)
 {
-    m_listGate->run(std::move(work), std::move(afterwards));
+    m_listGate->run(std::move(work), std::move(refresh), std::move(onDone));
 }
 
 std::optional<QStringList> CommitteeScreen::readAddresses(const state::AsyncProvider<QStringList>& provider)
@@ -280,6 +285,9 @@ void CommitteeScreen::placeAddButton()
 {
     m_addButton->move(width() - m_addButton->width() - 20, height() - m_addButton->height() - 20);
     m_addButton->raise();
+    m_listSpinner->move(m_addButton->x() - m_listSpinner->width() - 16,
+                        m_addButton->y() + (m_addButton->height() - m_listSpinner->height()) / 2);
+    m_listSpinner->raise();
 }
 
 void CommitteeScreen::resizeEvent(QResizeEvent* event)
@@ -393,8 +401,7 @@ void AddCommitteeMemberScreen::add()
 {
     if (!m_memberId || m_gate->isBusy())
         return;
-    m_gate->run(addWork(*m_memberId), [this] {
-        afterAdd();
+    m_gate->run(addWork(*m_memberId), refreshAfterAdd(), [this] {
         if (!SnackBarUtils::isMounted(this))
             return;
         Navigator* navigator = Navigator::of(this);
@@ -454,10 +461,10 @@ bool CommitteeDialog::isBusy() const
     return m_gate->isBusy();
 }
 
-void CommitteeDialog::setAction(Prepare prepare, std::function<void()> onDone, QString successNotice)
+void CommitteeDialog::setAction(Prepare prepare, std::function<void()> refresh, QString successNotice)
 {
     m_prepare = std::move(prepare);
-    m_onDone = std::move(onDone);
+    m_refresh = std::move(refresh);
     m_successNotice = std::move(successNotice);
 }
 
@@ -468,9 +475,7 @@ void CommitteeDialog::confirm()
     std::optional<std::function<void()>> work = m_prepare();
     if (!work)
         return;
-    m_gate->run(std::move(*work), [this] {
-        if (m_onDone)
-            m_onDone();
+    m_gate->run(std::move(*work), m_refresh, [this] {
         accept();
         if (!m_successNotice.isEmpty())
             SnackBarUtils::showSuccessSnackBar(m_screen, m_successNotice);
@@ -478,14 +483,14 @@ void CommitteeDialog::confirm()
 }
 
 int confirmWrite(QWidget* screen, const QString& title, const QString& text, const QString& confirmText,
-                 std::function<void()> work, std::function<void()> onDone, const QString& successNotice)
+                 std::function<void()> work, std::function<void()> refresh, const QString& successNotice)
 {
     CommitteeDialog dialog(title, confirmText, screen, true);
     auto* label = new QLabel(text, &dialog);
     label->setWordWrap(true);
     dialog.content()->addWidget(label);
     dialog.setAction([work = std::move(work)]() -> std::optional<std::function<void()>> { return work; },
-                     std::move(onDone), successNotice);
+                     std::move(refresh), successNotice);
     return dialog.run();
 }
 

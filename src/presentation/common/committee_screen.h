@@ -83,8 +83,9 @@ protected:
                    const std::function<void(CommitteeCard*, int)>& fill);
 
     // Runs a write of the list (a move, a removal) off the window's thread; then
-    // `afterwards`. A failure shows "Fehler: " and the reason.
-    void runListWrite(std::function<void()> work, std::function<void()> afterwards);
+    // `refresh` and `onDone` as WriteGate::run has them. A failure shows "Fehler: " and
+    // the reason.
+    void runListWrite(std::function<void()> work, std::function<void()> refresh, std::function<void()> onDone = {});
     // The group addresses for "Email an alle"; none (after the notice "Fehler: ...")
     // when they cannot be read.
     std::optional<QStringList> readAddresses(const state::AsyncProvider<QStringList>& provider);
@@ -106,6 +107,7 @@ private:
     QAction* m_emailAction = nullptr;
     QPushButton* m_addButton = nullptr;
     WriteGate* m_listGate = nullptr;
+    QWidget* m_listSpinner = nullptr;
     QStackedWidget* m_body = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;
@@ -138,8 +140,9 @@ protected:
     // The write for the selected member, made from the fields now; it runs off the
     // window's thread and must not touch widgets.
     virtual std::function<void()> addWork(const QString& memberId) = 0;
-    // What the successful write changed, invalidated.
-    virtual void afterAdd() = 0;
+    // The invalidation of what the write changes; it runs after success even when the
+    // screen has been closed meanwhile, so it must not use the screen.
+    virtual std::function<void()> refreshAfterAdd() const = 0;
     virtual QString addedNotice() const = 0;
 
     state::ProviderContainer& m_container;
@@ -170,9 +173,9 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     bool isBusy() const;
 
-    // After a successful write: `onDone`, then the dialog closes and `successNotice` (if
-    // any) is shown on the screen.
-    void setAction(Prepare prepare, std::function<void()> onDone, QString successNotice);
+    // After a successful write: `refresh` (see WriteGate::run), then the dialog closes
+    // and `successNotice` (if any) is shown on the screen.
+    void setAction(Prepare prepare, std::function<void()> refresh, QString successNotice);
     void confirm();
     // Runs the dialog (modal) through the platform's dialog runner.
     int run();
@@ -186,13 +189,13 @@ private:
     QPushButton* m_cancel = nullptr;
     WriteGate* m_gate = nullptr;
     Prepare m_prepare;
-    std::function<void()> m_onDone;
+    std::function<void()> m_refresh;
     QString m_successNotice;
 };
 
 // A CommitteeDialog with a text and a red confirming button that runs `work`.
 int confirmWrite(QWidget* screen, const QString& title, const QString& text, const QString& confirmText,
-                 std::function<void()> work, std::function<void()> onDone, const QString& successNotice);
+                 std::function<void()> work, std::function<void()> refresh, const QString& successNotice);
 
 // A full-width button in the accent colour with white text.
 QPushButton* accentButton(const QString& text, const QColor& accent, QWidget* parent);

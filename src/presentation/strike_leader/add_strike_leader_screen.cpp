@@ -26,9 +26,9 @@ std::function<void()> AddStrikeLeaderScreen::addWork(const QString& memberId)
             notes = notesOf(m_notes->toPlainText())] { service->addStrikeLeader(memberId, notes); };
 }
 
-void AddStrikeLeaderScreen::afterAdd()
+std::function<void()> AddStrikeLeaderScreen::refreshAfterAdd() const
 {
-    invalidateStrikeLeaderMembership(m_container);
+    return [c = &m_container] { invalidateStrikeLeaderMembership(*c); };
 }
 
 QString AddStrikeLeaderScreen::addedNotice() const

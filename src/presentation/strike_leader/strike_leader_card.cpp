@@ -98,10 +98,8 @@ void StrikeLeaderCard::saveNotes()
     const QString text = m_notes->toPlainText();
     QPointer<QWidget> notices(screen());
     m_saveGate->run([service, id = m_details.strikeLeader.id, notes = notesOf(text)] { service->updateNotes(id, notes); },
-                    [providers, notices] {
-                        providers->invalidate(activeStrikeLeadersProvider);
-                        SnackBarUtils::showSuccessSnackBar(notices, QStringLiteral("Notizen gespeichert"));
-                    },
+                    [providers] { providers->invalidate(activeStrikeLeadersProvider); },
+                    [notices] { SnackBarUtils::showSuccessSnackBar(notices, QStringLiteral("Notizen gespeichert")); },
                     QStringLiteral("Fehler beim Speichern: "));
 }
 

@@ -48,7 +48,7 @@ void StrikeLeaderScreen::rebuild()
             const qint64 id = list[index].strikeLeader.id;
             auto move = [this, service, id](bool up) {
                 runListWrite([service, id, up] { service->reorderStrikeLeader(id, up); },
-                             [this] { m_container.invalidate(activeStrikeLeadersProvider); });
+                             [c = &m_container] { c->invalidate(activeStrikeLeadersProvider); });
             };
             static_cast<StrikeLeaderCard*>(card)->update(list[index], isEditMode(), index == 0,
                                                          index == list.size() - 1, [move] { move(true); },
@@ -59,10 +59,9 @@ void StrikeLeaderScreen::rebuild()
 void StrikeLeaderScreen::removeStrikeLeader(qint64 id)
 {
     const auto service = m_container.read(strikeLeaderServiceProvider);
-    runListWrite([service, id] { service->removeStrikeLeader(id); }, [this] {
-        invalidateStrikeLeaderMembership(m_container);
-        SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Streikleiter entfernt"));
-    });
+    runListWrite([service, id] { service->removeStrikeLeader(id); },
+                 [c = &m_container] { invalidateStrikeLeaderMembership(*c); },
+                 [this] { SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Streikleiter entfernt")); });
 }
 
 void StrikeLeaderScreen::sendEmailToAll()
