@@ -14,6 +14,7 @@
 #include "presentation/common/member_picker.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
+#include "support/notices.h"
 #include "support/qt_printers.h"
 #include "support/temp_database.h"
 
@@ -127,16 +128,7 @@ protected:
     }
 
     // Every notice of the window so far: the one shown and those waiting.
-    QStringList notices() const
-    {
-        NoticeHost* host = NoticeHost::existingFor(navigator.get());
-        if (!host)
-            return {};
-        QStringList all;
-        if (host->isShowingNotice())
-            all << host->currentMessage();
-        return all + host->pendingMessages();
-    }
+    QStringList notices() const { return windowNotices(navigator.get()); }
 
     // Lets watchers deliver their changes and screens rebuild.
     static void settle()

@@ -52,7 +52,7 @@ void AuditorService::updateAuditor(qint64 id, const QDateTime& electedDate) cons
     AuditorsCompanion changes;
     changes.electedDate = electedDate;
     changes.updatedAt = m_clock.now();
-    db.update(db.auditors).where(db.auditors.id.equals(id)).write(changes);
+    committee::updateRow(db, db.auditors, id, changes);
 }
 
 void AuditorService::removeAuditor(qint64 id) const
@@ -60,7 +60,7 @@ void AuditorService::removeAuditor(qint64 id) const
     AppDatabase& db = database();
     AuditorsCompanion changes;
     changes.endDate = m_clock.now();
-    db.update(db.auditors).where(db.auditors.id.equals(id)).write(changes);
+    committee::updateRow(db, db.auditors, id, changes);
 }
 
 void AuditorService::reorderAuditor(qint64 id, bool moveUp) const

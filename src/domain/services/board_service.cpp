@@ -49,7 +49,7 @@ void BoardService::updateBoardMember(qint64 id, const QString& position,
     if (startDate)
         changes.startDate = *startDate;
     changes.updatedAt = m_clock.now();
-    db.update(db.boardMembers).where(db.boardMembers.id.equals(id)).write(changes);
+    committee::updateRow(db, db.boardMembers, id, changes);
 }
 
 void BoardService::removeBoardMember(qint64 id) const
@@ -57,7 +57,7 @@ void BoardService::removeBoardMember(qint64 id) const
     AppDatabase& db = database();
     BoardMembersCompanion changes;
     changes.endDate = m_clock.now();
-    db.update(db.boardMembers).where(db.boardMembers.id.equals(id)).write(changes);
+    committee::updateRow(db, db.boardMembers, id, changes);
 }
 
 void BoardService::reorderBoardMember(qint64 id, bool moveUp, const QString& dataMode) const

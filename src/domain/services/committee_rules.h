@@ -86,6 +86,13 @@ QList<typename Table::Record> currentRows(AppDatabase& database, const Table& ta
     return database.select(table).where(current).orderBy({table.sortOrder.asc(), table.id.asc()}).get();
 }
 
+// Writes the present values of `changes` into the row `id`; no such row changes nothing.
+template <typename Table>
+void updateRow(AppDatabase& database, const Table& table, qint64 id, const typename Table::Companion& changes)
+{
+    database.update(table).where(table.id.equals(id)).write(changes);
+}
+
 // Inserts `row` after the last current row, in one transaction with the read of the
 // current sort orders. Returns the new row's id.
 template <typename Table>

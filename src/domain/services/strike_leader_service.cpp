@@ -45,7 +45,7 @@ void StrikeLeaderService::updateNotes(qint64 id, const std::optional<QString>& n
     StrikeLeadersCompanion changes;
     changes.notes = notes;
     changes.updatedAt = m_clock.now();
-    db.update(db.strikeLeaders).where(db.strikeLeaders.id.equals(id)).write(changes);
+    committee::updateRow(db, db.strikeLeaders, id, changes);
 }
 
 void StrikeLeaderService::removeStrikeLeader(qint64 id) const
@@ -56,7 +56,7 @@ void StrikeLeaderService::removeStrikeLeader(qint64 id) const
     changes.endDate = now;
     changes.isActive = false;
     changes.updatedAt = now;
-    db.update(db.strikeLeaders).where(db.strikeLeaders.id.equals(id)).write(changes);
+    committee::updateRow(db, db.strikeLeaders, id, changes);
 }
 
 void StrikeLeaderService::reorderStrikeLeader(qint64 id, bool moveUp) const

@@ -21,13 +21,8 @@ namespace tavrel {
 AuditorCard::AuditorCard(state::ProviderContainer& container, QWidget* screen) : CommitteeCard(container, screen)
 {
     setObjectName(QStringLiteral("auditorCard"));
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().divider)));
-    sectionLayout()->addWidget(line);
-    m_header = new SectionHeader(IconKind::checklist, QStringLiteral("Prüfungsdaten"), palette::teal, this);
+    m_header = addSectionHeader(IconKind::checklist, QStringLiteral("Prüfungsdaten"), palette::teal);
     connect(m_header, &SectionHeader::toggled, this, &AuditorCard::toggleExpanded);
-    sectionLayout()->addWidget(m_header);
 }
 
 void AuditorCard::update(const AuditorWithDetails& details, bool editMode, bool isFirst, bool isLast,
@@ -35,16 +30,12 @@ void AuditorCard::update(const AuditorWithDetails& details, bool editMode, bool 
 {
     m_details = details;
     m_editMode = editMode;
-    QStringList lines{QStringLiteral("Gewählt am: ") + formatCommitteeDate(details.auditor.electedDate)};
-    if (details.member && details.member->activity && !details.member->activity->isEmpty())
-        lines << *details.member->activity;
-    const QList<CardEditAction> actions = {
-        {IconKind::arrowUp, QStringLiteral("Nach oben"), std::move(moveUp), !isFirst},
-        {IconKind::arrowDown, QStringLiteral("Nach unten"), std::move(moveDown), !isLast},
-        {IconKind::edit, QStringLiteral("Bearbeiten"), [this] { showEditDialog(); }},
-        {IconKind::removeCircle, QStringLiteral("Entfernen"), [this] { confirmRemove(); }, true, palette::red},
-    };
-    setContent(details.member, details.displayName(), lines, editMode, actions, gate);
+    const QStringList lines = QStringList{QStringLiteral("Gewählt am: ") + formatCommitteeDate(details.auditor.electedDate)}
+        + occupationLines(details.member);
+    setContent(details.member, details.displayName(), lines, editMode,
+               rowEditActions(isFirst, isLast, std::move(moveUp), std::move(moveDown), [this] { showEditDialog(); },
+                              [this] { confirmRemove(); }),
+               gate);
     m_header->setBadge(details.auditRecords.isEmpty() ? QString() : QString::number(details.auditRecords.size()));
     fillRecords();
 }

@@ -20,13 +20,11 @@ AuditorScreen::AuditorScreen(state::ProviderContainer& container, QWidget* paren
 void AuditorScreen::rebuild()
 {
     const auto auditors = m_watcher->watch(activeAuditorsProvider);
-    if (auditors.isLoading())
-        return showLoading();
-    if (auditors.hasError())
-        return showError(auditors.error());
+    if (!showListState(auditors, [] {
+            return centredMessage(QStringLiteral("Keine Kassenprüfer\n\nTippe auf + um welche hinzuzufügen"));
+        }))
+        return;
     const QList<AuditorWithDetails> list = auditors.value();
-    if (list.isEmpty())
-        return showEmpty(centredMessage(QStringLiteral("Keine Kassenprüfer\n\nTippe auf + um welche hinzuzufügen")));
     QList<qint64> ids;
     for (const AuditorWithDetails& auditor : list)
         ids << auditor.auditor.id;

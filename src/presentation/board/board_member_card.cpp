@@ -52,15 +52,11 @@ void BoardMemberCard::update(const BoardMemberWithDetails& holder, bool wb, bool
     if (!holder.boardMember.position.isEmpty())
         lines << holder.boardMember.position;
     lines << QStringLiteral("Im Amt seit: ") + formatCommitteeDate(holder.boardMember.startDate);
-    if (holder.member && holder.member->activity && !holder.member->activity->isEmpty())
-        lines << *holder.member->activity;
-    const QList<CardEditAction> actions = {
-        {IconKind::arrowUp, QStringLiteral("Nach oben"), std::move(moveUp), !isFirst},
-        {IconKind::arrowDown, QStringLiteral("Nach unten"), std::move(moveDown), !isLast},
-        {IconKind::history, QStringLiteral("Historie"), [this] { showHistoryDialog(); }},
-        {IconKind::edit, QStringLiteral("Bearbeiten"), [this] { showEditDialog(); }},
-        {IconKind::removeCircle, QStringLiteral("Entfernen"), [this] { confirmRemove(); }, true, palette::red},
-    };
+    lines += occupationLines(holder.member);
+    const QList<CardEditAction> actions =
+        rowEditActions(isFirst, isLast, std::move(moveUp), std::move(moveDown), [this] { showEditDialog(); },
+                       [this] { confirmRemove(); },
+                       {{IconKind::history, QStringLiteral("Historie"), [this] { showHistoryDialog(); }}});
     setContent(holder.member, holder.displayName(), lines, editMode, actions, gate);
 }
 
@@ -232,13 +228,7 @@ void PositionHistoryDialog::showEntries()
         scroll->setWidget(list);
         view = scroll;
     }
-    if (m_state) {
-        m_body->removeWidget(m_state);
-        m_state->deleteLater();
-    }
-    m_state = view;
-    m_body->addWidget(view);
-    m_body->setCurrentWidget(view);
+    layout::replacePage(m_body, m_state, view);
     if (!m_loading)
         Q_EMIT historyShown();
 }

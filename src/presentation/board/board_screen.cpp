@@ -46,13 +46,11 @@ void BoardScreen::rebuild()
     const BoardTexts texts = boardTexts(m_wb);
     setTitle(texts.title);
     const auto holders = m_watcher->watch(activeBoardMembersProvider);
-    if (holders.isLoading())
-        return showLoading();
-    if (holders.hasError())
-        return showError(holders.error());
+    if (!showListState(holders, [&] {
+            return centredMessage(texts.emptyLine + QStringLiteral("\n\nTippe auf + um welche hinzuzufügen"));
+        }))
+        return;
     const QList<BoardMemberWithDetails> list = holders.value();
-    if (list.isEmpty())
-        return showEmpty(centredMessage(texts.emptyLine + QStringLiteral("\n\nTippe auf + um welche hinzuzufügen")));
     QList<qint64> ids;
     for (const BoardMemberWithDetails& holder : list)
         ids << holder.boardMember.id;

@@ -58,6 +58,27 @@ ContactTargets committeeContacts(const MemberData& member)
     return {number, number, member.emailAih ? member.emailAih : member.emailPrivate};
 }
 
+QList<CardEditAction> rowEditActions(bool isFirst, bool isLast, std::function<void()> moveUp,
+                                     std::function<void()> moveDown, std::function<void()> edit,
+                                     std::function<void()> remove, const QList<CardEditAction>& extra)
+{
+    QList<CardEditAction> actions = {
+        {IconKind::arrowUp, QStringLiteral("Nach oben"), std::move(moveUp), !isFirst},
+        {IconKind::arrowDown, QStringLiteral("Nach unten"), std::move(moveDown), !isLast},
+    };
+    actions += extra;
+    actions.append({IconKind::edit, QStringLiteral("Bearbeiten"), std::move(edit)});
+    actions.append({IconKind::removeCircle, QStringLiteral("Entfernen"), std::move(remove), true, palette::red});
+    return actions;
+}
+
+QStringList occupationLines(const std::optional<MemberData>& member)
+{
+    if (member && member->activity && !member->activity->isEmpty())
+        return {*member->activity};
+    return {};
+}
+
 CommitteeCard::CommitteeCard(state::ProviderContainer& container, QWidget* screen)
     : QFrame(nullptr), m_container(container), m_screen(screen)
 {
@@ -71,6 +92,17 @@ CommitteeCard::CommitteeCard(state::ProviderContainer& container, QWidget* scree
     m_section->setContentsMargins(0, 0, 0, 0);
     m_section->setSpacing(6);
     column->addLayout(m_section);
+}
+
+SectionHeader* CommitteeCard::addSectionHeader(IconKind icon, const QString& title, const QColor& accent)
+{
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().divider)));
+    m_section->addWidget(line);
+    auto* header = new SectionHeader(icon, title, accent, this);
+    m_section->addWidget(header);
+    return header;
 }
 
 QString CommitteeCard::notFoundText()

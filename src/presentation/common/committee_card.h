@@ -63,6 +63,17 @@ struct CardEditAction {
     std::optional<QColor> color; // none: the theme's muted text colour
 };
 
+// The edit buttons of a committee row: "Nach oben" (not on the first), "Nach unten"
+// (not on the last), the `extra` ones, "Bearbeiten" and a red "Entfernen".
+QList<CardEditAction> rowEditActions(bool isFirst, bool isLast, std::function<void()> moveUp,
+                                     std::function<void()> moveDown, std::function<void()> edit,
+                                     std::function<void()> remove, const QList<CardEditAction>& extra = {});
+
+// The member's occupation as a card line: none without member or occupation.
+QStringList occupationLines(const std::optional<MemberData>& member);
+
+class SectionHeader;
+
 class CommitteeCard : public QFrame {
     Q_OBJECT
 public:
@@ -91,6 +102,8 @@ public:
 protected:
     // Where the card's own section goes, below the upper part.
     QVBoxLayout* sectionLayout() const { return m_section; }
+    // Starts the section: a divider and the header row of an expandable section.
+    SectionHeader* addSectionHeader(IconKind icon, const QString& title, const QColor& accent);
     state::ProviderContainer& container() const { return m_container; }
     QWidget* screen() const { return m_screen; }
 

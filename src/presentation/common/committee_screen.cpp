@@ -180,13 +180,7 @@ QList<CommitteeCard*> CommitteeScreen::cards() const
 
 QString CommitteeScreen::stateText() const
 {
-    if (!m_state)
-        return QString();
-    QStringList texts;
-    for (const QLabel* label : m_state->findChildren<QLabel*>())
-        if (!label->text().isEmpty())
-            texts << label->text();
-    return texts.join(QLatin1Char('\n'));
+    return m_state ? layout::labelTexts(m_state) : QString();
 }
 
 bool CommitteeScreen::isLoadingShown() const
@@ -199,19 +193,13 @@ void CommitteeScreen::exportList()
     SnackBarUtils::showWarningSnackBar(this, PlaceholderPage::notAvailableText());
 }
 
-void CommitteeScreen::showState(QWidget* view)
+void CommitteeScreen::replaceState(QWidget* view)
 {
     for (CommitteeCard* card : std::as_const(m_cards))
         card->deleteLater();
     m_cards.clear();
     m_order.clear();
-    if (m_state) {
-        m_body->removeWidget(m_state);
-        m_state->deleteLater();
-    }
-    m_state = view;
-    m_body->addWidget(view);
-    m_body->setCurrentWidget(view);
+    layout::replacePage(m_body, m_state, view);
 }
 
 void CommitteeScreen::showLoading()
@@ -220,17 +208,17 @@ void CommitteeScreen::showLoading()
         return;
     auto* view = new QWidget;
     layout::centredColumn(view)->addWidget(new Spinner(view), 0, Qt::AlignHCenter);
-    showState(view);
+    replaceState(view);
 }
 
 void CommitteeScreen::showError(const QString& failure)
 {
-    showState(centredMessage(QStringLiteral("Fehler: ") + failure));
+    replaceState(centredMessage(QStringLiteral("Fehler: ") + failure));
 }
 
 void CommitteeScreen::showEmpty(QWidget* view)
 {
-    showState(view);
+    replaceState(view);
 }
 
 void CommitteeScreen::showCards(const QList<qint64>& ids, const std::function<CommitteeCard*()>& make,

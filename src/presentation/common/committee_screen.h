@@ -76,6 +76,21 @@ protected:
     void showLoading();
     void showError(const QString& failure);
     void showEmpty(QWidget* view);
+    // Shows the state of a list that is loading, failed or empty (`emptyView` makes the
+    // empty state) and returns false; true when the list has rows to show as cards.
+    template <typename T>
+    bool showListState(const state::AsyncValue<QList<T>>& list, const std::function<QWidget*()>& emptyView)
+    {
+        if (list.isLoading())
+            showLoading();
+        else if (list.hasError())
+            showError(list.error());
+        else if (list.value().isEmpty())
+            showEmpty(emptyView());
+        else
+            return true;
+        return false;
+    }
     // One card per row id, in that order. The card already shown for an id stays (so
     // what it holds, an opened section or typed text, stays with its row); a new id
     // gets a card from `make`. Each card is then filled by `fill` with its index.
@@ -98,7 +113,7 @@ protected:
     QColor m_accent;
 
 private:
-    void showState(QWidget* view);
+    void replaceState(QWidget* view);
     void placeAddButton();
 
     bool m_editMode = false;

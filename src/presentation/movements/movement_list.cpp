@@ -275,13 +275,7 @@ QString MovementList::bannerText() const
 
 QString MovementList::stateText() const
 {
-    if (!m_state)
-        return QString();
-    QStringList texts;
-    for (const QLabel* label : m_state->findChildren<QLabel*>())
-        if (!label->text().isEmpty())
-            texts << label->text();
-    return texts.join(QLatin1Char('\n'));
+    return m_state ? layout::labelTexts(m_state) : QString();
 }
 
 void MovementList::rebuild()
@@ -299,19 +293,17 @@ void MovementList::rebuild()
     } else if (rows.value().isEmpty()) {
         state = new EmptyState(icons::icon(texts.emptyIcon, kEmptyGrey, 64), texts.emptyTitle, texts.emptyMessage);
     }
-    if (m_state) {
-        m_body->removeWidget(m_state);
-        m_state->deleteLater();
-        m_state = nullptr;
-    }
     for (MovementCard* card : std::as_const(m_cards))
         card->deleteLater();
     m_cards.clear();
     if (state) {
-        m_state = state;
-        m_body->addWidget(state);
-        m_body->setCurrentWidget(state);
+        layout::replacePage(m_body, m_state, state);
         return;
+    }
+    if (m_state) {
+        m_body->removeWidget(m_state);
+        m_state->deleteLater();
+        m_state = nullptr;
     }
     const QColor accent = AppTheme::modeAccent(m_watcher->watch(activeViewProvider));
     int index = 0;

@@ -23,13 +23,8 @@ StrikeLeaderCard::StrikeLeaderCard(state::ProviderContainer& container, QWidget*
     : CommitteeCard(container, screen)
 {
     setObjectName(QStringLiteral("strikeLeaderCard"));
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().divider)));
-    sectionLayout()->addWidget(line);
-    m_header = new SectionHeader(IconKind::note, QStringLiteral("Notizen"), palette::deepOrange, this);
+    m_header = addSectionHeader(IconKind::note, QStringLiteral("Notizen"), palette::deepOrange);
     connect(m_header, &SectionHeader::toggled, this, &StrikeLeaderCard::toggleExpanded);
-    sectionLayout()->addWidget(m_header);
 
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
@@ -63,16 +58,10 @@ void StrikeLeaderCard::update(const StrikeLeaderWithDetails& details, bool editM
     m_storedNotes = stored;
     m_details = details;
     m_editMode = editMode;
-    QStringList lines;
-    if (details.member && details.member->activity && !details.member->activity->isEmpty())
-        lines << *details.member->activity;
-    const QList<CardEditAction> actions = {
-        {IconKind::arrowUp, QStringLiteral("Nach oben"), std::move(moveUp), !isFirst},
-        {IconKind::arrowDown, QStringLiteral("Nach unten"), std::move(moveDown), !isLast},
-        {IconKind::edit, QStringLiteral("Bearbeiten"), [this] { showEditDialog(); }},
-        {IconKind::removeCircle, QStringLiteral("Entfernen"), [this] { confirmRemove(); }, true, palette::red},
-    };
-    setContent(details.member, details.displayName(), lines, editMode, actions, gate);
+    setContent(details.member, details.displayName(), occupationLines(details.member), editMode,
+               rowEditActions(isFirst, isLast, std::move(moveUp), std::move(moveDown), [this] { showEditDialog(); },
+                              [this] { confirmRemove(); }),
+               gate);
     m_header->setBadge(stored.isEmpty() ? QString() : QStringLiteral("1"));
     refreshSection();
 }

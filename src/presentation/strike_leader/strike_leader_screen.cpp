@@ -24,15 +24,13 @@ StrikeLeaderScreen::StrikeLeaderScreen(state::ProviderContainer& container, QWid
 void StrikeLeaderScreen::rebuild()
 {
     const auto leaders = m_watcher->watch(activeStrikeLeadersProvider);
-    if (leaders.isLoading())
-        return showLoading();
-    if (leaders.hasError())
-        return showError(leaders.error());
+    if (!showListState(leaders, [] {
+            return new EmptyState(icons::icon(IconKind::flag, QColor(0xFFBDBDBD), 64),
+                                  QStringLiteral("Keine Streikleiter vorhanden"),
+                                  QStringLiteral("Tippen Sie auf + um einen Streikleiter hinzuzufügen"));
+        }))
+        return;
     const QList<StrikeLeaderWithDetails> list = leaders.value();
-    if (list.isEmpty())
-        return showEmpty(new EmptyState(icons::icon(IconKind::flag, QColor(0xFFBDBDBD), 64),
-                                        QStringLiteral("Keine Streikleiter vorhanden"),
-                                        QStringLiteral("Tippen Sie auf + um einen Streikleiter hinzuzufügen")));
     QList<qint64> ids;
     for (const StrikeLeaderWithDetails& leader : list)
         ids << leader.strikeLeader.id;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/widgets/snack_bar_utils.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace tavrel::testing {
+
+// Every notice of the window holding `widget` so far: the one shown, then those waiting.
+inline QStringList windowNotices(const QWidget* widget)
+{
+    const NoticeHost* host = NoticeHost::existingFor(widget);
+    if (!host)
+        return {};
+    QStringList all;
+    if (host->isShowingNotice())
+        all << host->currentMessage();
+    return all + host->pendingMessages();
+}
+
+} // namespace tavrel::testing
