@@ -58,6 +58,7 @@ void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next)
 {
     if (current) {
         stack->removeWidget(current);
+        current->hide();
         current->deleteLater();
     }
     current = next;

@@ -20,7 +20,6 @@ namespace tavrel {
 
 AuditorCard::AuditorCard(state::ProviderContainer& container, QWidget* screen) : CommitteeCard(container, screen)
 {
-    setObjectName(QStringLiteral("auditorCard"));
     m_header = addSectionHeader(IconKind::checklist, QStringLiteral("Prüfungsdaten"), palette::teal);
     connect(m_header, &SectionHeader::toggled, this, &AuditorCard::toggleExpanded);
 }
@@ -60,6 +59,7 @@ void AuditorCard::fillRecords()
 {
     m_header->setExpanded(m_expanded);
     if (m_records) {
+        m_records->hide();
         m_records->deleteLater();
         m_records = nullptr;
         m_addRecord = nullptr;

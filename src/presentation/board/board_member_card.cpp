@@ -39,7 +39,6 @@ constexpr int kHistoryListHeight = 300;
 BoardMemberCard::BoardMemberCard(state::ProviderContainer& container, QWidget* screen)
     : CommitteeCard(container, screen)
 {
-    setObjectName(QStringLiteral("boardMemberCard"));
 }
 
 void BoardMemberCard::update(const BoardMemberWithDetails& holder, bool wb, bool editMode, bool isFirst,

@@ -187,6 +187,7 @@ void CommitteeCard::setContent(const std::optional<MemberData>& member, const QS
     row->addLayout(side);
 
     layout()->replaceWidget(m_upper, upper);
+    m_upper->hide();
     m_upper->deleteLater();
     m_upper = upper;
 }

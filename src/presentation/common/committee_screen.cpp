@@ -195,8 +195,10 @@ void CommitteeScreen::exportList()
 
 void CommitteeScreen::replaceState(QWidget* view)
 {
-    for (CommitteeCard* card : std::as_const(m_cards))
+    for (CommitteeCard* card : std::as_const(m_cards)) {
+        card->hide();
         card->deleteLater();
+    }
     m_cards.clear();
     m_order.clear();
     layout::replacePage(m_body, m_state, view);
@@ -226,6 +228,7 @@ void CommitteeScreen::showCards(const QList<qint64>& ids, const std::function<Co
 {
     if (m_state) {
         m_body->removeWidget(m_state);
+        m_state->hide();
         m_state->deleteLater();
         m_state = nullptr;
     }
@@ -237,8 +240,10 @@ void CommitteeScreen::showCards(const QList<qint64>& ids, const std::function<Co
             card = make();
         kept.insert(id, card);
     }
-    for (CommitteeCard* gone : std::as_const(m_cards))
+    for (CommitteeCard* gone : std::as_const(m_cards)) {
+        gone->hide();
         gone->deleteLater();
+    }
     m_cards = kept;
     m_order = ids;
     // Lay the cards out again in list order, before the closing stretch.

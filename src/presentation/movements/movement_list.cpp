@@ -293,8 +293,10 @@ void MovementList::rebuild()
     } else if (rows.value().isEmpty()) {
         state = new EmptyState(icons::icon(texts.emptyIcon, kEmptyGrey, 64), texts.emptyTitle, texts.emptyMessage);
     }
-    for (MovementCard* card : std::as_const(m_cards))
+    for (MovementCard* card : std::as_const(m_cards)) {
+        card->hide();
         card->deleteLater();
+    }
     m_cards.clear();
     if (state) {
         layout::replacePage(m_body, m_state, state);
@@ -302,6 +304,7 @@ void MovementList::rebuild()
     }
     if (m_state) {
         m_body->removeWidget(m_state);
+        m_state->hide();
         m_state->deleteLater();
         m_state = nullptr;
     }

@@ -22,7 +22,6 @@ namespace tavrel {
 StrikeLeaderCard::StrikeLeaderCard(state::ProviderContainer& container, QWidget* screen)
     : CommitteeCard(container, screen)
 {
-    setObjectName(QStringLiteral("strikeLeaderCard"));
     m_header = addSectionHeader(IconKind::note, QStringLiteral("Notizen"), palette::deepOrange);
     connect(m_header, &SectionHeader::toggled, this, &StrikeLeaderCard::toggleExpanded);
 
