@@ -4,7 +4,11 @@
 
 #include "committee_ui_support.h"
 #include "core/theme/app_theme.h"
+#include "presentation/auditor/providers/auditor_providers.h"
+#include "presentation/board/board_screen.h"
 #include "presentation/common/contact_button.h"
+#include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/import/providers/import_providers.h"
 #include "presentation/movements/movement_list.h"
 #include "presentation/movements/movements_screen.h"
 
@@ -123,6 +127,35 @@ TEST_F(MovementsUi, ChangesOfLocalGroupCarryTheBannerAndTheirGroups)
                 [](MovementsCompanion& m) { m.fromOg = QStringLiteral("Nachbarort"); });
     screen->refresh();
     ASSERT_TRUE(waitUntil([&] { return changes->cards().size() == 2; }));
+}
+
+TEST_F(MovementsUi, ImportsAndDeletingAModeRefreshTheListsAndCommittees)
+{
+    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("4711"), QString(), on(2020, 1, 1)));
+    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("4711"), on(2020, 1, 1)));
+    BoardScreen* board = open(new BoardScreen(*container));
+    EXPECT_EQ(cardNames(board->cards()), QStringList{QStringLiteral("4711 (Nicht gefunden)")});
+    const auto auditorName = [&] {
+        return container->read(activeAuditorsProvider).value().value(0).displayName();
+    };
+    EXPECT_EQ(auditorName(), QStringLiteral("4711 (Nicht gefunden)"));
+    MovementsScreen* movements = open(new MovementsScreen(*container, 2));
+    EXPECT_EQ(movements->currentList()->cards().size(), 0);
+
+    // A member workbook brings the member and an exit.
+    addMember(QStringLiteral("4711"), QStringLiteral("Anna"), QStringLiteral("Adler"));
+    addMovement(QStringLiteral("Weg"), QStringLiteral("exit"));
+    invalidateAfterXlsxImport(*container, false);
+    ASSERT_TRUE(waitUntil([&] { return movements->currentList()->cards().size() == 1; }));
+    navigator->pop();
+    ASSERT_TRUE(waitUntil([&] { return cardNames(board->cards()) == QStringList{QStringLiteral("Anna Adler")}; }));
+    EXPECT_EQ(auditorName(), QStringLiteral("Anna Adler"));
+
+    // Deleting the mode's data leaves the committees, but their member is gone.
+    deleteModeData(*container, QStringLiteral("og"));
+    ASSERT_TRUE(waitUntil([&] { return cardNames(board->cards()) == QStringList{QStringLiteral("4711 (Nicht gefunden)")}; }));
+    EXPECT_EQ(container->read(exitsCountProvider).valueOr(-1), 0);
+    EXPECT_EQ(container->read(boardMembersCountProvider).valueOr(-1), 1);
 }
 
 } // namespace
