@@ -351,7 +351,16 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     buttonRow->addWidget(spinner);
     block->addLayout(buttonRow);
     column->addWidget(m_selection);
-    column->addStretch(0);
+    // The results take the free space while they are shown; otherwise the selected
+    // member stands right below the search field.
+    column->addStretch(1);
+    const auto placeResults = [this, column] {
+        const bool searching = m_picker->isSearching();
+        column->setStretchFactor(m_picker, searching ? 1 : 0);
+        column->setStretch(column->count() - 1, searching ? 0 : 1);
+    };
+    connect(m_picker->searchField(), &QLineEdit::textChanged, this, placeResults);
+    placeResults();
 
     m_gate = new WriteGate(this);
     m_gate->guard(m_add);
