@@ -186,7 +186,7 @@ void CommitteeCard::setContent(const std::optional<MemberData>& member, const QS
     side->addStretch(1);
     row->addLayout(side);
 
-    layout()->replaceWidget(m_upper, upper);
+    delete layout()->replaceWidget(m_upper, upper);
     m_upper->hide();
     m_upper->deleteLater();
     m_upper = upper;
