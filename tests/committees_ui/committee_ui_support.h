@@ -128,7 +128,7 @@ protected:
     }
 
     // Every notice of the window so far: the one shown and those waiting.
-    QStringList notices() const { return windowNotices(navigator.get()); }
+    QStringList notices() const { return noticesOf(navigator.get()); }
 
     // Lets watchers deliver their changes and screens rebuild.
     static void settle()

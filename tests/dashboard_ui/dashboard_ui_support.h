@@ -108,7 +108,7 @@ protected:
     }
 
     // Every notice of the window so far: the one shown and those waiting.
-    QStringList notices() const { return windowNotices(navigator.get()); }
+    QStringList notices() const { return noticesOf(navigator.get()); }
 
     FixedClock clock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
     ScopedClockOverride clockOverride{clock};

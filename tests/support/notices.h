@@ -1,5 +1,7 @@
 #pragma once
 
+// What the notice strip of a window shows.
+
 #include "core/widgets/snack_bar_utils.h"
 
 #include <QStringList>
@@ -7,10 +9,10 @@
 
 namespace tavrel::testing {
 
-// Every notice of the window holding `widget` so far: the one shown, then those waiting.
-inline QStringList windowNotices(const QWidget* widget)
+// Every notice of the window holding `widget` so far: the one shown and those waiting.
+inline QStringList noticesOf(const QWidget* widget)
 {
-    const NoticeHost* host = NoticeHost::existingFor(widget);
+    NoticeHost* host = NoticeHost::existingFor(widget);
     if (!host)
         return {};
     QStringList all;

@@ -68,7 +68,7 @@ enum class IconKind {
     save,         // a floppy disk
     note,         // a sheet with lines
     work,         // a briefcase: an office held
-    info,         // an "i" in a circle
+    info,         // a circle with an "i": a description
 };
 
 namespace icons {

@@ -1,8 +1,8 @@
 #include "domain/services/dashboard_service.h"
 
+#include "domain/services/data_validation_service.h"
 #include "domain/services/auditor_service.h"
 #include "domain/services/board_service.h"
-#include "domain/services/member_dates.h"
 #include "domain/services/movement_service.h"
 #include "domain/services/strike_leader_service.h"
 
@@ -68,14 +68,12 @@ int DashboardService::strikeLeadersCount() const
 
 int DashboardService::outdatedDataCount(const QString& dataMode) const
 {
-    const QDateTime threshold = m_clock.now().addSecs(-kOutdatedAfterSecs);
     const auto& m = database().members;
     return asCount(database().select(m)
                        .where(m.isActive.equals(true))
                        .where(m.isInExitProcess.equals(false))
                        .where(m.dataMode.equals(dataMode))
-                       .where(db::Expr::custom(m.mteSince.qualifiedName() + QStringLiteral(" < ?"),
-                                               {secondsNotBefore(threshold)}))
+                       .where(DataValidationService::outdatedCondition(m, m_clock.now()))
                        .count());
 }
 

@@ -63,10 +63,4 @@ QDateTime startOfLocalDay(const QDate& date)
     return date.startOfDay();
 }
 
-qint64 secondsNotBefore(const QDateTime& instant)
-{
-    const qint64 ms = instant.toMSecsSinceEpoch();
-    return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
-}
-
 } // namespace tavrel

@@ -29,8 +29,4 @@ QDate anniversaryInYear(const QDate& date, int year);
 // Local midnight at the start of `date`.
 QDateTime startOfLocalDay(const QDate& date);
 
-// The least whole second that is not before `instant`: a date stored in whole seconds
-// lies before `instant` exactly when it lies before this one.
-qint64 secondsNotBefore(const QDateTime& instant);
-
 } // namespace tavrel

@@ -14,7 +14,7 @@ db::Expr MovementService::newEntryCondition(const MovementsTable& table, const Q
     // An entry counts by its local calendar date, so from local midnight of the 1st on.
     const QDateTime monthStart = startOfLocalDay(QDate(today.year(), today.month(), 1));
     return table.movementType.equals(QStringLiteral("entry")) && table.dataMode.equals(dataMode)
-        && db::Expr::custom(table.entryDate.qualifiedName() + QStringLiteral(" >= ?"), {secondsNotBefore(monthStart)});
+        && db::Expr::custom(table.entryDate.qualifiedName() + QStringLiteral(" >= ?"), {db::Codec<QDateTime>::secondsNotBefore(monthStart)});
 }
 
 QList<MovementData> MovementService::newEntries(const QString& dataMode) const

@@ -100,7 +100,7 @@ void DateRow::openPicker()
 {
     const std::optional<QDateTime> current = value();
     const QDate initial = current ? current->date() : defaultClock().today();
-    if (const std::optional<QDate> day = pickDate(this, initial, m_first, m_last)) {
+    if (const std::optional<QDate> day = pickDate(this, QStringLiteral("Datum wählen"), initial, m_first, std::max(m_first, m_last))) {
         m_picked = day->startOfDay();
         m_cleared = false;
         refresh();

@@ -6,6 +6,10 @@
 #include "presentation/auditor/auditor_screen.h"
 #include "presentation/board/board_screen.h"
 #include "presentation/common/placeholder_page.h"
+#include "presentation/communication/data_check_screen.h"
+#include "presentation/communication/group_email_screen.h"
+#include "presentation/communication/jugend_screen.h"
+#include "presentation/communication/member_category_screen.h"
 #include "presentation/dashboard/data_management_screen.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/import/xlsx_import_screen.h"
@@ -26,20 +30,19 @@ struct Placeholder {
 Placeholder placeholderFor(Destination destination, const QString& mode)
 {
     switch (destination) {
-    case Destination::youth: return {modeTitle(mode, QStringLiteral("Jugend"))};
-    case Destination::senioren:
-    case Destination::beamte:
-    case Destination::frauenvertretung:
-        return {modeTitle(mode, MemberCategoryMeta::of(categoryOf(destination)).label)};
-    case Destination::groupEmail: return {modeTitle(mode, QStringLiteral("Gruppen-Email"))};
     case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
-    case Destination::familienrechtsschutz: return {QStringLiteral("Familienrechtsschutz"), false};
-    case Destination::outdatedData: return {modeTitle(mode, QStringLiteral("Veraltete Daten"))};
     case Destination::settings: return {QStringLiteral("Einstellungen"), false};
     case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
     case Destination::memberList:
     case Destination::memberSearch:
     case Destination::sbvList:
+    case Destination::youth:
+    case Destination::senioren:
+    case Destination::beamte:
+    case Destination::frauenvertretung:
+    case Destination::groupEmail:
+    case Destination::familienrechtsschutz:
+    case Destination::outdatedData:
     case Destination::dataManagement:
     case Destination::board:
     case Destination::auditors:
@@ -94,6 +97,13 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::newEntries: return new MovementsScreen(container, 0);
     case Destination::ogChanges: return new MovementsScreen(container, 1);
     case Destination::exits: return new MovementsScreen(container, 2);
+    case Destination::youth: return new JugendScreen(container);
+    case Destination::senioren:
+    case Destination::beamte:
+    case Destination::frauenvertretung: return new MemberCategoryScreen(container, categoryOf(destination));
+    case Destination::groupEmail: return new GroupEmailScreen(container);
+    case Destination::familienrechtsschutz: return new FamilienrechtsschutzScreen(container);
+    case Destination::outdatedData: return new OutdatedDataScreen(container);
     default: break;
     }
     const QString mode = container.read(activeViewProvider);

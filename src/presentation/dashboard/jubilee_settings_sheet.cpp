@@ -43,6 +43,11 @@ std::optional<qint64> stored(std::optional<int> value)
 
 } // namespace
 
+std::optional<QDate> pickDate(QWidget* parent, const QDate& initial)
+{
+    return pickDate(parent, QStringLiteral("Datum wählen"), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
+}
+
 JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
     : QDialog(parent), m_container(container), m_accent(accent)
 {

@@ -17,6 +17,9 @@ class QPushButton;
 
 namespace tavrel {
 
+// A calendar between 1 January 2000 and 1 January 2100; none when cancelled.
+std::optional<QDate> pickDate(QWidget* parent, const QDate& initial);
+
 class JubileeSettingsSheet : public QDialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "presentation/board/providers/board_providers.h"
 #include "presentation/movements/providers/movements_providers.h"
 #include "presentation/strike_leader/providers/strike_leader_providers.h"
+#include "presentation/communication/providers/communication_providers.h"
 
 namespace tavrel {
 
@@ -191,6 +192,7 @@ void invalidateAfterModeDataDeleted(state::ProviderContainer& container)
     container.invalidate(newEntriesCountProvider);
     container.invalidate(ogChangeCountProvider);
     container.invalidate(exitsCountProvider);
+    invalidateCommunicationLists(container);
     invalidateMovementLists(container);
     // The committees stay, but the members they name may be gone.
     container.invalidate(activeBoardMembersProvider);

@@ -4,6 +4,7 @@
 #include "domain/providers/providers.h"
 #include "presentation/auditor/providers/auditor_providers.h"
 #include "presentation/board/providers/board_providers.h"
+#include "presentation/communication/providers/communication_providers.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/movements/providers/movements_providers.h"
 #include "presentation/strike_leader/providers/strike_leader_providers.h"
@@ -46,6 +47,7 @@ void invalidateMemberViews(state::ProviderContainer& container)
     container.invalidate(currentMonthJubileesProvider);
     container.invalidate(yearlyJubileesProvider);
     container.invalidate(latestImportRecordsProvider);
+    invalidateCommunicationLists(container);
     // The committees show their members' names and addresses. Auditors and strike
     // leaders look members up in either mode, so an import of either mode concerns them.
     container.invalidate(activeBoardMembersProvider);
