@@ -6,6 +6,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "presentation/common/background_write.h"
 #include "presentation/common/contact_button.h"
+#include "presentation/communication/communication_actions.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/member/member_navigation.h"
 
@@ -36,15 +37,12 @@ QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTar
     row->setSpacing(4);
     row->addStretch(1);
     if (const std::optional<QString> number = targets.call)
-        row->addWidget(new ContactButton(IconKind::phone, texts.call, [strip, number] {
-            runGuarded(strip, kOpenFailed, [&] { UrlLauncherUtils::makePhoneCall(*number); });
-        }, ContactButton::neutralColor(), strip));
+        row->addWidget(new ContactButton(IconKind::phone, texts.call, [strip, number] { callMember(strip, *number); },
+                                         ContactButton::neutralColor(), strip));
     if (const std::optional<QString> number = targets.message)
-        row->addWidget(new ContactButton(IconKind::message, texts.message, [strip, number, &container] {
-            withSettingsRow(container, strip, kOpenFailed, [number](const SettingsData& settings) {
-                UrlLauncherUtils::sendMessage(settings.defaultMessenger, *number);
-            });
-        }, messageColor, strip));
+        row->addWidget(new ContactButton(IconKind::message, texts.message,
+                                         [strip, number, &container] { messageMember(container, strip, *number); },
+                                         messageColor, strip));
     if (const std::optional<QString> address = targets.email)
         row->addWidget(new ContactButton(IconKind::email, texts.email, [strip, address] {
             runGuarded(strip, kOpenFailed, [&] { UrlLauncherUtils::sendEmail(*address); });
@@ -54,7 +52,7 @@ QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTar
 
 ContactTargets committeeContacts(const MemberData& member)
 {
-    const std::optional<QString> number = member.mobilePrivate ? member.mobilePrivate : member.phonePrivate;
+    const std::optional<QString> number = callNumberOf(member);
     return {number, number, member.emailAih ? member.emailAih : member.emailPrivate};
 }
 
