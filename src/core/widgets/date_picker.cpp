@@ -31,7 +31,15 @@ DatePicker::DatePicker(const QString& title, const QDate& initial, const QDate& 
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
+    // Only a day the user chose counts: the calendar moves a day outside its range to
+    // its nearest end, and that day must not replace the stored date. Paging to another
+    // month or year selects the same day there, which is a choice too.
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { m_chosen = true; });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this] { m_chosen = true; });
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] {
+        m_chosen = true;
+        accept();
+    });
     // The calendar's month and year boxes only page; without this, a year typed there
     // and confirmed with Enter would close the picker on the old date.
     connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &DatePicker::followPage);
@@ -52,7 +60,7 @@ std::optional<QDate> pickDate(QWidget* parent, const QString& title, const QDate
                               const QDate& maximum)
 {
     DatePicker picker(title, initial, minimum, maximum, parent);
-    if (platform::Platform::messageBoxes().exec(picker) != QDialog::Accepted)
+    if (platform::Platform::messageBoxes().exec(picker) != QDialog::Accepted || !picker.userChose())
         return std::nullopt;
     return picker.calendar()->selectedDate();
 }

@@ -19,15 +19,19 @@ public:
     DatePicker(const QString& title, const QDate& initial, const QDate& minimum, const QDate& maximum,
                QWidget* parent = nullptr);
     QCalendarWidget* calendar() const { return m_calendar; }
+    // Whether the user picked a day (clicked, typed or paged) since the picker opened.
+    bool userChose() const { return m_chosen; }
 
 private:
     void followPage(int year, int month);
 
     QCalendarWidget* m_calendar = nullptr;
+    bool m_chosen = false;
 };
 
 // Runs a DatePicker through the platform's message boxes (so that tests can answer it):
-// the picked date, or nothing when it was cancelled.
+// the picked date, or nothing when it was cancelled or confirmed without choosing a day,
+// so that a date outside the range is never replaced by the end the calendar moved it to.
 std::optional<QDate> pickDate(QWidget* parent, const QString& title, const QDate& initial, const QDate& minimum,
                               const QDate& maximum);
 

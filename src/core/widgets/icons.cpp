@@ -330,6 +330,43 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.drawRoundedRect(QRectF(8.5, 7.5, 11.5, 13.5), 1.5, 1.5);
         p.drawPolyline(QPolygonF({QPointF(5, 16.5), QPointF(5, 4.5), QPointF(15, 4.5)}));
         break;
+    case IconKind::arrowUp:
+        p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
+        p.drawPolyline(QPolygonF({QPointF(6, 10.5), QPointF(12, 4.5), QPointF(18, 10.5)}));
+        break;
+    case IconKind::arrowDown:
+        p.drawLine(QPointF(12, 4), QPointF(12, 19.5));
+        p.drawPolyline(QPolygonF({QPointF(6, 13.5), QPointF(12, 19.5), QPointF(18, 13.5)}));
+        break;
+    case IconKind::arrowForward:
+        p.drawLine(QPointF(4, 12), QPointF(19.5, 12));
+        p.drawPolyline(QPolygonF({QPointF(13.5, 6), QPointF(19.5, 12), QPointF(13.5, 18)}));
+        break;
+    case IconKind::editOff:
+        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(15.5, 5), QPointF(19, 8.5),
+                                 QPointF(8.5, 19)}));
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        break;
+    case IconKind::add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case IconKind::save:
+        p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
+        p.drawRect(QRectF(8, 4, 7, 5));
+        p.drawEllipse(QPointF(12, 14.5), 2.5, 2.5);
+        break;
+    case IconKind::note:
+        p.drawRoundedRect(QRectF(5, 3, 14, 18), 1.5, 1.5);
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 8.5));
+        p.drawLine(QPointF(8.5, 12.5), QPointF(15.5, 12.5));
+        p.drawLine(QPointF(8.5, 16.5), QPointF(13, 16.5));
+        break;
+    case IconKind::work:
+        p.drawRoundedRect(QRectF(3, 7.5, 18, 12.5), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(9, 7.5), QPointF(9, 4.5), QPointF(15, 4.5), QPointF(15, 7.5)}));
+        p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
+        break;
     }
 }
 

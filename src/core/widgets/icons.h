@@ -61,6 +61,14 @@ enum class IconKind {
     shield,       // protection
     history,      // a clock with a turning arrow: out of date
     copy,         // two overlapping sheets
+    arrowUp,
+    arrowDown,
+    arrowForward,
+    editOff,      // a pencil struck through: end editing
+    add,          // a plus
+    save,         // a floppy disk
+    note,         // a sheet with lines
+    work,         // a briefcase: an office held
     info,         // a circle with an "i": a description
 };
 

@@ -1,6 +1,10 @@
 #include "domain/services/dashboard_service.h"
 
 #include "domain/services/data_validation_service.h"
+#include "domain/services/auditor_service.h"
+#include "domain/services/board_service.h"
+#include "domain/services/movement_service.h"
+#include "domain/services/strike_leader_service.h"
 
 #include <QStringList>
 
@@ -47,19 +51,19 @@ int DashboardService::memberCount(const QString& dataMode) const
 int DashboardService::boardMembersCount(const QString& dataMode) const
 {
     const auto& b = database().boardMembers;
-    return asCount(database().select(b).where(b.endDate.isNull()).where(b.dataMode.equals(dataMode)).count());
+    return asCount(database().select(b).where(BoardService::currentCondition(b, dataMode)).count());
 }
 
 int DashboardService::auditorsCount() const
 {
     const auto& a = database().auditors;
-    return asCount(database().select(a).where(a.endDate.isNull()).count());
+    return asCount(database().select(a).where(AuditorService::currentCondition(a)).count());
 }
 
 int DashboardService::strikeLeadersCount() const
 {
     const auto& s = database().strikeLeaders;
-    return asCount(database().select(s).where(s.endDate.isNull()).count());
+    return asCount(database().select(s).where(StrikeLeaderService::currentCondition(s)).count());
 }
 
 int DashboardService::outdatedDataCount(const QString& dataMode) const
@@ -75,16 +79,9 @@ int DashboardService::outdatedDataCount(const QString& dataMode) const
 
 int DashboardService::newEntriesCount(const QString& dataMode) const
 {
-    const QDate today = m_clock.today();
-    // An entry counts by its local calendar date, so from local midnight of the 1st on.
-    const QDateTime monthStart = QDate(today.year(), today.month(), 1).startOfDay();
     const auto& v = database().movements;
-    return asCount(database().select(v)
-                       .where(v.movementType.equals(QStringLiteral("entry")))
-                       .where(v.dataMode.equals(dataMode))
-                       .where(db::Expr::custom(v.entryDate.qualifiedName() + QStringLiteral(" >= ?"),
-                                               {db::Codec<QDateTime>::secondsNotBefore(monthStart)}))
-                       .count());
+    return asCount(
+        database().select(v).where(MovementService::newEntryCondition(v, dataMode, m_clock.today())).count());
 }
 
 int DashboardService::movementCount(const QString& dataMode, const QString& movementType) const

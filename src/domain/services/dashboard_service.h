@@ -26,7 +26,8 @@ public:
     int memberCount(const QString& dataMode) const;
     // Current holders of the board (faction) of the mode.
     int boardMembersCount(const QString& dataMode) const;
-    // Current auditors and strike leaders; they belong to the local group only.
+    // Current auditors and strike leaders, as their lists show them; they belong to the
+    // local group only.
     int auditorsCount() const;
     int strikeLeadersCount() const;
     // Active members of the mode whose data are out of date (DataValidationService).

@@ -3,6 +3,8 @@
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "domain/providers/active_view_provider.h"
+#include "presentation/auditor/auditor_screen.h"
+#include "presentation/board/board_screen.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/communication/group_email_screen.h"
@@ -12,6 +14,8 @@
 #include "presentation/import/import_screen.h"
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/movements/movements_screen.h"
+#include "presentation/strike_leader/strike_leader_screen.h"
 
 namespace tavrel {
 
@@ -25,16 +29,7 @@ struct Placeholder {
 
 Placeholder placeholderFor(Destination destination, const QString& mode)
 {
-    const bool wb = isWbMode(mode);
     switch (destination) {
-    case Destination::board:
-        return {wb ? QStringLiteral("Fraktionsmitglieder") : QStringLiteral("Vorstand")};
-    case Destination::auditors: return {QStringLiteral("Kassenprüfer"), false};
-    case Destination::strikeLeaders: return {QStringLiteral("Streikleiter"), false};
-    case Destination::newEntries:
-    case Destination::ogChanges:
-    case Destination::exits:
-        return {wb ? QStringLiteral("WB Austritte") : QStringLiteral("Bewegungen")};
     case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
     case Destination::settings: return {QStringLiteral("Einstellungen"), false};
     case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
@@ -49,6 +44,12 @@ Placeholder placeholderFor(Destination destination, const QString& mode)
     case Destination::familienrechtsschutz:
     case Destination::outdatedData:
     case Destination::dataManagement:
+    case Destination::board:
+    case Destination::auditors:
+    case Destination::strikeLeaders:
+    case Destination::newEntries:
+    case Destination::ogChanges:
+    case Destination::exits:
     case Destination::importStammdaten:
     case Destination::importBewegungen:
     case Destination::xlsxImport:
@@ -90,6 +91,12 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::importBewegungen: return new ImportScreen(container, QStringLiteral("bewegungen"));
     case Destination::xlsxImport: return new XlsxImportScreen(container);
     case Destination::lfImport: return new LfImportScreen(container);
+    case Destination::board: return new BoardScreen(container);
+    case Destination::auditors: return new AuditorScreen(container);
+    case Destination::strikeLeaders: return new StrikeLeaderScreen(container);
+    case Destination::newEntries: return new MovementsScreen(container, 0);
+    case Destination::ogChanges: return new MovementsScreen(container, 1);
+    case Destination::exits: return new MovementsScreen(container, 2);
     case Destination::youth: return new JugendScreen(container);
     case Destination::senioren:
     case Destination::beamte:

@@ -3,6 +3,10 @@
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "presentation/auditor/providers/auditor_providers.h"
+#include "presentation/board/providers/board_providers.h"
+#include "presentation/movements/providers/movements_providers.h"
+#include "presentation/strike_leader/providers/strike_leader_providers.h"
 #include "presentation/communication/providers/communication_providers.h"
 
 namespace tavrel {
@@ -189,6 +193,11 @@ void invalidateAfterModeDataDeleted(state::ProviderContainer& container)
     container.invalidate(ogChangeCountProvider);
     container.invalidate(exitsCountProvider);
     invalidateCommunicationLists(container);
+    invalidateMovementLists(container);
+    // The committees stay, but the members they name may be gone.
+    container.invalidate(activeBoardMembersProvider);
+    container.invalidate(activeAuditorsProvider);
+    container.invalidate(activeStrikeLeadersProvider);
 }
 
 void deleteModeData(state::ProviderContainer& container, const QString& dataMode)

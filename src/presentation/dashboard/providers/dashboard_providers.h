@@ -120,7 +120,8 @@ public:
 // Pulling the dashboard down: the member count, today's birthdays, the month's jubilees.
 void refreshDashboard(state::ProviderContainer& container);
 // After a mode's data were deleted: the member list, every count, the birthday and
-// jubilee lists, the import records and the communication lists.
+// jubilee lists, the import records, the communication lists, the movement lists and
+// the committee lists.
 void invalidateAfterModeDataDeleted(state::ProviderContainer& container);
 // Deletes the members, movements and import records of `dataMode` in one transaction
 // and then invalidates the providers above. A failure reaches the caller with nothing

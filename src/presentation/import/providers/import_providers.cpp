@@ -2,8 +2,12 @@
 
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "presentation/auditor/providers/auditor_providers.h"
+#include "presentation/board/providers/board_providers.h"
 #include "presentation/communication/providers/communication_providers.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/movements/providers/movements_providers.h"
+#include "presentation/strike_leader/providers/strike_leader_providers.h"
 
 #include <QPromise>
 #include <QScopeGuard>
@@ -44,14 +48,17 @@ void invalidateMemberViews(state::ProviderContainer& container)
     container.invalidate(yearlyJubileesProvider);
     container.invalidate(latestImportRecordsProvider);
     invalidateCommunicationLists(container);
-    // The committee lists join here as they come: the board after every member import,
-    // auditors and strike leaders after imports of the local group.
+    // The committees show their members' names and addresses. Auditors and strike
+    // leaders look members up in either mode, so an import of either mode concerns them.
+    container.invalidate(activeBoardMembersProvider);
+    container.invalidate(activeAuditorsProvider);
+    container.invalidate(activeStrikeLeadersProvider);
 }
 
 // The movements and their counts.
 void invalidateMovementViews(state::ProviderContainer& container)
 {
-    // The movement lists (all, entries, exits, changes of group) join here as they come.
+    invalidateMovementLists(container);
     container.invalidate(newEntriesCountProvider);
     container.invalidate(ogChangeCountProvider);
     container.invalidate(exitsCountProvider);
@@ -72,8 +79,6 @@ void invalidateAfterBewegungenImport(state::ProviderContainer& container)
 
 void invalidateAfterXlsxImport(state::ProviderContainer& container, [[maybe_unused]] bool lfMode)
 {
-    // lfMode: auditors and strike leaders belong to the local group, so only an og
-    // import touches their lists.
     invalidateMemberViews(container);
     invalidateMovementViews(container);
 }
