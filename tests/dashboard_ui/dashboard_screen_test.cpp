@@ -6,6 +6,8 @@
 #include "dashboard_ui_support.h"
 #include "domain/providers/active_view_provider.h"
 #include "main.h"
+#include "presentation/auditor/auditor_screen.h"
+#include "presentation/board/board_screen.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/birthday_card.h"
 #include "presentation/dashboard/dashboard_menu.h"
@@ -15,12 +17,15 @@
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/movements/movements_screen.h"
+#include "presentation/strike_leader/strike_leader_screen.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace tavrel;
@@ -165,7 +170,19 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
     EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
     navigator->pop();
     QTest::mouseClick(screen->tile(QStringLiteral("og_changes")), Qt::LeftButton);
-    EXPECT_EQ(placeholderTitle(*container, *navigator), QStringLiteral("Bewegungen"));
+    auto* movements = qobject_cast<MovementsScreen*>(navigator->current());
+    ASSERT_NE(movements, nullptr);
+    EXPECT_EQ(movements->title(), QStringLiteral("Bewegungen"));
+    EXPECT_EQ(movements->tabs()->currentIndex(), 1);
+    navigator->pop();
+    QTest::mouseClick(screen->tile(QStringLiteral("board")), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<BoardScreen*>(navigator->current()), nullptr);
+    navigator->pop();
+    QTest::mouseClick(screen->tile(QStringLiteral("auditors")), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<AuditorScreen*>(navigator->current()), nullptr);
+    navigator->pop();
+    QTest::mouseClick(screen->tile(QStringLiteral("strike_leaders")), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<StrikeLeaderScreen*>(navigator->current()), nullptr);
     navigator->pop();
     screen->searchAction()->trigger();
     EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);

@@ -10,6 +10,7 @@
 #include "presentation/dashboard/dashboard_screen.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
+#include "support/notices.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/temp_database.h"
@@ -104,7 +105,7 @@ protected:
     }
 
     // Every notice of the window so far: the one shown and those waiting.
-    QStringList notices() const { return testing::notices(navigator.get()); }
+    QStringList notices() const { return noticesOf(navigator.get()); }
 
     FixedClock clock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
     ScopedClockOverride clockOverride{clock};

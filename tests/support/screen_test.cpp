@@ -1,6 +1,5 @@
 #include "support/screen_test.h"
 
-#include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/providers.h"
 
 #include <QCoreApplication>
@@ -48,20 +47,6 @@ bool waitFor(state::ProviderContainer& container, const std::function<bool()>& c
     const bool met = QTest::qWaitFor(condition, kWaitLimitMs);
     settle(container);
     return met;
-}
-
-QStringList notices(const QWidget* widget)
-{
-    const NoticeHost* host = NoticeHost::existingFor(widget);
-    if (!host || !host->isShowingNotice())
-        return {};
-    return QStringList{host->currentMessage()} + host->pendingMessages();
-}
-
-QString currentNotice(const QWidget* widget)
-{
-    const NoticeHost* host = NoticeHost::existingFor(widget);
-    return host ? host->currentMessage() : QString();
 }
 
 ScreenTest::ScreenTest()

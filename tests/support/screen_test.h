@@ -2,12 +2,13 @@
 
 // What screen and provider tests share: giving the window's thread time until the
 // providers' workers, the news of commits and the rebuilds they cause are through;
-// waiting for a condition or for the value of an asynchronous provider; the notices a
-// window shows; and the fixture of a shown navigator over a database of the test's own.
+// waiting for a condition or for the value of an asynchronous provider; and the fixture
+// of a shown navigator over a database of the test's own.
 
 #include "core/navigation/navigator.h"
 #include "core/state/provider.h"
 #include "support/fake_platform.h"
+#include "support/notices.h"
 #include "support/temp_database.h"
 
 #include <QString>
@@ -62,11 +63,6 @@ typename P::result_type::value_type valueOf(state::ProviderContainer& container,
     return value.value();
 }
 
-// The notices of the window of `widget`: the one shown, then those waiting.
-QStringList notices(const QWidget* widget);
-// The notice the window of `widget` shows now; empty when none.
-QString currentNotice(const QWidget* widget);
-
 // A shown navigator over a database of its own, the platform fakes and a provider
 // scope whose database is that one.
 class ScreenTest : public ::testing::Test {
@@ -80,7 +76,7 @@ protected:
     {
         return testing::valueOf(container, provider);
     }
-    QStringList notices() const { return testing::notices(&navigator); }
+    QStringList notices() const { return noticesOf(&navigator); }
     QString currentNotice() const { return testing::currentNotice(&navigator); }
 
     FakePlatform fakes;

@@ -4,7 +4,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <map>
+#include <type_traits>
 
 namespace tavrel::state {
 
@@ -32,6 +34,24 @@ public:
         m_subscriptions.erase(provider.id());
     }
 
+    // Keeps a value computed while this watcher lives, without telling `changed`: it is
+    // read now and again after each change, so that an action can take it at once.
+    template <typename P>
+    void keepLoaded(const P& provider)
+    {
+        m_container.read(provider);
+        ProviderContainer* container = &m_container;
+        // A family member is a small handle (kept by copy); a provider is a global.
+        std::function<void()> readAgain;
+        if constexpr (std::is_copy_constructible_v<P>)
+            readAgain = [container, provider] { container->read(provider); };
+        else
+            readAgain = [container, p = &provider] { container->read(*p); };
+        m_kept.emplace(provider.id(), m_container.listen(provider, [container, readAgain] {
+            container->post(readAgain);
+        }));
+    }
+
     ProviderContainer& container() { return m_container; }
 
     // While a hold lives, `changed` is kept back and emitted once when the last hold
@@ -57,6 +77,7 @@ private:
 
     ProviderContainer& m_container;
     std::map<NodeId, Subscription> m_subscriptions;
+    std::map<NodeId, Subscription> m_kept;
     bool m_pending = false;
     int m_holds = 0;
     bool m_changedWhileHeld = false;

@@ -26,8 +26,11 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
     p.setBrush(Qt::NoBrush);
     switch (kind) {
     case IconKind::search:
+    case IconKind::searchOff:
         p.drawEllipse(QRectF(4, 4, 12, 12));
         p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        if (kind == IconKind::searchOff)
+            p.drawLine(QPointF(3, 3), QPointF(21, 21));
         break;
     case IconKind::clear:
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
@@ -48,6 +51,13 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(QPointF(12, 16.5), 1.3, 1.3);
+        break;
+    case IconKind::info:
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
         break;
     case IconKind::refresh:
         p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 290 * 16);
@@ -319,6 +329,43 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
     case IconKind::copy:
         p.drawRoundedRect(QRectF(8.5, 7.5, 11.5, 13.5), 1.5, 1.5);
         p.drawPolyline(QPolygonF({QPointF(5, 16.5), QPointF(5, 4.5), QPointF(15, 4.5)}));
+        break;
+    case IconKind::arrowUp:
+        p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
+        p.drawPolyline(QPolygonF({QPointF(6, 10.5), QPointF(12, 4.5), QPointF(18, 10.5)}));
+        break;
+    case IconKind::arrowDown:
+        p.drawLine(QPointF(12, 4), QPointF(12, 19.5));
+        p.drawPolyline(QPolygonF({QPointF(6, 13.5), QPointF(12, 19.5), QPointF(18, 13.5)}));
+        break;
+    case IconKind::arrowForward:
+        p.drawLine(QPointF(4, 12), QPointF(19.5, 12));
+        p.drawPolyline(QPolygonF({QPointF(13.5, 6), QPointF(19.5, 12), QPointF(13.5, 18)}));
+        break;
+    case IconKind::editOff:
+        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15.5), QPointF(15.5, 5), QPointF(19, 8.5),
+                                 QPointF(8.5, 19)}));
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        break;
+    case IconKind::add:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+    case IconKind::save:
+        p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(17, 4), QPointF(20, 7), QPointF(20, 20), QPointF(4, 20)}));
+        p.drawRect(QRectF(8, 4, 7, 5));
+        p.drawEllipse(QPointF(12, 14.5), 2.5, 2.5);
+        break;
+    case IconKind::note:
+        p.drawRoundedRect(QRectF(5, 3, 14, 18), 1.5, 1.5);
+        p.drawLine(QPointF(8.5, 8.5), QPointF(15.5, 8.5));
+        p.drawLine(QPointF(8.5, 12.5), QPointF(15.5, 12.5));
+        p.drawLine(QPointF(8.5, 16.5), QPointF(13, 16.5));
+        break;
+    case IconKind::work:
+        p.drawRoundedRect(QRectF(3, 7.5, 18, 12.5), 1.5, 1.5);
+        p.drawPolyline(QPolygonF({QPointF(9, 7.5), QPointF(9, 4.5), QPointF(15, 4.5), QPointF(15, 7.5)}));
+        p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
         break;
     }
 }

@@ -1,6 +1,8 @@
 #include "core/widgets/layout_helpers.h"
 
 #include <QLabel>
+#include <QStackedWidget>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace tavrel::layout {
@@ -41,6 +43,27 @@ QLabel* centredImage(QWidget* parent)
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+QString labelTexts(const QWidget* widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next)
+{
+    if (current) {
+        stack->removeWidget(current);
+        current->hide();
+        current->deleteLater();
+    }
+    current = next;
+    stack->addWidget(next);
+    stack->setCurrentWidget(next);
 }
 
 } // namespace tavrel::layout

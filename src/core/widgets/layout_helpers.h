@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
@@ -21,5 +22,12 @@ void setTextColor(QLabel* label, const QColor& color);
 
 // A label that shows a pixmap and nothing else, centred.
 QLabel* centredImage(QWidget* parent);
+
+// The non-empty texts of the labels inside `widget`, in creation order, one a line.
+QString labelTexts(const QWidget* widget);
+
+// Shows `next` in `stack` in place of `current` (deleted later; none at first) and
+// makes `current` point to it.
+void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next);
 
 } // namespace tavrel::layout

@@ -1,5 +1,6 @@
 #include "domain/providers/member_providers.h"
 
+#include "core/utils/name_collation.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"
@@ -22,7 +23,9 @@ const state::AsyncProvider<QList<MemberData>> allMembersProvider(
             rows.removeIf([](const MemberData& row) {
                 return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
             });
-            return rows;
+            // The query's byte order puts Öztürk after Zander; lists show last names in
+            // German order, and equal ones keep the query's order.
+            return sortedByNames(rows, [](const MemberData& row) { return QStringList{row.lastName}; });
         };
     });
 

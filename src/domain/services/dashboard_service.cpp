@@ -1,5 +1,11 @@
 #include "domain/services/dashboard_service.h"
 
+#include "domain/services/data_validation_service.h"
+#include "domain/services/auditor_service.h"
+#include "domain/services/board_service.h"
+#include "domain/services/movement_service.h"
+#include "domain/services/strike_leader_service.h"
+
 #include <QStringList>
 
 namespace tavrel {
@@ -12,14 +18,6 @@ const QStringList kMemberDataImportTypes = {QStringLiteral("stammdaten"), QStrin
 int asCount(qint64 value)
 {
     return static_cast<int>(value);
-}
-
-// The least whole second that is not before `instant`: a stored whole second lies
-// strictly before `instant` exactly when it lies before this one.
-qint64 secondsNotBefore(const QDateTime& instant)
-{
-    const qint64 ms = instant.toMSecsSinceEpoch();
-    return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -53,46 +51,37 @@ int DashboardService::memberCount(const QString& dataMode) const
 int DashboardService::boardMembersCount(const QString& dataMode) const
 {
     const auto& b = database().boardMembers;
-    return asCount(database().select(b).where(b.endDate.isNull()).where(b.dataMode.equals(dataMode)).count());
+    return asCount(database().select(b).where(BoardService::currentCondition(b, dataMode)).count());
 }
 
 int DashboardService::auditorsCount() const
 {
     const auto& a = database().auditors;
-    return asCount(database().select(a).where(a.endDate.isNull()).count());
+    return asCount(database().select(a).where(AuditorService::currentCondition(a)).count());
 }
 
 int DashboardService::strikeLeadersCount() const
 {
     const auto& s = database().strikeLeaders;
-    return asCount(database().select(s).where(s.endDate.isNull()).count());
+    return asCount(database().select(s).where(StrikeLeaderService::currentCondition(s)).count());
 }
 
 int DashboardService::outdatedDataCount(const QString& dataMode) const
 {
-    const QDateTime threshold = m_clock.now().addSecs(-kOutdatedAfterSecs);
     const auto& m = database().members;
     return asCount(database().select(m)
                        .where(m.isActive.equals(true))
                        .where(m.isInExitProcess.equals(false))
                        .where(m.dataMode.equals(dataMode))
-                       .where(db::Expr::custom(m.mteSince.qualifiedName() + QStringLiteral(" < ?"),
-                                               {secondsNotBefore(threshold)}))
+                       .where(DataValidationService::outdatedCondition(m, m_clock.now()))
                        .count());
 }
 
 int DashboardService::newEntriesCount(const QString& dataMode) const
 {
-    const QDate today = m_clock.today();
-    // An entry counts by its local calendar date, so from local midnight of the 1st on.
-    const QDateTime monthStart = QDate(today.year(), today.month(), 1).startOfDay();
     const auto& v = database().movements;
-    return asCount(database().select(v)
-                       .where(v.movementType.equals(QStringLiteral("entry")))
-                       .where(v.dataMode.equals(dataMode))
-                       .where(db::Expr::custom(v.entryDate.qualifiedName() + QStringLiteral(" >= ?"),
-                                               {secondsNotBefore(monthStart)}))
-                       .count());
+    return asCount(
+        database().select(v).where(MovementService::newEntryCondition(v, dataMode, m_clock.today())).count());
 }
 
 int DashboardService::movementCount(const QString& dataMode, const QString& movementType) const

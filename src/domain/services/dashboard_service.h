@@ -16,8 +16,6 @@ namespace tavrel {
 
 class DashboardService : public DatabaseService {
 public:
-    // Members whose data were last confirmed longer ago than this count as out of date.
-    static constexpr qint64 kOutdatedAfterSecs = 365LL * 24 * 60 * 60;
     // How many import records the data-status list holds.
     static constexpr int kLatestImportRecords = 5;
 
@@ -28,10 +26,11 @@ public:
     int memberCount(const QString& dataMode) const;
     // Current holders of the board (faction) of the mode.
     int boardMembersCount(const QString& dataMode) const;
-    // Current auditors and strike leaders; they belong to the local group only.
+    // Current auditors and strike leaders, as their lists show them; they belong to the
+    // local group only.
     int auditorsCount() const;
     int strikeLeadersCount() const;
-    // Active members of the mode whose `mteSince` lies more than 365 days back.
+    // Active members of the mode whose data are out of date (DataValidationService).
     int outdatedDataCount(const QString& dataMode) const;
     // Entry movements of the mode dated on or after the first day of the current month.
     int newEntriesCount(const QString& dataMode) const;

@@ -8,6 +8,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/providers.h"
+#include "presentation/common/background_write.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,14 +16,10 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tavrel {
 
 namespace {
-
-const QColor manualOrange(0xFFEF6C00);
-const QColor manualTint(0xFFFFF3E0);
 
 QString stammdatenType() { return QStringLiteral("stammdaten"); }
 
@@ -42,16 +39,11 @@ ImportScreen::ImportScreen(state::ProviderContainer& container, const QString& i
     // The setting is read off the user-interface thread: while an import holds the
     // database, the page shows its loading state instead of freezing.
     auto mappings = container.read(columnMappingServiceProvider);
-    whenFinished(this, QtConcurrent::run([mappings] { return mappings->isAutoDetectFilenameEnabled(); }),
-                 [this](const QFuture<bool>& read) {
-                     bool enabled = true;
-                     try {
-                         enabled = read.result();
-                     } catch (...) {
-                         // Unreadable settings: the default, detection from the file name.
-                     }
-                     settingLoaded(enabled);
-                 });
+    runOffThread(
+        this, [mappings] { return mappings->isAutoDetectFilenameEnabled(); },
+        [this](bool enabled) { settingLoaded(enabled); },
+        // Unreadable settings: the default, detection from the file name.
+        [this](const QString&) { settingLoaded(true); });
 }
 
 bool ImportScreen::isStammdaten() const
@@ -97,7 +89,8 @@ QWidget* ImportScreen::buildForm()
     layout->setSpacing(16);
 
     if (isStammdaten() && !m_autoDetect) {
-        QFrame* card = tintedCard(manualTint, manualOrange, form);
+        const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::warningHue);
+        QFrame* card = tintedCard(tint, form);
         card->setObjectName(QStringLiteral("manualCard"));
         m_manualCard = card;
         auto* cardLayout = static_cast<QVBoxLayout*>(card->layout());
@@ -105,13 +98,13 @@ QWidget* ImportScreen::buildForm()
         auto* headLayout = new QHBoxLayout(head);
         headLayout->setContentsMargins(0, 0, 0, 0);
         auto* pencil = new QLabel(head);
-        pencil->setPixmap(icons::pixmap(importMarks::manualInput, manualOrange, 22, devicePixelRatioF()));
+        pencil->setPixmap(icons::pixmap(importMarks::manualInput, tint.text, 22, devicePixelRatioF()));
         headLayout->addWidget(pencil);
         auto* headText = new QLabel(QStringLiteral("Manuelle Eingabe"), head);
         QFont bold = headText->font();
         bold.setBold(true);
         headText->setFont(bold);
-        layout::setTextColor(headText, manualOrange);
+        layout::setTextColor(headText, tint.text);
         headLayout->addWidget(headText, 1);
         cardLayout->addWidget(head);
         auto* hint = new QLabel(QStringLiteral("Automatische Erkennung ist deaktiviert. "
@@ -126,7 +119,7 @@ QWidget* ImportScreen::buildForm()
         m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
         connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
         cardLayout->addWidget(m_ogName);
-        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, card);
+        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, std::nullopt, card);
         cardLayout->addWidget(m_date);
         layout->addWidget(card);
     }

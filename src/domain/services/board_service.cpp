@@ -1,0 +1,74 @@
+#include "domain/services/board_service.h"
+
+#include "domain/services/committee_rules.h"
+
+namespace tavrel {
+
+QString BoardMemberWithDetails::displayName() const
+{
+    return member ? memberFullName(*member) : boardMember.memberId + QStringLiteral(" (Nicht gefunden)");
+}
+
+BoardService::BoardService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(std::move(database)), m_clock(clock)
+{
+}
+
+db::Expr BoardService::currentCondition(const BoardMembersTable& table, const QString& dataMode)
+{
+    return table.endDate.isNull() && table.dataMode.equals(dataMode);
+}
+
+QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(const QString& dataMode) const
+{
+    AppDatabase& db = database();
+    const QList<BoardMemberData> rows =
+        committee::currentRows(db, db.boardMembers, currentCondition(db.boardMembers, dataMode));
+    const QHash<QString, MemberData> members = membersOfRows(db, rows, dataMode);
+    QList<BoardMemberWithDetails> result;
+    for (const BoardMemberData& row : rows)
+        result.append({row, memberNamed(members, row.memberId)});
+    return result;
+}
+
+qint64 BoardService::addBoardMember(const QString& dataMode, const QString& memberId, const QString& position,
+                                    const QDateTime& startDate) const
+{
+    AppDatabase& db = database();
+    BoardMembersCompanion row = BoardMembersCompanion::insert(memberId, position, startDate);
+    row.dataMode = dataMode;
+    return committee::appendRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), row);
+}
+
+void BoardService::updateBoardMember(qint64 id, const QString& position,
+                                     const std::optional<QDateTime>& startDate) const
+{
+    AppDatabase& db = database();
+    BoardMembersCompanion changes;
+    changes.position = position;
+    if (startDate)
+        changes.startDate = *startDate;
+    changes.updatedAt = m_clock.now();
+    committee::updateRow(db, db.boardMembers, id, changes);
+}
+
+void BoardService::removeBoardMember(qint64 id) const
+{
+    AppDatabase& db = database();
+    BoardMembersCompanion changes;
+    changes.endDate = m_clock.now();
+    committee::updateRow(db, db.boardMembers, id, changes);
+}
+
+void BoardService::reorderBoardMember(qint64 id, bool moveUp, const QString& dataMode) const
+{
+    AppDatabase& db = database();
+    committee::moveRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), id, moveUp);
+}
+
+QStringList BoardService::getAllBoardEmails(const QString& dataMode) const
+{
+    return committeeEmails(getActiveBoardMembersWithDetails(dataMode));
+}
+
+} // namespace tavrel

@@ -1,0 +1,62 @@
+#include "domain/services/movement_service.h"
+
+#include "domain/services/member_dates.h"
+
+namespace tavrel {
+
+MovementService::MovementService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(std::move(database)), m_clock(clock)
+{
+}
+
+db::Expr MovementService::newEntryCondition(const MovementsTable& table, const QString& dataMode, const QDate& today)
+{
+    // An entry counts by its local calendar date, so from local midnight of the 1st on.
+    const QDateTime monthStart = startOfLocalDay(QDate(today.year(), today.month(), 1));
+    return table.movementType.equals(QStringLiteral("entry")) && table.dataMode.equals(dataMode)
+        && db::Expr::custom(table.entryDate.qualifiedName() + QStringLiteral(" >= ?"), {db::Codec<QDateTime>::secondsNotBefore(monthStart)});
+}
+
+QList<MovementData> MovementService::newEntries(const QString& dataMode) const
+{
+    AppDatabase& db = database();
+    const auto& v = db.movements;
+    return db.select(v)
+        .where(newEntryCondition(v, dataMode, m_clock.today()))
+        .orderBy({v.entryDate.asc(), v.id.asc()})
+        .get();
+}
+
+QList<MovementData> MovementService::ofType(const QString& dataMode, const QString& movementType,
+                                            QList<db::OrderingTerm> order) const
+{
+    AppDatabase& db = database();
+    const auto& v = db.movements;
+    return db.select(v)
+        .where(v.movementType.equals(movementType) && v.dataMode.equals(dataMode))
+        .orderBy(std::move(order))
+        .get();
+}
+
+QList<MovementData> MovementService::exits(const QString& dataMode) const
+{
+    const auto& v = database().movements;
+    return ofType(dataMode, QStringLiteral("exit"),
+                  {db::OrderingTerm{v.exitDate.qualifiedName() + QStringLiteral(" IS NULL ASC")}, v.exitDate.desc(),
+                   v.id.asc()});
+}
+
+QList<MovementData> MovementService::ogChanges(const QString& dataMode) const
+{
+    const auto& v = database().movements;
+    return ofType(dataMode, QStringLiteral("og_change"), {v.createdAt.desc(), v.id.asc()});
+}
+
+QList<MovementData> MovementService::allMovements(const QString& dataMode) const
+{
+    AppDatabase& db = database();
+    const auto& v = db.movements;
+    return db.select(v).where(v.dataMode.equals(dataMode)).orderBy({v.createdAt.desc(), v.id.asc()}).get();
+}
+
+} // namespace tavrel

@@ -1,0 +1,21 @@
+#include "presentation/auditor/providers/auditor_providers.h"
+
+#include "presentation/common/committee_providers.h"
+
+namespace tavrel {
+
+const DatabaseServiceProvider<AuditorService> auditorServiceProvider("auditorServiceProvider");
+
+// The auditors with their audit records and the members they name (in either mode).
+const state::AsyncProvider<QList<AuditorWithDetails>> activeAuditorsProvider(
+    "activeAuditorsProvider", [](state::Ref& ref) {
+        const auto service = ref.watch(auditorServiceProvider);
+        const AppDatabase& db = service->database();
+        watchTables(ref, db.auditors, db.auditRecords, db.members);
+        return [service] { return service->getActiveAuditorsWithDetails(); };
+    });
+
+const state::AsyncProvider<QStringList> auditorEmailsProvider(
+    "auditorEmailsProvider", [](state::Ref& ref) { return watchedCommitteeEmails(ref, activeAuditorsProvider); });
+
+} // namespace tavrel

@@ -1,0 +1,95 @@
+#include "presentation/board/board_screen.h"
+
+#include "core/navigation/navigator.h"
+#include "core/state/provider_watcher.h"
+#include "core/theme/app_theme.h"
+#include "core/utils/url_launcher_utils.h"
+#include "core/widgets/layout_helpers.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/providers/active_view_provider.h"
+#include "presentation/board/add_board_member_screen.h"
+#include "presentation/board/board_member_card.h"
+#include "presentation/board/board_texts.h"
+#include "presentation/board/providers/board_providers.h"
+#include "presentation/common/contact_button.h"
+
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+
+bool wbMode(state::ProviderContainer& container)
+{
+    return isWbMode(container.read(activeViewProvider));
+}
+
+} // namespace
+
+BoardScreen::BoardScreen(state::ProviderContainer& container, QWidget* parent)
+    : CommitteeScreen(container, boardTexts(wbMode(container)).title,
+                      AppTheme::modeAccent(container.read(activeViewProvider)), parent),
+      m_wb(wbMode(container))
+{
+    setObjectName(QStringLiteral("boardScreen"));
+    m_watcher->keepLoaded(boardEmailsProvider); // for "Email an alle"
+    rebuild();
+}
+
+QString BoardScreen::mode() const
+{
+    return m_wb ? QStringLiteral("lf") : QStringLiteral("og");
+}
+
+void BoardScreen::rebuild()
+{
+    m_wb = isWbMode(m_watcher->watch(activeViewProvider));
+    const BoardTexts texts = boardTexts(m_wb);
+    setTitle(texts.title);
+    const auto holders = m_watcher->watch(activeBoardMembersProvider);
+    if (!showListState(holders, [&] {
+            return centredMessage(texts.emptyLine + QStringLiteral("\n\nTippe auf + um welche hinzuzufügen"));
+        }))
+        return;
+    const QList<BoardMemberWithDetails> list = holders.value();
+    QList<qint64> ids;
+    for (const BoardMemberWithDetails& holder : list)
+        ids << holder.boardMember.id;
+    const auto service = m_container.read(boardServiceProvider);
+    showCards(
+        ids, [this] { return new BoardMemberCard(m_container, this); },
+        [&](CommitteeCard* card, int index) {
+            const qint64 id = list[index].boardMember.id;
+            const QString dataMode = mode();
+            auto move = [this, service, id, dataMode](bool up) {
+                runListWrite([service, id, up, dataMode] { service->reorderBoardMember(id, up, dataMode); });
+            };
+            static_cast<BoardMemberCard*>(card)->update(list[index], m_wb, isEditMode(), index == 0,
+                                                        index == list.size() - 1, [move] { move(true); },
+                                                        [move] { move(false); }, listGate());
+        });
+}
+
+void BoardScreen::sendEmailToAll()
+{
+    const std::optional<QStringList> addresses = readAddresses(boardEmailsProvider);
+    if (!addresses)
+        return;
+    if (addresses->isEmpty()) {
+        SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Keine Email-Adressen gefunden"));
+        return;
+    }
+    // The board writes to everyone openly: all addresses stand in the recipient line.
+    const QString subject = boardTexts(m_wb).emailSubject;
+    runGuarded(this, QStringLiteral("Fehler: "), [&] {
+        UrlLauncherUtils::sendEmail(addresses->join(QLatin1Char(',')), subject);
+    });
+}
+
+void BoardScreen::openAddScreen()
+{
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->push(new AddBoardMemberScreen(m_container, m_wb));
+}
+
+} // namespace tavrel

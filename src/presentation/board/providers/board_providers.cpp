@@ -1,0 +1,22 @@
+#include "presentation/board/providers/board_providers.h"
+
+#include "domain/providers/active_view_provider.h"
+#include "presentation/common/committee_providers.h"
+
+namespace tavrel {
+
+const DatabaseServiceProvider<BoardService> boardServiceProvider("boardServiceProvider");
+
+// The board of the active mode with the members it names.
+const state::AsyncProvider<QList<BoardMemberWithDetails>> activeBoardMembersProvider(
+    "activeBoardMembersProvider", [](state::Ref& ref) {
+        const auto service = ref.watch(boardServiceProvider);
+        const QString mode = ref.watch(activeViewProvider);
+        watchTables(ref, service->database().boardMembers, service->database().members);
+        return [service, mode] { return service->getActiveBoardMembersWithDetails(mode); };
+    });
+
+const state::AsyncProvider<QStringList> boardEmailsProvider(
+    "boardEmailsProvider", [](state::Ref& ref) { return watchedCommitteeEmails(ref, activeBoardMembersProvider); });
+
+} // namespace tavrel

@@ -1,0 +1,58 @@
+#include "presentation/communication/providers/communication_providers.h"
+
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/member_providers.h"
+
+namespace tavrel {
+
+namespace {
+
+// The keyed form of a member list provider: computed again whenever the list is.
+state::AsyncProvider<KeyedMembersPtr>::Compute keyed(const state::AsyncProvider<QList<MemberData>>& source)
+{
+    return [&source](state::Ref& ref) -> state::Work<KeyedMembersPtr> {
+        const QList<MemberData> members = ref.watchValue(source);
+        return [members] { return std::make_shared<const KeyedMembers>(members); };
+    };
+}
+
+// A list or count of the active mode's members by the data validation service; it
+// follows the commits to the members table.
+template <typename Read>
+auto ofActiveMode(Read read)
+{
+    return [read](state::Ref& ref) {
+        const auto service = ref.watch(dataValidationServiceProvider);
+        const QString mode = ref.watch(activeViewProvider);
+        watchTables(ref, service->database().members);
+        return [service, mode, read] { return read(*service, mode); };
+    };
+}
+
+} // namespace
+
+const DatabaseServiceProvider<DataValidationService> dataValidationServiceProvider("dataValidationServiceProvider");
+
+const state::AsyncProvider<QList<MemberData>> allOutdatedMembersProvider(
+    "allOutdatedMembersProvider", ofActiveMode([](const DataValidationService& service, const QString& mode) {
+        return service.getOutdatedMembers(mode);
+    }));
+const state::AsyncProvider<QList<MemberData>> membersWithoutFamRsProvider(
+    "membersWithoutFamRsProvider", ofActiveMode([](const DataValidationService& service, const QString& mode) {
+        return service.getMembersWithoutFamRs(mode);
+    }));
+// Counted by a narrow query: the dashboard needs the number, not the rows. Both follow
+// the same table, so the two agree.
+const state::AsyncProvider<int> membersWithoutFamRsCountProvider(
+    "membersWithoutFamRsCountProvider", ofActiveMode([](const DataValidationService& service, const QString& mode) {
+        return service.countMembersWithoutFamRs(mode);
+    }));
+
+const state::AsyncProvider<KeyedMembersPtr> keyedAllMembersProvider("keyedAllMembersProvider",
+                                                                    keyed(allMembersProvider));
+const state::AsyncProvider<KeyedMembersPtr> keyedOutdatedMembersProvider("keyedOutdatedMembersProvider",
+                                                                         keyed(allOutdatedMembersProvider));
+const state::AsyncProvider<KeyedMembersPtr> keyedMembersWithoutFamRsProvider("keyedMembersWithoutFamRsProvider",
+                                                                             keyed(membersWithoutFamRsProvider));
+
+} // namespace tavrel
