@@ -3,6 +3,8 @@
 // Runs a piece of work in a child process, so that the peak memory reported is the
 // work's alone and not the benchmark's; lets the event loop run until a condition holds.
 
+#include "core/state/provider.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -56,6 +58,24 @@ inline bool runUntil(const std::function<bool()>& done, int limitMs = 120000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs the event loop until the container's workers have delivered and what their
+// values caused has been handled (two rounds in a row with nothing started or in flight).
+inline void settleProviders(state::ProviderContainer& container)
+{
+    int quietRounds = 0;
+    while (quietRounds < 2) {
+        if (container.hasWorkInFlight()) {
+            quietRounds = 0;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            continue;
+        }
+        const std::uint64_t started = container.workStarted();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        quietRounds = !container.hasWorkInFlight() && container.workStarted() == started ? quietRounds + 1 : 0;
+    }
 }
 
 } // namespace tavrel::bench

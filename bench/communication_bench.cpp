@@ -9,6 +9,7 @@
 //
 // Usage: bench_communication_bench [members] [rounds]
 
+#include "bench_support.h"
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
 #include "domain/providers/member_providers.h"
@@ -124,13 +125,25 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// Milliseconds that `work` takes, with the events it causes (layout, painting) handled.
-double timed(const std::function<void()>& work)
+// Milliseconds that `work` takes until the values it asked the workers for have arrived
+// and the events they cause (rebuild, layout, painting) are handled.
+double timed(state::ProviderContainer& container, const std::function<void()>& work)
 {
     QElapsedTimer timer;
     timer.start();
     work();
+    bench::settleProviders(container);
     settle();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds until the value of `provider` has arrived.
+template <typename P>
+double timedRead(state::ProviderContainer& container, const P& provider)
+{
+    QElapsedTimer timer;
+    timer.start();
+    bench::runUntil([&] { return !container.read(provider).isLoading(); });
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -185,7 +198,7 @@ int main(int argc, char** argv)
                 state::ProviderContainer container;
                 container.overrideWithValue(databaseProvider, db.database());
                 CommunicationListScreen* screen = nullptr;
-                f.cold.push_back(timed([&] {
+                f.cold.push_back(timed(container, [&] {
                     screen = make(container);
                     navigator.push(screen);
                 }));
@@ -194,16 +207,16 @@ int main(int argc, char** argv)
 
                 // Warm: the members are loaded; the list opens, with the panel or the
                 // list in view as it starts.
-                f.warm.push_back(timed([&] {
+                f.warm.push_back(timed(container, [&] {
                     screen = make(container);
                     navigator.push(screen);
                 }));
                 sizes[name] = static_cast<int>(screen->filteredMembers().size());
                 screen->setListInView(true);
                 settle();
-                f.keystroke.push_back(timed([&] { QTest::keyClick(screen->searchField(), Qt::Key_M); }));
+                f.keystroke.push_back(timed(container, [&] { QTest::keyClick(screen->searchField(), Qt::Key_M); }));
                 if (QComboBox* company = screen->choiceBox(FilterField::company); company && company->count() > 1)
-                    f.choice.push_back(timed([&] { company->setCurrentIndex(1); }));
+                    f.choice.push_back(timed(container, [&] { company->setCurrentIndex(1); }));
                 navigator.pop();
                 settle();
             }
@@ -216,8 +229,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         state::ProviderContainer fresh;
         fresh.overrideWithValue(databaseProvider, db.database());
-        reads.push_back(timed([&] { fresh.read(allMembersProvider); }));
-        keys.push_back(timed([&] { fresh.read(keyedAllMembersProvider); }));
+        reads.push_back(timedRead(fresh, allMembersProvider));
+        keys.push_back(timedRead(fresh, keyedAllMembersProvider));
     }
 
     std::printf("communication lists, %d members, %d rounds (median / minimum, ms):\n", members, rounds);

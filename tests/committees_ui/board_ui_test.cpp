@@ -13,7 +13,6 @@
 #include "presentation/member/member_card_screen.h"
 
 #include <QPlainTextEdit>
-#include <QThreadPool>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -83,7 +82,7 @@ TEST_F(BoardUi, AddReorderEndAnOfficeAndKeepItsHistory)
             && cardNames(board->cards()) == QStringList{QStringLiteral("Bernd Bauer"), QStringLiteral("Anna Adler")};
     }));
     // Had the second press started a second move, it would have ended by now.
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(waitUntil([&] { return !board->listGate()->isBusy(); }));
     settle();
     EXPECT_EQ(cardNames(board->cards()), (QStringList{QStringLiteral("Bernd Bauer"), QStringLiteral("Anna Adler")}));
 
@@ -273,8 +272,7 @@ TEST_F(BoardUi, LeavingTheAddScreenWhileItWritesStillRefreshesTheList)
     add->picker()->choose(0);
     add->addButton()->click();
     add->addButton()->click();
-    navigator->pop();
-    QThreadPool::globalInstance()->waitForDone();
+    navigator->pop(); // the add screen's end awaits its write
     ASSERT_TRUE(waitUntil([&] { return board->cards().size() == 1; }));
     EXPECT_EQ(boardCount(), 1);
     EXPECT_EQ(db->select(db->boardMembers).count(), 1);

@@ -186,7 +186,8 @@ QPushButton* MemberListScreen::categoryChip(MemberListCategory category) const
 
 void MemberListScreen::refresh()
 {
-    m_container.invalidate(filteredMembersProvider(m_query));
+    // Reads the members again, and with them the search.
+    m_container.invalidate(allMembersProvider);
 }
 
 void MemberListScreen::rebuild()
