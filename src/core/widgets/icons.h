@@ -60,6 +60,8 @@ enum class IconKind {
     shield,       // protection
     history,      // a clock with a turning arrow: out of date
     copy,         // two overlapping sheets
+    lock,         // a padlock
+    document,     // a sheet with a folded corner and lines
 };
 
 namespace icons {

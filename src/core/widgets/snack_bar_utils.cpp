@@ -3,10 +3,11 @@
 #include "core/theme/app_theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace tavrel {
 
@@ -22,14 +23,29 @@ NoticeHost::NoticeHost(QWidget* window) : QWidget(window)
 {
     setObjectName(QLatin1String(hostName));
     setAttribute(Qt::WA_StyledBackground, true);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("noticeText"));
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(m_label);
+    layout->addWidget(m_label, 1);
+    m_actionButton = new QPushButton(this);
+    m_actionButton->setObjectName(QStringLiteral("noticeAction"));
+    m_actionButton->setCursor(Qt::PointingHandCursor);
+    m_actionButton->setFlat(true);
+    m_actionButton->hide();
+    connect(m_actionButton, &QPushButton::clicked, this, &NoticeHost::triggerCurrentAction);
+    layout->addWidget(m_actionButton);
+    m_closeButton = new QPushButton(QStringLiteral("\u2715"), this);
+    m_closeButton->setObjectName(QStringLiteral("noticeClose"));
+    m_closeButton->setToolTip(QStringLiteral("Schließen"));
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setFlat(true);
+    m_closeButton->hide();
+    connect(m_closeButton, &QPushButton::clicked, this, &NoticeHost::dismissCurrent);
+    layout->addWidget(m_closeButton);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -61,9 +77,10 @@ int NoticeHost::displayTimeMs()
     return 4000;
 }
 
-void NoticeHost::enqueue(const QString& message, const QColor& background, int displayMs)
+void NoticeHost::enqueue(const QString& message, const QColor& background, int displayMs,
+                         std::optional<NoticeAction> action)
 {
-    m_queue.push_back({message, background, displayMs});
+    m_queue.push_back({message, background, displayMs, std::move(action)});
     if (!m_showing)
         showNext();
 }
@@ -86,6 +103,22 @@ QStringList NoticeHost::pendingMessages() const
     return result;
 }
 
+QString NoticeHost::currentActionLabel() const
+{
+    return m_showing && m_current.action ? m_current.action->label : QString();
+}
+
+void NoticeHost::triggerCurrentAction()
+{
+    if (!m_showing || !m_current.action)
+        return;
+    // The notice ends first: the action may open a window or show another notice.
+    const std::function<void()> run = m_current.action->run;
+    dismissCurrent();
+    if (run)
+        run();
+}
+
 void NoticeHost::dismissCurrent()
 {
     m_timer->stop();
@@ -102,13 +135,19 @@ void NoticeHost::showNext()
     m_queue.pop_front();
     m_showing = true;
     m_label->setText(m_current.message);
+    m_actionButton->setVisible(m_current.action.has_value());
+    m_actionButton->setText(m_current.action ? m_current.action->label : QString());
+    m_closeButton->setVisible(m_current.displayMs <= 0);
     setStyleSheet(QStringLiteral("QWidget#noticeHost { background-color: %1; } "
-                                 "QLabel#noticeText { color: white; font-size: 14px; }")
+                                 "QLabel#noticeText { color: white; font-size: 14px; } "
+                                 "QPushButton#noticeAction, QPushButton#noticeClose { color: white; "
+                                 "font-weight: bold; border: none; padding: 4px 8px; }")
                       .arg(cssColor(m_current.background)));
     place();
     show();
     raise();
-    m_timer->start(m_current.displayMs);
+    if (m_current.displayMs > 0)
+        m_timer->start(m_current.displayMs);
     Q_EMIT noticeShown(m_current.message);
 }
 
@@ -162,6 +201,15 @@ void SnackBarUtils::showErrorSnackBar(QWidget* context, const QString& message)
 void SnackBarUtils::showWarningSnackBar(QWidget* context, const QString& message)
 {
     showSnackBar(context, message, warningColor);
+}
+
+void SnackBarUtils::showActionSnackBar(QWidget* context, const QString& message, const QColor& background,
+                                       NoticeAction action, bool untilClosed)
+{
+    if (!isMounted(context))
+        return;
+    NoticeHost::forWindowOf(context)->enqueue(message, background, untilClosed ? 0 : 2 * NoticeHost::displayTimeMs(),
+                                              std::move(action));
 }
 
 } // namespace tavrel
