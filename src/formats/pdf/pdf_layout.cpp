@@ -1,5 +1,6 @@
 #include "formats/pdf/pdf_layout.h"
 
+#include <QGlyphRun>
 #include <QPageSize>
 #include <QPainter>
 #include <QTextLayout>
@@ -10,6 +11,24 @@
 #include <numeric>
 
 namespace tavrel::pdf::detail {
+
+// A shaped text kept as its glyphs: far smaller than the layout it came from, and
+// drawn without shaping it again.
+struct ShapedText {
+    struct Run {
+        QGlyphRun glyphs;
+        QColor colour;
+    };
+    struct Line {
+        double top = 0;
+        double bottom = 0;
+        int textStart = 0;
+        int textLength = 0;
+        std::vector<Run> runs;
+    };
+    QString text;
+    std::vector<Line> lines;
+};
 
 namespace {
 
@@ -62,10 +81,10 @@ QString plainText(const Text& text)
 }
 
 // Shapes the text; with `wrap` its lines break at `width`.
-std::shared_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap, LayoutContext& context)
+std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap, LayoutContext& context)
 {
     const TextStyle first = text.spans.empty() ? TextStyle() : text.spans.front().style;
-    auto layout = std::make_shared<QTextLayout>(plainText(text), context.font(first), context.device());
+    auto layout = std::make_unique<QTextLayout>(plainText(text), context.font(first), context.device());
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setAlignment(toQt(text.align));
@@ -85,7 +104,6 @@ std::shared_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap
         }
         layout->setFormats(ranges);
     }
-    layout->setCacheEnabled(true);
     layout->beginLayout();
     double y = 0;
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
@@ -95,6 +113,53 @@ std::shared_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap
     }
     layout->endLayout();
     return layout;
+}
+
+std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, bool wrap, LayoutContext& context);
+
+std::shared_ptr<const ShapedText> shape(const Text& text, double width, bool wrap, LayoutContext& context)
+{
+    if (text.spans.size() != 1)
+        return shapeUncached(text, width, wrap, context);
+    const Span& span = text.spans.front();
+    const QString key = QString::number(context.fontKey(span.style)) + QLatin1Char(' ') + QString::number(span.style.colour.rgba())
+        + QLatin1Char(' ') + QString::number(std::llround(width * 100)) + QLatin1Char(' ') + QString::number(int(text.align))
+        + (wrap ? QLatin1Char('w') : QLatin1Char('n')) + span.text;
+    std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
+    if (!cached)
+        cached = shapeUncached(text, width, wrap, context);
+    return cached;
+}
+
+std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, bool wrap, LayoutContext& context)
+{
+    const std::unique_ptr<QTextLayout> layout = shapeText(text, width, wrap, context);
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->text = layout->text();
+    shaped->lines.reserve(std::size_t(layout->lineCount()));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        ShapedText::Line out{line.y(), line.y() + line.height(), line.textStart(), line.textLength(), {}};
+        if (text.spans.size() <= 1) {
+            const QColor colour = text.spans.empty() ? QColor(Qt::black) : text.spans.front().style.colour;
+            for (const QGlyphRun& run : line.glyphRuns())
+                out.runs.push_back({run, colour});
+        } else {
+            // Each span keeps its colour: its glyphs are taken span by span.
+            int start = 0;
+            for (const Span& span : text.spans) {
+                const int end = start + int(span.text.size());
+                const int from = std::max(start, out.textStart);
+                const int to = std::min(end, out.textStart + out.textLength);
+                if (from < to)
+                    for (const QGlyphRun& run : line.glyphRuns(from, to - from))
+                        out.runs.push_back({run, span.style.colour});
+                start = end;
+            }
+        }
+        shaped->lines.push_back(std::move(out));
+    }
+    return shaped;
 }
 
 class SpacerFrag final : public Frag {
@@ -120,7 +185,7 @@ public:
     RuleFrag(double width, const Rule& rule) : Frag(rule.thickness), m_width(width), m_colour(rule.colour) {}
     void paint(PaintContext& context, QPointF topLeft) const override
     {
-        context.painter->fillRect(QRectF(topLeft, QSizeF(m_width, height())), m_colour);
+        context.shapes().fillRect(QRectF(topLeft, QSizeF(m_width, height())), m_colour);
     }
 
 private:
@@ -130,39 +195,40 @@ private:
 
 class TextFrag final : public Frag {
 public:
-    TextFrag(std::shared_ptr<QTextLayout> layout, int first, int end, QColor colour)
-        : Frag(bottomOf(*layout, end) - topOf(*layout, first)),
-          m_layout(std::move(layout)),
+    TextFrag(std::shared_ptr<const ShapedText> shaped, std::size_t first, std::size_t end)
+        : Frag(end > first ? shaped->lines[end - 1].bottom - shaped->lines[first].top : 0),
+          m_shaped(std::move(shaped)),
           m_first(first),
-          m_end(end),
-          m_colour(std::move(colour))
+          m_end(end)
     {
     }
 
     void paint(PaintContext& context, QPointF topLeft) const override
     {
-        context.painter->setPen(m_colour);
-        const QPointF origin = topLeft - QPointF(0, topOf(*m_layout, m_first));
-        for (int i = m_first; i < m_end; ++i)
-            m_layout->lineAt(i).draw(context.painter, origin);
-        if (context.texts && m_end > m_first) {
-            const QTextLine first = m_layout->lineAt(m_first);
-            const QTextLine last = m_layout->lineAt(m_end - 1);
-            QString shown = m_layout->text().mid(first.textStart(),
-                                                 last.textStart() + last.textLength() - first.textStart());
+        if (m_end <= m_first)
+            return;
+        const QPointF origin = topLeft - QPointF(0, m_shaped->lines[m_first].top);
+        for (std::size_t i = m_first; i < m_end; ++i)
+            for (const ShapedText::Run& run : m_shaped->lines[i].runs)
+                context.drawGlyphs(run.glyphs, origin, run.colour);
+        if (context.texts()) {
+            const ShapedText::Line& first = m_shaped->lines[m_first];
+            const ShapedText::Line& last = m_shaped->lines[m_end - 1];
+            QString shown = m_shaped->text.mid(first.textStart, last.textStart + last.textLength - first.textStart);
             // A piece that ends at a line break does not show the break.
             if (shown.endsWith(QChar::LineSeparator))
                 shown.chop(1);
             shown.replace(QChar::LineSeparator, QLatin1Char('\n'));
-            context.texts->append(shown);
+            context.texts()->append(shown);
         }
     }
 
     std::optional<Split> split(double available, bool force) const override
     {
-        const double top = topOf(*m_layout, m_first);
-        int end = m_first;
-        while (end < m_end && bottomOf(*m_layout, end + 1) - top <= available + tolerance)
+        const std::vector<ShapedText::Line>& lines = m_shaped->lines;
+        const double top = lines[m_first].top;
+        std::size_t end = m_first;
+        while (end < m_end && lines[end].bottom - top <= available + tolerance)
             ++end;
         if (end == m_first) {
             if (!force || m_end - m_first < 2)
@@ -171,28 +237,13 @@ public:
         }
         if (end >= m_end)
             return std::nullopt;
-        return Split{std::make_shared<TextFrag>(m_layout, m_first, end, m_colour),
-                     std::make_shared<TextFrag>(m_layout, end, m_end, m_colour)};
+        return Split{std::make_shared<TextFrag>(m_shaped, m_first, end), std::make_shared<TextFrag>(m_shaped, end, m_end)};
     }
 
 private:
-    static double topOf(const QTextLayout& layout, int line)
-    {
-        return line < layout.lineCount() ? layout.lineAt(line).y() : 0;
-    }
-    // The bottom of the lines before `end`.
-    static double bottomOf(const QTextLayout& layout, int end)
-    {
-        if (end <= 0)
-            return 0;
-        const QTextLine line = layout.lineAt(end - 1);
-        return line.y() + line.height();
-    }
-
-    std::shared_ptr<QTextLayout> m_layout;
-    int m_first;
-    int m_end;
-    QColor m_colour;
+    std::shared_ptr<const ShapedText> m_shaped;
+    std::size_t m_first;
+    std::size_t m_end;
 };
 
 class FieldFrag final : public Frag {
@@ -203,7 +254,7 @@ public:
     }
     void paint(PaintContext& context, QPointF topLeft) const override
     {
-        context.fields->push_back({m_field, context.page, QRectF(topLeft, QSizeF(m_width, height()))});
+        context.placeField({m_field, context.page(), QRectF(topLeft, QSizeF(m_width, height()))});
     }
 
 private:
@@ -315,7 +366,7 @@ public:
 
     void paint(PaintContext& context, QPointF topLeft) const override
     {
-        QPainter& p = *context.painter;
+        QPainter& p = context.shapes();
         if (m_look.fill || m_look.borderWidth > 0) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
@@ -427,12 +478,12 @@ public:
 
     void paint(PaintContext& context, QPointF topLeft) const override
     {
+        std::vector<double> bottoms;
         double y = topLeft.y();
-        bool first = true;
         auto paintOne = [&](const LaidRow& row) {
-            paintRow(context, row, topLeft.x(), y, first);
+            paintRow(context, row, topLeft.x(), y);
             y += row.height;
-            first = false;
+            bottoms.push_back(y);
         };
         for (const LaidRow& row : m_table->header)
             paintOne(row);
@@ -440,6 +491,21 @@ public:
             paintOne(*m_leading);
         for (std::size_t i = m_begin; i < m_end; ++i)
             paintOne(m_table->rows[i]);
+        if (m_table->borderWidth <= 0 || bottoms.empty())
+            return;
+        // The lines of the whole piece at once: one per row edge, one per column edge.
+        QPainter& p = context.shapes();
+        QPen pen(m_table->borderColour, m_table->borderWidth);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        const std::vector<double>& x = m_table->columnX;
+        const double left = topLeft.x() + x.front();
+        const double right = topLeft.x() + x.back();
+        p.drawLine(QPointF(left, topLeft.y()), QPointF(right, topLeft.y()));
+        for (double bottom : bottoms)
+            p.drawLine(QPointF(left, bottom), QPointF(right, bottom));
+        for (double edge : x)
+            p.drawLine(QPointF(topLeft.x() + edge, topLeft.y()), QPointF(topLeft.x() + edge, y));
     }
 
     std::optional<Split> split(double available, bool force) const override
@@ -478,13 +544,12 @@ public:
     }
 
 private:
-    void paintRow(PaintContext& context, const LaidRow& row, double left, double top, bool first) const
+    void paintRow(PaintContext& context, const LaidRow& row, double left, double top) const
     {
-        QPainter& p = *context.painter;
+        QPainter& p = context.shapes();
         const std::vector<double>& x = m_table->columnX;
-        const double width = x.back() - x.front();
         if (row.fill)
-            p.fillRect(QRectF(left + x.front(), top, width, row.height), *row.fill);
+            p.fillRect(QRectF(left + x.front(), top, x.back() - x.front(), row.height), *row.fill);
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const LaidCell& cell = row.cells[c];
             const QRectF box(left + x[c], top, x[c + 1] - x[c], row.height);
@@ -494,17 +559,6 @@ private:
             cell.content->paint(context, QPointF(box.left() + cell.padding.left,
                                                  top + cell.padding.top + alignOffset(cell.align, free)));
         }
-        if (m_table->borderWidth <= 0)
-            return;
-        QPen pen(m_table->borderColour, m_table->borderWidth);
-        pen.setCapStyle(Qt::SquareCap);
-        p.setPen(pen);
-        const double right = left + x.back();
-        if (first)
-            p.drawLine(QPointF(left + x.front(), top), QPointF(right, top));
-        p.drawLine(QPointF(left + x.front(), top + row.height), QPointF(right, top + row.height));
-        for (double edge : x)
-            p.drawLine(QPointF(left + edge, top), QPointF(left + edge, top + row.height));
     }
 
     std::shared_ptr<const LaidTable> m_table;
@@ -554,13 +608,15 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
         table->header.push_back(layoutRow(row));
         table->headerHeight += table->header.back().height;
     }
+    // All on the calling thread: the glyphs refer to font engines of the thread that
+    // shaped them, and Qt ends those with their thread.
     table->rows.reserve(source.rows.size());
+    for (const TableRow& row : source.rows)
+        table->rows.push_back(layoutRow(row));
     table->rowTops.reserve(source.rows.size() + 1);
     table->rowTops.push_back(0);
-    for (const TableRow& row : source.rows) {
-        table->rows.push_back(layoutRow(row));
-        table->rowTops.push_back(table->rowTops.back() + table->rows.back().height);
-    }
+    for (const LaidRow& row : table->rows)
+        table->rowTops.push_back(table->rowTops.back() + row.height);
     const std::size_t count = table->rows.size();
     return std::make_shared<TableFrag>(std::move(table), 0, count, nullptr);
 }
@@ -625,6 +681,49 @@ std::optional<Split> Frag::split(double, bool) const
     return std::nullopt;
 }
 
+QPainter& PaintContext::shapes()
+{
+    flush();
+    return *m_painter;
+}
+
+void PaintContext::drawGlyphs(const QGlyphRun& run, QPointF offset, const QColor& colour)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.isEmpty())
+        return;
+    // Underlined or right-to-left runs go as they are: Qt draws their decoration.
+    if (run.underline() || run.overline() || run.strikeOut() || run.isRightToLeft()) {
+        QPainter& p = shapes();
+        p.setPen(colour);
+        p.drawGlyphRun(offset, run);
+        return;
+    }
+    const QRawFont font = run.rawFont();
+    auto batch = std::find_if(m_batches.begin(), m_batches.end(),
+                              [&](const Batch& b) { return b.colour == colour && b.font == font; });
+    if (batch == m_batches.end()) {
+        m_batches.push_back({font, colour, {}, {}});
+        batch = m_batches.end() - 1;
+    }
+    batch->glyphs.append(glyphs);
+    for (const QPointF& position : run.positions())
+        batch->positions.append(position + offset);
+}
+
+void PaintContext::flush()
+{
+    for (Batch& batch : m_batches) {
+        QGlyphRun run;
+        run.setRawFont(batch.font);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        m_painter->setPen(batch.colour);
+        m_painter->drawGlyphRun(QPointF(0, 0), run);
+    }
+    m_batches.clear();
+}
+
 LayoutContext::LayoutContext(QPaintDevice* device, Theme theme) : m_device(device), m_theme(std::move(theme)) {}
 
 double LayoutContext::sizeOf(const TextStyle& style) const
@@ -632,11 +731,16 @@ double LayoutContext::sizeOf(const TextStyle& style) const
     return style.size > 0 ? style.size : m_theme.fontSize;
 }
 
+quint64 LayoutContext::fontKey(const TextStyle& style) const
+{
+    return (quint64(std::llround(sizeOf(style) * 100)) << 3) | (style.bold ? 1u : 0u) | (style.italic ? 2u : 0u)
+        | (style.underline ? 4u : 0u);
+}
+
 QFont LayoutContext::font(const TextStyle& style)
 {
     const double size = sizeOf(style);
-    const quint64 key = (quint64(std::llround(size * 100)) << 3) | (style.bold ? 1u : 0u)
-        | (style.italic ? 2u : 0u) | (style.underline ? 4u : 0u);
+    const quint64 key = fontKey(style);
     auto found = m_fonts.constFind(key);
     if (found != m_fonts.constEnd())
         return *found;
@@ -657,10 +761,9 @@ FragPtr layoutBlock(const Block& block, double width, LayoutContext& context)
     return std::visit(
         Overloaded{
             [&](const Text& text) -> FragPtr {
-                auto layout = shapeText(text, width, true, context);
-                const int lines = layout->lineCount();
-                const QColor colour = text.spans.empty() ? QColor(Qt::black) : text.spans.front().style.colour;
-                return std::make_shared<TextFrag>(std::move(layout), 0, lines, colour);
+                auto shaped = shape(text, width, true, context);
+                const std::size_t lines = shaped->lines.size();
+                return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
             },
             [&](const Spacer& spacer) -> FragPtr { return std::make_shared<SpacerFrag>(spacer.height); },
             [&](const Rule& rule) -> FragPtr { return std::make_shared<RuleFrag>(width, rule); },
@@ -753,8 +856,9 @@ void paintFooterText(const QString& text, const TextStyle& style, HAlign align, 
 {
     if (text.isEmpty())
         return;
-    auto layout = shapeText(Text{{Span{text, style}}, align}, width, false, context);
-    TextFrag(layout, 0, layout->lineCount(), style.colour).paint(paint, topLeft);
+    auto shaped = shape(Text{{Span{text, style}}, align}, width, false, context);
+    const std::size_t lines = shaped->lines.size();
+    TextFrag(std::move(shaped), 0, lines).paint(paint, topLeft);
 }
 
 SectionLayout layoutSectionFrame(const Section& section, LayoutContext& context)

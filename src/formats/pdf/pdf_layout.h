@@ -7,7 +7,9 @@
 #include "formats/pdf/pdf_writer.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QPointF>
 #include <QSizeF>
 
@@ -20,14 +22,46 @@ class QPaintDevice;
 
 namespace tavrel::pdf::detail {
 
-struct PaintContext {
-    QPainter* painter = nullptr;
-    int page = 0;
-    std::vector<PlacedField>* fields = nullptr;
-    QStringList* texts = nullptr; // null when nobody asked for the texts
+// Draws one page. Glyphs of one font and colour are gathered and handed to Qt as one
+// run: each run Qt draws costs a whole text object in the file, and a table page holds
+// thousands of cells. Shapes flush what was gathered first, so nothing is drawn out of
+// order.
+class PaintContext {
+public:
+    PaintContext(QPainter* painter, int page, std::vector<PlacedField>* fields, QStringList* texts)
+        : m_painter(painter), m_page(page), m_fields(fields), m_texts(texts)
+    {
+    }
+    ~PaintContext() { flush(); }
+    PaintContext(const PaintContext&) = delete;
+    PaintContext& operator=(const PaintContext&) = delete;
+
+    // The painter for anything but text.
+    QPainter& shapes();
+    void drawGlyphs(const QGlyphRun& run, QPointF offset, const QColor& colour);
+    void flush();
+
+    int page() const { return m_page; }
+    void placeField(const PlacedField& field) { m_fields->push_back(field); }
+    // Null when nobody asked for the texts.
+    QStringList* texts() const { return m_texts; }
+
+private:
+    struct Batch {
+        QRawFont font;
+        QColor colour;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    QPainter* m_painter;
+    int m_page;
+    std::vector<PlacedField>* m_fields;
+    QStringList* m_texts;
+    std::vector<Batch> m_batches;
 };
 
 class Frag;
+struct ShapedText;
 using FragPtr = std::shared_ptr<const Frag>;
 
 struct Split {
@@ -62,11 +96,16 @@ public:
     QPaintDevice* device() const { return m_device; }
     QFont font(const TextStyle& style);
     double sizeOf(const TextStyle& style) const;
+    // Texts of one style shaped at one width, shared: lists repeat their cities,
+    // companies and dates many times over.
+    std::shared_ptr<const ShapedText>& shapedText(const QString& key) { return m_shaped[key]; }
+    quint64 fontKey(const TextStyle& style) const;
 
 private:
     QPaintDevice* m_device;
     Theme m_theme;
     QHash<quint64, QFont> m_fonts;
+    QHash<QString, std::shared_ptr<const ShapedText>> m_shaped;
 };
 
 FragPtr layoutBlock(const Block& block, double width, LayoutContext& context);

@@ -75,7 +75,7 @@ QByteArray writePdf(const Document& document, LayoutReport* report)
             }
             writer.newPage();
         }
-        detail::PaintContext paint{&painter, i, &fields, report ? &texts[std::size_t(i)] : nullptr};
+        detail::PaintContext paint(&painter, i, &fields, report ? &texts[std::size_t(i)] : nullptr);
         const QMarginsF& margins = section.frame.margins;
         frame.header->paint(paint, QPointF(margins.left(), margins.top()));
         for (const detail::PlacedFrag& placed : pages[std::size_t(i)].body)
