@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/exceptions.h"
+#include "domain/providers/export_providers.h"
 #include "domain/services/export/export_filename.h"
 #include "domain/services/export/export_service.h"
 #include "domain/services/export/exporter_base.h"
@@ -138,6 +139,14 @@ TEST(ExporterBaseFonts, ThemeUsesRobotoAndNeedAppearancesIsASwitch)
     EXPECT_NEAR(section.frame.margins.bottom(), 56.69, 0.01);
 }
 
+TEST(ExportServiceProvider, GivesOneServiceForTheScreens)
+{
+    state::ProviderContainer container;
+    const auto service = container.read(exportServiceProvider);
+    ASSERT_NE(service, nullptr);
+    EXPECT_EQ(container.read(exportServiceProvider), service);
+}
+
 TEST_F(Saving, ChosenPathIsWrittenWhole)
 {
     fakes.fileDialogs.answerWith(target(QStringLiteral("liste.pdf")));
@@ -258,6 +267,16 @@ TEST_F(Saving, PasswordIsUsedAsTypedAndTheWorkbookEncrypted)
     EXPECT_TRUE(isEncryptedOfficeFile(written));
     EXPECT_EQ(decryptOfficeFile(written, QStringLiteral(" Geheim ")), workbook);
     EXPECT_THROW(decryptOfficeFile(written, QStringLiteral("Geheim")), ImportException);
+}
+
+TEST_F(Saving, ScreenClosedWhileThePasswordWasAskedSavesNothing)
+{
+    const SaveOutcome outcome = waitFor(service.saveExcelFile(&screen, "PK", QStringLiteral("a.xlsx"), [](QWidget* context) {
+        context->hide();
+        return QString();
+    }));
+    EXPECT_EQ(outcome.status, SaveStatus::cancelled);
+    EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());
 }
 
 TEST_F(Saving, ScreenClosedDuringEncryptionSavesNothing)

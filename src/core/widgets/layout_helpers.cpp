@@ -1,6 +1,8 @@
 #include "core/widgets/layout_helpers.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tavrel::layout {
@@ -41,6 +43,29 @@ QLabel* centredImage(QWidget* parent)
     auto* label = new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& heading, int spacing, const QString& headingName)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(spacing);
+    auto* title = new QLabel(heading, dialog);
+    title->setObjectName(headingName);
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setPixelSize(19);
+    title->setFont(font);
+    column->addWidget(title);
+    return column;
+}
+
+QPushButton* dialogButton(const QString& text, QWidget* parent, const QString& variant)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", variant);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace tavrel::layout

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QString>
 
+class QDialog;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -21,5 +23,14 @@ void setTextColor(QLabel* label, const QColor& color);
 
 // A label that shows a pixmap and nothing else, centred.
 QLabel* centredImage(QWidget* parent);
+
+// The column of a small dialog: the common margins and the heading on top (a label
+// with the given object name).
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& heading, int spacing,
+                          const QString& headingName = QStringLiteral("dialogHeading"));
+
+// A dialog button in one of the theme's variants ("text", "filled", "outlined") that
+// Enter does not press by itself.
+QPushButton* dialogButton(const QString& text, QWidget* parent, const QString& variant = QStringLiteral("text"));
 
 } // namespace tavrel::layout

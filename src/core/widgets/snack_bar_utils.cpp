@@ -31,21 +31,20 @@ NoticeHost::NoticeHost(QWidget* window) : QWidget(window)
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_label, 1);
-    m_actionButton = new QPushButton(this);
-    m_actionButton->setObjectName(QStringLiteral("noticeAction"));
-    m_actionButton->setCursor(Qt::PointingHandCursor);
-    m_actionButton->setFlat(true);
-    m_actionButton->hide();
-    connect(m_actionButton, &QPushButton::clicked, this, &NoticeHost::triggerCurrentAction);
-    layout->addWidget(m_actionButton);
-    m_closeButton = new QPushButton(QStringLiteral("\u2715"), this);
-    m_closeButton->setObjectName(QStringLiteral("noticeClose"));
+    // The action and, on notices that wait for the user, the closing cross.
+    auto flatButton = [this, layout](const QString& name, const QString& text, void (NoticeHost::*onClick)()) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(name);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFlat(true);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, onClick);
+        layout->addWidget(button);
+        return button;
+    };
+    m_actionButton = flatButton(QStringLiteral("noticeAction"), QString(), &NoticeHost::triggerCurrentAction);
+    m_closeButton = flatButton(QStringLiteral("noticeClose"), QStringLiteral("\u2715"), &NoticeHost::dismissCurrent);
     m_closeButton->setToolTip(QStringLiteral("Schließen"));
-    m_closeButton->setCursor(Qt::PointingHandCursor);
-    m_closeButton->setFlat(true);
-    m_closeButton->hide();
-    connect(m_closeButton, &QPushButton::clicked, this, &NoticeHost::dismissCurrent);
-    layout->addWidget(m_closeButton);
 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);

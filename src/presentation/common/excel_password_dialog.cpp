@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/layout_helpers.h"
 #include "domain/services/export/export_service.h"
 
 #include <QAction>
@@ -19,16 +20,7 @@ ExcelPasswordDialog::ExcelPasswordDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("excelPasswordDialog"));
     setWindowTitle(QStringLiteral("Excel-Datei schützen?"));
     setMinimumWidth(440);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
-
-    auto* heading = new QLabel(windowTitle(), this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(19);
-    heading->setFont(headingFont);
-    column->addWidget(heading);
+    QVBoxLayout* column = layout::dialogColumn(this, windowTitle(), 12);
 
     auto* text = new QLabel(QStringLiteral("Optional kann die Datei mit einem Passwort verschlüsselt werden "
                                            "(öffnet sich in Excel nur mit Kennwort)."),
@@ -67,15 +59,9 @@ ExcelPasswordDialog::ExcelPasswordDialog(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    m_cancel->setAutoDefault(false);
-    m_withoutPassword = new QPushButton(QStringLiteral("Ohne Passwort"), this);
-    m_withoutPassword->setProperty("variant", QStringLiteral("text"));
-    m_withoutPassword->setAutoDefault(false);
-    m_export = new QPushButton(QStringLiteral("Exportieren"), this);
-    m_export->setProperty("variant", QStringLiteral("filled"));
-    m_export->setAutoDefault(false);
+    m_cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
+    m_withoutPassword = layout::dialogButton(QStringLiteral("Ohne Passwort"), this);
+    m_export = layout::dialogButton(QStringLiteral("Exportieren"), this, QStringLiteral("filled"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_withoutPassword);
     buttons->addWidget(m_export);

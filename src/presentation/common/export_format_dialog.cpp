@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/layout_helpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,15 +22,7 @@ ExportFormatDialog::ExportFormatDialog(const QString& title, bool showFormblatt,
     setObjectName(QStringLiteral("exportFormatDialog"));
     setWindowTitle(title);
     setMinimumWidth(360);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
-    auto* heading = new QLabel(title, this);
-    heading->setTextFormat(Qt::PlainText);
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(19);
-    heading->setFont(headingFont);
-    column->addWidget(heading);
+    QVBoxLayout* column = layout::dialogColumn(this, title, 6);
     column->addSpacing(8);
 
     addRow(ExportFormat::excel, IconKind::table, kGreen, QStringLiteral("Excel (.xlsx)"),
@@ -43,9 +36,7 @@ ExportFormatDialog::ExportFormatDialog(const QString& title, bool showFormblatt,
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    m_cancel->setAutoDefault(false);
+    m_cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_cancel);
     column->addSpacing(8);

@@ -16,8 +16,8 @@
 namespace tavrel {
 
 // Runs `work` on a worker thread; its result, or the exception it threw (itself, not a
-// wrapper), comes back through the future. The work gets only copies it owns.
-// TODO(merge): hand this to the shared job runner of src/core/jobs once it exists.
+// wrapper), comes back through the future. The work gets only copies it owns. For now a
+// plain thread-pool task; the shared job runner takes its place once there is one.
 template <typename T>
 QFuture<T> runExportWork(std::function<T()> work)
 {
