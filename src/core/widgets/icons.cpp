@@ -49,6 +49,13 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.setBrush(color);
         p.drawEllipse(QPointF(12, 16.5), 1.3, 1.3);
         break;
+    case IconKind::info:
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
+        break;
     case IconKind::refresh:
         p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 290 * 16);
         fillTriangle(p, color, {QPointF(13.5, 2.5), QPointF(19, 5.5), QPointF(13.5, 9)});

@@ -60,6 +60,7 @@ enum class IconKind {
     shield,       // protection
     history,      // a clock with a turning arrow: out of date
     copy,         // two overlapping sheets
+    info,         // a circle with an "i": a description
     lock,         // a padlock
     document,     // a sheet with a folded corner and lines
 };

@@ -6,9 +6,6 @@
 
 namespace tavrel {
 
-namespace {
-
-// An async value's list, or its failure passed on unchanged.
 QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
 {
     if (value.hasError())
@@ -17,8 +14,6 @@ QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
         throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
     return value.value();
 }
-
-} // namespace
 
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
     "allMembersProvider", [](state::Ref& ref) {

@@ -1,5 +1,7 @@
 #include "domain/services/template_service.h"
 
+#include "domain/services/data_validation_service.h"
+
 namespace tavrel {
 
 namespace {
@@ -13,12 +15,7 @@ QString orEmpty(const std::optional<QString>& value)
 
 QString TemplateService::famRsText(const std::optional<QString>& famRs)
 {
-    if (!famRs)
-        return QStringLiteral("Nein");
-    const QString v = famRs->trimmed().toLower();
-    if (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("nein"))
-        return QStringLiteral("Nein");
-    return QStringLiteral("Ja");
+    return DataValidationService::isFamRsMissing(famRs) ? QStringLiteral("Nein") : QStringLiteral("Ja");
 }
 
 QString TemplateService::fillTemplate(const QString& templateText, const MemberData& member,
@@ -72,6 +69,17 @@ QString TemplateService::fillSignature(const QString& signature, const SettingsD
     QString text = signature;
     for (const auto& [placeholder, value] : steps)
         text.replace(QLatin1String(placeholder), value);
+    return text;
+}
+
+QString TemplateService::fillBulkTemplate(const QString& templateText, const SettingsData& settings)
+{
+    // One text goes to every recipient, so the placeholders of a single member go, and
+    // only then the signature comes in: whatever it brings stays as written.
+    QString text = templateText;
+    for (const char* placeholder : {"{{firstName}}", "{{lastName}}", "{{memberId}}", "{{company}}", "{{location}}"})
+        text.remove(QLatin1String(placeholder));
+    text.replace(QLatin1String("{{signature}}"), fillSignature(orEmpty(settings.emailSignature), settings));
     return text;
 }
 

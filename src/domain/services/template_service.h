@@ -19,6 +19,11 @@ public:
                                 const std::optional<QString>& signature,
                                 std::optional<int> jubileeYears = std::nullopt);
     static QString fillSignature(const QString& signature, const SettingsData& settings);
+    // The body of one e-mail to many members: the member placeholders first-name,
+    // last-name, member number, company and location removed, then "{{signature}}"
+    // filled with the stored signature (none: the empty text). Every other placeholder
+    // stays as written.
+    static QString fillBulkTemplate(const QString& templateText, const SettingsData& settings);
 
     // The family-legal-protection flag as "Ja" or "Nein".
     static QString famRsText(const std::optional<QString>& famRs);

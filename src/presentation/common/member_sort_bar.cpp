@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace tavrel {
 
@@ -113,35 +114,35 @@ void MemberSortBar::rebuild()
     }
 }
 
+MemberSortBar::SortKey MemberSortBar::sortKeyOf(const MemberData& m, MemberSortField field)
+{
+    if (field == MemberSortField::name)
+        return {m.lastName.toLower(), m.firstName.toLower()};
+    return {m.ogName.value_or(QString()).toLower(), m.lastName.toLower()};
+}
+
+bool MemberSortBar::sortsBefore(const SortKey& a, const SortKey& b, MemberSortOrder order)
+{
+    int c = QStringView(a.primary).compare(QStringView(b.primary), Qt::CaseSensitive);
+    if (c == 0)
+        c = QStringView(a.secondary).compare(QStringView(b.secondary), Qt::CaseSensitive);
+    return order == MemberSortOrder::asc ? c < 0 : c > 0;
+}
+
 QList<MemberData> MemberSortBar::sortMembers(const QList<MemberData>& members, MemberSortField field,
                                             MemberSortOrder order)
 {
     // Lower-case once per member rather than once per comparison.
-    struct Keyed {
-        QString first;
-        QString second;
-        qsizetype index;
-    };
-    std::vector<Keyed> keys;
+    std::vector<std::pair<SortKey, qsizetype>> keys;
     keys.reserve(members.size());
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const MemberData& m = members[i];
-        if (field == MemberSortField::name)
-            keys.push_back({m.lastName.toLower(), m.firstName.toLower(), i});
-        else
-            keys.push_back({m.ogName.value_or(QString()).toLower(), m.lastName.toLower(), i});
-    }
-    const int factor = order == MemberSortOrder::asc ? 1 : -1;
-    std::sort(keys.begin(), keys.end(), [factor](const Keyed& a, const Keyed& b) {
-        int c = QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive);
-        if (c == 0)
-            c = QStringView(a.second).compare(QStringView(b.second), Qt::CaseSensitive);
-        return c * factor < 0;
-    });
+    for (qsizetype i = 0; i < members.size(); ++i)
+        keys.emplace_back(sortKeyOf(members[i], field), i);
+    std::sort(keys.begin(), keys.end(),
+              [order](const auto& a, const auto& b) { return sortsBefore(a.first, b.first, order); });
     QList<MemberData> sorted;
     sorted.reserve(members.size());
-    for (const Keyed& k : keys)
-        sorted.append(members[k.index]);
+    for (const auto& key : keys)
+        sorted.append(members[key.second]);
     return sorted;
 }
 

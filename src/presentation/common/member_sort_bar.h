@@ -42,6 +42,16 @@ public:
     static QList<MemberData> sortMembers(const QList<MemberData>& members, MemberSortField field,
                                          MemberSortOrder order);
 
+    // The texts a member is ordered by under `field`: the key and its tie-break,
+    // lower-cased. Lists that sort often keep them rather than making them per sort.
+    struct SortKey {
+        QString primary;
+        QString secondary;
+    };
+    static SortKey sortKeyOf(const MemberData& member, MemberSortField field);
+    // The order of sortMembers on such keys.
+    static bool sortsBefore(const SortKey& a, const SortKey& b, MemberSortOrder order);
+
 private:
     void rebuild();
 
