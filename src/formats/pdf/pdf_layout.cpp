@@ -115,22 +115,6 @@ std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap
     return layout;
 }
 
-std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, bool wrap, LayoutContext& context);
-
-std::shared_ptr<const ShapedText> shape(const Text& text, double width, bool wrap, LayoutContext& context)
-{
-    if (text.spans.size() != 1)
-        return shapeUncached(text, width, wrap, context);
-    const Span& span = text.spans.front();
-    const QString key = QString::number(context.fontKey(span.style)) + QLatin1Char(' ') + QString::number(span.style.colour.rgba())
-        + QLatin1Char(' ') + QString::number(std::llround(width * 100)) + QLatin1Char(' ') + QString::number(int(text.align))
-        + (wrap ? QLatin1Char('w') : QLatin1Char('n')) + span.text;
-    std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
-    if (!cached)
-        cached = shapeUncached(text, width, wrap, context);
-    return cached;
-}
-
 std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, bool wrap, LayoutContext& context)
 {
     const std::unique_ptr<QTextLayout> layout = shapeText(text, width, wrap, context);
@@ -160,6 +144,24 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
         shaped->lines.push_back(std::move(out));
     }
     return shaped;
+}
+
+// Single-span texts of equal style, width and text are shaped once per document.
+std::shared_ptr<const ShapedText> shape(const Text& text, double width, bool wrap, LayoutContext& context)
+{
+    if (text.spans.size() != 1)
+        return shapeUncached(text, width, wrap, context);
+    const Span& span = text.spans.front();
+    QString key;
+    key.reserve(span.text.size() + 48);
+    for (qint64 part : {qint64(context.fontKey(span.style)), qint64(span.style.colour.rgba()),
+                        qint64(std::llround(width * 100)), qint64(text.align), qint64(wrap)})
+        key += QString::number(part) + QLatin1Char(' ');
+    key += span.text;
+    std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
+    if (!cached)
+        cached = shapeUncached(text, width, wrap, context);
+    return cached;
 }
 
 class SpacerFrag final : public Frag {
