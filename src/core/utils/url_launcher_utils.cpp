@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tavrel {
@@ -109,6 +110,13 @@ QString UrlLauncherUtils::cleanPhoneNumber(const QString& phone)
     return cleaned;
 }
 
+QString UrlLauncherUtils::firstEmailAddress(const QString& field)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    const QStringList addresses = field.split(separators, Qt::SkipEmptyParts);
+    return addresses.isEmpty() ? QString() : addresses.first();
+}
+
 QString UrlLauncherUtils::buildMailtoLink(const QString& recipient,
                                           const std::optional<QString>& subject,
                                           const std::optional<QString>& body, const QStringList& bcc)
@@ -118,9 +126,14 @@ QString UrlLauncherUtils::buildMailtoLink(const QString& recipient,
         parts << QStringLiteral("subject=") + encodeComponent(*subject);
     if (body)
         parts << QStringLiteral("body=") + encodeComponent(*body);
-    if (!bcc.isEmpty())
-        parts << QStringLiteral("bcc=") + encodeComponent(bcc.join(QLatin1Char(',')));
-    const QString to = QString::fromLatin1(QUrl::toPercentEncoding(recipient, QByteArrayLiteral("!*'()@")));
+    QStringList blindCopies;
+    for (const QString& field : bcc)
+        if (const QString address = firstEmailAddress(field); !address.isEmpty())
+            blindCopies << address;
+    if (!blindCopies.isEmpty())
+        parts << QStringLiteral("bcc=") + encodeComponent(blindCopies.join(QLatin1Char(',')));
+    const QString to =
+        QString::fromLatin1(QUrl::toPercentEncoding(firstEmailAddress(recipient), QByteArrayLiteral("!*'()@")));
     QString link = QStringLiteral("mailto:") + to;
     if (!parts.isEmpty())
         link += QLatin1Char('?') + parts.join(QLatin1Char('&'));

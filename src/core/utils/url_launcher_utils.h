@@ -34,8 +34,13 @@ public:
     static QString encodeComponent(const QString& text);
     // Every character but the ASCII digits and "+" removed.
     static QString cleanPhoneNumber(const QString& phone);
+    // The first address of an e-mail field. A field may hold several addresses
+    // separated by commas, semicolons or blanks; only the first becomes a recipient,
+    // so that a field can never add recipients the user does not see.
+    static QString firstEmailAddress(const QString& field);
     // "mailto:" link: the recipient encoded (its "@" kept) so that it cannot add header
-    // fields of its own, then subject, body and the blind copies joined with ",".
+    // fields of its own, then subject, body and the blind copies joined with ",". The
+    // recipient and each blind-copy entry are reduced to their first address.
     static QString buildMailtoLink(const QString& recipient,
                                    const std::optional<QString>& subject = std::nullopt,
                                    const std::optional<QString>& body = std::nullopt,

@@ -22,4 +22,9 @@ void setTextColor(QLabel* label, const QColor& color);
 // A label that shows a pixmap and nothing else, centred.
 QLabel* centredImage(QWidget* parent);
 
+// A tool tip that shows data (names from a file or the database) as the text it is:
+// Qt renders a tool tip that looks like markup as rich text, so such a text is
+// escaped and marked as rich text; any other text stays as it is.
+QString plainToolTip(const QString& text);
+
 } // namespace tavrel::layout

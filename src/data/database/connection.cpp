@@ -14,6 +14,10 @@ namespace {
 // own statements are far fewer, only lists of varying length (IN (...)) add up.
 constexpr qsizetype kStatementCacheLimit = 256;
 
+// How long a statement waits for a lock that another connection holds (a second
+// program importing) before it fails as busy.
+constexpr int kBusyTimeoutMs = 5000;
+
 QString savepointName(int depth)
 {
     return QStringLiteral("tavrel_savepoint_%1").arg(depth);
@@ -36,6 +40,7 @@ Connection::Connection(const QString& filePath) : m_filePath(filePath)
         throw SqliteException(rc & 0xff, extended, message, QString());
     }
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 }
 
 Connection::~Connection()
