@@ -696,7 +696,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                 } else if (name == "c" && inRow) {
                     // Cells that repeat a column would let one row grow without end.
                     if (cells.size() >= size_t(kMaxColumns))
-                        notAWorkbook(QStringLiteral("mehr als %L1 Zellen in Zeile %2").arg(kMaxColumns).arg(rowIndex + 1));
+                        tooLarge(QStringLiteral("mehr als %L1 Zellen in Zeile %2").arg(kMaxColumns).arg(rowIndex + 1));
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;

@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "formats/office_crypto.h"
 #include "formats/workbook_source.h"
+#include "formats/zip_archive.h"
 #include "formats/zip_package.h"
 
 using namespace tavrel;
@@ -136,6 +137,31 @@ TEST(ZipPackageTest, UnprotectedCopyKeepsEveryEntry)
     const XlsxReader reader(copy);
     EXPECT_EQ(reader.sheetNames(), headerList({"Zweites Blatt", "Mitglieder"}));
     EXPECT_EQ(reader.readSheet(1).rowCount(), 6);
+}
+
+TEST(ZipPackageTest, AesPackagesOf7ZipGiveTheWorkbookOfTheirParts)
+{
+    const XlsxReader original(readFixture(QStringLiteral("openpyxl_members.xlsx")));
+    for (const char* name : {"zip_7z_aes256.xlsx", "zip_7z_aes128.xlsx"}) {
+        const XlsxReader reader(unprotectZipPackage(readFixture(QString::fromLatin1(name)), kPassword));
+        EXPECT_EQ(reader.sheetNames(), original.sheetNames()) << name;
+        EXPECT_EQ(reader.readSheet(1).row(1), original.readSheet(1).row(1)) << name;
+    }
+}
+
+TEST(ZipPackageTest, EmptyEntriesAreCopied)
+{
+    // Each empty entry once leaked its buffer (the sanitizer build of the fuzz test
+    // watches for leaks).
+    const QByteArray archive = aesZipParts({{QStringLiteral("leer.xml"), QByteArray()},
+                                            {QStringLiteral("voll.xml"), QByteArray("<x/>")},
+                                            {QStringLiteral("auch-leer"), QByteArray()}},
+                                           kPassword);
+    const QByteArray copy = unprotectZipPackage(archive, kPassword);
+    ZipArchive zip(copy);
+    ASSERT_EQ(zip.entryCount(), 3);
+    EXPECT_EQ(zip.readAll(0), QByteArray());
+    EXPECT_EQ(zip.readAll(1), QByteArray("<x/>"));
 }
 
 TEST(ZipPackageTest, RefusesAPackageThatUnpacksToTooMuch)
