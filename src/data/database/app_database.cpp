@@ -118,7 +118,7 @@ std::unique_ptr<db::Connection> AppDatabase::openConnection()
 
     std::unique_ptr<db::Connection> connection;
     try {
-        connection = std::make_unique<db::Connection>(path);
+        connection = std::make_unique<db::Connection>(path, m_busyTimeoutMs);
     } catch (const db::SqliteException& e) {
         if (isBusy(e))
             throwInUse(path);
@@ -179,6 +179,12 @@ void AppDatabase::close()
     std::lock_guard guard(m_openMutex);
     m_connection.reset();
     m_closed = true;
+}
+
+void AppDatabase::setBusyTimeout(int milliseconds)
+{
+    std::lock_guard guard(m_openMutex);
+    m_busyTimeoutMs = milliseconds;
 }
 
 QString AppDatabase::filePath() const

@@ -172,6 +172,8 @@ public:
     void close();
     // The file in use; empty for the application's file until it has been opened.
     QString filePath() const;
+    // How long statements wait for another program's lock; for the next opening.
+    void setBusyTimeout(int milliseconds);
 
     // --- The database's own operations ---
 
@@ -254,6 +256,7 @@ private:
     std::unique_ptr<db::Connection> m_connection;
     std::exception_ptr m_openFailure;
     bool m_closed = false;
+    int m_busyTimeoutMs = db::kDefaultBusyTimeoutMs;
 };
 
 // --- Template definitions ---------------------------------------------------------
