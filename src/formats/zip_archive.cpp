@@ -81,8 +81,12 @@ ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpa
         fail(code == ZIP_ER_OK ? ZIP_ER_NOZIP : code, false);
     }
     zip_error_fini(&error);
-    if (zip_get_num_entries(m_zip, 0) > kMaxZipEntries)
+    if (zip_get_num_entries(m_zip, 0) > kMaxZipEntries) {
+        // No destructor runs for a constructor that throws.
+        zip_discard(m_zip);
+        m_zip = nullptr;
         throw ZipError(ZipError::Kind::TooLarge, QStringLiteral("Das ZIP-Archiv enthält zu viele Einträge."));
+    }
     if (!password.isEmpty())
         zip_set_default_password(m_zip, password.toUtf8().constData());
 }
@@ -179,6 +183,14 @@ ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)
 {
     if (maxBytes >= 0 && statedSize(index) > maxBytes)
         throw entryTooLarge();
+    // libzip 1.7 loses memory when it gives up opening an entry of a method it does not
+    // know: such entries are refused before it tries.
+    if (const auto stat = statOf(m_zip, index)) {
+        if ((stat->valid & ZIP_STAT_ENCRYPTION_METHOD) && !zip_encryption_method_supported(stat->encryption_method, 0))
+            fail(ZIP_ER_ENCRNOTSUPP, false);
+        if ((stat->valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat->comp_method, 0))
+            fail(ZIP_ER_COMPNOTSUPP, false);
+    }
     const bool encrypted = isEncrypted(index);
     const bool aes = encrypted && isAesEncrypted(index);
     if (encrypted)
