@@ -168,6 +168,23 @@ TEST(AddressBook, ContactFileIsWrittenWithASafeNameAndHandedOver)
     EXPECT_EQ(readWholeFile(handed).bytes, toVCard(c));
 }
 
+TEST(AddressBook, LongNamesGiveAShortenedFileName)
+{
+    // A 300-character name once failed with "File name too long".
+    QTemporaryDir dir;
+    QString handed;
+    VCardAddressBook book(
+        [](const QString& mime) { return mime == QLatin1String("text/vcard") ? QStringLiteral("contacts.desktop") : QString(); },
+        [&](const QString& path) { return handed = path, true; }, dir.path());
+    Contact c;
+    c.givenName = QString(150, QChar(0x00E4));   // ä, two bytes each
+    c.familyName = QString(150, QChar(0x4E2D));  // three bytes each
+    book.insertContact(c);
+    ASSERT_FALSE(handed.isEmpty());
+    EXPECT_LT(QFileInfo(handed).fileName().toUtf8().size(), 255);
+    EXPECT_EQ(readWholeFile(handed).bytes, toVCard(c)) << "the contact keeps its whole name";
+}
+
 TEST(Directories, DocumentsFolderFollowsXdgDataHome)
 {
     QTemporaryDir dir;
