@@ -69,7 +69,10 @@ void translateLowerFailures(const std::function<void()>& step)
         step();
     } catch (const ZipError& e) {
         switch (e.kind()) {
-        case ZipError::Kind::TooLarge: tooLarge(e.text());
+        case ZipError::Kind::TooLarge: // the whole package; single parts are named where they are read
+            tooLarge(QStringLiteral("zusammen mehr als %1 entpackt").arg(megabytes(kMaxUnpackedWorkbookBytes)));
+        case ZipError::Kind::TooManyEntries:
+            tooLarge(QStringLiteral("mehr als %L1 Teile").arg(kMaxZipEntries));
         case ZipError::Kind::NotAZip:
         case ZipError::Kind::Damaged:
             throw XlsxDamagedException(QStringLiteral("Die Datei ist beschädigt (%1).").arg(e.text()));

@@ -85,7 +85,7 @@ ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpa
         // No destructor runs for a constructor that throws.
         zip_discard(m_zip);
         m_zip = nullptr;
-        throw ZipError(ZipError::Kind::TooLarge, QStringLiteral("Das ZIP-Archiv enthält zu viele Einträge."));
+        throw ZipError(ZipError::Kind::TooManyEntries, QStringLiteral("Das ZIP-Archiv enthält zu viele Einträge."));
     }
     if (!password.isEmpty())
         zip_set_default_password(m_zip, password.toUtf8().constData());

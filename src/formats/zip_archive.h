@@ -18,7 +18,7 @@ namespace tavrel {
 // A failure of the ZIP layer; the callers turn it into the message their users see.
 class ZipError : public std::runtime_error {
 public:
-    enum class Kind { NotAZip, WrongPassword, Damaged, Unsupported, TooLarge, Other };
+    enum class Kind { NotAZip, WrongPassword, Damaged, Unsupported, TooLarge, TooManyEntries, Other };
     ZipError(Kind kind, const QString& text)
         : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text) {}
     Kind kind() const { return m_kind; }

@@ -46,6 +46,18 @@ protected:
     }
 
     qint64 importRecordCount() { return db->select(db->importRecords).count(); }
+
+    // The next column dialog goes on without the optional columns the file lacks.
+    void importWithoutMissingColumns()
+    {
+        fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+            auto* columns = dynamic_cast<ColumnResolutionDialog*>(&dialog);
+            if (!columns)
+                return int(QDialog::Rejected);
+            columns->importButton()->click();
+            return columns->result();
+        });
+    }
 };
 
 } // namespace
@@ -198,11 +210,7 @@ TEST_F(CsvImportScreenUi, MasterDataFilePickedForMovementsAsksFirst)
     // Asked again and confirmed, the user's choice stands.
     fakes.fileDialogs.answerWith(masterData);
     fakes.messageBoxes.confirmAnswers.push_back(true);
-    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto* columns = dynamic_cast<ColumnResolutionDialog*>(&dialog);
-        columns->importButton()->click();
-        return columns->result();
-    });
+    importWithoutMissingColumns();
     screen->chooseFileButton()->click();
     ASSERT_TRUE(waitForOutcome());
     EXPECT_EQ(importState().status, ImportStatus::success);
@@ -237,11 +245,7 @@ TEST_F(CsvImportScreenUi, RowsWithoutMemberNumberAreNamedOnTheSuccessCard)
     ImportScreen* screen = open(QStringLiteral("stammdaten"));
     fakes.fileDialogs.answerWith(writeFile(QStringLiteral("20240131_Musterstadt_all.csv"),
                                            QByteArray("iD;Nachname;Vorname\n1;A;B\n;Ohne;Nummer\n")));
-    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto* columns = dynamic_cast<ColumnResolutionDialog*>(&dialog);
-        columns->importButton()->click();
-        return columns->result();
-    });
+    importWithoutMissingColumns();
     screen->chooseFileButton()->click();
     ASSERT_TRUE(waitForOutcome());
     EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("1 Datensaetze importiert"));
