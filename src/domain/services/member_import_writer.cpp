@@ -235,12 +235,10 @@ void MemberReplacement::add(MembersCompanion row, qint64 rowNumber)
 {
     const QString& memberId = row.memberId.value();
     if (m_memberIds.contains(memberId)) {
-        // The database would refuse the second row as well, in words of its own.
-        throw ImportException(memberId.isEmpty()
-                                  ? QStringLiteral("Mehrere Zeilen ohne Mitglieds-ID (Zeile %1).").arg(rowNumber)
-                                  : QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).")
-                                        .arg(memberId)
-                                        .arg(rowNumber));
+        // The database would refuse the second row as well, in words of its own. Rows
+        // without a member number do not come here: the imports leave them out.
+        throw ImportException(
+            QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).").arg(memberId).arg(rowNumber));
     }
     m_memberIds.insert(memberId);
     m_pending.append(std::move(row));
