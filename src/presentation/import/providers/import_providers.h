@@ -120,6 +120,9 @@ public:
 
     // True from the start of an import until its outcome is published and followed up.
     bool isBusy() const { return m_busy; }
+    // Whether the workbook of the last column check is still held for its import (it
+    // is let go by that import, another check, or reset()).
+    bool holdsCheckedWorkbook() const { return m_checkedWorkbook.workbook != nullptr; }
 
     // Back to ImportState::idle().
     void reset();
