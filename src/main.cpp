@@ -2,7 +2,8 @@
 
 #include "app.h"
 
-#include "core/theme/app_theme.h"
+#include "core/platform/qt_translations.h"
+#include "core/theme/theme_watcher.h"
 #include "domain/services/notification_service.h"
 
 #include <QApplication>
@@ -15,8 +16,12 @@ void runApp(QMainWindow& window)
 {
     // Dates are formatted with German conventions wherever the program shows them.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // Qt's own dialogs and menus speak German too; without the translations installed
+    // they stay English, which costs nothing but the language.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        platform::installQtGermanTranslations(*application);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        AppTheme::apply(*application);
+        ThemeWatcher::instance().start(*application);
     // A missing notification facility must not keep the program from starting.
     try {
         NotificationService::initialize();

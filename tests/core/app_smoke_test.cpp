@@ -8,9 +8,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 class AppSmokeTest : public QObject {
     Q_OBJECT
@@ -57,6 +64,37 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QCOMPARE(fakes.notifications.scheduled.size(), 0);
         window.close();
+    }
+
+    // Qt's own texts (the context menu of every text field, the file dialog) follow the
+    // rest of the window into German once the program has started.
+    void qtOwnTextsAreGerman()
+    {
+        tavrel::testing::FakePlatform fakes;
+        QMainWindow window;
+        tavrel::runApp(window);
+
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList entries;
+        for (const QAction* action : menu->actions())
+            entries << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        QVERIFY2(entries.contains(QStringLiteral("Rückgängig")), qPrintable(entries.join(QLatin1Char('|'))));
+        QVERIFY(entries.contains(QStringLiteral("Kopieren")));
+        QVERIFY(entries.contains(QStringLiteral("Einfügen")));
+        QVERIFY(entries.contains(QStringLiteral("Alles auswählen")));
+
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        const auto* lookIn = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        QVERIFY(lookIn);
+        QCOMPARE(lookIn->text(), QStringLiteral("Suchen in:"));
+        QStringList buttons;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text().remove(QLatin1Char('&'));
+        QVERIFY2(buttons.contains(QStringLiteral("Öffnen")), qPrintable(buttons.join(QLatin1Char('|'))));
+        QVERIFY(buttons.contains(QStringLiteral("Abbrechen")));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/fake_platform.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -248,6 +249,45 @@ TEST(Notifications, PermissionIsNeverClaimedWithoutAService)
     EXPECT_EQ(notifications.requestPermission(), available);
     // Nothing is claimed as shown when no service takes it.
     if (!available) {
-        EXPECT_FALSE(notifications.show(999, QStringLiteral("Test-Benachrichtigung"), QStringLiteral("x")));
+        EXPECT_FALSE(notifications.show({999, QStringLiteral("Test-Benachrichtigung"), QStringLiteral("x")}));
     }
+}
+
+// What a notification service is told besides title and body: the kind of notice, in
+// the vendor form of the freedesktop categories, and its urgency as the byte the
+// specification asks for.
+TEST(Notifications, NotifyCallCarriesCategoryAndUrgencyHints)
+{
+    NotificationRequest birthday{3, QStringLiteral("Geburtstag heute!"), QStringLiteral("Anna Alt hat heute Geburtstag"),
+                                 QDateTime(), QStringLiteral("birthday"), NotificationUrgency::normal};
+    const QDBusMessage call = DesktopNotifications::notifyCall(birthday);
+    EXPECT_EQ(call.service(), QStringLiteral("org.freedesktop.Notifications"));
+    EXPECT_EQ(call.member(), QStringLiteral("Notify"));
+    const QList<QVariant> args = call.arguments();
+    ASSERT_EQ(args.size(), 8);
+    EXPECT_EQ(args.at(3).toString(), QStringLiteral("Geburtstag heute!"));
+    EXPECT_EQ(args.at(4).toString(), QStringLiteral("Anna Alt hat heute Geburtstag"));
+    const QVariantMap hints = args.at(6).toMap();
+    EXPECT_EQ(hints.value(QStringLiteral("category")).toString(), QStringLiteral("x-tavrel.birthday"));
+    const QVariant urgency = hints.value(QStringLiteral("urgency"));
+    // A byte on the bus ("y"), not an integer: services ignore an urgency of another type.
+    EXPECT_EQ(urgency.metaType(), QMetaType::fromType<uchar>());
+    EXPECT_EQ(urgency.value<uchar>(), 1);
+
+    birthday.category.clear();
+    birthday.urgency = NotificationUrgency::critical;
+    const QVariantMap plain = DesktopNotifications::notifyCall(birthday).arguments().at(6).toMap();
+    EXPECT_FALSE(plain.contains(QStringLiteral("category")));
+    EXPECT_EQ(plain.value(QStringLiteral("urgency")).value<uchar>(), 2);
+}
+
+TEST(Notifications, ScheduledReminderKeepsItsHints)
+{
+    DesktopNotifications notifications;
+    notifications.schedule({4, QStringLiteral("Geburtstag heute!"), QStringLiteral("A"),
+                            QDateTime::currentDateTime().addDays(1), QStringLiteral("birthday"),
+                            NotificationUrgency::normal});
+    ASSERT_EQ(notifications.pending().size(), 1);
+    EXPECT_EQ(notifications.pending().first().category, QStringLiteral("birthday"));
+    EXPECT_EQ(notifications.pending().first().urgency, NotificationUrgency::normal);
 }

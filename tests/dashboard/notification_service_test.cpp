@@ -198,6 +198,21 @@ TEST_F(Notifications, TestNotificationShowsAtOnceWithItsOwnIdentifier)
     EXPECT_EQ(platform.notifications.scheduled.size(), 1) << "the birthday schedule stays";
 }
 
+// The desktop is told what the notices are about, so that it can group or mute them.
+TEST_F(Notifications, EveryNotificationIsAnOrdinaryBirthdayNotice)
+{
+    enable(true, false);
+    insertMembers(*db, {bornOn(QStringLiteral("A"), QDate(1990, 6, 15)), bornOn(QStringLiteral("B"), QDate(1991, 6, 17))});
+    service.scheduleBirthdayNotifications();
+    service.showTestNotification();
+    QList<tavrel::platform::NotificationRequest> all = platform.notifications.scheduled.values() + platform.notifications.shown;
+    ASSERT_EQ(all.size(), 3);
+    for (const tavrel::platform::NotificationRequest& request : all) {
+        EXPECT_EQ(request.category, QStringLiteral("birthday")) << request.id;
+        EXPECT_EQ(request.urgency, tavrel::platform::NotificationUrgency::normal) << request.id;
+    }
+}
+
 TEST_F(Notifications, WithoutNotificationServiceNothingIsReportedAsDone)
 {
     platform.notifications.permission = false;

@@ -12,6 +12,7 @@
 #include "presentation/dashboard/dashboard_screen.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
+#include "support/notices.h"
 #include "support/qt_printers.h"
 #include "support/temp_database.h"
 
@@ -107,16 +108,7 @@ protected:
     }
 
     // Every notice of the window so far: the one shown and those waiting.
-    QStringList notices() const
-    {
-        NoticeHost* host = NoticeHost::existingFor(navigator.get());
-        if (!host)
-            return {};
-        QStringList all;
-        if (host->isShowingNotice())
-            all << host->currentMessage();
-        return all + host->pendingMessages();
-    }
+    QStringList notices() const { return noticesOf(navigator.get()); }
 
     FixedClock clock{QDateTime(QDate(2026, 6, 15), QTime(10, 0))};
     ScopedClockOverride clockOverride{clock};

@@ -4,16 +4,19 @@
 
 #include "import_ui_support.h"
 
+#include "core/widgets/date_picker.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/import_screen.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace tavrel;
 
@@ -149,14 +152,14 @@ TEST_F(CsvImportScreenUi, ManualNameAndDateWhenDetectionIsOff)
 
     // The date picker replaces the data date; a name with blanks is taken trimmed.
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto* picker = dynamic_cast<DataDatePicker*>(&dialog);
+        auto* picker = dynamic_cast<DatePicker*>(&dialog);
         if (!picker)
             return int(QDialog::Rejected);
         picker->calendar()->setSelectedDate(QDate(2024, 3, 15));
         return int(QDialog::Accepted);
     });
     screen->dateField()->button()->click();
-    EXPECT_EQ(screen->dateField()->button()->text(), QStringLiteral("15.03.2024"));
+    EXPECT_EQ(screen->dateField()->editor()->text(), QStringLiteral("15.03.2024"));
     screen->ogNameField()->setText(QStringLiteral("  Musterstadt  "));
     fakes.fileDialogs.answerWith(path);
     // Optional columns are missing: the dialog opens with "Importieren" enabled.

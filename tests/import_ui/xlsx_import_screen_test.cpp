@@ -4,12 +4,19 @@
 #include "import_ui_support.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/date_picker.h"
 #include "presentation/import/xlsx_import_screen.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <algorithm>
 
 using namespace tavrel;
 
@@ -24,6 +31,37 @@ protected:
         navigator.push(screen);
         settle();
         return screen;
+    }
+
+    // Hues (in degrees) of the clearly coloured pixels of a widget as drawn; greys,
+    // near-white and near-black pixels carry no hue and are left out.
+    static QList<int> huesDrawn(QWidget* widget)
+    {
+        QList<int> hues;
+        const QImage image = widget->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.hslSaturationF() > 0.35 && c.lightnessF() > 0.12 && c.lightnessF() < 0.88)
+                    hues << c.hslHue();
+            }
+        return hues;
+    }
+
+    static int countInRange(const QList<int>& hues, int from, int to)
+    {
+        return int(std::count_if(hues.begin(), hues.end(), [=](int h) { return h >= from && h <= to; }));
+    }
+
+    // The shared state of a finished import, as the pages show it.
+    void showSuccess(const QString& name)
+    {
+        ImportState success;
+        success.status = ImportStatus::success;
+        success.ogName = name;
+        success.recordCount = 3;
+        container.set(importStateProvider, success);
+        settle();
     }
 
     // Chooses the file and waits until the page is done with it.
@@ -142,4 +180,85 @@ TEST_F(XlsxImportScreenUi, OldXlsFormatIsNamedInTheNotice)
     EXPECT_TRUE(currentNotice().contains(QStringLiteral(".xlsx"))) << currentNotice().toStdString();
     EXPECT_FALSE(currentNotice().contains(QStringLiteral("passwortgeschützt"))) << currentNotice().toStdString();
     EXPECT_EQ(importState().status, ImportStatus::idle);
+}
+
+// The data date takes what is typed: into the field itself, and into the picker's year
+// box confirmed with Enter (which used to close the picker on the old date).
+TEST_F(XlsxImportScreenUi, DataDateTakesATypedDateAndATypedYear)
+{
+    auto* screen = open<LfImportScreen>();
+    QDateEdit* edit = screen->dateField()->editor();
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(edit, QStringLiteral("05"));
+    edit->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(edit, QStringLiteral("02"));
+    edit->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(edit, QStringLiteral("2021"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->text(), QStringLiteral("05.02.2021"));
+    EXPECT_EQ(screen->dateField()->dateTime(), QDateTime(QDate(2021, 2, 5), QTime(0, 0)));
+
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        auto& picker = dynamic_cast<DatePicker&>(dialog);
+        picker.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        auto* yearButton = picker.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        auto* yearBox = picker.calendar()->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        if (!yearButton || !yearBox) {
+            ADD_FAILURE() << "the calendar has no year box";
+            return int(QDialog::Rejected);
+        }
+        yearButton->click();
+        yearBox->selectAll();
+        QTest::keyClicks(yearBox, QStringLiteral("2024"));
+        QTest::keyClick(yearBox, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&picker] { return !picker.isVisible(); }, 5000)) << "Enter confirms the picker";
+        return picker.result();
+    });
+    screen->dateField()->button()->click();
+    EXPECT_EQ(screen->dateField()->dateTime(), QDateTime(QDate(2024, 2, 5), QTime(0, 0)));
+    EXPECT_EQ(edit->text(), QStringLiteral("05.02.2024"));
+}
+
+// The election unit's page is teal wherever the local group's is green: title bar,
+// symbols, focused inputs, the date field, notes, buttons and the success card.
+TEST_F(XlsxImportScreenUi, ElectionUnitPageShowsNoGreen)
+{
+    constexpr int greenFrom = 95;
+    constexpr int greenTo = 140;
+    constexpr int tealFrom = 160;
+    constexpr int tealTo = 190;
+    auto* screen = open<LfImportScreen>();
+    screen->nameField()->setFocus();
+    settle();
+    QList<int> hues = huesDrawn(screen);
+    EXPECT_EQ(countInRange(hues, greenFrom, greenTo), 0);
+    EXPECT_GT(countInRange(hues, tealFrom, tealTo), 0);
+    screen->dateField()->editor()->setFocus();
+    settle();
+    // The focused date field's outline is teal.
+    const QImage dateField = screen->dateField()->editor()->grab().toImage();
+    const QColor outline = dateField.pixelColor(0, dateField.height() / 2);
+    EXPECT_GE(outline.hslHue(), tealFrom);
+    EXPECT_LE(outline.hslHue(), tealTo);
+
+    showSuccess(QStringLiteral("R.9.3"));
+    ASSERT_NE(screen->outcomeCard(), nullptr);
+    hues = huesDrawn(screen->outcomeCard());
+    EXPECT_EQ(countInRange(hues, greenFrom, greenTo), 0) << "border and check mark";
+    EXPECT_GT(countInRange(hues, tealFrom, tealTo), 0);
+    container.set(importStateProvider, ImportState::idle());
+}
+
+// The local group's success card is green through and through, without a blue note.
+TEST_F(XlsxImportScreenUi, LocalGroupSuccessCardHasNoBlue)
+{
+    auto* screen = open<XlsxImportScreen>();
+    showSuccess(QStringLiteral("Musterstadt"));
+    ASSERT_NE(screen->outcomeCard(), nullptr);
+    const QList<int> hues = huesDrawn(screen->outcomeCard());
+    EXPECT_EQ(countInRange(hues, 190, 250), 0);
+    EXPECT_GT(countInRange(hues, 95, 140), 0);
+    container.set(importStateProvider, ImportState::idle());
 }

@@ -2,6 +2,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/widgets/empty_state.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/multi_select_filter_field.h"
 #include "core/widgets/multi_select_filter_sheet.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,10 @@ TEST_F(MemberListUi, SearchSortAndCount)
     auto* empty = qobject_cast<EmptyState*>(screen->bodyWidget());
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->title(), QStringLiteral("Keine Ergebnisse"));
+    // A search that finds nothing shows the struck-through magnifier.
+    const QColor grey(0xFFBDBDBD);
+    EXPECT_EQ(empty->symbolImage(), EmptyState::symbolPixmap(icons::icon(IconKind::searchOff, grey, 64)).toImage());
+    EXPECT_NE(empty->symbolImage(), EmptyState::symbolPixmap(icons::icon(IconKind::search, grey, 64)).toImage());
     screen->searchField()->clear();
 
     auto* nameChip = screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortName"));
@@ -107,6 +114,68 @@ TEST_F(MemberListUi, SearchSortAndCount)
     NoticeHost* host = NoticeHost::existingFor(screen);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->currentMessage(), QStringLiteral("3 Mitglieder"));
+    EXPECT_EQ(host->currentDisplayTimeMs(), 2000);
+}
+
+TEST_F(MemberListUi, SearchFieldLeadsWithASearchSymbol)
+{
+    MemberListScreen* screen = open(false);
+    const auto* symbol = screen->searchField()->findChild<QAction*>(QStringLiteral("searchSymbol"));
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_TRUE(screen->searchField()->actions().contains(const_cast<QAction*>(symbol)));
+    // It stands before the text: the text starts to its right.
+    const QToolButton* button = nullptr;
+    for (const QToolButton* candidate : screen->searchField()->findChildren<QToolButton*>())
+        if (candidate->defaultAction() == symbol)
+            button = candidate;
+    ASSERT_NE(button, nullptr);
+    EXPECT_LT(button->geometry().right(), screen->searchField()->width() / 2);
+}
+
+// At 800 x 600 the open filter area (chips, four field filters, reset) leaves room for
+// several rows of the list; what does not fit into its share scrolls within it.
+TEST_F(MemberListUi, OpenFiltersKeepTheListUsableInASmallWindow)
+{
+    for (int i = 0; i < 12; ++i) {
+        auto m = memberRow(QStringLiteral("9%1").arg(i), QStringLiteral("Zeh%1").arg(i), QStringLiteral("Z"));
+        m.activity = QStringLiteral("Beruf %1").arg(i % 3);
+        m.company1 = QStringLiteral("Firma");
+        m.gender = QStringLiteral("divers");
+        m.contributionGroup = QStringLiteral("Voll");
+        db->insert(db->members, m);
+    }
+    navigator.resize(800, 600);
+    MemberListScreen* screen = open(false);
+    screen->filterAction()->trigger();
+    settle();
+    ASSERT_EQ(screen->fieldFilters().size(), 4);
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        auto& sheet = dynamic_cast<MultiSelectFilterSheet&>(dialog);
+        sheet.setOptionTicked(QStringLiteral("Beruf 1"), true);
+        sheet.apply();
+        return int(QDialog::Accepted);
+    });
+    screen->fieldFilters().first()->openSheet();
+    settle();
+    ASSERT_EQ(shown(screen).size(), 4);
+    ASSERT_EQ(screen->fieldFilters().size(), 4);
+    ASSERT_NE(screen->resetFilterButton(), nullptr);
+    ASSERT_TRUE(screen->filterArea()->isVisible());
+
+    // The area shows as much of the filters as its share allows, and no more.
+    auto* scroll = qobject_cast<QScrollArea*>(screen->filterArea());
+    ASSERT_NE(scroll, nullptr);
+    const int share = screen->height() * 2 / 5;
+    EXPECT_LE(screen->filterArea()->height(), share);
+    EXPECT_GE(screen->filterArea()->height(), std::min(scroll->widget()->sizeHint().height(), share) - 2);
+    const int rowHeight = screen->listView()->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(screen->listView()->viewport()->height(), 3 * rowHeight)
+        << "list " << screen->listView()->viewport()->height() << " row " << rowHeight;
+    // Every filter stays reachable: it lies inside the area's scrolling content.
+    for (QWidget* filter : screen->fieldFilters())
+        EXPECT_TRUE(scroll->widget()->isAncestorOf(filter));
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(screen->resetFilterButton()));
 }
 
 TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
@@ -227,6 +296,41 @@ TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
     EXPECT_EQ(empty->message(), QStringLiteral("Über \u201EMitglied hinzufügen\" Personen als SBV markieren."));
     EXPECT_EQ(db->select(db->members).where(db->members.memberId.equals(QStringLiteral("100"))).getSingle().sbv,
               std::optional<QString>(QStringLiteral("0")));
+}
+
+// The sheet closes like a sheet: by its "Fertig" button or by a click beside it; the
+// marks made before stay either way.
+TEST_F(MemberListUi, AddSbvSheetClosesByDoneAndByAClickBesideIt)
+{
+    MemberListScreen* screen = open(true);
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        sheet.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        EXPECT_EQ(sheet.doneButton()->text(), QStringLiteral("Fertig"));
+        sheet.doneButton()->click();
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(sheet.result(), int(QDialog::Accepted));
+        return sheet.result();
+    });
+    screen->addSbvButton()->click();
+    settle();
+
+    Navigator* window = &navigator;
+    fakes.messageBoxes.dialogHandlers.push_back([window](QDialog& dialog) {
+        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        sheet.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        sheet.markListed(0);
+        const QPoint beside = window->mapFromGlobal(sheet.geometry().topLeft()) - QPoint(0, 20);
+        EXPECT_FALSE(sheet.geometry().contains(window->mapToGlobal(beside)));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, beside);
+        EXPECT_TRUE(QTest::qWaitFor([&sheet] { return !sheet.isVisible(); }, 5000));
+        return sheet.result();
+    });
+    screen->addSbvButton()->click();
+    settle();
+    EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Müller")}));
 }
 
 TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)

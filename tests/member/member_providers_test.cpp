@@ -36,7 +36,7 @@ protected:
 
 } // namespace
 
-TEST_F(MemberProvidersTest, ActiveMembersOfTheModeInSqliteTextOrder)
+TEST_F(MemberProvidersTest, ActiveMembersOfTheModeInGermanNameOrder)
 {
     for (const char* name : {"Zander", "ábel", "Abel", "müller", "Müller"})
         db->insert(db->members, memberRow(QString::fromUtf8(name), QString::fromUtf8(name), QStringLiteral("X")));
@@ -50,9 +50,10 @@ TEST_F(MemberProvidersTest, ActiveMembersOfTheModeInSqliteTextOrder)
     db->insert(db->members, memberRow(QStringLiteral("b1"), QString(), QStringLiteral("  ")));
     db->insert(db->members, memberRow(QStringLiteral("b2"), QString(), QStringLiteral("Nur Vorname")));
 
-    EXPECT_EQ(lastNames(all()), (QStringList{QString(), QStringLiteral("Abel"), QStringLiteral("Müller"),
-                                             QStringLiteral("Zander"), QStringLiteral("müller"),
-                                             QStringLiteral("ábel")}));
+    // Names that differ only in case keep the query's order (capitals first).
+    EXPECT_EQ(lastNames(all()), (QStringList{QString(), QStringLiteral("Abel"), QStringLiteral("ábel"),
+                                             QStringLiteral("Müller"), QStringLiteral("müller"),
+                                             QStringLiteral("Zander")}));
 }
 
 TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowInvalidationAndMode)

@@ -1,6 +1,7 @@
 // The pure rules of the member lists: categories, youth, sorting, search, templates and
 // the member-card field choice.
 
+#include "core/utils/name_collation.h"
 #include "domain/providers/member_providers.h"
 #include "domain/services/member_category_service.h"
 #include "domain/services/template_service.h"
@@ -12,6 +13,8 @@
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tavrel;
 using tavrel::testing::localDate;
@@ -153,7 +156,7 @@ TEST(Categories, AvailabilityAndMeta)
     EXPECT_EQ(MemberCategoryMeta::of(MemberCategory::frauenvertretung).key, QStringLiteral("frauenvertretung"));
 }
 
-TEST(SortMembers, NameIgnoresCaseAndUsesCodeUnits)
+TEST(SortMembers, NameIgnoresCaseInGermanOrder)
 {
     const QList<MemberData> input{member(QStringLiteral("Özdemir"), QStringLiteral("Ali")),
                                   member(QStringLiteral("Müller"), QStringLiteral("Bernd")),
@@ -161,11 +164,68 @@ TEST(SortMembers, NameIgnoresCaseAndUsesCodeUnits)
                                   member(QStringLiteral("müller"), QStringLiteral("Anna"))};
     EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::asc)),
               (QStringList{QStringLiteral("müller,Anna"), QStringLiteral("Müller,Bernd"),
-                           QStringLiteral("Zimmer,Zoe"), QStringLiteral("Özdemir,Ali")}));
+                           QStringLiteral("Özdemir,Ali"), QStringLiteral("Zimmer,Zoe")}));
     EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::desc)).first(),
-              QStringLiteral("Özdemir,Ali"));
+              QStringLiteral("Zimmer,Zoe"));
     EXPECT_EQ(names(input).first(), QStringLiteral("Özdemir,Ali")); // the input keeps its order
     EXPECT_TRUE(MemberSortBar::sortMembers({}, MemberSortField::name, MemberSortOrder::asc).isEmpty());
+}
+
+// Names as a German reader looks them up: umlauts and other marks with their base
+// letter, ß as ss, case not counted. CTest runs this with LC_ALL=C.UTF-8, and the
+// default locale is set to C here: the order must not depend on the user's locale.
+struct CollationCase {
+    const char* a;
+    const char* b;
+    int expected; // -1: a first, 0: equal, 1: b first
+};
+
+class GermanCollation : public ::testing::TestWithParam<CollationCase> {};
+
+TEST_P(GermanCollation, ComparesNamesAsAGermanReaderDoes)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const CollationCase& c = GetParam();
+    const int result = compareNames(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+    QLocale::setDefault(previous);
+    EXPECT_EQ((result > 0) - (result < 0), c.expected) << c.a << " / " << c.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, GermanCollation,
+    ::testing::Values(CollationCase{"Bäcker", "Braun", -1}, CollationCase{"Ärmel", "Bäcker", -1},
+                      CollationCase{"Öztürk", "Zander", -1}, CollationCase{"Çelik", "Dorn", -1},
+                      CollationCase{"Cohen", "Çelik", 1}, CollationCase{"Straße", "Strasse", 0},
+                      CollationCase{"Straße", "Strasser", -1}, CollationCase{"Straßer", "Strasse", 1},
+                      CollationCase{"Strassberg", "Straße", -1}, CollationCase{"müller", "Müller", 0},
+                      CollationCase{"Müller", "Muller", 0}, CollationCase{"Müller", "Mullerova", -1},
+                      CollationCase{"Øberg", "Pahl", -1}, CollationCase{"Łukasz", "Lutz", -1},
+                      CollationCase{"Šimić", "Simon", -1}, CollationCase{"", "Abel", -1}));
+
+TEST(SortMembers, TheListOfTheIssueInGermanOrder)
+{
+    QList<MemberData> input;
+    for (const char* name : {"Zander", "Straße", "Öztürk", "Braun", "Çelik", "Strasse", "Bäcker", "Ärmel"})
+        input.append(member(QString::fromUtf8(name), QStringLiteral("Eva")));
+    // Straße and Strasse are the same name to the reader: the first names decide.
+    input[1].firstName = QStringLiteral("Berta");
+    input[5].firstName = QStringLiteral("Anton");
+    EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::asc)),
+              (QStringList{QStringLiteral("Ärmel,Eva"), QStringLiteral("Bäcker,Eva"), QStringLiteral("Braun,Eva"),
+                           QStringLiteral("Çelik,Eva"), QStringLiteral("Öztürk,Eva"), QStringLiteral("Strasse,Anton"),
+                           QStringLiteral("Straße,Berta"), QStringLiteral("Zander,Eva")}));
+    // The keys that the communication lists keep order the same way.
+    QList<MemberData> byKeys = input;
+    std::stable_sort(byKeys.begin(), byKeys.end(), [](const MemberData& a, const MemberData& b) {
+        return MemberSortBar::sortsBefore(MemberSortBar::sortKeyOf(a, MemberSortField::name),
+                                          MemberSortBar::sortKeyOf(b, MemberSortField::name), MemberSortOrder::asc);
+    });
+    EXPECT_EQ(names(byKeys), names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::asc)));
+    EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::desc)),
+              (QStringList{QStringLiteral("Zander,Eva"), QStringLiteral("Straße,Berta"), QStringLiteral("Strasse,Anton"),
+                           QStringLiteral("Öztürk,Eva"), QStringLiteral("Çelik,Eva"), QStringLiteral("Braun,Eva"),
+                           QStringLiteral("Bäcker,Eva"), QStringLiteral("Ärmel,Eva")}));
 }
 
 TEST(SortMembers, OgNameThenLastNameEitherDirection)

@@ -1,10 +1,15 @@
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_watcher.h"
+#include "core/widgets/snack_bar_utils.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +31,25 @@ QRgb drawnColor(QWidget& widget, QPoint at)
     return widget.grab().toImage().pixel(at);
 }
 
-// Runs first in this process: the theme remembers the system palette on first use.
+// A shown widget drawn as the title bar.
+std::unique_ptr<QWidget> shownTitleBar()
+{
+    auto titleBar = std::make_unique<QWidget>();
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->setAttribute(Qt::WA_StyledBackground, true);
+    titleBar->resize(100, 40);
+    titleBar->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(titleBar.get()));
+    return titleBar;
+}
+
+// The system palette the theme judges by is the one seen before the theme replaced
+// the application's palette (on the first apply, or as the watcher last read it).
 TEST(AppTheme, FollowsADarkSystemPaletteWhenNothingIsForced)
 {
     qunsetenv("TAVREL_THEME");
-    QApplication::setPalette(paletteWith(0xFF202020, 0xFFEEEEEE));
+    AppTheme::forceBrightness(std::nullopt);
+    AppTheme::setSystemPalette(paletteWith(0xFF202020, 0xFFEEEEEE));
     AppTheme::apply(*qApp);
     EXPECT_EQ(AppTheme::current().brightness, Brightness::dark);
     EXPECT_TRUE(AppTheme::isDarkPalette(QApplication::palette()));
@@ -88,13 +107,8 @@ TEST(AppTheme, ForcedLightThemeIsDrawn)
     EXPECT_EQ(theme.surface.rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(theme.chipBackground.rgba(), qRgba(0x81, 0xC7, 0x84, 51));
 
-    QWidget titleBar;
-    titleBar.setObjectName(QStringLiteral("titleBar"));
-    titleBar.setAttribute(Qt::WA_StyledBackground, true);
-    titleBar.resize(100, 40);
-    titleBar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&titleBar));
-    EXPECT_EQ(drawnColor(titleBar, QPoint(5, 20)), 0xFF2E7D32u);
+    const auto titleBar = shownTitleBar();
+    EXPECT_EQ(drawnColor(*titleBar, QPoint(5, 20)), 0xFF2E7D32u);
 }
 
 TEST(AppTheme, EnvironmentForcesWhenTheProgramDoesNot)
@@ -108,6 +122,129 @@ TEST(AppTheme, EnvironmentForcesWhenTheProgramDoesNot)
     AppTheme::forceBrightness(std::nullopt);
     EXPECT_EQ(AppTheme::effectiveBrightness(), Brightness::dark);
     qunsetenv("TAVREL_THEME");
+}
+
+// The system switches between light and dark while the program runs: Qt tells the
+// windows with a ThemeChange event, the watcher reads the system palette again and puts
+// the matching theme in place, once, and says so.
+TEST(AppTheme, FollowsTheSystemWhenItsAppearanceChanges)
+{
+    AppTheme::forceBrightness(std::nullopt);
+    qunsetenv("TAVREL_THEME");
+    QPalette system = paletteWith(0xFFF0F0F0, 0xFF101010);
+    ThemeWatcher& watcher = ThemeWatcher::instance();
+    watcher.setSystemPaletteSource([&system] { return system; });
+    AppTheme::setSystemPalette(system);
+    watcher.start(*qApp);
+    ASSERT_EQ(AppTheme::current().brightness, Brightness::light);
+
+    const auto titleBar = shownTitleBar();
+    EXPECT_EQ(drawnColor(*titleBar, QPoint(5, 20)), 0xFF2E7D32u);
+
+    QSignalSpy changed(&watcher, &ThemeWatcher::themeChanged);
+    system = paletteWith(0xFF202020, 0xFFEEEEEE);
+    QEvent themeChange(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(titleBar->windowHandle(), &themeChange);
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppTheme::current().brightness == Brightness::dark; }, 5000));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), AppTheme::darkTheme().background.rgba());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawnColor(*titleBar, QPoint(5, 20)) == 0xFF1B5E20u; }, 5000));
+    EXPECT_EQ(changed.count(), 1);
+
+    // A theme event without a change of appearance changes nothing.
+    QCoreApplication::sendEvent(titleBar->windowHandle(), &themeChange);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 1);
+
+    // Back to light.
+    system = paletteWith(0xFFF0F0F0, 0xFF101010);
+    QCoreApplication::sendEvent(titleBar->windowHandle(), &themeChange);
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppTheme::current().brightness == Brightness::light; }, 5000));
+    EXPECT_EQ(changed.count(), 2);
+    watcher.setSystemPaletteSource({});
+}
+
+// How the system's palette is read while the application shows its own: the platform's
+// palette comes out (light for the test platform), and the theme's stays in place.
+TEST(AppTheme, ProbingTheSystemPaletteKeepsTheThemeShown)
+{
+    AppTheme::forceBrightness(Brightness::dark);
+    AppTheme::apply(*qApp);
+    const QPalette system = AppTheme::probeSystemPalette(*qApp);
+    EXPECT_FALSE(AppTheme::isDarkPalette(system));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), AppTheme::darkTheme().background.rgba());
+    AppTheme::forceBrightness(std::nullopt);
+}
+
+// The contrast of text as the web's accessibility guidelines measure it: black on white
+// is 21:1, and the guidelines' own examples.
+TEST(Contrast, RatioFollowsRelativeLuminance)
+{
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::white, Qt::white), 1.0, 0.001);
+    EXPECT_NEAR(contrastRatio(QColor(0xFF767676), Qt::white), 4.54, 0.01);
+    // The pairs the officer measured in the dark theme before.
+    EXPECT_NEAR(contrastRatio(QColor(0xFF2E7D32), QColor(0xFF1E1E1E)), 3.25, 0.01);
+    // Colours with alpha are laid over the background first.
+    EXPECT_NEAR(contrastRatio(QColor::fromRgba(0x80000000), Qt::white), contrastRatio(QColor(0xFF7F7F7F), Qt::white),
+                0.05);
+}
+
+class ThemeContrast : public ::testing::TestWithParam<Brightness> {};
+
+// Every text the theme puts on a background can be read: 4.5:1, as for small text.
+TEST_P(ThemeContrast, EveryTextPairOfTheThemeCanBeRead)
+{
+    const ThemeData theme = AppTheme::themeFor(GetParam());
+    const QList<TextPair> pairs = AppTheme::textPairs(theme);
+    ASSERT_GT(pairs.size(), 30);
+    for (const TextPair& pair : pairs) {
+        EXPECT_GE(contrastRatio(pair.text, pair.background), kMinTextContrast)
+            << pair.what.toStdString() << ": " << pair.text.name(QColor::HexArgb).toStdString() << " on "
+            << pair.background.name(QColor::HexArgb).toStdString();
+    }
+}
+
+// The notices keep their colours; their text takes whichever of white and black reads.
+TEST_P(ThemeContrast, NoticesCanBeRead)
+{
+    for (const QColor& background : {SnackBarUtils::successColor, SnackBarUtils::errorColor,
+                                     SnackBarUtils::warningColor, SnackBarUtils::plainColor})
+        EXPECT_GE(contrastRatio(textOnFill(background), background), kMinTextContrast)
+            << background.name().toStdString();
+}
+
+// Tinted boxes and accent texts of any hue the screens use (tiles, categories, modes).
+TEST_P(ThemeContrast, TintsAndAccentsOfEveryHueCanBeRead)
+{
+    const ThemeData theme = AppTheme::themeFor(GetParam());
+    for (int hue = 0; hue < 360; hue += 15)
+        for (const double lightness : {0.3, 0.5, 0.7}) {
+            const QColor colour = QColor::fromHslF(hue / 360.0f, 0.7f, float(lightness));
+            const ThemeData::Tint tint = theme.tint(colour);
+            EXPECT_GE(contrastRatio(tint.text, tint.background), kMinTextContrast) << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(theme.onSurface, tint.background), kMinTextContrast) << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(theme.mutedText, tint.background), kMinTextContrast) << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(theme.accentText(colour), theme.surface), kMinTextContrast) << hue;
+            EXPECT_GE(contrastRatio(theme.accentText(colour), theme.background), kMinTextContrast) << hue;
+            EXPECT_GE(contrastRatio(textOnFill(colour), colour), kMinTextContrast) << hue << " " << lightness;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, ThemeContrast, ::testing::Values(Brightness::light, Brightness::dark),
+                         [](const ::testing::TestParamInfo<Brightness>& info) {
+                             return info.param == Brightness::dark ? std::string("dark") : std::string("light");
+                         });
+
+// A colour that reads already stays as it is; one that does not keeps its hue.
+TEST(Contrast, ReadableOnChangesOnlyWhatItMust)
+{
+    const QColor og = AppTheme::ogAccent;
+    EXPECT_EQ(readableOn(og, Qt::white), og);
+    const QColor onDark = readableOn(og, QColor(0xFF1E1E1E));
+    EXPECT_GE(contrastRatio(onDark, QColor(0xFF1E1E1E)), kMinTextContrast);
+    EXPECT_NEAR(onDark.hslHueF(), og.hslHueF(), 0.02);
+    EXPECT_GT(onDark.lightnessF(), og.lightnessF());
 }
 
 TEST(AppTheme, ModeAccents)

@@ -111,13 +111,21 @@ TEST_F(BulkEmailTest, TooLongListGoesToTheClipboardAndOpensTheDraftWithoutThem)
     EXPECT_EQ(NoticeHost::existingFor(screen.get())->currentBackground(), SnackBarUtils::successColor);
 }
 
-TEST_F(BulkEmailTest, NoticeFollowsEvenWhenNoMailProgramOpens)
+// No draft opened: no notice that asks to paste into it, but a warning that says where
+// the addresses are.
+TEST_F(BulkEmailTest, NoSuccessNoticeWhenNoMailProgramOpens)
 {
-    fakes.urlLauncher.canHandle.insert(s("mailto"), false);
-    fakes.messageBoxes.confirmAnswers.push_back(true);
-    sendBulkEmail(screen.get(), {QString(1900, u'a')}, s("SBV"));
-    EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
-    EXPECT_EQ(currentNotice(), s("Adressen kopiert – ins BCC-Feld einfügen"));
+    for (const bool handled : {false, true}) {
+        SCOPED_TRACE(handled);
+        auto window = tavrel::testing::shownWindow();
+        fakes.urlLauncher.canHandle.insert(s("mailto"), handled);
+        fakes.urlLauncher.launchResult = false;
+        fakes.messageBoxes.confirmAnswers.push_back(true);
+        sendBulkEmail(window.get(), {QString(1900, u'a')}, s("SBV"));
+        EXPECT_EQ(fakes.clipboard.current, QString(1900, u'a'));
+        EXPECT_EQ(tavrel::testing::currentNotice(window.get()), noMailProgramText());
+        EXPECT_EQ(NoticeHost::existingFor(window.get())->currentBackground(), SnackBarUtils::warningColor);
+    }
 }
 
 TEST_F(BulkEmailTest, CancellingLeavesTheAddressesOnTheClipboard)

@@ -70,11 +70,13 @@ void FakeNotifications::cancelAll()
     scheduled.clear();
 }
 
-bool FakeNotifications::show(int id, const QString& title, const QString& body)
+bool FakeNotifications::show(const NotificationRequest& request)
 {
     if (!permission)
         return false;
-    shown.append({id, title, body, defaultClock().now()});
+    NotificationRequest shownNow = request;
+    shownNow.when = defaultClock().now();
+    shown.append(shownNow);
     return true;
 }
 

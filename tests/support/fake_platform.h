@@ -70,7 +70,7 @@ public:
     bool requestPermission() override;
     void schedule(const platform::NotificationRequest& request) override;
     void cancelAll() override;
-    bool show(int id, const QString& title, const QString& body) override;
+    bool show(const platform::NotificationRequest& request) override;
     QList<platform::NotificationRequest> pending() const override;
 };
 

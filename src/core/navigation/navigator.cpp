@@ -1,5 +1,7 @@
 #include "core/navigation/navigator.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -147,10 +149,11 @@ void Navigator::updateChrome()
         m_actionButtons << button;
     }
     if (auto color = page->titleBarColor()) {
+        // White on the dark mode colours; black where white would not read (orange).
         m_titleBar->setStyleSheet(
             QStringLiteral("QWidget#titleBar { background: %1; } QWidget#titleBar QLabel, "
-                           "QWidget#titleBar QToolButton { color: white; }")
-                .arg(color->name()));
+                           "QWidget#titleBar QToolButton { color: %2; }")
+                .arg(color->name(), cssColor(textOnFill(*color))));
     } else {
         m_titleBar->setStyleSheet(QString());
     }

@@ -38,6 +38,9 @@ public:
 
     // The refresh gesture of a desktop: F5. Pages that can reload override it.
     virtual void refresh() {}
+    // The light or dark theme changed while the page is open: pages that colour their
+    // content themselves draw it again.
+    virtual void applyTheme() {}
 
     // The navigator that shows this page, while it is shown.
     Navigator* navigator() const;

@@ -65,19 +65,28 @@ void DesktopNotifications::cancelAll()
     m_timer->stop();
 }
 
-bool DesktopNotifications::show(int, const QString& title, const QString& body)
+QDBusMessage DesktopNotifications::notifyCall(const NotificationRequest& request)
+{
+    QVariantMap hints;
+    // Categories outside the freedesktop list carry the sender's own prefix.
+    if (!request.category.isEmpty())
+        hints.insert(QStringLiteral("category"), QStringLiteral("x-tavrel.") + request.category);
+    // The urgency hint is a byte: 0 low, 1 normal, 2 critical.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(request.urgency)));
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+    call << QStringLiteral("Tavrel") << 0u << QString() << request.title << request.body << QStringList() << hints
+         << -1;
+    return call;
+}
+
+bool DesktopNotifications::show(const NotificationRequest& request)
 {
     // A message to a service that is not there would be sent without complaint: ask
     // first, so that "shown" is never claimed for nothing.
     if (!serviceAvailable())
         return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
-                                                      QStringLiteral("Notify"));
-    call << QStringLiteral("Tavrel") << 0u << QString() << title << body << QStringList()
-         << QVariantMap() << -1;
     // Not waited for: the window must not hang on a slow notification daemon.
-    return bus.send(call);
+    return QDBusConnection::sessionBus().send(notifyCall(request));
 }
 
 QList<NotificationRequest> DesktopNotifications::pending() const
@@ -111,7 +120,7 @@ void DesktopNotifications::fireDue()
         }
     }
     for (const NotificationRequest& r : due)
-        show(r.id, r.title, r.body);
+        show(r);
     rearm();
 }
 

@@ -6,15 +6,33 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
+class QDBusMessage;
 class QTimer;
 
 namespace tavrel::platform {
 
+// How strongly a notification may interrupt: "normal" is an ordinary reminder that
+// appears and goes, "critical" one that stays until it is dismissed.
+enum class NotificationUrgency : unsigned char { low = 0, normal = 1, critical = 2 };
+
 struct NotificationRequest {
+    NotificationRequest(int id = 0, QString title = {}, QString body = {}, QDateTime when = {}, QString category = {},
+                        NotificationUrgency urgency = NotificationUrgency::normal)
+        : id(id), title(std::move(title)), body(std::move(body)), when(std::move(when)), category(std::move(category)),
+          urgency(urgency)
+    {
+    }
+
     int id = 0;
     QString title;
     QString body;
     QDateTime when; // absolute instant; shown at that moment
+    // What the notification is about, so that the desktop can group or filter it
+    // ("birthday"); empty: nothing said.
+    QString category;
+    NotificationUrgency urgency = NotificationUrgency::normal;
 
     bool operator==(const NotificationRequest&) const = default;
 };
@@ -29,8 +47,9 @@ public:
     // Throws AppException when the time is not in the future.
     virtual void schedule(const NotificationRequest& request) = 0;
     virtual void cancelAll() = 0;
-    // Shows a notification at once; false when nothing could be shown.
-    virtual bool show(int id, const QString& title, const QString& body) = 0;
+    // Shows a notification at once (its `when` does not count); false when nothing
+    // could be shown.
+    virtual bool show(const NotificationRequest& request) = 0;
     virtual QList<NotificationRequest> pending() const = 0;
 };
 
@@ -45,11 +64,14 @@ public:
     bool requestPermission() override;
     void schedule(const NotificationRequest& request) override;
     void cancelAll() override;
-    bool show(int id, const QString& title, const QString& body) override;
+    bool show(const NotificationRequest& request) override;
     QList<NotificationRequest> pending() const override;
 
     // Whether a notification service answers on the session bus.
     static bool serviceAvailable();
+    // The "Notify" call for a request, with the hints that notification services
+    // understand: its category as "x-tavrel.<category>" and its urgency.
+    static QDBusMessage notifyCall(const NotificationRequest& request);
 
 private:
     void rearm();

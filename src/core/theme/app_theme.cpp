@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavrel {
 
 namespace {
@@ -38,6 +41,88 @@ QColor withAlpha(QColor color, int alpha)
 const QColor AppTheme::ogAccent = QColor::fromRgba(0xFF2E7D32);
 const QColor AppTheme::lfAccent = QColor::fromRgba(0xFF00796B);
 const QColor AppTheme::sbvAccent = QColor::fromRgba(0xFF3F51B5);
+const QColor AppTheme::dangerHue = QColor::fromRgba(0xFFD32F2F);
+const QColor AppTheme::warningHue = QColor::fromRgba(0xFFEF6C00);
+const QColor AppTheme::infoHue = QColor::fromRgba(0xFF1976D2);
+
+namespace {
+
+double channelLuminance(double channel)
+{
+    return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const QColor& color)
+{
+    return 0.2126 * channelLuminance(color.redF()) + 0.7152 * channelLuminance(color.greenF())
+        + 0.0722 * channelLuminance(color.blueF());
+}
+
+} // namespace
+
+QColor composited(const QColor& color, const QColor& background)
+{
+    const double a = color.alphaF();
+    return QColor::fromRgbF(color.redF() * a + background.redF() * (1 - a),
+                            color.greenF() * a + background.greenF() * (1 - a),
+                            color.blueF() * a + background.blueF() * (1 - a));
+}
+
+double contrastRatio(const QColor& text, const QColor& background)
+{
+    const QColor under = background.alpha() == 255 ? background : composited(background, Qt::white);
+    const double a = relativeLuminance(composited(text, under));
+    const double b = relativeLuminance(under);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor& color, const QColor& background, double minimum)
+{
+    if (contrastRatio(color, background) >= minimum)
+        return color;
+    // Towards black on a light background, towards white on a dark one, in small steps
+    // of lightness, so that the colour stays as close to its hue as it can.
+    const bool darken = relativeLuminance(background) > 0.18;
+    float hue = 0;
+    float saturation = 0;
+    float lightness = 0;
+    float alpha = 0;
+    color.getHslF(&hue, &saturation, &lightness, &alpha);
+    for (int step = 0; step < 100; ++step) {
+        lightness = std::clamp(lightness + (darken ? -0.01f : 0.01f), 0.0f, 1.0f);
+        const QColor candidate = QColor::fromHslF(hue, saturation, lightness, 1.0f);
+        if (contrastRatio(candidate, background) >= minimum || lightness <= 0.0f || lightness >= 1.0f)
+            return candidate;
+    }
+    return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor textOnFill(const QColor& fill)
+{
+    const QColor dark = QColor::fromRgba(0xDE000000);
+    const double onWhite = contrastRatio(Qt::white, fill);
+    const double onDark = contrastRatio(dark, fill);
+    if (std::max(onWhite, onDark) < kMinTextContrast) // mid tones: full black reads
+        return onWhite >= contrastRatio(Qt::black, fill) ? QColor(Qt::white) : QColor(Qt::black);
+    return onWhite >= onDark ? QColor(Qt::white) : dark;
+}
+
+QColor ThemeData::accentText(const QColor& accent) const
+{
+    return readableOn(readableOn(accent, surface), background);
+}
+
+ThemeData::Tint ThemeData::tint(const QColor& hue) const
+{
+    QColor wash = hue;
+    wash.setAlphaF(isDark() ? 0.18f : 0.10f);
+    Tint t;
+    t.background = composited(wash, surface);
+    // A border is no text: it needs to stand out, not to be read.
+    t.border = readableOn(hue, t.background, kMinLargeTextContrast);
+    t.text = readableOn(hue, t.background);
+    return t;
+}
 
 QString cssColor(const QColor& color)
 {
@@ -77,7 +162,8 @@ const ColourRow colourTable[] = {
     {&ThemeData::chipLabel, black87, 0xFFFFFFFF},
     {&ThemeData::chipSelectedLabel, 0xFFFFFFFF, black87},
     {&ThemeData::divider, 0xFFE0E0E0, 0xFF616161},
-    {&ThemeData::mutedText, 0xFF72796F, 0xFFA0A79C},
+    // Grey enough to step back, dark (light) enough to be read on the tinted boxes too.
+    {&ThemeData::mutedText, 0xFF636A60, 0xFFAEB4AA},
 };
 
 } // namespace
@@ -178,10 +264,10 @@ QPushButton[variant="chip"] {
 }
 QPushButton[variant="chip"]:checked { background-color: %15; color: %16; border-color: %15; }
 
-QLineEdit, QTextEdit, QPlainTextEdit {
+QLineEdit, QTextEdit, QPlainTextEdit, QDateEdit {
     background-color: %17; color: %18; border: 1px solid %19; border-radius: 4px; padding: 5px 7px;
 }
-QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %20; padding: 4px 6px; }
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QDateEdit:focus { border: 2px solid %20; padding: 4px 6px; }
 
 QFrame[variant="divider"] { background-color: %6; border: none; max-height: 1px; min-height: 1px; }
 )");
@@ -247,9 +333,61 @@ void AppTheme::apply(QApplication& app)
     currentTheme() = std::move(theme);
 }
 
+void AppTheme::setSystemPalette(const QPalette& palette)
+{
+    rememberedSystemPalette() = palette;
+}
+
+QPalette AppTheme::probeSystemPalette(QApplication& app)
+{
+    const QPalette shown = QApplication::palette();
+    QPalette unset = shown;
+    // Without a single role of its own the palette is the platform's through and through.
+    unset.setResolveMask(0);
+    app.setPalette(unset);
+    const QPalette system = QApplication::palette();
+    app.setPalette(shown);
+    return system;
+}
+
 const ThemeData& AppTheme::current()
 {
     return currentTheme();
+}
+
+QList<TextPair> AppTheme::textPairs(const ThemeData& t)
+{
+    QList<TextPair> pairs{
+        {QStringLiteral("Text auf Fläche"), t.onSurface, t.surface},
+        {QStringLiteral("Text auf Hintergrund"), t.onSurface, t.background},
+        {QStringLiteral("Nebentext auf Fläche"), t.mutedText, t.surface},
+        {QStringLiteral("Nebentext auf Hintergrund"), t.mutedText, t.background},
+        {QStringLiteral("Fehlertext"), t.error, t.surface},
+        {QStringLiteral("Textknopf"), t.primary, t.surface},
+        {QStringLiteral("Textknopf auf Hintergrund"), t.primary, t.background},
+        {QStringLiteral("Titelleiste"), t.titleBarText, t.titleBarBackground},
+        {QStringLiteral("Schwebender Knopf"), t.fabForeground, t.fabBackground},
+        {QStringLiteral("Gefüllter Knopf"), t.filledButtonText, t.filledButtonBackground},
+        {QStringLiteral("Chip"), t.chipLabel, composited(t.chipBackground, t.surface)},
+        {QStringLiteral("Gewählter Chip"), t.chipSelectedLabel, t.chipSelectedBackground},
+        {QStringLiteral("Auswahl"), t.palette.color(QPalette::HighlightedText), t.palette.color(QPalette::Highlight)},
+    };
+    const struct {
+        const char* name;
+        QColor hue;
+    } hues[] = {{"OG", ogAccent}, {"WB", lfAccent}, {"SBV", sbvAccent},
+                {"Gefahr", dangerHue}, {"Warnung", warningHue}, {"Hinweis", infoHue}};
+    for (const auto& h : hues) {
+        const QString name = QString::fromUtf8(h.name);
+        pairs.append({name + QStringLiteral(": Akzenttext auf Fläche"), t.accentText(h.hue), t.surface});
+        pairs.append({name + QStringLiteral(": Akzenttext auf Hintergrund"), t.accentText(h.hue), t.background});
+        pairs.append({name + QStringLiteral(": Titelleiste"), textOnFill(h.hue), h.hue});
+        const ThemeData::Tint box = t.tint(h.hue);
+        pairs.append({name + QStringLiteral(": Text im getönten Kasten"), box.text, box.background});
+        pairs.append({name + QStringLiteral(": Fließtext im getönten Kasten"), t.onSurface, box.background});
+        pairs.append({name + QStringLiteral(": Nebentext im getönten Kasten"), t.mutedText, box.background});
+    }
+    return pairs;
 }
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 #include <QString>
 
@@ -46,6 +47,46 @@ struct ThemeData {
     QString styleSheet;
 
     bool isDark() const { return brightness == Brightness::dark; }
+
+    // A colour of the accent's hue for text and symbols on the theme's surfaces, light
+    // or dark enough to be read there (the dark theme lightens the mode accents).
+    QColor accentText(const QColor& accent) const;
+
+    // A softly tinted box of one hue (cards, notes, the danger zone) and the colours
+    // that go with it: its own text in the hue, and the theme's ordinary text, both
+    // readable on it.
+    struct Tint {
+        QColor background;
+        QColor border;
+        QColor text;
+    };
+    Tint tint(const QColor& hue) const;
+};
+
+// Minimum contrast of text: ordinary text, and large text (24 px, or bold from 19 px).
+inline constexpr double kMinTextContrast = 4.5;
+inline constexpr double kMinLargeTextContrast = 3.0;
+
+// Text on a filled area of any colour (notices, filled buttons): white or near-black,
+// whichever reads better on it.
+QColor textOnFill(const QColor& fill);
+
+// The contrast of two colours as the web's accessibility guidelines measure it, from 1
+// (none) to 21 (black on white); colours with alpha are first laid over each other.
+double contrastRatio(const QColor& text, const QColor& background);
+
+// `color` laid over an opaque `background`, as it is drawn.
+QColor composited(const QColor& color, const QColor& background);
+
+// `color` made just dark enough (on a light background) or light enough (on a dark
+// one) to reach `minimum` contrast on `background`; its hue stays.
+QColor readableOn(const QColor& color, const QColor& background, double minimum = kMinTextContrast);
+
+// One pair of text and background colours that the theme's screens draw.
+struct TextPair {
+    QString what;
+    QColor text;
+    QColor background;
 };
 
 class AppTheme {
@@ -59,6 +100,11 @@ public:
     static const QColor ogAccent;
     static const QColor lfAccent;
     static const QColor sbvAccent;
+    // Hues of the tinted boxes that are not a mode's: danger (deleting data, failures),
+    // warning (manual input, outdated data) and information.
+    static const QColor dangerHue;
+    static const QColor warningHue;
+    static const QColor infoHue;
 
     // Qt 6.4 cannot ask the system for its colour scheme: a palette whose window colour
     // is darker than its text colour counts as dark.
@@ -78,8 +124,19 @@ public:
     // later calls still judge the system's own appearance.
     static void apply(QApplication& app);
 
+    // The system's palette as last seen; a later apply judges by it.
+    static void setSystemPalette(const QPalette& palette);
+    // The palette the platform offers now, although the application shows its own:
+    // found by resolving an empty palette against the platform's, then putting the
+    // theme's palette back.
+    static QPalette probeSystemPalette(QApplication& app);
+
     // The theme most recently applied (the light theme before any apply).
     static const ThemeData& current();
+
+    // Every pair of text and background colour that the theme and its tinted boxes
+    // put on screen, for checking that each can be read.
+    static QList<TextPair> textPairs(const ThemeData& theme);
 
 private:
     static QString buildStyleSheet(const ThemeData& theme);

@@ -11,6 +11,11 @@ namespace tavrel {
 
 using platform::Platform;
 
+QString noMailProgramText()
+{
+    return QStringLiteral("Kein E-Mail-Programm geöffnet – die Adressen liegen in der Zwischenablage");
+}
+
 bool mailtoExceedsLimit(const QStringList& addresses, const QString& subject,
                         const std::optional<QString>& body)
 {
@@ -43,8 +48,12 @@ void sendBulkEmail(QWidget* context, const QStringList& addresses, const QString
         QStringLiteral("Mail öffnen"), QStringLiteral("Abbrechen"));
     if (!open)
         return;
-    UrlLauncherUtils::sendEmail(QString(), subject, body);
-    SnackBarUtils::showSuccessSnackBar(screen, QStringLiteral("Adressen kopiert – ins BCC-Feld einfügen"));
+    // The success notice tells the user to paste into the open draft: only when there
+    // is one.
+    if (UrlLauncherUtils::sendEmail(QString(), subject, body))
+        SnackBarUtils::showSuccessSnackBar(screen, QStringLiteral("Adressen kopiert – ins BCC-Feld einfügen"));
+    else
+        SnackBarUtils::showWarningSnackBar(screen, noMailProgramText());
 }
 
 } // namespace tavrel

@@ -16,9 +16,9 @@ EmptyState::EmptyState(const QIcon& icon, const QString& title, const QString& m
     setObjectName(QStringLiteral("emptyState"));
     auto* column = layout::centredColumn(this);
 
-    auto* symbol = layout::centredImage(this);
-    symbol->setPixmap(icons::tinted(icon, QColor::fromRgba(0xFFBDBDBD), 72, devicePixelRatioF()));
-    column->addWidget(symbol);
+    m_symbol = layout::centredImage(this);
+    m_symbol->setPixmap(symbolPixmap(icon, devicePixelRatioF()));
+    column->addWidget(m_symbol);
 
     m_title = layout::centredText(title, this, 20, true);
     column->addWidget(m_title);
@@ -36,6 +36,16 @@ QString EmptyState::title() const
 QString EmptyState::message() const
 {
     return m_message->text();
+}
+
+QImage EmptyState::symbolImage() const
+{
+    return m_symbol->pixmap().toImage();
+}
+
+QPixmap EmptyState::symbolPixmap(const QIcon& icon, qreal devicePixelRatio)
+{
+    return icons::tinted(icon, QColor::fromRgba(0xFFBDBDBD), 72, devicePixelRatio);
 }
 
 } // namespace tavrel

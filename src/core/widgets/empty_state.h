@@ -17,8 +17,14 @@ public:
 
     QString title() const;
     QString message() const;
+    // The symbol as drawn.
+    QImage symbolImage() const;
+
+    // How the large symbol of an icon is drawn (light grey, 72 units).
+    static QPixmap symbolPixmap(const QIcon& icon, qreal devicePixelRatio = 1.0);
 
 private:
+    QLabel* m_symbol = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
 };

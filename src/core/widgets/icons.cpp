@@ -26,8 +26,11 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
     p.setBrush(Qt::NoBrush);
     switch (kind) {
     case IconKind::search:
+    case IconKind::searchOff:
         p.drawEllipse(QRectF(4, 4, 12, 12));
         p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        if (kind == IconKind::searchOff)
+            p.drawLine(QPointF(3, 3), QPointF(21, 21));
         break;
     case IconKind::clear:
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
@@ -48,6 +51,13 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(QPointF(12, 16.5), 1.3, 1.3);
+        break;
+    case IconKind::info:
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 7.5), 1.3, 1.3);
         break;
     case IconKind::refresh:
         p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 290 * 16);

@@ -10,6 +10,7 @@ namespace tavrel {
 // on every desktop whatever icon theme is installed.
 enum class IconKind {
     search,
+    searchOff,   // a magnifier struck through: nothing found
     clear,       // a cross
     dropDown,    // a small downward triangle
     expandMore,  // chevron down
@@ -60,6 +61,7 @@ enum class IconKind {
     shield,       // protection
     history,      // a clock with a turning arrow: out of date
     copy,         // two overlapping sheets
+    info,         // a circle with an "i": a description
 };
 
 namespace icons {

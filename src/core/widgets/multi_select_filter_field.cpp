@@ -94,6 +94,12 @@ void MultiSelectFilterField::setSelected(const QStringList& selected)
     refresh();
 }
 
+void MultiSelectFilterField::setSummaryRule(std::function<QString(const QStringList&)> rule)
+{
+    m_summaryRule = std::move(rule);
+    refresh();
+}
+
 QStringList MultiSelectFilterField::sortedOptions() const
 {
     return sortedPlain(m_options);
@@ -121,13 +127,13 @@ bool MultiSelectFilterField::showsClearButton() const
 void MultiSelectFilterField::refresh()
 {
     const bool all = m_selected.isEmpty();
-    m_summary->setText(summaryFor(m_selected));
+    m_summary->setText(m_summaryRule ? m_summaryRule(m_selected) : summaryFor(m_selected));
     QFont font = m_summary->font();
     font.setPixelSize(13);
     font.setItalic(all);
     m_summary->setFont(font);
     if (all)
-        layout::setTextColor(m_summary, QColor(Qt::gray));
+        layout::setTextColor(m_summary, AppTheme::current().mutedText);
     else
         m_summary->setPalette(QPalette());
     m_clear->setVisible(!all);

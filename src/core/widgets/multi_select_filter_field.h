@@ -29,6 +29,9 @@ public:
 
     void setOptions(const QStringList& options);
     void setSelected(const QStringList& selected);
+    // A summary of the caller's own in place of summaryFor (the empty choice is still
+    // drawn grey and italic).
+    void setSummaryRule(std::function<QString(const QStringList& selected)> rule);
 
     QString label() const { return m_label; }
     QStringList selected() const { return m_selected; }
@@ -60,6 +63,7 @@ private:
     QStringList m_selected;
     QColor m_accent;
     ChangeAction m_onChanged;
+    std::function<QString(const QStringList&)> m_summaryRule;
 
     QLabel* m_summary = nullptr;
     QToolButton* m_clear = nullptr;

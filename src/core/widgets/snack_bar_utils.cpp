@@ -17,6 +17,7 @@ constexpr auto hostName = "noticeHost";
 const QColor SnackBarUtils::successColor = QColor::fromRgba(0xFF4CAF50);
 const QColor SnackBarUtils::errorColor = QColor::fromRgba(0xFFF44336);
 const QColor SnackBarUtils::warningColor = QColor::fromRgba(0xFFFF9800);
+const QColor SnackBarUtils::plainColor = QColor::fromRgba(0xFF323232);
 
 NoticeHost::NoticeHost(QWidget* window) : QWidget(window)
 {
@@ -73,6 +74,11 @@ QString NoticeHost::currentMessage() const
     return m_showing ? m_current.message : QString();
 }
 
+int NoticeHost::currentDisplayTimeMs() const
+{
+    return m_showing ? m_current.displayMs : 0;
+}
+
 QColor NoticeHost::currentBackground() const
 {
     return m_showing ? m_current.background : QColor();
@@ -102,9 +108,11 @@ void NoticeHost::showNext()
     m_queue.pop_front();
     m_showing = true;
     m_label->setText(m_current.message);
+    // White does not read on the light green and orange of the notices: their text
+    // takes whichever of white and black reads better.
     setStyleSheet(QStringLiteral("QWidget#noticeHost { background-color: %1; } "
-                                 "QLabel#noticeText { color: white; font-size: 14px; }")
-                      .arg(cssColor(m_current.background)));
+                                 "QLabel#noticeText { color: %2; font-size: 14px; }")
+                      .arg(cssColor(m_current.background), cssColor(textOnFill(m_current.background))));
     place();
     show();
     raise();
@@ -142,11 +150,12 @@ bool SnackBarUtils::isMounted(const QWidget* context)
     return true;
 }
 
-void SnackBarUtils::showSnackBar(QWidget* context, const QString& message, const QColor& background)
+void SnackBarUtils::showSnackBar(QWidget* context, const QString& message, const QColor& background,
+                                 int displayMs)
 {
     if (!isMounted(context))
         return;
-    NoticeHost::forWindowOf(context)->enqueue(message, background);
+    NoticeHost::forWindowOf(context)->enqueue(message, background, displayMs);
 }
 
 void SnackBarUtils::showSuccessSnackBar(QWidget* context, const QString& message)
@@ -162,6 +171,11 @@ void SnackBarUtils::showErrorSnackBar(QWidget* context, const QString& message)
 void SnackBarUtils::showWarningSnackBar(QWidget* context, const QString& message)
 {
     showSnackBar(context, message, warningColor);
+}
+
+void SnackBarUtils::showPlainNotice(QWidget* context, const QString& message, int displayMs)
+{
+    showSnackBar(context, message, plainColor, displayMs);
 }
 
 } // namespace tavrel

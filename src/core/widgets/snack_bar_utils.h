@@ -29,6 +29,8 @@ public:
     bool isShowingNotice() const { return m_showing; }
     QString currentMessage() const;
     QColor currentBackground() const;
+    // How long the current notice stays, in milliseconds (0 when none is shown).
+    int currentDisplayTimeMs() const;
     // Messages waiting behind the current one, in the order they will appear.
     QStringList pendingMessages() const;
 
@@ -70,6 +72,9 @@ public:
     static void showSuccessSnackBar(QWidget* context, const QString& message);
     static void showErrorSnackBar(QWidget* context, const QString& message);
     static void showWarningSnackBar(QWidget* context, const QString& message);
+    // The plain dark notice of a small confirmation ("Handy kopiert", a count), shown
+    // for `displayMs` (2 s unless said otherwise).
+    static void showPlainNotice(QWidget* context, const QString& message, int displayMs = plainDisplayTimeMs);
 
     // Whether the screen holding `context` is still part of a shown window.
     static bool isMounted(const QWidget* context);
@@ -77,9 +82,12 @@ public:
     static const QColor successColor;
     static const QColor errorColor;
     static const QColor warningColor;
+    static const QColor plainColor;
+    static constexpr int plainDisplayTimeMs = 2000;
 
 private:
-    static void showSnackBar(QWidget* context, const QString& message, const QColor& background);
+    static void showSnackBar(QWidget* context, const QString& message, const QColor& background,
+                             int displayMs = NoticeHost::displayTimeMs());
 };
 
 } // namespace tavrel

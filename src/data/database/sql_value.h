@@ -81,6 +81,13 @@ struct Codec<QDateTime> {
     static QDateTime decode(const SqlValue& value) { return fromSeconds(Codec<qint64>::decode(value)); }
     static QDateTime fromSeconds(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds); }
     static qint64 toSeconds(const QDateTime& value) { return value.toMSecsSinceEpoch() / 1000; }
+    // The least whole second that is not before `value`: a stored whole second lies
+    // strictly before `value` exactly when it lies before this one.
+    static qint64 secondsNotBefore(const QDateTime& value)
+    {
+        const qint64 ms = value.toMSecsSinceEpoch();
+        return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
+    }
     static QString text(const QDateTime& value) { return value.toString(Qt::ISODateWithMs); }
     static nlohmann::ordered_json json(const QDateTime& value) { return value.toMSecsSinceEpoch(); }
 };

@@ -1,14 +1,12 @@
 #include "domain/providers/member_providers.h"
 
+#include "core/utils/name_collation.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"
 
 namespace tavrel {
 
-namespace {
-
-// An async value's list, or its failure passed on unchanged.
 QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
 {
     if (value.hasError())
@@ -17,8 +15,6 @@ QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value)
         throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
     return value.value();
 }
-
-} // namespace
 
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
     "allMembersProvider", [](state::Ref& ref) {
@@ -34,7 +30,9 @@ const state::AsyncProvider<QList<MemberData>> allMembersProvider(
         rows.removeIf([](const MemberData& row) {
             return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
         });
-        return rows;
+        // The query's byte order puts Öztürk after Zander; lists show last names in
+        // German order, and equal ones keep the query's order.
+        return sortedByNames(rows, [](const MemberData& row) { return QStringList{row.lastName}; });
     });
 
 bool memberMatchesQuery(const MemberData& member, const QString& q)

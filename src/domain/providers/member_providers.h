@@ -19,6 +19,10 @@ extern const state::AsyncProviderFamily<QString, QList<MemberData>> filteredMemb
 extern const state::AsyncProvider<QList<MemberData>> sbvMembersProvider;
 extern const state::AsyncProvider<int> sbvCountProvider;
 
+// The list of a member provider's value, for providers that build on it: its failure
+// is passed on unchanged.
+QList<MemberData> membersOf(const state::AsyncValue<QList<MemberData>>& value);
+
 // The search rule of the member lists: the lower-cased query is part of the joined
 // name or of company, establishment, election unit, place of work, contribution group
 // or occupation.

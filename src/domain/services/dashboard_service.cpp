@@ -1,5 +1,7 @@
 #include "domain/services/dashboard_service.h"
 
+#include "domain/services/data_validation_service.h"
+
 #include <QStringList>
 
 namespace tavrel {
@@ -12,14 +14,6 @@ const QStringList kMemberDataImportTypes = {QStringLiteral("stammdaten"), QStrin
 int asCount(qint64 value)
 {
     return static_cast<int>(value);
-}
-
-// The least whole second that is not before `instant`: a stored whole second lies
-// strictly before `instant` exactly when it lies before this one.
-qint64 secondsNotBefore(const QDateTime& instant)
-{
-    const qint64 ms = instant.toMSecsSinceEpoch();
-    return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -70,14 +64,12 @@ int DashboardService::strikeLeadersCount() const
 
 int DashboardService::outdatedDataCount(const QString& dataMode) const
 {
-    const QDateTime threshold = m_clock.now().addSecs(-kOutdatedAfterSecs);
     const auto& m = database().members;
     return asCount(database().select(m)
                        .where(m.isActive.equals(true))
                        .where(m.isInExitProcess.equals(false))
                        .where(m.dataMode.equals(dataMode))
-                       .where(db::Expr::custom(m.mteSince.qualifiedName() + QStringLiteral(" < ?"),
-                                               {secondsNotBefore(threshold)}))
+                       .where(DataValidationService::outdatedCondition(m, m_clock.now()))
                        .count());
 }
 
@@ -91,7 +83,7 @@ int DashboardService::newEntriesCount(const QString& dataMode) const
                        .where(v.movementType.equals(QStringLiteral("entry")))
                        .where(v.dataMode.equals(dataMode))
                        .where(db::Expr::custom(v.entryDate.qualifiedName() + QStringLiteral(" >= ?"),
-                                               {secondsNotBefore(monthStart)}))
+                                               {db::Codec<QDateTime>::secondsNotBefore(monthStart)}))
                        .count());
 }
 

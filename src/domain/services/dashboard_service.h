@@ -16,8 +16,6 @@ namespace tavrel {
 
 class DashboardService : public DatabaseService {
 public:
-    // Members whose data were last confirmed longer ago than this count as out of date.
-    static constexpr qint64 kOutdatedAfterSecs = 365LL * 24 * 60 * 60;
     // How many import records the data-status list holds.
     static constexpr int kLatestImportRecords = 5;
 
@@ -31,7 +29,7 @@ public:
     // Current auditors and strike leaders; they belong to the local group only.
     int auditorsCount() const;
     int strikeLeadersCount() const;
-    // Active members of the mode whose `mteSince` lies more than 365 days back.
+    // Active members of the mode whose data are out of date (DataValidationService).
     int outdatedDataCount(const QString& dataMode) const;
     // Entry movements of the mode dated on or after the first day of the current month.
     int newEntriesCount(const QString& dataMode) const;

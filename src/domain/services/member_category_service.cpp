@@ -115,7 +115,7 @@ bool groupFilterMatches(const MemberData& member, const QString& key, const QStr
     if (key == QLatin1String("jugend")) {
         if (!member.birthDate)
             return false;
-        return YouthService::ageAt(*member.birthDate, now) < YouthService::defaultMaxAge(mode);
+        return YouthService::isYoungAt(member.birthDate->date(), now.date(), YouthService::defaultMaxAge(mode));
     }
     if (key == QLatin1String("sbv"))
         return isSbv(member);

@@ -18,6 +18,14 @@ const QString kBirthdayTitle = QStringLiteral("Geburtstag heute!");
 const QString kTestTitle = QStringLiteral("Test-Benachrichtigung");
 const QString kTestBody = QStringLiteral("Geburtstags-Benachrichtigungen funktionieren!");
 
+// Every reminder, the test one included, is an ordinary birthday notice: the desktop
+// may group it with its kind and shows it without insisting.
+platform::NotificationRequest birthdayNotification(int id, const QString& title, const QString& body,
+                                                   const QDateTime& when)
+{
+    return {id, title, body, when, QStringLiteral("birthday"), platform::NotificationUrgency::normal};
+}
+
 platform::LocalNotifications& facility()
 {
     return platform::Platform::notifications();
@@ -76,7 +84,7 @@ bool NotificationService::showTestNotification() const
 {
     if (!requestPermissions())
         return false;
-    return facility().show(kTestNotificationId, kTestTitle, kTestBody);
+    return facility().show(birthdayNotification(kTestNotificationId, kTestTitle, kTestBody, QDateTime()));
 }
 
 void NotificationService::cancelAllNotifications() const
@@ -137,7 +145,7 @@ void NotificationService::scheduleNotification(const QString& body, int id, cons
     // The same instant, told in the zone the reminders are kept in.
     const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
     const QDateTime when = berlin.isValid() ? localTime.toTimeZone(berlin) : localTime;
-    facility().schedule({id, kBirthdayTitle, body, when});
+    facility().schedule(birthdayNotification(id, kBirthdayTitle, body, when));
 }
 
 } // namespace tavrel

@@ -1,5 +1,7 @@
 #include "domain/services/template_service.h"
 
+#include "domain/services/data_validation_service.h"
+
 #include <QStringView>
 
 #include <functional>
@@ -47,12 +49,7 @@ QString substitute(const QString& text, const std::function<std::optional<QStrin
 
 QString TemplateService::famRsText(const std::optional<QString>& famRs)
 {
-    if (!famRs)
-        return QStringLiteral("Nein");
-    const QString v = famRs->trimmed().toLower();
-    if (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("nein"))
-        return QStringLiteral("Nein");
-    return QStringLiteral("Ja");
+    return DataValidationService::isFamRsMissing(famRs) ? QStringLiteral("Nein") : QStringLiteral("Ja");
 }
 
 std::optional<QString> TemplateService::storedSignature(const SettingsData& settings)
@@ -121,6 +118,20 @@ QString TemplateService::fillSignature(const QString& signature, const SettingsD
             return orEmpty(settings.replyEmail);
         if (name == u"ogWebsite")
             return orEmpty(settings.ogWebsite);
+        return std::nullopt;
+    });
+}
+
+QString TemplateService::fillBulkTemplate(const QString& templateText, const SettingsData& settings)
+{
+    // One text goes to every recipient, so the placeholders of a single member go, and
+    // the signature comes in; in one pass, so whatever it brings stays as written.
+    return substitute(templateText, [&](QStringView name) -> std::optional<QString> {
+        if (name == u"firstName" || name == u"lastName" || name == u"memberId" || name == u"company"
+            || name == u"location")
+            return QString();
+        if (name == u"signature")
+            return fillSignature(orEmpty(settings.emailSignature), settings);
         return std::nullopt;
     });
 }

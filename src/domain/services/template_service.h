@@ -24,6 +24,11 @@ public:
     // The signature that messages to a member carry: the stored one, the empty text
     // while none is stored (so that "{{signature}}" never reaches a member).
     static std::optional<QString> storedSignature(const SettingsData& settings);
+    // The body of one e-mail to many members: the member placeholders first-name,
+    // last-name, member number, company and location removed, then "{{signature}}"
+    // filled with the stored signature (none: the empty text). Every other placeholder
+    // stays as written.
+    static QString fillBulkTemplate(const QString& templateText, const SettingsData& settings);
 
     // The family-legal-protection flag as "Ja" or "Nein".
     static QString famRsText(const std::optional<QString>& famRs);

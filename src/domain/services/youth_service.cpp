@@ -16,4 +16,10 @@ int YouthService::defaultMaxAge(const QString& mode)
     return mode == QLatin1String("lf") ? 25 : 27;
 }
 
+bool YouthService::isYoungAt(const QDate& birthDate, const QDate& date, int maxAge)
+{
+    const int age = ageAt(birthDate, date);
+    return age >= 0 && age < maxAge;
+}
+
 } // namespace tavrel

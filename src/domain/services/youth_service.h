@@ -18,6 +18,10 @@ public:
     }
     // 25 for the election unit "lf", 27 for every other mode.
     static int defaultMaxAge(const QString& mode);
+    // Young on `date`: the age is below `maxAge`. A birth date after `date` (a data
+    // error, or a reference date moved back) makes nobody young: its negative age would
+    // be below every limit.
+    static bool isYoungAt(const QDate& birthDate, const QDate& date, int maxAge);
 };
 
 } // namespace tavrel

@@ -1,12 +1,11 @@
 #include "presentation/common/member_sort_bar.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/name_collation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace tavrel {
 
@@ -73,7 +72,7 @@ void MemberSortBar::rebuild()
     setStyleSheet(QStringLiteral("QWidget#memberSortBar { background: %1; }")
                       .arg(dark ? QStringLiteral("#2a2a2a") : QStringLiteral("#f2f2f2")));
     auto* symbol = new QLabel(QStringLiteral("⇅"), this);
-    symbol->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? "#9e9e9e" : "#757575"));
+    symbol->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().mutedText)));
     m_layout->addWidget(symbol);
 
     const QColor accent = m_accent.value_or(m_isWb ? AppTheme::lfAccent : AppTheme::ogAccent);
@@ -96,9 +95,9 @@ void MemberSortBar::rebuild()
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (active) {
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold;"
+            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
                                                  " border: none; border-radius: 8px; padding: 4px 10px; }")
-                                      .arg(accent.name()));
+                                      .arg(accent.name(), cssColor(textOnFill(accent))));
         } else {
             button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
                                                  " border: none; border-radius: 8px; padding: 4px 10px; }")
@@ -113,36 +112,32 @@ void MemberSortBar::rebuild()
     }
 }
 
+MemberSortBar::SortKey MemberSortBar::sortKeyOf(const MemberData& m, MemberSortField field)
+{
+    if (field == MemberSortField::name)
+        return {nameSortKey(m.lastName), nameSortKey(m.firstName)};
+    return {nameSortKey(m.ogName.value_or(QString())), nameSortKey(m.lastName)};
+}
+
+bool MemberSortBar::sortsBefore(const SortKey& a, const SortKey& b, MemberSortOrder order)
+{
+    int c = QStringView(a.primary).compare(QStringView(b.primary), Qt::CaseSensitive);
+    if (c == 0)
+        c = QStringView(a.secondary).compare(QStringView(b.secondary), Qt::CaseSensitive);
+    return order == MemberSortOrder::asc ? c < 0 : c > 0;
+}
+
 QList<MemberData> MemberSortBar::sortMembers(const QList<MemberData>& members, MemberSortField field,
                                             MemberSortOrder order)
 {
-    // Lower-case once per member rather than once per comparison.
-    struct Keyed {
-        QString first;
-        QString second;
-        qsizetype index;
-    };
-    std::vector<Keyed> keys;
-    keys.reserve(members.size());
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        const MemberData& m = members[i];
-        if (field == MemberSortField::name)
-            keys.push_back({m.lastName.toLower(), m.firstName.toLower(), i});
-        else
-            keys.push_back({m.ogName.value_or(QString()).toLower(), m.lastName.toLower(), i});
-    }
-    const int factor = order == MemberSortOrder::asc ? 1 : -1;
-    std::sort(keys.begin(), keys.end(), [factor](const Keyed& a, const Keyed& b) {
-        int c = QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive);
-        if (c == 0)
-            c = QStringView(a.second).compare(QStringView(b.second), Qt::CaseSensitive);
-        return c * factor < 0;
-    });
-    QList<MemberData> sorted;
-    sorted.reserve(members.size());
-    for (const Keyed& k : keys)
-        sorted.append(members[k.index]);
-    return sorted;
+    // The same keys as sortKeyOf, compared the same way as sortsBefore.
+    return sortedByNames(
+        members,
+        [field](const MemberData& m) {
+            return field == MemberSortField::name ? QStringList{m.lastName, m.firstName}
+                                                  : QStringList{m.ogName.value_or(QString()), m.lastName};
+        },
+        order == MemberSortOrder::desc);
 }
 
 } // namespace tavrel

@@ -38,9 +38,21 @@ public:
     void setAccentColor(std::optional<QColor> accent);
 
     // Sorted copy of `members`: by last then first name, or by OG name then last name,
-    // lower-cased and compared by UTF-16 code units (no locale collation).
+    // in the order a German reader expects (see nameSortKey); members with equal
+    // names keep their order.
     static QList<MemberData> sortMembers(const QList<MemberData>& members, MemberSortField field,
                                          MemberSortOrder order);
+
+    // The texts a member is ordered by under `field`: the key and its tie-break, as
+    // nameSortKey gives them. Lists that sort often keep them rather than making them
+    // per sort.
+    struct SortKey {
+        QString primary;
+        QString secondary;
+    };
+    static SortKey sortKeyOf(const MemberData& member, MemberSortField field);
+    // The order of sortMembers on such keys.
+    static bool sortsBefore(const SortKey& a, const SortKey& b, MemberSortOrder order);
 
 private:
     void rebuild();

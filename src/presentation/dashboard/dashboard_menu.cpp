@@ -76,7 +76,7 @@ QString twoLines(const QFont& font, const QString& name, int width)
     return name;
 }
 
-QLabel* whiteLabel(const QString& text, QWidget* parent, int pixelSize, bool bold, double opacity = 1.0)
+QLabel* whiteLabel(const QString& text, QWidget* parent, int pixelSize, bool bold)
 {
     QLabel* label = boldLabel(text, pixelSize, parent);
     if (!bold) {
@@ -84,7 +84,8 @@ QLabel* whiteLabel(const QString& text, QWidget* parent, int pixelSize, bool bol
         font.setBold(false);
         label->setFont(font);
     }
-    layout::setTextColor(label, withOpacity(Qt::white, opacity));
+    // Full white: a paler one does not read on the mode colours.
+    layout::setTextColor(label, Qt::white);
     return label;
 }
 
@@ -266,7 +267,7 @@ QWidget* DashboardMenu::buildHeader(const QString& mode)
     const auto current = m_watcher->watch(currentDataImportProvider);
     if (current.hasValue()) {
         if (!current.value()) {
-            QLabel* none = whiteLabel(QStringLiteral("Keine Daten"), status, 12, false, 0.8);
+            QLabel* none = whiteLabel(QStringLiteral("Keine Daten"), status, 12, false);
             none->setObjectName(QStringLiteral("statusLine"));
             lines->addWidget(none);
         } else {
@@ -281,7 +282,7 @@ QWidget* DashboardMenu::buildHeader(const QString& mode)
                 nameLabel->setText(twoLines(font, name, kStatusWidth));
                 lines->addWidget(nameLabel);
             }
-            QLabel* date = whiteLabel(dataStatusDate(record.importDate), status, 12, false, 0.8);
+            QLabel* date = whiteLabel(dataStatusDate(record.importDate), status, 12, false);
             date->setObjectName(QStringLiteral("statusLine"));
             lines->addWidget(date);
         }
@@ -317,9 +318,8 @@ QWidget* DashboardMenu::buildModeSwitch(const QString& mode)
                      left ? QStringLiteral("border-top-left-radius: 18px; border-bottom-left-radius: 18px;")
                           : QStringLiteral("border-top-right-radius: 18px; border-bottom-right-radius: 18px; "
                                            "border-left: none;"),
-                     cssColor(selected ? QColor(accent.red(), accent.green(), accent.blue(), 40)
-                                       : QColor(Qt::transparent)),
-                     cssColor(selected ? accent : theme.onSurface)));
+                     cssColor(selected ? theme.tint(accent).background : QColor(Qt::transparent)),
+                     cssColor(selected ? theme.tint(accent).text : theme.onSurface)));
         connect(part, &QPushButton::clicked, this, [this, value = value, selected] { selectMode(value, selected); });
         row->addWidget(part, 1);
     }

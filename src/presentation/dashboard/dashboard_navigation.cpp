@@ -4,6 +4,10 @@
 #include "core/theme/app_theme.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
+#include "presentation/communication/data_check_screen.h"
+#include "presentation/communication/group_email_screen.h"
+#include "presentation/communication/jugend_screen.h"
+#include "presentation/communication/member_category_screen.h"
 #include "presentation/dashboard/data_management_screen.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/import/xlsx_import_screen.h"
@@ -31,20 +35,19 @@ Placeholder placeholderFor(Destination destination, const QString& mode)
     case Destination::ogChanges:
     case Destination::exits:
         return {wb ? QStringLiteral("WB Austritte") : QStringLiteral("Bewegungen")};
-    case Destination::youth: return {modeTitle(mode, QStringLiteral("Jugend"))};
-    case Destination::senioren:
-    case Destination::beamte:
-    case Destination::frauenvertretung:
-        return {modeTitle(mode, MemberCategoryMeta::of(categoryOf(destination)).label)};
-    case Destination::groupEmail: return {modeTitle(mode, QStringLiteral("Gruppen-Email"))};
     case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
-    case Destination::familienrechtsschutz: return {QStringLiteral("Familienrechtsschutz"), false};
-    case Destination::outdatedData: return {modeTitle(mode, QStringLiteral("Veraltete Daten"))};
     case Destination::settings: return {QStringLiteral("Einstellungen"), false};
     case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
     case Destination::memberList:
     case Destination::memberSearch:
     case Destination::sbvList:
+    case Destination::youth:
+    case Destination::senioren:
+    case Destination::beamte:
+    case Destination::frauenvertretung:
+    case Destination::groupEmail:
+    case Destination::familienrechtsschutz:
+    case Destination::outdatedData:
     case Destination::dataManagement:
     case Destination::importStammdaten:
     case Destination::importBewegungen:
@@ -87,6 +90,13 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::importBewegungen: return new ImportScreen(container, QStringLiteral("bewegungen"));
     case Destination::xlsxImport: return new XlsxImportScreen(container);
     case Destination::lfImport: return new LfImportScreen(container);
+    case Destination::youth: return new JugendScreen(container);
+    case Destination::senioren:
+    case Destination::beamte:
+    case Destination::frauenvertretung: return new MemberCategoryScreen(container, categoryOf(destination));
+    case Destination::groupEmail: return new GroupEmailScreen(container);
+    case Destination::familienrechtsschutz: return new FamilienrechtsschutzScreen(container);
+    case Destination::outdatedData: return new OutdatedDataScreen(container);
     default: break;
     }
     const QString mode = container.read(activeViewProvider);

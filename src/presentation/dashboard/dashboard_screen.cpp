@@ -38,9 +38,6 @@ namespace {
 constexpr int kContentMaxWidth = 820;
 constexpr int kMenuWidth = 304;
 constexpr double kHiddenOpacity = 0.4;
-const QColor kInfoBackground = QColor::fromRgba(0xFFE3F2FD);
-const QColor kInfoBorder = QColor::fromRgba(0xFF90CAF9);
-const QColor kInfoAccent = QColor::fromRgba(0xFF1565C0);
 
 // The content in a column of at most `maxWidth`, centred in whatever width there is.
 QWidget* centred(QWidget* inner, int maxWidth, const QString& objectName)
@@ -82,8 +79,10 @@ QPushButton* accentButton(const QString& text, const QColor& accent, bool filled
     button->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background-color: %1; }").arg(cssColor(accent))
-                                 : QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(accent)));
+    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background-color: %1; color: %2; }")
+                                       .arg(cssColor(accent), cssColor(textOnFill(accent)))
+                                 : QStringLiteral("QPushButton { color: %1; border-color: %1; }")
+                                       .arg(cssColor(AppTheme::current().accentText(accent))));
     return button;
 }
 
@@ -283,7 +282,7 @@ QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
     const auto importButton = [&](const QString& text, const char* name, bool filled, Destination destination) {
         QPushButton* button = accentButton(text, accent, filled, inner);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(icons::icon(IconKind::upload, filled ? QColor(Qt::white) : accent, 18));
+        button->setIcon(icons::icon(IconKind::upload, filled ? textOnFill(accent) : theme.accentText(accent), 18));
         connect(button, &QPushButton::clicked, this, [this, destination] { navigate(destination); });
         buttons->addWidget(button, 1);
     };
@@ -299,24 +298,24 @@ QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
     auto* info = new QFrame(inner);
     info->setObjectName(QStringLiteral("welcomeInfo"));
     info->setAttribute(Qt::WA_StyledBackground, true);
+    const ThemeData::Tint infoTint = theme.tint(AppTheme::infoHue);
     info->setStyleSheet(QStringLiteral("QFrame#welcomeInfo { background-color: %1; border: 1px solid %2; "
                                        "border-radius: 12px; }")
-                            .arg(cssColor(theme.isDark() ? QColor(0x0D, 0x2A, 0x45) : kInfoBackground),
-                                 cssColor(kInfoBorder)));
+                            .arg(cssColor(infoTint.background), cssColor(infoTint.border)));
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(18, 14, 18, 16);
     infoColumn->setSpacing(8);
     QLabel* infoTitle = boldLabel(QStringLiteral("Neu hier?"), 16, info);
-    layout::setTextColor(infoTitle, theme.isDark() ? kInfoBorder : kInfoAccent);
+    layout::setTextColor(infoTitle, infoTint.text);
     infoColumn->addWidget(infoTitle);
     auto* infoText = new QLabel(QStringLiteral("Im Benutzerhandbuch finden Sie eine ausführliche Anleitung zu allen "
                                                "Funktionen der App."),
                                 info);
     infoText->setWordWrap(true);
     infoColumn->addWidget(infoText);
-    QPushButton* manual = accentButton(QStringLiteral("Benutzerhandbuch öffnen"), kInfoAccent, false, info);
+    QPushButton* manual = accentButton(QStringLiteral("Benutzerhandbuch öffnen"), infoTint.text, false, info);
     manual->setObjectName(QStringLiteral("openManual"));
-    manual->setIcon(icons::icon(IconKind::book, kInfoAccent, 18));
+    manual->setIcon(icons::icon(IconKind::book, infoTint.text, 18));
     connect(manual, &QPushButton::clicked, this, [this] { navigate(Destination::userManual); });
     infoColumn->addWidget(manual);
     column->addWidget(info);

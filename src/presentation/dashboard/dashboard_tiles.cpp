@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "domain/providers/active_view_provider.h"
+#include "presentation/communication/providers/communication_providers.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/group_filter_button.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
@@ -51,11 +52,9 @@ std::optional<TileDef> tileDef(const QString& id, const QString& mode)
         return TileDef{id, QStringLiteral("Gruppen-Email"), IconKind::email, palette::blue, nullptr, Destination::groupEmail};
     if (id == QLatin1String("phone_list"))
         return TileDef{id, QStringLiteral("Telefonliste"), IconKind::phone, accent, nullptr, Destination::phoneList};
-    // The count of members without family legal protection comes with the
-    // communication lists; until then the tile carries no number.
     if (id == QLatin1String("familienrs"))
-        return TileDef{id, QStringLiteral("FamilienRS"), IconKind::shield, palette::purple, nullptr,
-                        Destination::familienrechtsschutz};
+        return TileDef{id, QStringLiteral("FamilienRS"), IconKind::shield, palette::purple,
+                        &membersWithoutFamRsCountProvider, Destination::familienrechtsschutz};
     if (id == QLatin1String("outdated_data"))
         return TileDef{id, QStringLiteral("Veraltete Daten"), IconKind::history, palette::orange, &outdatedDataCountProvider,
                         Destination::outdatedData};
@@ -97,10 +96,11 @@ DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::
         m_badge->setObjectName(QStringLiteral("tileBadge"));
         m_badge->setAlignment(Qt::AlignCenter);
         m_badge->setMinimumWidth(32);
+        const ThemeData::Tint badge = AppTheme::current().tint(col.tint);
         m_badge->setStyleSheet(
             QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
                            "padding: 2px 10px; font-weight: bold; }")
-                .arg(cssColor(col.tint), cssColor(withOpacity(col.tint, 0.14))));
+                .arg(cssColor(badge.text), cssColor(badge.background)));
         row->addWidget(m_badge);
     }
     auto* chevron = new QLabel(this);

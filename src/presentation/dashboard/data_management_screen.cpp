@@ -24,7 +24,6 @@ namespace tavrel {
 
 namespace {
 
-const QColor kPlainNotice = QColor::fromRgba(0xFF323232);
 constexpr int kPlainNoticeMs = 1000;
 
 // The words of the screen that depend on the mode.
@@ -188,25 +187,25 @@ void DataManagementScreen::rebuild()
     auto* danger = new QFrame(content);
     danger->setObjectName(QStringLiteral("deleteCard"));
     danger->setAttribute(Qt::WA_StyledBackground, true);
+    const ThemeData::Tint dangerTint = theme.tint(AppTheme::dangerHue);
     danger->setStyleSheet(QStringLiteral("QFrame#deleteCard { background-color: %1; border: 1px solid %2; "
                                          "border-radius: 12px; }")
-                              .arg(cssColor(theme.isDark() ? QColor(0x4A, 0x1C, 0x1C) : QColor(0xFF, 0xEB, 0xEE)),
-                                   cssColor(QColor(0xEF, 0x9A, 0x9A))));
+                              .arg(cssColor(dangerTint.background), cssColor(dangerTint.border)));
     auto* dangerColumn = new QVBoxLayout(danger);
     dangerColumn->setContentsMargins(16, 14, 16, 16);
     dangerColumn->setSpacing(8);
     QLabel* dangerTitle = boldLabel(deleteHeading(words), 16, danger);
-    layout::setTextColor(dangerTitle, palette::red700);
+    layout::setTextColor(dangerTitle, dangerTint.text);
     dangerColumn->addWidget(dangerTitle);
     auto* explanation = new QLabel(QStringLiteral("Löscht alle ") + words.deleteName +
                                        QStringLiteral("-Daten (Mitglieder, Bewegungen, Import-Historie)"),
                                    danger);
     explanation->setWordWrap(true);
     dangerColumn->addWidget(explanation);
-    auto* deleteButton = new QPushButton(icons::icon(IconKind::trash, palette::red700, 18), deleteHeading(words), danger);
+    auto* deleteButton = new QPushButton(icons::icon(IconKind::trash, dangerTint.text, 18), deleteHeading(words), danger);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setProperty("variant", QStringLiteral("outlined"));
-    deleteButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(palette::red700)));
+    deleteButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(dangerTint.text)));
     deleteButton->setCursor(Qt::PointingHandCursor);
     connect(deleteButton, &QPushButton::clicked, this, &DataManagementScreen::showDeleteDataDialog);
     dangerColumn->addWidget(deleteButton);
@@ -287,9 +286,8 @@ void DataManagementScreen::deleteDataForMode(const QString& mode)
 {
     const ModeWords words = wordsFor(mode);
     const QPointer<DataManagementScreen> screen(this);
-    if (SnackBarUtils::isMounted(this))
-        NoticeHost::forWindowOf(this)->enqueue(QStringLiteral("Lösche ") + words.name + QStringLiteral("-Daten..."),
-                                               kPlainNotice, kPlainNoticeMs);
+    SnackBarUtils::showPlainNotice(this, QStringLiteral("Lösche ") + words.name + QStringLiteral("-Daten..."),
+                                   kPlainNoticeMs);
     try {
         deleteModeData(m_container, mode);
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/date_picker.h"
 #include "core/widgets/layout_helpers.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
@@ -10,8 +11,6 @@
 #include "presentation/dashboard/occasion_card.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -46,26 +45,7 @@ std::optional<qint64> stored(std::optional<int> value)
 
 std::optional<QDate> pickDate(QWidget* parent, const QDate& initial)
 {
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("datePicker"));
-    dialog.setWindowTitle(QStringLiteral("Datum wählen"));
-    auto* column = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
-    calendar->setMinimumDate(QDate(2000, 1, 1));
-    calendar->setMaximumDate(QDate(2100, 1, 1));
-    calendar->setSelectedDate(initial);
-    calendar->setGridVisible(false);
-    column->addWidget(calendar);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    column->addWidget(buttons);
-    if (Platform::messageBoxes().exec(dialog) != QDialog::Accepted)
-        return std::nullopt;
-    return calendar->selectedDate();
+    return pickDate(parent, QStringLiteral("Datum wählen"), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
 }
 
 JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, const QColor& accent, QWidget* parent)

@@ -32,13 +32,13 @@ OccasionListDialog::OccasionListDialog(IconKind icon, const QColor& accent, QWid
     header->setAttribute(Qt::WA_StyledBackground, true);
     header->setStyleSheet(QStringLiteral("QWidget#occasionHeader { background-color: %1; }"
                                          "QWidget#occasionHeader QLabel, QWidget#occasionHeader QToolButton "
-                                         "{ color: white; background: transparent; border: none; }")
-                              .arg(cssColor(accent)));
+                                         "{ color: %2; background: transparent; border: none; }")
+                              .arg(cssColor(accent), cssColor(textOnFill(accent))));
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 8, 12);
     row->setSpacing(12);
     auto* symbol = new QLabel(header);
-    symbol->setPixmap(icons::pixmap(icon, Qt::white, 26, devicePixelRatioF()));
+    symbol->setPixmap(icons::pixmap(icon, textOnFill(accent), 26, devicePixelRatioF()));
     row->addWidget(symbol);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);

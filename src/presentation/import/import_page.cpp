@@ -5,13 +5,16 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "presentation/import/import_marks.h"
+#include "core/widgets/date_picker.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/sbv_conflict_resolver.h"
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QToolButton>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -23,12 +26,6 @@
 namespace tavrel {
 
 namespace {
-
-const QColor errorTint(0xFFFFEBEE);
-const QColor errorRed(0xFFC62828);
-const QColor successGreen(0xFF2E7D32);
-// Dark enough for 4.5:1 on the light card tints.
-const QColor skippedRowsOrange(0xFFBF360C);
 
 // Texts on these pages carry names and messages from the imported file: plain text.
 QLabel* plainLabel(const QString& text, QWidget* parent)
@@ -66,13 +63,13 @@ QWidget* markedLine(IconKind icon, const QColor& color, QLabel* text, QWidget* p
 
 } // namespace
 
-QFrame* tintedCard(const QColor& background, const QColor& border, QWidget* parent)
+QFrame* tintedCard(const ThemeData::Tint& tint, QWidget* parent)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("importCard"));
     card->setStyleSheet(QStringLiteral("QFrame#importCard { background-color: %1; border: 1px solid %2; "
                                        "border-radius: 8px; }")
-                            .arg(cssColor(background), cssColor(border)));
+                            .arg(cssColor(tint.background), cssColor(tint.border)));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);
@@ -81,35 +78,7 @@ QFrame* tintedCard(const QColor& background, const QColor& border, QWidget* pare
 
 // --- Date picker and field ---
 
-DataDatePicker::DataDatePicker(const QDate& initial, QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("dataDatePicker"));
-    setWindowTitle(QStringLiteral("Datum wählen"));
-    auto* layout = new QVBoxLayout(this);
-    m_calendar = new QCalendarWidget(this);
-    m_calendar->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
-    m_calendar->setDateRange(QDate(2000, 1, 1), QDate::currentDate());
-    m_calendar->setSelectedDate(initial);
-    layout->addWidget(m_calendar);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
-    layout->addWidget(buttons);
-}
-
-std::optional<QDate> DataDatePicker::pick(QWidget* parent, const QDate& initial)
-{
-    DataDatePicker picker(initial, parent);
-    if (platform::Platform::messageBoxes().exec(picker) != QDialog::Accepted)
-        return std::nullopt;
-    return picker.calendar()->selectedDate();
-}
-
-DataDateField::DataDateField(const QString& label, bool dropDownMark, QWidget* parent)
+DataDateField::DataDateField(const QString& label, bool dropDownMark, std::optional<QColor> accent, QWidget* parent)
     : QWidget(parent), m_dateTime(QDateTime::currentDateTime())
 {
     auto* layout = new QVBoxLayout(this);
@@ -117,33 +86,46 @@ DataDateField::DataDateField(const QString& label, bool dropDownMark, QWidget* p
     layout->setSpacing(4);
     auto* caption = plainLabel(label, this);
     layout->addWidget(caption);
-    m_button = new QPushButton(this);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    m_edit = new QDateEdit(this);
+    m_edit->setObjectName(QStringLiteral("dataDateEdit"));
+    m_edit->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    m_edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_edit->setDateRange(QDate(2000, 1, 1), QDate::currentDate());
+    m_edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    row->addWidget(m_edit, 1);
+    m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("dataDateButton"));
-    m_button->setProperty("variant", QStringLiteral("outlined"));
-    m_button->setIcon(icons::icon(importMarks::date, AppTheme::current().mutedText));
-    m_button->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
-    layout->addWidget(m_button);
-    if (dropDownMark) {
-        auto* mark = new QLabel(m_button);
-        mark->setPixmap(icons::pixmap(IconKind::dropDown, AppTheme::current().mutedText, 18));
-        auto* inner = new QHBoxLayout(m_button);
-        inner->setContentsMargins(0, 0, 8, 0);
-        inner->addStretch(1);
-        inner->addWidget(mark);
-    }
-    connect(m_button, &QPushButton::clicked, this, &DataDateField::openPicker);
+    m_button->setToolTip(QStringLiteral("Datum im Kalender wählen"));
+    const QColor mark = accent ? AppTheme::current().accentText(*accent) : AppTheme::current().mutedText;
+    m_button->setIcon(icons::icon(dropDownMark ? IconKind::dropDown : importMarks::date, mark));
+    m_button->setIconSize(QSize(22, 22));
+    m_button->setFixedSize(32, 32);
+    m_button->setAutoRaise(true);
+    row->addWidget(m_button);
+    layout->addLayout(row);
+    connect(m_button, &QToolButton::clicked, this, &DataDateField::openPicker);
+    // A typed date counts as soon as it is a whole date within the range.
+    connect(m_edit, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (date != m_dateTime.date())
+            m_dateTime = QDateTime(date, QTime(0, 0));
+    });
     setDateTime(m_dateTime);
 }
 
 void DataDateField::setDateTime(const QDateTime& dateTime)
 {
     m_dateTime = dateTime;
-    m_button->setText(dateTime.toString(QStringLiteral("dd.MM.yyyy")));
+    const QSignalBlocker quiet(m_edit);
+    m_edit->setDate(dateTime.date());
 }
 
 void DataDateField::openPicker()
 {
-    if (const std::optional<QDate> picked = DataDatePicker::pick(this, m_dateTime.date()))
+    // The data date lies between 1 January 2000 and today.
+    if (const std::optional<QDate> picked = pickDate(this, QStringLiteral("Datum wählen"), m_edit->date(),
+                                                     m_edit->minimumDate(), m_edit->maximumDate()))
         setDateTime(QDateTime(*picked, QTime(0, 0)));
 }
 
@@ -170,9 +152,13 @@ QColor ImportPage::accent() const
     return m_accent.value_or(AppTheme::current().primary);
 }
 
+QColor ImportPage::modeHue() const
+{
+    return m_accent.value_or(AppTheme::ogAccent);
+}
+
 void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* form)
 {
-    m_accent = look.accent;
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
@@ -271,12 +257,13 @@ void ImportPage::rebuildOutcome(const ImportState& state)
 
 QFrame* ImportPage::buildSuccessCard(const ImportState& state)
 {
-    QFrame* card = tintedCard(successTint(), successGreen, m_outcome);
+    const ThemeData::Tint tint = AppTheme::current().tint(modeHue());
+    QFrame* card = tintedCard(tint, m_outcome);
     card->setProperty("outcome", QStringLiteral("success"));
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     QLabel* title = boldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
     title->setObjectName(QStringLiteral("outcomeTitle"));
-    layout->addWidget(markedLine(importMarks::success, successGreen, title, card));
+    layout->addWidget(markedLine(importMarks::success, tint.text, title, card));
     if (const std::optional<QString> nameLine = successNameLine(state)) {
         auto* name = plainLabel(*nameLine, card);
         name->setObjectName(QStringLiteral("outcomeName"));
@@ -289,7 +276,7 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
         auto* skipped = plainLabel(notice, card);
         skipped->setObjectName(QStringLiteral("outcomeSkippedRows"));
         skipped->setWordWrap(true);
-        layout::setTextColor(skipped, skippedRowsOrange);
+        layout::setTextColor(skipped, tint.text); // reads on the card's tint in both themes
         layout->addWidget(skipped);
     }
     if (QWidget* note = successNote(card))
@@ -299,12 +286,13 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
 
 QFrame* ImportPage::buildErrorCard(const ImportState& state)
 {
-    QFrame* card = tintedCard(errorTint, errorRed, m_outcome);
+    const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::dangerHue);
+    QFrame* card = tintedCard(tint, m_outcome);
     card->setProperty("outcome", QStringLiteral("error"));
     auto* text = plainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
     text->setObjectName(QStringLiteral("outcomeTitle"));
     text->setWordWrap(true);
-    static_cast<QVBoxLayout*>(card->layout())->addWidget(markedLine(importMarks::failure, errorRed, text, card));
+    static_cast<QVBoxLayout*>(card->layout())->addWidget(markedLine(importMarks::failure, tint.text, text, card));
     return card;
 }
 
@@ -313,9 +301,12 @@ QPushButton* ImportPage::addOutcomeButton(QVBoxLayout* layout, const QString& te
 {
     auto* button = new QPushButton(text, m_outcome);
     button->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
-    if (m_accent)
-        button->setStyleSheet(filled ? QStringLiteral("background-color: %1; color: white;").arg(cssColor(*m_accent))
-                                     : QStringLiteral("color: %1; border-color: %1;").arg(cssColor(*m_accent)));
+    if (m_accent) {
+        const QColor outline = AppTheme::current().accentText(*m_accent);
+        button->setStyleSheet(filled ? QStringLiteral("background-color: %1; color: %2;")
+                                           .arg(cssColor(*m_accent), cssColor(textOnFill(*m_accent)))
+                                     : QStringLiteral("color: %1; border-color: %1;").arg(cssColor(outline)));
+    }
     connect(button, &QPushButton::clicked, this, std::move(action));
     layout->addWidget(button);
     return button;

@@ -7,14 +7,13 @@
 #include "core/navigation/page.h"
 #include "core/platform/file_dialogs.h"
 #include "core/state/provider_watcher.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "presentation/import/import_marks.h"
 #include "domain/models/import_state.h"
 #include "presentation/import/providers/import_providers.h"
 
-#include <QDate>
 #include <QDateTime>
-#include <QDialog>
 #include <QFrame>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -24,7 +23,8 @@
 #include <functional>
 #include <optional>
 
-class QCalendarWidget;
+class QDateEdit;
+class QToolButton;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -32,42 +32,34 @@ class QVBoxLayout;
 
 namespace tavrel {
 
-// The date picker of the data date: German calendar from 1 January 2000 to today.
-class DataDatePicker : public QDialog {
-    Q_OBJECT
-public:
-    DataDatePicker(const QDate& initial, QWidget* parent = nullptr);
-    QCalendarWidget* calendar() const { return m_calendar; }
-    // Runs the picker through the platform's message boxes; nothing when cancelled.
-    static std::optional<QDate> pick(QWidget* parent, const QDate& initial);
-
-private:
-    QCalendarWidget* m_calendar = nullptr;
-};
-
-// A labelled field that shows a date as "dd.MM.yyyy" and opens the picker on a click.
+// A labelled date field showing "dd.MM.yyyy": the date can be typed into it, and the
+// button beside it opens the picker.
 class DataDateField : public QWidget {
     Q_OBJECT
 public:
-    DataDateField(const QString& label, bool dropDownMark, QWidget* parent = nullptr);
+    // `accent`: colour of the calendar mark; nothing: the theme's.
+    DataDateField(const QString& label, bool dropDownMark, std::optional<QColor> accent = std::nullopt,
+                  QWidget* parent = nullptr);
 
+    // The data date: the moment the field was made until a date is typed or picked
+    // (then at midnight).
     QDateTime dateTime() const { return m_dateTime; }
     void setDateTime(const QDateTime& dateTime);
-    QPushButton* button() const { return m_button; }
-    // What a click does: the picker; a picked date (at midnight) replaces the shown one.
+    QDateEdit* editor() const { return m_edit; }
+    QToolButton* button() const { return m_button; }
+    // What a click on the button does: the picker; a picked date replaces the shown one.
     void openPicker();
 
 private:
     QDateTime m_dateTime;
-    QPushButton* m_button = nullptr;
+    QDateEdit* m_edit = nullptr;
+    QToolButton* m_button = nullptr;
 };
 
 struct ImportPageLook {
     IconKind icon = importMarks::masterData;
     QString heading;
     QString description;
-    // Symbol, buttons, progress bar and inputs; nothing: the theme's colours.
-    std::optional<QColor> accent;
 };
 
 class ImportPage : public Page {
@@ -91,6 +83,9 @@ public:
 protected:
     ImportPage(state::ProviderContainer& container, QWidget* parent);
 
+    // The colour of symbols, buttons, progress bar and inputs; nothing: the theme's.
+    // Set it before the form is built.
+    void setAccent(std::optional<QColor> accent) { m_accent = accent; }
     // Lays out the header and the blocks on the page (call once, with the page's form).
     void buildBody(QWidget* host, const ImportPageLook& look, QWidget* form);
     // Shows the block that fits the shared state and the busy flag.
@@ -102,7 +97,6 @@ protected:
     virtual std::optional<QString> successNameLine(const ImportState& state) const = 0;
     virtual QWidget* successNote(QWidget* parent) const { Q_UNUSED(parent); return nullptr; }
     virtual void addSuccessButtons(QVBoxLayout* layout) = 0;
-    virtual QColor successTint() const { return QColor(0xFFE8F5E9); }
 
     // "Fertig": back to idle and close the page.
     void finish();
@@ -134,6 +128,8 @@ protected:
 
     ImportNotifier& notifier() const;
     QColor accent() const;
+    // The hue of the page's data mode: its cards, notes and marks are tinted with it.
+    QColor modeHue() const;
     state::ProviderContainer& container() const { return m_container; }
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -171,9 +167,8 @@ void whenFinished(QObject* owner, const QFuture<T>& future, OnDone onDone)
     watcher->setFuture(future);
 }
 
-// A rounded, tinted box with an optional coloured border (the cards of the import
-// pages).
-QFrame* tintedCard(const QColor& background, const QColor& border, QWidget* parent);
+// A rounded box in the colours of a tint (the cards of the import pages).
+QFrame* tintedCard(const ThemeData::Tint& tint, QWidget* parent);
 
 // The text a notice shows for a caught failure: an AppException's message, another
 // failure's text form; a failure wrapped by a worker thread is unwrapped first.

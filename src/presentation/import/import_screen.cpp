@@ -21,9 +21,6 @@ namespace tavrel {
 
 namespace {
 
-const QColor manualOrange(0xFFEF6C00);
-const QColor manualTint(0xFFFFF3E0);
-
 QString stammdatenType() { return QStringLiteral("stammdaten"); }
 
 } // namespace
@@ -97,7 +94,8 @@ QWidget* ImportScreen::buildForm()
     layout->setSpacing(16);
 
     if (isStammdaten() && !m_autoDetect) {
-        QFrame* card = tintedCard(manualTint, manualOrange, form);
+        const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::warningHue);
+        QFrame* card = tintedCard(tint, form);
         card->setObjectName(QStringLiteral("manualCard"));
         m_manualCard = card;
         auto* cardLayout = static_cast<QVBoxLayout*>(card->layout());
@@ -105,13 +103,13 @@ QWidget* ImportScreen::buildForm()
         auto* headLayout = new QHBoxLayout(head);
         headLayout->setContentsMargins(0, 0, 0, 0);
         auto* pencil = new QLabel(head);
-        pencil->setPixmap(icons::pixmap(importMarks::manualInput, manualOrange, 22, devicePixelRatioF()));
+        pencil->setPixmap(icons::pixmap(importMarks::manualInput, tint.text, 22, devicePixelRatioF()));
         headLayout->addWidget(pencil);
         auto* headText = new QLabel(QStringLiteral("Manuelle Eingabe"), head);
         QFont bold = headText->font();
         bold.setBold(true);
         headText->setFont(bold);
-        layout::setTextColor(headText, manualOrange);
+        layout::setTextColor(headText, tint.text);
         headLayout->addWidget(headText, 1);
         cardLayout->addWidget(head);
         auto* hint = new QLabel(QStringLiteral("Automatische Erkennung ist deaktiviert. "
@@ -126,7 +124,7 @@ QWidget* ImportScreen::buildForm()
         m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
         connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
         cardLayout->addWidget(m_ogName);
-        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, card);
+        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, std::nullopt, card);
         cardLayout->addWidget(m_date);
         layout->addWidget(card);
     }

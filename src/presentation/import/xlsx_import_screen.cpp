@@ -16,12 +16,10 @@ namespace tavrel {
 
 namespace {
 
-const QColor validationRed(0xFFD32F2F);
-
 QLabel* validationLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    layout::setTextColor(label, validationRed);
+    layout::setTextColor(label, AppTheme::current().error);
     label->hide();
     return label;
 }
@@ -32,17 +30,16 @@ void showValidation(QLabel* label, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
-// A small box of one note in a colour and its light tint.
-QLabel* noteBox(const QString& text, const QColor& color, QWidget* parent)
+// A small box of one note, tinted with a hue.
+QLabel* noteBox(const QString& text, const QColor& hue, QWidget* parent)
 {
     auto* box = new QLabel(text, parent);
     box->setObjectName(QStringLiteral("noteBox"));
     box->setWordWrap(true);
-    QColor tint = color;
-    tint.setAlpha(28);
+    const ThemeData::Tint tint = AppTheme::current().tint(hue);
     box->setStyleSheet(QStringLiteral("QLabel#noteBox { background-color: %1; border: 1px solid %2; "
-                                      "border-radius: 6px; padding: 8px; color: %2; }")
-                           .arg(cssColor(tint), cssColor(color)));
+                                      "border-radius: 6px; padding: 8px; color: %3; }")
+                           .arg(cssColor(tint.background), cssColor(tint.border), cssColor(tint.text)));
     return box;
 }
 
@@ -64,18 +61,20 @@ WorkbookImportScreen::WorkbookImportScreen(state::ProviderContainer& container, 
     auto* content = new QWidget(scroll);
     if (m_texts.accent) {
         // Input borders and check boxes of the whole body take the accent.
-        content->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 2px solid %1; } "
+        content->setStyleSheet(QStringLiteral("QLineEdit:focus, QDateEdit:focus { border: 2px solid %1; } "
                                               "QCheckBox::indicator:checked { background-color: %1; }")
                                    .arg(cssColor(*m_texts.accent)));
     }
-    buildBody(content, {m_texts.icon, m_texts.heading, m_texts.description, m_texts.accent}, buildForm());
+    setAccent(m_texts.accent);
+    QWidget* form = buildForm();
+    buildBody(content, {m_texts.icon, m_texts.heading, m_texts.description}, form);
     scroll->setWidget(content);
     layout->addWidget(scroll);
 }
 
 QWidget* WorkbookImportScreen::infoBox(QWidget* parent) const
 {
-    return noteBox(m_texts.infoText, m_texts.infoColor, parent);
+    return noteBox(m_texts.infoText, modeHue(), parent);
 }
 
 QWidget* WorkbookImportScreen::buildForm()
@@ -96,7 +95,7 @@ QWidget* WorkbookImportScreen::buildForm()
     m_nameError = validationLabel(form);
     layout->addWidget(m_nameError);
 
-    m_date = new DataDateField(QStringLiteral("Datenstand *"), true, form);
+    m_date = new DataDateField(QStringLiteral("Datenstand *"), true, m_texts.accent, form);
     layout->addWidget(m_date);
     if (m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));
@@ -126,11 +125,13 @@ QWidget* WorkbookImportScreen::buildForm()
     if (!m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));
 
-    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, Qt::white), QStringLiteral("XLSX-Datei auswählen"), form);
+    const QColor onButton = m_texts.accent ? textOnFill(*m_texts.accent) : AppTheme::current().filledButtonText;
+    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, onButton), QStringLiteral("XLSX-Datei auswählen"), form);
     m_choose->setObjectName(QStringLiteral("chooseFileButton"));
     m_choose->setProperty("variant", QStringLiteral("filled"));
     if (m_texts.accent)
-        m_choose->setStyleSheet(QStringLiteral("background-color: %1; color: white;").arg(cssColor(*m_texts.accent)));
+        m_choose->setStyleSheet(
+            QStringLiteral("background-color: %1; color: %2;").arg(cssColor(*m_texts.accent), cssColor(onButton)));
     connect(m_choose, &QPushButton::clicked, this, &WorkbookImportScreen::pickAndImportFile);
     layout->addWidget(m_choose);
     return form;
@@ -193,7 +194,7 @@ std::optional<QString> WorkbookImportScreen::successNameLine(const ImportState& 
 
 QWidget* WorkbookImportScreen::successNote(QWidget* parent) const
 {
-    return noteBox(m_texts.successNote, m_texts.successNoteColor, parent);
+    return noteBox(m_texts.successNote, modeHue(), parent);
 }
 
 void WorkbookImportScreen::addSuccessButtons(QVBoxLayout* layout)
@@ -217,12 +218,9 @@ WorkbookImportTexts XlsxImportScreen::texts()
     t.nameIcon = importMarks::groupName;
     t.nameMissing = QStringLiteral("Bitte Ortsgruppen-Namen eingeben");
     t.infoText = QStringLiteral("Ortsgruppen-Daten ersetzen vorhandene OG-Daten. Bewegungen werden deaktiviert.");
-    t.infoColor = QColor(0xFF2E7D32);
     t.infoBeforeSwitch = false;
     t.successNamePrefix = QStringLiteral("Ortsgruppe: ");
     t.successNote = QStringLiteral("Ortsgruppenbewegungen wurden deaktiviert");
-    t.successNoteColor = QColor(0xFF1565C0);
-    t.successTint = QColor(0xFFE8F5E9);
     return t;
 }
 
@@ -248,12 +246,9 @@ WorkbookImportTexts LfImportScreen::texts()
     t.nameMissing = QStringLiteral("Bitte Wahlbetrieb eingeben");
     t.infoText = QStringLiteral("Wahlbetrieb-Daten werden separat von OG-Daten gespeichert. "
                                 "Nur Austritte werden als Bewegungen erfasst.");
-    t.infoColor = AppTheme::lfAccent;
     t.infoBeforeSwitch = true;
     t.successNamePrefix = QStringLiteral("Wahlbetrieb: ");
     t.successNote = QStringLiteral("Daten im Wahlbetrieb-Modus importiert");
-    t.successNoteColor = AppTheme::lfAccent;
-    t.successTint = QColor(0xFFE0F2F1);
     return t;
 }
 

@@ -21,13 +21,10 @@ struct WorkbookImportTexts {
     QString nameHint;
     IconKind nameIcon = importMarks::groupName;
     QString nameMissing;
-    QString infoText;
-    QColor infoColor;
+    QString infoText; // in a box of the mode's hue, as is the success note
     bool infoBeforeSwitch = false; // else after the password field
     QString successNamePrefix;
     QString successNote;
-    QColor successNoteColor;
-    QColor successTint;
 };
 
 // Imports a member workbook (also a password-protected one) into one data mode. The
@@ -57,7 +54,6 @@ protected:
     std::optional<QString> successNameLine(const ImportState& state) const override;
     QWidget* successNote(QWidget* parent) const override;
     void addSuccessButtons(QVBoxLayout* layout) override;
-    QColor successTint() const override { return m_texts.successTint; }
 
 private:
     QWidget* buildForm();

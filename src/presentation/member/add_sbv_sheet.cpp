@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -31,11 +33,35 @@ AddSbvSheet::AddSbvSheet(state::ProviderContainer& container, QList<MemberData> 
 {
     setObjectName(QStringLiteral("addSbvSheet"));
     setWindowTitle(QStringLiteral("Mitglied hinzufügen"));
+    // A sheet over the window: a click beside it closes it like "Fertig" does, and the
+    // marks made so far stay.
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QDialog#addSbvSheet { border: 1px solid %1; border-top-left-radius: 12px;"
+                                 " border-top-right-radius: 12px; }")
+                      .arg(cssColor(AppTheme::current().divider)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
+
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Mitglied hinzufügen"), this);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(16);
+    title->setFont(titleFont);
+    header->addWidget(title, 1);
+    m_done = new QPushButton(QStringLiteral("Fertig"), this);
+    m_done->setObjectName(QStringLiteral("addSbvDone"));
+    m_done->setProperty("variant", QStringLiteral("text"));
+    m_done->setAutoDefault(false);
+    m_done->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().accentText(AppTheme::sbvAccent))));
+    connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
+    header->addWidget(m_done);
+    layout->addLayout(header);
     m_search->setPlaceholderText(QStringLiteral("Mitglied suchen"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(icons::icon(IconKind::search, AppTheme::sbvAccent), QLineEdit::LeadingPosition);
+    m_search->addAction(icons::icon(IconKind::search, AppTheme::current().accentText(AppTheme::sbvAccent)),
+                        QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 2px solid %1; }")
                                 .arg(AppTheme::sbvAccent.name()));
     layout->addWidget(m_search);
@@ -91,7 +117,7 @@ void AddSbvSheet::refill()
 {
     m_listed = matching(m_candidates, m_search->text());
     m_list->clear();
-    const QIcon add = icons::icon(IconKind::personAdd, AppTheme::sbvAccent);
+    const QIcon add = icons::icon(IconKind::personAdd, AppTheme::current().accentText(AppTheme::sbvAccent));
     for (const MemberData& m : m_listed) {
         QString text = (m.firstName + QLatin1Char(' ') + m.lastName).trimmed();
         if (m.company1)

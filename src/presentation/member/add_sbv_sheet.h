@@ -8,6 +8,7 @@
 class QLineEdit;
 class QListWidget;
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace tavrel {
@@ -21,6 +22,8 @@ public:
                 QString listQuery, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
+    // "Fertig": closes the sheet.
+    QPushButton* doneButton() const { return m_done; }
     // The candidates the search currently lists, in order.
     QList<MemberData> listedCandidates() const;
     // Marks the listed candidate at `row` (what a click on the row does).
@@ -41,6 +44,7 @@ private:
     QString m_dataMode;
     QString m_listQuery;
     QLineEdit* m_search;
+    QPushButton* m_done = nullptr;
     QListWidget* m_list;
     QLabel* m_empty;
     QStackedLayout* m_stack;

@@ -179,7 +179,7 @@ CardSection* buildCustomFieldsSection(
         return nullptr;
 
     const ThemeData& theme = AppTheme::current();
-    const QColor faint = theme.isDark() ? QColor(0xFF757575) : QColor(0xFFBDBDBD);
+    const QColor faint = theme.mutedText;
     auto* section = new CardSection(QStringLiteral("Eigene Felder"), IconKind::edit, accent, parent);
     section->setObjectName(QStringLiteral("customFieldsSection"));
     for (const CustomFieldDefinitionData& definition : shown) {
@@ -321,11 +321,10 @@ void CustomFieldEditDialog::refreshChips()
         delete item;
     }
     const ThemeData& theme = AppTheme::current();
-    QColor tint = theme.primary;
-    tint.setAlpha(28);
+    const ThemeData::Tint tint = theme.tint(theme.primary);
     const QString style = QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; "
                                          "border-radius: 11px; padding: 3px 12px; min-height: 16px; }")
-                              .arg(cssColor(theme.primary), cssColor(tint));
+                              .arg(cssColor(tint.text), cssColor(tint.background));
     for (const QString& text : std::as_const(m_shownChips)) {
         auto* chip = new QPushButton(text, m_chips);
         chip->setObjectName(QStringLiteral("suggestionChip"));

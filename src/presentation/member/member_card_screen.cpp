@@ -35,11 +35,6 @@ namespace {
 
 constexpr qint64 outdatedSpanMs = qint64(365) * 24 * 60 * 60 * 1000;
 const QColor emailBlue = QColor::fromRgba(0xFF2196F3);
-const QColor plainNoticeColor = QColor::fromRgba(0xFF323232);
-constexpr int copyNoticeMs = 2000;
-const QColor bannerBackground = QColor::fromRgba(0xFFFFF3E0);
-const QColor bannerBorder = QColor::fromRgba(0xFFFFB74D);
-const QColor bannerForeground = QColor::fromRgba(0xFFE65100);
 constexpr QRgb black87 = 0xDE000000;
 
 // The result codes of the data verification dialog beyond Rejected.
@@ -252,7 +247,8 @@ void MemberCardScreen::rebuild()
 
     const QString activeMode = m_watcher->watch(activeViewProvider);
     m_wb = tavrel::isWbMode(activeMode);
-    m_accent = m_wb ? AppTheme::lfAccent : AppTheme::ogAccent;
+    // The mode's colour as the theme lets it be read (lighter on the dark theme).
+    m_accent = AppTheme::current().accentText(m_wb ? AppTheme::lfAccent : AppTheme::ogAccent);
 
     Shown shown;
     shown.modeText = m_wb ? QStringLiteral("lf") : QStringLiteral("og");
@@ -335,20 +331,21 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
 {
     auto* banner = new QFrame;
     banner->setObjectName(QStringLiteral("outdatedBanner"));
+    const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::warningHue);
     banner->setStyleSheet(QStringLiteral("QFrame#outdatedBanner { background-color: %1; border: 1px solid %2; "
                                          "border-radius: 8px; }")
-                              .arg(cssColor(bannerBackground), cssColor(bannerBorder)));
+                              .arg(cssColor(tint.background), cssColor(tint.border)));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
     auto* symbol = new QLabel(banner);
-    symbol->setPixmap(icons::pixmap(IconKind::warning, bannerForeground, 28, devicePixelRatioF()));
+    symbol->setPixmap(icons::pixmap(IconKind::warning, tint.text, 28, devicePixelRatioF()));
     row->addWidget(symbol, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = boldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
-    layout::setTextColor(title, bannerForeground);
+    layout::setTextColor(title, tint.text);
     texts->addWidget(title);
     auto* detail = new QLabel(QStringLiteral("Letzter MTE vor mehr als 365 Tagen (") + dottedDate(*m_member.mteSince)
                                   + QLatin1Char(')'),
@@ -359,7 +356,7 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
     QFont small = detail->font();
     small.setPixelSize(12);
     detail->setFont(small);
-    layout::setTextColor(detail, QColor::fromRgba(black87));
+    layout::setTextColor(detail, AppTheme::current().onSurface);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     return banner;
@@ -449,9 +446,7 @@ void MemberCardScreen::copyValue(const QString& label, const QString& value)
 {
     runGuarded(this, QStringLiteral("Fehler beim Kopieren: "), [&] {
         Platform::clipboard().setText(value);
-        if (SnackBarUtils::isMounted(this))
-            NoticeHost::forWindowOf(this)->enqueue(label + QStringLiteral(" kopiert"), plainNoticeColor,
-                                                   copyNoticeMs);
+        SnackBarUtils::showPlainNotice(this, label + QStringLiteral(" kopiert"));
     });
 }
 

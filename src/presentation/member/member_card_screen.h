@@ -39,6 +39,7 @@ public:
 
     const MemberData& member() const { return m_member; }
     bool isWbMode() const { return m_wb; }
+    void applyTheme() override { rebuild(); }
 
     // One row the member's data give, before the visible-field choice is applied.
     struct DataRow {

@@ -46,7 +46,7 @@ QList<MemberData> MemberListFilter::applyCategory(const QList<MemberData>& rows,
     case MemberListCategory::jugend: {
         const int limit = YouthService::defaultMaxAge(mode);
         keep = [limit, now](const MemberData& m) {
-            return m.birthDate && YouthService::ageAt(*m.birthDate, now) < limit;
+            return m.birthDate && YouthService::isYoungAt(m.birthDate->date(), now.date(), limit);
         };
         break;
     }

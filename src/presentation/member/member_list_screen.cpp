@@ -22,6 +22,7 @@
 #include "presentation/member/member_navigation.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -31,11 +32,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
 const QColor kLightTeal(0xFF4DB6AC);
-const QColor kCountNotice(0xFF323232);
+// The share of the screen's height that the open filter area may take, and its least.
+constexpr int kFilterHeightPercent = 40;
+constexpr int kMinFilterHeight = 120;
 } // namespace
 
 MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool focusSearch, bool sbvOnly,
@@ -56,6 +61,9 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool foc
     m_search->setPlaceholderText(QStringLiteral("Suche nach Name, Betrieb, Beitragsgruppe, Beruf..."));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
+    QAction* searchSymbol =
+        m_search->addAction(icons::icon(IconKind::search, AppTheme::current().mutedText), QLineEdit::LeadingPosition);
+    searchSymbol->setObjectName(QStringLiteral("searchSymbol"));
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);
     searchRow->addWidget(m_search);
@@ -72,10 +80,19 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool foc
         }
     });
 
-    m_filterArea = new QWidget(this);
-    m_filterArea->setObjectName(QStringLiteral("filterArea"));
-    m_filterLayout = new QVBoxLayout(m_filterArea);
+    // The open filter area takes at most a part of the height (it scrolls within it),
+    // so that the list stays usable in a small window.
+    auto* filterScroll = new QScrollArea(this);
+    filterScroll->setObjectName(QStringLiteral("filterArea"));
+    filterScroll->setWidgetResizable(true);
+    filterScroll->setFrameShape(QFrame::NoFrame);
+    filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* filterContent = new QWidget(filterScroll);
+    filterContent->setObjectName(QStringLiteral("filterContent"));
+    m_filterLayout = new QVBoxLayout(filterContent);
     m_filterLayout->setContentsMargins(16, 0, 16, 0);
+    filterScroll->setWidget(filterContent);
+    m_filterArea = filterScroll;
     m_filterArea->setVisible(false);
     layout->addWidget(m_filterArea);
 
@@ -191,7 +208,7 @@ void MemberListScreen::rebuild()
     m_sortBar->setMode(wb, wb);
     m_sortBar->setAccentColor(accentColor);
     m_sortBar->setCurrent(m_sort.field, m_sort.order);
-    m_delegate->setAccent(AppTheme::modeAccent(currentMode));
+    m_delegate->setAccent(AppTheme::current().accentText(AppTheme::modeAccent(currentMode)));
 
     const auto filtered = m_watcher->watch(filteredMembersProvider(m_query));
     QWidget* stateView = nullptr;
@@ -208,7 +225,7 @@ void MemberListScreen::rebuild()
         if (rows.isEmpty()) {
             const QColor grey(0xFFBDBDBD);
             if (!m_query.isEmpty())
-                stateView = new EmptyState(icons::icon(IconKind::search, grey, 64), QStringLiteral("Keine Ergebnisse"),
+                stateView = new EmptyState(icons::icon(IconKind::searchOff, grey, 64), QStringLiteral("Keine Ergebnisse"),
                                            QStringLiteral("Versuchen Sie einen anderen Suchbegriff."));
             else if (m_sbvOnly)
                 stateView = new EmptyState(icons::icon(IconKind::people, grey, 64), QStringLiteral("Keine SBV-Mitglieder"),
@@ -310,9 +327,27 @@ void MemberListScreen::rebuildFilterArea()
         chips->addWidget(m_diversChip);
     }
     chips->addStretch(1);
+    // "Filter zurücksetzen" ends the chip row, so that it costs no row of its own.
+    if (m_filter.isActive()) {
+        m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"),
+                                         chipRow);
+        m_resetFilters->setProperty("variant", QStringLiteral("text"));
+        m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
+        connect(m_resetFilters, &QPushButton::clicked, this, [this] {
+            m_filter.reset();
+            rebuild();
+        });
+        chips->addWidget(m_resetFilters);
+    }
     chipScroll->setWidget(chipRow);
     m_filterLayout->addWidget(chipScroll);
 
+    // The field filters two by two, so that four of them take two rows.
+    auto* fieldGrid = new QWidget;
+    auto* grid = new QGridLayout(fieldGrid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
     const auto all = m_watcher->watch(allMembersProvider);
     const QList<MemberData> members = all.hasValue() ? all.value() : QList<MemberData>();
     struct FieldFilter {
@@ -336,22 +371,19 @@ void MemberListScreen::rebuildFilterArea()
                                                      *chosen = selection;
                                                      rebuild();
                                                  });
-        m_filterLayout->addWidget(field);
+        grid->addWidget(field, int(m_fieldFilters.size()) / 2, int(m_fieldFilters.size()) % 2);
         m_fieldFilters << field;
     }
-    if (m_filter.isActive()) {
-        m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"));
-        m_resetFilters->setProperty("variant", QStringLiteral("text"));
-        m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
-        connect(m_resetFilters, &QPushButton::clicked, this, [this] {
-            m_filter.reset();
-            rebuild();
-        });
-        auto* row = new QHBoxLayout;
-        row->addStretch(1);
-        row->addWidget(m_resetFilters);
-        m_filterLayout->addLayout(row);
-    }
+    if (m_fieldFilters.isEmpty())
+        delete fieldGrid;
+    else
+        m_filterLayout->addWidget(fieldGrid);
+    // Shown now rather than at the next turn of the event loop, so that the area can
+    // take its height from them at once.
+    for (int i = 0; i < m_filterLayout->count(); ++i)
+        if (QWidget* w = m_filterLayout->itemAt(i)->widget())
+            w->show();
+    fitFilterArea();
 }
 
 QList<MemberData> MemberListScreen::currentAllMembers()
@@ -368,7 +400,7 @@ void MemberListScreen::showCount()
         return;
     const QString text = QString::number(*m_rowCount) + QLatin1Char(' ')
         + (m_sbvOnly ? QStringLiteral("SBV-Mitglieder") : QStringLiteral("Mitglieder"));
-    NoticeHost::forWindowOf(this)->enqueue(text, kCountNotice);
+    SnackBarUtils::showPlainNotice(this, text);
 }
 
 void MemberListScreen::sendSbvEmail()
@@ -453,9 +485,18 @@ void MemberListScreen::placeFab()
     m_addSbv->raise();
 }
 
+void MemberListScreen::fitFilterArea()
+{
+    // As tall as its content, but not taller than its share of the screen.
+    auto* scroll = static_cast<QScrollArea*>(m_filterArea);
+    const int wanted = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
+    m_filterArea->setFixedHeight(std::min(wanted, std::max(kMinFilterHeight, height() * kFilterHeightPercent / 100)));
+}
+
 void MemberListScreen::resizeEvent(QResizeEvent* event)
 {
     Page::resizeEvent(event);
+    fitFilterArea();
     placeFab();
 }
 

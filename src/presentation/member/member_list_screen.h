@@ -33,6 +33,7 @@ public:
     ~MemberListScreen() override;
 
     void refresh() override;
+    void applyTheme() override { rebuild(); }
 
     // For tests and the title bar: what the screen currently shows.
     QLineEdit* searchField() const { return m_search; }
@@ -67,6 +68,7 @@ protected:
 private:
     void rebuild();
     void rebuildFilterArea();
+    void fitFilterArea();
     void rebuildChrome();
     void placeFab();
     QString mode();

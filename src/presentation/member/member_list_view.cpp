@@ -2,19 +2,11 @@
 
 #include "core/theme/app_theme.h"
 
-#include <QAbstractItemView>
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QToolTip>
 
 namespace tavrel {
 
 namespace {
-constexpr int kButton = 40;
-constexpr int kGap = 12;     // below each card
-constexpr int kPadding = 12; // inside the card
 const QColor kRemoveRed(0xFFE53935);
 } // namespace
 
@@ -73,27 +65,33 @@ MemberRowTexts memberRowTexts(const MemberData& m)
 }
 
 MemberRowDelegate::MemberRowDelegate(bool sbvOnly, QObject* parent)
-    : QStyledItemDelegate(parent), m_sbvOnly(sbvOnly), m_accent(AppTheme::ogAccent)
+    : CardRowDelegate(parent), m_sbvOnly(sbvOnly), m_accent(AppTheme::ogAccent)
 {
+    connect(this, &CardRowDelegate::cardButtonClicked, this,
+            [this](int row, int action) { Q_EMIT actionTriggered(row, static_cast<MemberRowAction>(action)); });
+    connect(this, &CardRowDelegate::cardActivated, this, &MemberRowDelegate::rowActivated);
 }
 
-QRect MemberRowDelegate::cardRect(const QRect& rowRect) const
+QList<CardButton> MemberRowDelegate::cardButtonsOf(const MemberData& member) const
 {
-    return rowRect.adjusted(0, 0, 0, -kGap);
+    QList<CardButton> buttons;
+    for (const MemberRowButton& b : memberRowButtons(member, m_sbvOnly, m_accent))
+        buttons.append({static_cast<int>(b.action), b.tooltip, b.icon, b.color});
+    return buttons;
+}
+
+QList<CardButton> MemberRowDelegate::cardButtons(const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const MemberListModel*>(index.model());
+    return model ? cardButtonsOf(model->member(index.row())) : QList<CardButton>();
 }
 
 QList<QPair<MemberRowButton, QRect>> MemberRowDelegate::buttonRects(const MemberData& member,
                                                                    const QRect& rowRect) const
 {
-    const QRect card = cardRect(rowRect);
-    const QList<MemberRowButton> buttons = memberRowButtons(member, m_sbvOnly, m_accent);
     QList<QPair<MemberRowButton, QRect>> result;
-    int right = card.right() - kPadding + 1;
-    for (auto it = buttons.crbegin(); it != buttons.crend(); ++it) {
-        const QRect r(right - kButton, card.center().y() - kButton / 2, kButton, kButton);
-        result.prepend({*it, r});
-        right -= kButton;
-    }
+    for (const auto& [button, rect] : placeButtons(cardButtonsOf(member), rowRect))
+        result.append({{static_cast<MemberRowAction>(button.action), button.tooltip, button.icon, button.color}, rect});
     return result;
 }
 
@@ -124,21 +122,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const ThemeData theme = AppTheme::current();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-
-    const QRect card = cardRect(option.rect);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    QColor fill = theme.surface;
-    if (option.state & QStyle::State_MouseOver)
-        fill = theme.isDark() ? fill.lighter(130) : fill.darker(104);
-    painter->fillPath(path, fill);
-    painter->setPen(QPen(theme.divider, 1));
-    painter->drawPath(path);
-
-    const auto buttons = buttonRects(member, option.rect);
-    const int textRight = buttons.isEmpty() ? card.right() - kPadding : buttons.first().second.left() - 8;
-    QRect text(card.left() + kPadding + 4, card.top() + kPadding, textRight - card.left() - kPadding - 4,
-               card.height() - 2 * kPadding);
+    const QRect text = paintCard(painter, option, cardButtonsOf(member));
 
     const MemberRowTexts texts = memberRowTexts(member);
     QFont nameFont = option.font;
@@ -164,51 +148,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                           small.elidedText(line, Qt::ElideRight, text.width()));
         y += small.height() + 2;
     }
-
-    for (const auto& [button, rect] : buttons) {
-        const QPixmap pm = icons::pixmap(button.icon, button.color, 22, painter->device()->devicePixelRatioF());
-        painter->drawPixmap(rect.center() - QPoint(11, 11), pm);
-    }
     painter->restore();
-}
-
-bool MemberRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                    const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const auto* members = qobject_cast<const MemberListModel*>(model);
-    if (!members)
-        return false;
-    const QPoint pos = mouse->position().toPoint();
-    if (!cardRect(option.rect).contains(pos))
-        return false;
-    for (const auto& [button, rect] : buttonRects(members->member(index.row()), option.rect)) {
-        if (rect.contains(pos)) {
-            Q_EMIT actionTriggered(index.row(), button.action);
-            return true;
-        }
-    }
-    Q_EMIT rowActivated(index.row());
-    return true;
-}
-
-bool MemberRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                  const QStyleOptionViewItem& option, const QModelIndex& index)
-{
-    const auto* members = qobject_cast<const MemberListModel*>(index.model());
-    if (members && event->type() == QEvent::ToolTip) {
-        for (const auto& [button, rect] : buttonRects(members->member(index.row()), option.rect)) {
-            if (rect.contains(event->pos())) {
-                QToolTip::showText(event->globalPos(), button.tooltip, view, rect);
-                return true;
-            }
-        }
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace tavrel

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/widgets/icons.h"
+#include "presentation/common/card_row_delegate.h"
 #include "data/database/tables.h"
 
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
-#include <QStyledItemDelegate>
 
 namespace tavrel {
 
@@ -48,9 +48,8 @@ struct MemberRowTexts {
 };
 MemberRowTexts memberRowTexts(const MemberData& member);
 
-// Paints each member as a card with its contact buttons, without a widget per row, so
-// that lists of many thousand members open at once.
-class MemberRowDelegate : public QStyledItemDelegate {
+// Paints each member as a card with its contact buttons.
+class MemberRowDelegate : public CardRowDelegate {
     Q_OBJECT
 public:
     MemberRowDelegate(bool sbvOnly, QObject* parent = nullptr);
@@ -58,10 +57,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
 
     // Where the row's buttons are, for a row drawn in `rowRect`.
     QList<QPair<MemberRowButton, QRect>> buttonRects(const MemberData& member, const QRect& rowRect) const;
@@ -70,8 +65,11 @@ Q_SIGNALS:
     void actionTriggered(int row, tavrel::MemberRowAction action);
     void rowActivated(int row);
 
+protected:
+    QList<CardButton> cardButtons(const QModelIndex& index) const override;
+
 private:
-    QRect cardRect(const QRect& rowRect) const;
+    QList<CardButton> cardButtonsOf(const MemberData& member) const;
     bool m_sbvOnly;
     QColor m_accent;
 };

@@ -3,6 +3,7 @@
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "presentation/communication/providers/communication_providers.h"
 
 namespace tavrel {
 
@@ -187,6 +188,7 @@ void invalidateAfterModeDataDeleted(state::ProviderContainer& container)
     container.invalidate(newEntriesCountProvider);
     container.invalidate(ogChangeCountProvider);
     container.invalidate(exitsCountProvider);
+    invalidateCommunicationLists(container);
 }
 
 void deleteModeData(state::ProviderContainer& container, const QString& dataMode)

@@ -120,7 +120,7 @@ public:
 // Pulling the dashboard down: the member count, today's birthdays, the month's jubilees.
 void refreshDashboard(state::ProviderContainer& container);
 // After a mode's data were deleted: the member list, every count, the birthday and
-// jubilee lists and the import records.
+// jubilee lists, the import records and the communication lists.
 void invalidateAfterModeDataDeleted(state::ProviderContainer& container);
 // Deletes the members, movements and import records of `dataMode` in one transaction
 // and then invalidates the providers above. A failure reaches the caller with nothing

@@ -2,6 +2,7 @@
 
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "presentation/communication/providers/communication_providers.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
 #include <QPromise>
@@ -42,6 +43,7 @@ void invalidateMemberViews(state::ProviderContainer& container)
     container.invalidate(currentMonthJubileesProvider);
     container.invalidate(yearlyJubileesProvider);
     container.invalidate(latestImportRecordsProvider);
+    invalidateCommunicationLists(container);
     // The committee lists join here as they come: the board after every member import,
     // auditors and strike leaders after imports of the local group.
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+// The look and the clicks of member lists whose rows are cards: a rounded card per row
+// with icon buttons at its right, painted without a widget per row so that lists of many
+// thousand members open at once. Subclasses paint the texts and name the buttons.
+
+#include "core/widgets/icons.h"
+
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QStyledItemDelegate>
+
+namespace tavrel {
+
+// One icon button of a card; `action` is the subclass's own code for what it does.
+struct CardButton {
+    int action = 0;
+    QString tooltip;
+    IconKind icon = IconKind::people;
+    QColor color;
+};
+
+class CardRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Where `buttons` sit on the card of a row drawn in `rowRect`, left to right.
+    static QList<QPair<CardButton, QRect>> placeButtons(const QList<CardButton>& buttons, const QRect& rowRect);
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+Q_SIGNALS:
+    // A button of the card in `row` was clicked.
+    void cardButtonClicked(int row, int action);
+    // The card was clicked beside its buttons.
+    void cardActivated(int row);
+
+protected:
+    static constexpr int kButton = 40;  // a button's square
+    static constexpr int kGap = 12;     // below each card
+    static constexpr int kPadding = 12; // inside the card
+
+    // The buttons of the card at `index`.
+    virtual QList<CardButton> cardButtons(const QModelIndex& index) const = 0;
+
+    static QRect cardRect(const QRect& rowRect);
+    // Draws the card (shaded under the mouse) and its buttons; returns the room left for
+    // the texts.
+    QRect paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QList<CardButton>& buttons) const;
+};
+
+} // namespace tavrel

@@ -1,0 +1,84 @@
+#include "presentation/communication/communication_actions.h"
+
+#include "core/utils/bulk_email_utils.h"
+#include "core/utils/url_launcher_utils.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/services/template_service.h"
+#include "presentation/common/contact_button.h"
+#include "presentation/communication/member_filter.h"
+
+#include <QPointer>
+
+namespace tavrel {
+
+namespace {
+
+const QString kOpenFailed = QStringLiteral("Fehler beim Öffnen: ");
+
+// Whether anything of the number is left to dial; otherwise the warning is shown.
+bool dialable(QWidget* context, const QString& number)
+{
+    if (!UrlLauncherUtils::cleanPhoneNumber(number).isEmpty())
+        return true;
+    SnackBarUtils::showWarningSnackBar(context, unusableNumberText(number));
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> callNumberOf(const MemberData& member)
+{
+    return member.mobilePrivate ? member.mobilePrivate : member.phonePrivate;
+}
+
+QString unusableNumberText(const QString& number)
+{
+    if (number.trimmed().isEmpty())
+        return QStringLiteral("Keine Telefonnummer eingetragen");
+    return QStringLiteral("Die Telefonnummer \u201E%1\u201C enthält keine Ziffern").arg(number);
+}
+
+void callMember(QWidget* context, const QString& number)
+{
+    if (!dialable(context, number))
+        return;
+    runGuarded(context, kOpenFailed, [&] { UrlLauncherUtils::makePhoneCall(number); });
+}
+
+void messageMember(state::ProviderContainer& container, QWidget* context, const QString& number,
+                   const std::optional<QString>& text)
+{
+    if (!dialable(context, number))
+        return;
+    withSettingsRow(container, context, kOpenFailed, [number, text](const SettingsData& settings) {
+        UrlLauncherUtils::sendMessage(settings.defaultMessenger, number, text);
+    });
+}
+
+void mailMember(state::ProviderContainer& container, QWidget* context, const MemberData& member,
+                SettingsTemplate templateField, const QString& subject)
+{
+    withSettingsRow(container, context, kOpenFailed, [member, templateField, subject](const SettingsData& settings) {
+        const QString body = TemplateService::fillTemplate((settings.*templateField).value_or(QString()), member,
+                                                           settings, settings.emailSignature);
+        UrlLauncherUtils::sendEmail(recipientAddress(member).value_or(QString()), subject, body);
+    });
+}
+
+void mailAll(state::ProviderContainer& container, QWidget* context, const QStringList& addresses,
+             const QString& subject, std::optional<SettingsTemplate> templateField)
+{
+    const QPointer<QWidget> screen(context);
+    if (!templateField) {
+        runGuarded(context, kOpenFailed, [&] { sendBulkEmail(context, addresses, subject); });
+        return;
+    }
+    withSettingsRow(container, context, kOpenFailed, [screen, addresses, subject, templateField](const SettingsData& settings) {
+        if (!SnackBarUtils::isMounted(screen))
+            return;
+        const QString body = TemplateService::fillBulkTemplate((settings.**templateField).value_or(QString()), settings);
+        sendBulkEmail(screen, addresses, subject, body);
+    });
+}
+
+} // namespace tavrel

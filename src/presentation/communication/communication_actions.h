@@ -1,0 +1,45 @@
+#pragma once
+
+// What the communication lists do for one member or a whole list: calls, messenger
+// messages, single e-mails from a template and bulk e-mails. Whether a program opened
+// is not reported; a failure of the launcher ends in an error notice.
+
+#include "core/state/provider.h"
+#include "data/database/tables.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace tavrel {
+
+// A template field of the settings row.
+using SettingsTemplate = std::optional<QString> SettingsData::*;
+
+// The number a call goes to: the mobile number when present, else the landline one.
+std::optional<QString> callNumberOf(const MemberData& member);
+
+// The warning for a number that holds no digit and no "+": it is not dialled.
+QString unusableNumberText(const QString& number);
+
+// Calls the number, unless nothing of it is left to dial: then a warning says why.
+void callMember(QWidget* context, const QString& number);
+// Sends `text` to the number through the messenger of the settings (Signal takes no
+// text); a number without anything to dial gets the warning instead.
+void messageMember(state::ProviderContainer& container, QWidget* context, const QString& number,
+                   const std::optional<QString>& text = std::nullopt);
+// Opens one e-mail to the member's address with the subject and the template filled
+// with the member's data and the stored signature.
+void mailMember(state::ProviderContainer& container, QWidget* context, const MemberData& member,
+                SettingsTemplate templateField, const QString& subject);
+// One e-mail to all `addresses` in blind copy: with the template as a body for all
+// (member placeholders removed, the signature filled), or without a body when there is
+// no template field. The screen of `context` must still be open when the settings are
+// read.
+void mailAll(state::ProviderContainer& container, QWidget* context, const QStringList& addresses,
+             const QString& subject, std::optional<SettingsTemplate> templateField);
+
+} // namespace tavrel

@@ -1,0 +1,139 @@
+#pragma once
+
+// The filter panel that the communication lists share, without its widgets: one load of
+// members with the texts they are searched and sorted by, the choices of one open
+// screen, and the rules that turn both into the rows a list shows and mails.
+//
+// A load is never changed after it is built, so lists refer to its members by position
+// (row numbers) instead of copying them; each filter step makes a new list of row
+// numbers in the order of the load.
+
+#include "data/database/tables.h"
+#include "presentation/common/member_sort_bar.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavrel {
+
+// Positions of members in one load, in the order a list keeps them.
+using MemberRows = QList<int>;
+
+// One load of members with the lower-cased texts that searching and sorting compare,
+// made once when the members are read.
+class KeyedMembers {
+public:
+    struct Keys {
+        QString first; // lower-case first name
+        QString last;  // lower-case last name
+        QString full;  // first, a blank, last
+        QString id;    // lower-case member number
+        std::optional<QString> group; // lower-case contribution group
+        MemberSortBar::SortKey byName;
+        MemberSortBar::SortKey byOgName;
+        QDate birthDate; // invalid when none is stored
+    };
+
+    explicit KeyedMembers(QList<MemberData> members);
+
+    int size() const { return static_cast<int>(m_members.size()); }
+    const QList<MemberData>& members() const { return m_members; }
+    const MemberData& member(int row) const { return m_members.at(row); }
+    const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
+    // Every position, in the order of the load.
+    MemberRows allRows() const;
+    // The members at `rows`, in that order.
+    QList<MemberData> membersAt(const MemberRows& rows) const;
+
+private:
+    QList<MemberData> m_members;
+    std::vector<Keys> m_keys;
+};
+using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
+
+// Contribution groups that the out-of-date and family-legal-protection lists leave out
+// unless the user lets them in, in the order of their switches.
+enum class ExcludedGroup { seniors, widowed, parentalLeave, minimumContribution };
+struct ExcludedGroupDef {
+    ExcludedGroup group;
+    QString label;
+    QStringList words; // looked for in the lower-cased contribution group
+};
+const QList<ExcludedGroupDef>& excludedGroupDefs();
+// A member passes unless its contribution group contains a word of a group that is not
+// let in; an absent group passes.
+bool passesGroupTest(const std::optional<QString>& contributionGroup, const QSet<ExcludedGroup>& letIn);
+// The words of the groups that stay out, lower-cased.
+QStringList wordsLeftOut(const QSet<ExcludedGroup>& letIn);
+
+// The member fields the choice filters work on.
+enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };
+std::optional<QString> MemberData::*memberField(FilterField field);
+
+// The choices of one open screen; nothing of it is stored.
+struct MemberFilter {
+    QStringList activities; // "Berufsgruppe", in the order chosen
+    std::optional<QString> ogName;
+    std::optional<QString> company;
+    std::optional<QString> location;
+    std::optional<QString> preferredLocation;
+    std::optional<QString> contributionGroup; // one value (drop-down)
+    QStringList genders;                      // several values
+    QStringList contributionGroups;           // several values
+    QString search;                           // "Mitglied suchen", as typed
+    QSet<QString> excluded;                   // member numbers removed by hand
+    bool onlyOutdated = false;
+    bool onlyFamRsMissing = false;
+    QSet<ExcludedGroup> letIn;
+
+    // Whether "Filter zurücksetzen" has anything to clear.
+    bool hasActiveFilters() const;
+    // Everything above back to its first value. What defines a screen's base list (the
+    // reference date, the age limit, the divers switch), the in-list search and the sort
+    // are not part of it.
+    void clear();
+};
+
+// The members of `base` that pass every active filter, in the order of `base`. `now`
+// is the moment of the out-of-date test; `groupTest` applies the excluded contribution
+// groups (out-of-date and family-legal-protection lists).
+MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, const MemberFilter& filter,
+                        const QDateTime& now, bool groupTest = false);
+
+// The search by words of "Mitglied suchen": the text lower-cased, trimmed and split at
+// white space. One word is looked for in the first name, last name or member number;
+// several must each be found in one of those or in the joined name.
+bool matchesWordSearch(const KeyedMembers::Keys& keys, const QStringList& words);
+QStringList searchWords(const QString& text);
+
+// The options of a choice filter: the field's present, non-empty values among `base`,
+// each once, by plain text order (UTF-16 code units: capitals first, umlauts last).
+QStringList filterOptions(const KeyedMembers& members, const MemberRows& base, FilterField field);
+
+// The text "In Liste suchen..." compares: lower-cased and trimmed.
+QString listSearchText(const QString& typed);
+// The rows whose joined name or member number contains the list search text.
+MemberRows narrowToListSearch(const KeyedMembers& members, const MemberRows& rows, const QString& typed);
+// The rows in the order of the sort bar.
+MemberRows sortRows(const KeyedMembers& members, MemberRows rows, const MemberSortState& sort);
+
+// The address the communication lists write to: `emailAih` when present (also when
+// empty), else `emailPrivate`.
+std::optional<QString> recipientAddress(const MemberData& member);
+// The addresses of the rows in their order; absent and empty ones dropped, duplicates
+// kept.
+QStringList recipientAddresses(const KeyedMembers& members, const MemberRows& rows);
+
+// The text of the "Berufsgruppe" field: "Alle Berufsgruppen", the one or two values in
+// the order chosen, or their number and " ausgewählt".
+QString activitySummary(const QStringList& chosen);
+
+} // namespace tavrel

@@ -1,0 +1,39 @@
+#pragma once
+
+// The members of the communication lists: the out-of-date and family-legal-protection
+// lists with the number on the dashboard's tile, and every list's members with the
+// texts they are searched and sorted by.
+//
+// Each watches the active mode, so a mode switch recomputes it. Whoever changes the
+// members (an import, deleting a mode's data) calls invalidateCommunicationLists, as it
+// invalidates the member list.
+
+#include "core/state/provider.h"
+#include "domain/providers/providers.h"
+#include "domain/services/data_validation_service.h"
+#include "presentation/communication/member_filter.h"
+
+#include <QList>
+
+namespace tavrel {
+
+extern const DatabaseServiceProvider<DataValidationService> dataValidationServiceProvider;
+
+// Active members of the active mode with out-of-date data, oldest MTE date first (no
+// contribution group left out: the screen does that with its switches).
+extern const state::AsyncProvider<QList<MemberData>> allOutdatedMembersProvider;
+// Active members of the active mode without family legal protection.
+extern const state::AsyncProvider<QList<MemberData>> membersWithoutFamRsProvider;
+// Their number, for the dashboard's tile "FamilienRS".
+extern const state::AsyncProvider<int> membersWithoutFamRsCountProvider;
+
+// The same lists, and the member list of the active mode, with their search and sort
+// texts computed once per load.
+extern const state::AsyncProvider<KeyedMembersPtr> keyedAllMembersProvider;
+extern const state::AsyncProvider<KeyedMembersPtr> keyedOutdatedMembersProvider;
+extern const state::AsyncProvider<KeyedMembersPtr> keyedMembersWithoutFamRsProvider;
+
+// After the members of a mode changed: the lists and the count above recompute.
+void invalidateCommunicationLists(state::ProviderContainer& container);
+
+} // namespace tavrel

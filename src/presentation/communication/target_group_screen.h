@@ -1,0 +1,48 @@
+#pragma once
+
+#include "presentation/communication/communication_list_screen.h"
+
+namespace tavrel {
+
+// A list of one group of members that the data define (youth, seniors, civil servants,
+// women's representation): the list first, the filter panel behind "Filter", the two
+// extra switches, cards with call, message and e-mail that open the member card, and
+// in the title bar the count, a description, the export and the e-mail to all.
+class TargetGroupScreen : public CommunicationListScreen {
+    Q_OBJECT
+public:
+    QAction* countAction() const { return m_count; }
+    QAction* describeAction() const { return m_describe; }
+    QAction* exportAction() const { return m_export; }
+    QAction* emailAllAction() const { return m_emailAll; }
+
+    // What the title-bar actions do.
+    void showCount();
+    void showDescription();
+    void openExport();
+
+protected:
+    TargetGroupScreen(state::ProviderContainer& container, const QColor& accent, QWidget* parent = nullptr);
+
+    // The word after the number of the count notice ("Jugendmitglieder").
+    virtual QString countNoun() const = 0;
+    // The description dialog: its title and the sentence about the group.
+    virtual QString descriptionTitle() const = 0;
+    virtual QString descriptionSentence() const = 0;
+    // The second line of a card (none: no line).
+    virtual std::optional<RowLine> groupLine(const MemberData& member) const = 0;
+
+    RowContent rowContent(const MemberData& member) const override;
+    int cardLines() const override { return 2; }
+    void openMember(const MemberData& member) override;
+    // The controls every group list offers in the mode; the screens add their own.
+    Controls commonControls(const QString& mode) const;
+
+private:
+    QAction* m_count = nullptr;
+    QAction* m_describe = nullptr;
+    QAction* m_export = nullptr;
+    QAction* m_emailAll = nullptr;
+};
+
+} // namespace tavrel

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the notice strip of a window shows.
+
+#include "core/widgets/snack_bar_utils.h"
+
+#include <QStringList>
+#include <QWidget>
+
+namespace tavrel::testing {
+
+// Every notice of the window holding `widget` so far: the one shown and those waiting.
+inline QStringList noticesOf(const QWidget* widget)
+{
+    NoticeHost* host = NoticeHost::existingFor(widget);
+    if (!host)
+        return {};
+    QStringList all;
+    if (host->isShowingNotice())
+        all << host->currentMessage();
+    return all + host->pendingMessages();
+}
+
+} // namespace tavrel::testing
