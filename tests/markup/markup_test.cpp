@@ -10,6 +10,7 @@
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/import/providers/import_providers.h"
+#include "presentation/communication/data_check_screen.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/import/sbv_conflict_resolver.h"
 #include "presentation/member/member_card_screen.h"
@@ -82,6 +83,11 @@ TEST_F(MarkupShownAsText, DashboardCardsMemberListAndMemberCard)
     navigator->push(new MemberCardScreen(*container, storedMember()));
     EXPECT_EQ(markupShownOnceNamed(), QStringList());
     EXPECT_TRUE(showsText(navigator.get(), kCompany));
+
+    // A communication list, whose filter choices carry companies and cities.
+    navigator->push(new FamilienrechtsschutzScreen(*container));
+    settle();
+    EXPECT_EQ(markupRenderedBy(navigator.get()), QStringList());
 }
 
 TEST_F(MarkupShownAsText, ImportResultCards)
