@@ -32,14 +32,14 @@ OpenedFile readWholeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppException(QStringLiteral("Die Datei konnte nicht gelesen werden: %1")
-                               .arg(file.errorString()));
+                               .arg(fileErrorText(file.errorString())));
     OpenedFile result;
     result.path = QFileInfo(path).absoluteFilePath();
     result.name = QFileInfo(path).fileName();
     result.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppException(QStringLiteral("Die Datei konnte nicht gelesen werden: %1")
-                               .arg(file.errorString()));
+                               .arg(fileErrorText(file.errorString())));
     return result;
 }
 
@@ -48,7 +48,7 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw AppException(QStringLiteral("Die Datei konnte nicht gespeichert werden: %1")
-                               .arg(file.errorString()));
+                               .arg(fileErrorText(file.errorString())));
 }
 
 std::optional<QString> FileDialogs::chooseSavePath(QWidget* parent, const QString& title,

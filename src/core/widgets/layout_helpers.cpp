@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tavrel::layout {
@@ -38,6 +39,13 @@ void setTextColor(QLabel* label, const QColor& color)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
 QLabel* centredImage(QWidget* parent)

@@ -363,6 +363,7 @@ void DashboardMenu::addEntry(const QString& label, IconKind icon, const QColor& 
     if (!subtitle.isEmpty()) {
         auto* below = new QLabel(subtitle, entry);
         below->setObjectName(QStringLiteral("entrySubtitle"));
+        below->setTextFormat(Qt::PlainText);
         QFont small = below->font();
         small.setPixelSize(12);
         below->setFont(small);

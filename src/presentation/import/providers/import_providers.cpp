@@ -114,6 +114,7 @@ void ImportNotifier::setState(ImportState state)
 
 void ImportNotifier::reset()
 {
+    m_checkedWorkbook = {};
     setState(ImportState::idle());
 }
 
@@ -124,7 +125,11 @@ ColumnCheck ImportNotifier::compare(Kind kind, const QStringList& headers)
     const auto mappings = m_container.read(columnMappingServiceProvider);
     const ColumnMapping mapping = mappings->getMapping(kind);
     mappings->saveLastHeaders(kind, headers);
-    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping};
+    const Kind other = ColumnMappingService::otherKind(kind);
+    std::optional<Kind> looksLike;
+    if (ColumnMappingService::fitsOtherKindInstead(mapping, mappings->getMapping(other), headers))
+        looksLike = other;
+    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping, looksLike};
 }
 
 ColumnCheck ImportNotifier::checkStammdatenColumns(const QByteArray& bytes)
@@ -139,8 +144,10 @@ ColumnCheck ImportNotifier::checkBewegungenColumns(const QByteArray& bytes)
 
 ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password)
 {
-    const QStringList headers = m_container.read(xlsxImportServiceProvider)->extractHeaders(bytes, password);
-    return compare(workbookKind(mode), headers);
+    const std::shared_ptr<OpenedWorkbook> workbook = XlsxImportService::openWorkbook(bytes, password);
+    const ColumnCheck check = compare(workbookKind(mode), workbook->headerRow());
+    m_checkedWorkbook = {bytes, password, workbook};
+    return check;
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders)
@@ -171,9 +178,17 @@ QFuture<ColumnCheck> ImportNotifier::checkBewegungenColumnsAsync(const QByteArra
 QFuture<ColumnCheck> ImportNotifier::checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
                                                           const QString& password)
 {
-    const auto service = m_container.read(xlsxImportServiceProvider);
+    // The workbook opened here (decrypted, its texts read) serves the import as well.
+    auto opened = std::make_shared<std::shared_ptr<OpenedWorkbook>>();
     return checkAsync(workbookKind(mode),
-                      [service, bytes, password] { return service->extractHeaders(bytes, password); });
+                      [opened, bytes, password] {
+                          *opened = XlsxImportService::openWorkbook(bytes, password);
+                          return (*opened)->headerRow();
+                      })
+        .then(m_context.get(), [this, opened, bytes, password](const ColumnCheck& check) {
+            m_checkedWorkbook = {bytes, password, *opened};
+            return check;
+        });
 }
 
 // --- Imports -------------------------------------------------------------------------
@@ -214,6 +229,7 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
     done.status = ImportStatus::success;
     done.message = QStringLiteral("Import erfolgreich!");
     done.recordCount = result.recordCount;
+    done.rowsWithoutMemberId = result.rowsWithoutMemberId;
     if (kind != Kind::bewegungen) {
         done.ogName = result.ogName;
         done.sbvConflicts = result.sbvConflicts;
@@ -305,7 +321,15 @@ ImportNotifier::Work ImportNotifier::xlsxWork(const QByteArray& bytes, const QSt
                                               const ColumnMapping& mapping, const QString& password)
 {
     const auto service = m_container.read(xlsxImportServiceProvider);
+    // The file of the column check just before is not opened a second time.
+    std::shared_ptr<OpenedWorkbook> opened;
+    if (m_checkedWorkbook.workbook && m_checkedWorkbook.password == password
+        && m_checkedWorkbook.bytes.constData() == bytes.constData() && m_checkedWorkbook.bytes.size() == bytes.size())
+        opened = m_checkedWorkbook.workbook;
+    m_checkedWorkbook = {};
     return [=](const ImportProgressCallback& progress) {
+        if (opened)
+            return service->importWorkbook(*opened, fileName, name, dataDate, mode, mapping, progress);
         return service->importXlsxWithMapping(bytes, fileName, name, dataDate, mode, mapping, password, progress);
     };
 }

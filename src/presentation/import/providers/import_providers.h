@@ -60,6 +60,9 @@ extern const state::Provider<std::shared_ptr<ImportNotifier>> importNotifierProv
 struct ColumnCheck {
     ColumnMatchResult result;
     ColumnMapping mapping;
+    // The header row fits the other kind of file rather than this one (movements
+    // picked for master data ...); the page asks before it imports.
+    std::optional<ColumnMappingService::ImportKind> looksLikeKind;
 
     bool operator==(const ColumnCheck&) const = default;
 };
@@ -117,6 +120,9 @@ public:
 
     // True from the start of an import until its outcome is published and followed up.
     bool isBusy() const { return m_busy; }
+    // Whether the workbook of the last column check is still held for its import (it
+    // is let go by that import, another check, or reset()).
+    bool holdsCheckedWorkbook() const { return m_checkedWorkbook.workbook != nullptr; }
 
     // Back to ImportState::idle().
     void reset();
@@ -140,7 +146,16 @@ private:
     ColumnCheck compare(Kind kind, const QStringList& headers);
     void setState(ImportState state);
 
+    // The workbook of the last column check, kept for the import of the same bytes
+    // (the same data, not merely equal) with the same password.
+    struct CheckedWorkbook {
+        QByteArray bytes;
+        QString password;
+        std::shared_ptr<OpenedWorkbook> workbook;
+    };
+
     state::ProviderContainer& m_container;
+    CheckedWorkbook m_checkedWorkbook;
     // Receives what the workers hand back to this thread; gone with the notifier.
     std::unique_ptr<QObject> m_context;
     // Workers that may still run; the notifier waits for them before it goes.
