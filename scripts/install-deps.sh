@@ -28,6 +28,7 @@ PACKAGES="
     xdg-utils
     python3 python3-msoffcrypto-tool python3-openpyxl python3-xlwt
     qpdf poppler-utils
+    p7zip-full
 "
 
 missing=""

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace tavrel {
@@ -38,7 +39,30 @@ public:
     static const ExportException& tooLargeForPassword();
 };
 
-// Turns any caught failure into the text a notice shows after its German prefix.
+// A failure of a library whose own text (what()) is English and technical; the user
+// reads its German text instead.
+class LocalizedFailure {
+public:
+    virtual ~LocalizedFailure() = default;
+    virtual QString userMessage() const = 0;
+};
+
+// Turns any caught failure into the text a notice shows after its German prefix: an
+// AppException's message, a LocalizedFailure's German text, German texts for a lack
+// of memory and for the operating system's file errors, else the failure's own text.
 QString failureText(const std::exception& e);
+
+// The German text of an SQLite failure by its primary result code: a full disk, a
+// read-only file or folder, a database in use by another program, no memory ...;
+// other codes (constraints, a trigger's message) keep SQLite's text.
+QString sqliteFailureText(int resultCode, const QString& sqliteMessage);
+
+// The German text of an operating-system error number (errno), or nothing for one
+// without a text of ours.
+std::optional<QString> systemErrorText(int errorNumber);
+
+// A file error as Qt reports it (its text is the operating system's, in English):
+// the German text when it is one of the known errors, else the text as it is.
+QString fileErrorText(const QString& qtErrorString);
 
 } // namespace tavrel

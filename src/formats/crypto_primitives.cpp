@@ -87,7 +87,7 @@ QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView
                             reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
             == 1;
     if (!ok || outLength != rounded)
-        throw std::runtime_error("AES operation failed");
+        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
     return output;
 }
 
@@ -129,7 +129,7 @@ Hasher::Hasher(HashAlgorithm algorithm)
 {
     m_impl->md = digestOf(algorithm);
     if (!m_impl->md || !m_impl->ctx)
-        throw std::runtime_error("hash unavailable");
+        throw std::runtime_error("Hash-Verfahren nicht verfügbar");
 }
 
 Hasher::~Hasher() = default;
@@ -142,7 +142,7 @@ void Hasher::digest(QByteArrayView a, QByteArrayView b, unsigned char* out)
         && (b.isEmpty() || EVP_DigestUpdate(m_impl->ctx, b.data(), size_t(b.size())) == 1)
         && EVP_DigestFinal_ex(m_impl->ctx, out, &length) == 1;
     if (!ok)
-        throw std::runtime_error("hash failed");
+        throw std::runtime_error("Hash-Berechnung fehlgeschlagen");
 }
 
 QByteArray Hasher::digest(QByteArrayView a, QByteArrayView b)
@@ -182,7 +182,7 @@ QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data
                              size_t(data.size()), reinterpret_cast<unsigned char*>(out.data()),
                              size_t(out.size()), &length);
     if (!result || length != size_t(out.size()))
-        throw std::runtime_error("HMAC failed");
+        throw std::runtime_error("HMAC-Berechnung fehlgeschlagen");
     return out;
 }
 
@@ -230,7 +230,7 @@ QByteArray SecureRandomSource::bytes(qsizetype count)
 {
     QByteArray out(count, Qt::Uninitialized);
     if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), int(count)) != 1)
-        throw std::runtime_error("secure random source failed");
+        throw std::runtime_error("Sichere Zufallsquelle nicht verfügbar");
     return out;
 }
 

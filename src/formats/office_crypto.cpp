@@ -23,8 +23,14 @@ const QString kNoEncryptionInfo = QStringLiteral(
 const QString kIntegrityFailed = QStringLiteral(
     "Die Datei ist beschädigt oder das Passwort ist falsch (Integritätsprüfung fehlgeschlagen).");
 
-// A spin count from a file beyond this would keep the program busy for minutes.
+// A spin count from a file beyond this would keep the program busy for minutes; the
+// standard allows no more.
 constexpr std::uint32_t kMaxSpinCount = 10'000'000;
+// AES has 16-byte blocks and keys of 128, 192 or 256 bits; the standard allows salts
+// of 1 to 65,536 bytes. Sizes from the file are checked against these before
+// anything is allocated for them.
+constexpr std::uint32_t kAesBlockSize = 16;
+constexpr std::uint32_t kMaxSaltSize = 65536;
 constexpr std::uint32_t kStandardSpinCount = 50000;
 constexpr int kSegmentSize = 4096;
 
@@ -69,7 +75,7 @@ public:
     {
         const pugi::xml_attribute a = m_node.attribute(name);
         if (!a)
-            cfb::damaged(QStringLiteral("Attribut %1 fehlt").arg(QLatin1String(name)));
+            cfb::damaged(QStringLiteral("Attribut %1 fehlt").arg(QString::fromUtf8(name)));
         return QString::fromUtf8(a.value());
     }
     std::uint32_t number(const char* name) const
@@ -77,7 +83,29 @@ public:
         bool ok = false;
         const uint v = text(name).trimmed().toUInt(&ok);
         if (!ok)
-            cfb::damaged(QStringLiteral("Attribut %1 ist keine Zahl").arg(QLatin1String(name)));
+            cfb::damaged(QStringLiteral("Attribut %1 ist keine Zahl").arg(QString::fromUtf8(name)));
+        return v;
+    }
+    // A block size or key length that AES has; anything else is a damaged file.
+    std::uint32_t aesBlockSize(const char* name) const
+    {
+        const std::uint32_t v = number(name);
+        if (v != kAesBlockSize)
+            cfb::damaged(QStringLiteral("ungültige Blockgröße %1").arg(v));
+        return v;
+    }
+    std::uint32_t aesKeyBits(const char* name) const
+    {
+        const std::uint32_t v = number(name);
+        if (v != 128 && v != 192 && v != 256)
+            cfb::damaged(QStringLiteral("ungültige Schlüssellänge %1").arg(v));
+        return v;
+    }
+    QByteArray salt(const char* name) const
+    {
+        QByteArray v = base64(name);
+        if (v.isEmpty() || v.size() > qsizetype(kMaxSaltSize))
+            cfb::damaged(QStringLiteral("ungültige Salt-Länge %1").arg(v.size()));
         return v;
     }
     QByteArray base64(const char* name) const
@@ -85,7 +113,7 @@ public:
         const auto decoded = QByteArray::fromBase64Encoding(text(name).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            cfb::damaged(QStringLiteral("Attribut %1 ist kein Base64").arg(QLatin1String(name)));
+            cfb::damaged(QStringLiteral("Attribut %1 ist kein Base64").arg(QString::fromUtf8(name)));
         return decoded.decoded;
     }
 
@@ -133,19 +161,19 @@ AgileInfo parseAgileInfo(const QByteArray& info)
                                   .arg(cipher, chaining));
 
     AgileInfo a;
-    a.kdSalt = keyData.base64("saltValue");
+    a.kdSalt = keyData.salt("saltValue");
     a.kdHash = hashFn(keyData.text("hashAlgorithm"));
-    a.kdBlockSize = keyData.number("blockSize");
-    a.kdKeyBits = keyData.number("keyBits");
+    a.kdBlockSize = keyData.aesBlockSize("blockSize");
+    a.kdKeyBits = keyData.aesKeyBits("keyBits");
 
     const AttributeReader key(keyNode);
     a.spinCount = key.number("spinCount");
     if (a.spinCount > kMaxSpinCount)
         cfb::damaged(QStringLiteral("Anzahl der Schlüsselrunden zu hoch"));
-    a.keSalt = key.base64("saltValue");
+    a.keSalt = key.salt("saltValue");
     a.keHash = hashFn(key.text("hashAlgorithm"));
-    a.keKeyBits = key.number("keyBits");
-    a.keBlockSize = key.number("blockSize");
+    a.keKeyBits = key.aesKeyBits("keyBits");
+    a.keBlockSize = key.aesBlockSize("blockSize");
     a.encryptedVerifierHashInput = key.base64("encryptedVerifierHashInput");
     a.encryptedVerifierHashValue = key.base64("encryptedVerifierHashValue");
     a.encryptedKeyValue = key.base64("encryptedKeyValue");
@@ -163,7 +191,7 @@ AgileInfo parseAgileInfo(const QByteArray& info)
 QByteArray firstBytes(const QByteArray& bytes, qsizetype n, const char* what)
 {
     if (n < 0 || bytes.size() < n)
-        cfb::damaged(QStringLiteral("%1 zu kurz").arg(QLatin1String(what)));
+        cfb::damaged(QStringLiteral("%1 zu kurz").arg(QString::fromUtf8(what)));
     return bytes.first(n);
 }
 
@@ -234,6 +262,8 @@ QByteArray decryptStandard(const QByteArray& info, const QByteArray& package, co
     if (algorithm != 0x660E && algorithm != 0x660F && algorithm != 0x6610)
         throw ImportException(QStringLiteral(
             "Nicht unterstützter Verschlüsselungsalgorithmus — nur AES wird unterstützt (RC4-Dateien bitte in Excel neu speichern)."));
+    if (keyBits != 128 && keyBits != 192 && keyBits != 256)
+        cfb::damaged(QStringLiteral("ungültige Schlüssellänge %1").arg(keyBits));
     need(16 + headerSize);
     const std::uint64_t saltSize = le32(p + 12 + headerSize);
     need(36 + headerSize + saltSize + 32);

@@ -23,6 +23,8 @@ void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& 
 {
     try {
         step();
+    } catch (const XlsxDamagedException&) {
+        throw ImportException(damagedWorkbookMessage());
     } catch (const XlsxFormatException&) {
         throw ImportException(passwordGiven
                                   ? QStringLiteral("Die Datei konnte nicht entschlüsselt werden. Möglicherweise ist das "
@@ -37,42 +39,56 @@ void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& 
     }
 }
 
-std::unique_ptr<XlsxReader> openWorkbook(const QByteArray& bytes, const QString& password)
+OpenedWorkbook::OpenedWorkbook(const QByteArray& bytes, const QString& password)
+    : OpenedWorkbook(Prepared{}, prepareWorkbookBytes(bytes, password), !password.isEmpty())
 {
-    const QByteArray prepared = prepareWorkbookBytes(bytes, password);
-    std::unique_ptr<XlsxReader> reader;
-    translateWorkbookFailures(!password.isEmpty(), [&] { reader = std::make_unique<XlsxReader>(prepared); });
-    return reader;
 }
 
-QStringList readHeaderRow(const QByteArray& bytes, const QString& password)
+OpenedWorkbook::OpenedWorkbook(Prepared, const QByteArray& prepared, bool passwordGiven)
+    : m_passwordGiven(passwordGiven)
 {
-    const auto reader = openWorkbook(bytes, password);
-    if (reader->sheetCount() == 0)
+    translateWorkbookFailures(m_passwordGiven, [&] { m_reader = std::make_unique<XlsxReader>(prepared); });
+}
+
+std::shared_ptr<OpenedWorkbook> OpenedWorkbook::fromPreparedBytes(const QByteArray& prepared, bool passwordGiven)
+{
+    return std::shared_ptr<OpenedWorkbook>(new OpenedWorkbook(Prepared{}, prepared, passwordGiven));
+}
+
+QStringList OpenedWorkbook::headerRow() const
+{
+    if (m_reader->sheetCount() == 0)
         throw ImportException(QStringLiteral("XLSX-Datei enthaelt keine Tabellen"));
     QStringList headers;
     bool anyRow = false;
     int width = 0;
-    translateWorkbookFailures(!password.isEmpty(), [&] {
-        // The row is as long as the widest row of the worksheet, so all rows are seen.
-        reader->readRows(0, [&](const XlsxRowView& row) {
+    translateWorkbookFailures(m_passwordGiven, [&] {
+        // The stated size spares reading the whole worksheet for its widest row.
+        const int stated = m_reader->statedColumnCount(0);
+        width = stated;
+        m_reader->readRows(0, [&](const XlsxRowView& row) {
             anyRow = true;
             for (const XlsxCellView& cell : row.cells)
                 width = std::max(width, cell.column + 1);
             if (row.index != 0)
-                return true;
+                return stated == 0;
             for (const XlsxCellView& cell : row.cells) {
                 if (headers.size() <= cell.column)
                     headers.resize(cell.column + 1);
                 headers[cell.column] = cell.toText().trimmed();
             }
-            return true;
+            return stated == 0;
         });
     });
     if (!anyRow)
         throw ImportException(QStringLiteral("XLSX-Datei enthaelt keine Daten"));
     headers.resize(width);
     return headers;
+}
+
+QStringList readHeaderRow(const QByteArray& bytes, const QString& password)
+{
+    return OpenedWorkbook(bytes, password).headerRow();
 }
 
 std::optional<QString> importCellText(const std::optional<XlsxValue>& cell)
@@ -91,7 +107,7 @@ std::optional<QString> importCellText(const std::optional<XlsxValue>& cell)
 bool isBlankRow(const std::vector<std::optional<XlsxValue>>& row)
 {
     for (const auto& cell : row)
-        if (cell && !cell->toText().trimmed().isEmpty())
+        if (importCellText(cell))
             return false;
     return true;
 }

@@ -21,22 +21,45 @@ namespace tavrel {
 QByteArray prepareWorkbookBytes(const QByteArray& bytes, const QString& password);
 
 // Runs a reading step of the workbook reader and turns its failures into the
-// import's messages: not a workbook, unsupported number format; others pass on.
+// import's messages: damaged or no workbook package, not a workbook (perhaps
+// protected), unsupported number format; others pass on.
 void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& step);
 
-// Prepares and opens; failures as the two functions above give them.
-std::unique_ptr<XlsxReader> openWorkbook(const QByteArray& bytes, const QString& password);
+// A workbook decrypted and opened once, so that the column check and the import read
+// it without decrypting and unpacking it again. Use from one thread at a time.
+class OpenedWorkbook {
+public:
+    // Prepares and opens; failures as the two functions above give them.
+    OpenedWorkbook(const QByteArray& bytes, const QString& password);
+    // Opens bytes that prepareWorkbookBytes gave; reader failures translated.
+    static std::shared_ptr<OpenedWorkbook> fromPreparedBytes(const QByteArray& prepared, bool passwordGiven);
 
-// Row 1 of the first worksheet, each cell's text form trimmed, absent cells empty.
-// Throws ImportException "XLSX-Datei enthaelt keine Tabellen" without worksheets and
-// "XLSX-Datei enthaelt keine Daten" for a worksheet without rows.
+    const XlsxReader& reader() const { return *m_reader; }
+    bool passwordGiven() const { return m_passwordGiven; }
+
+    // Row 1 of the first worksheet, each cell's text form trimmed, absent cells empty,
+    // as wide as the worksheet (its stated size, or else its widest row). Throws
+    // ImportException "XLSX-Datei enthaelt keine Tabellen" without worksheets and
+    // "XLSX-Datei enthaelt keine Daten" for a worksheet without rows.
+    QStringList headerRow() const;
+
+private:
+    struct Prepared {};
+    OpenedWorkbook(Prepared, const QByteArray& prepared, bool passwordGiven);
+
+    std::unique_ptr<XlsxReader> m_reader;
+    bool m_passwordGiven;
+};
+
+// OpenedWorkbook(bytes, password).headerRow().
 QStringList readHeaderRow(const QByteArray& bytes, const QString& password);
 
 // A cell's value for the import: its text form without NUL and SUB characters,
 // trimmed; nothing when that is empty or the cell is absent.
 std::optional<QString> importCellText(const std::optional<XlsxValue>& cell);
 
-// A row is blank when no cell has a value whose text form is non-empty after trimming.
+// A row is blank when no cell has a value for the import (see importCellText): cells
+// of blanks, NUL and SUB characters make no data row.
 bool isBlankRow(const std::vector<std::optional<XlsxValue>>& row);
 
 } // namespace tavrel

@@ -14,13 +14,31 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <utility>
 
 namespace tavrel {
 
 namespace {
 
+// Limits far beyond any member workbook, so that a crafted file is refused before it
+// costs minutes or gigabytes. A union's member export has at most a few hundred
+// thousand rows of about 40 columns: a worksheet part of a few hundred megabytes,
+// a few million distinct texts, a styles part of well under a megabyte.
 // Every part of one workbook together; reading stops beyond it.
 constexpr qint64 kMaxUnpackedWorkbookBytes = 2LL << 30;
+// One worksheet or the shared texts; both are streamed, never held whole.
+constexpr qint64 kMaxStreamedPartBytes = 1536LL << 20;
+// The styles part (only its number formats are used).
+constexpr qint64 kMaxStylesPartBytes = 64LL << 20;
+// The workbook part and the relationship lists, read as a whole.
+constexpr qint64 kMaxSmallPartBytes = 16LL << 20;
+// Distinct shared texts; each costs an offset besides its characters.
+constexpr qsizetype kMaxSharedStrings = 8'000'000;
+// Cell styles and number formats (spreadsheet programs allow about 64,000 and 250).
+constexpr qsizetype kMaxCellStyles = 1 << 18;
+constexpr qsizetype kMaxNumberFormats = 1 << 16;
+// The size of a worksheet in the spreadsheet programs; a row holds at most one cell
+// per column.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr qint64 kMsPerDay = 86400000;
@@ -32,15 +50,34 @@ constexpr double kMaxSerial = 2958466.0;
     throw XlsxFormatException(QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(detail));
 }
 
+[[noreturn]] void tooLarge(const QString& what)
+{
+    throw ImportException(QStringLiteral("Die Datei ist zu groß für eine Mitglieder-Arbeitsmappe (%1). Bitte nur "
+                                         "die Mitgliederliste als .xlsx speichern und erneut importieren.")
+                              .arg(what));
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(bytes >> 20);
+}
+
 // Failures of the ZIP and XML layers below become the reader's own.
 void translateLowerFailures(const std::function<void()>& step)
 {
     try {
         step();
     } catch (const ZipError& e) {
-        if (e.kind() == ZipError::Kind::TooLarge)
-            throw ImportException(QStringLiteral("Die Datei ist zu groß: ") + e.text());
-        notAWorkbook(e.text());
+        switch (e.kind()) {
+        case ZipError::Kind::TooLarge: // the whole package; single parts are named where they are read
+            tooLarge(QStringLiteral("zusammen mehr als %1 entpackt").arg(megabytes(kMaxUnpackedWorkbookBytes)));
+        case ZipError::Kind::TooManyEntries:
+            tooLarge(QStringLiteral("mehr als %L1 Teile").arg(kMaxZipEntries));
+        case ZipError::Kind::NotAZip:
+        case ZipError::Kind::Damaged:
+            throw XlsxDamagedException(QStringLiteral("Die Datei ist beschädigt (%1).").arg(e.text()));
+        default: notAWorkbook(e.text());
+        }
     } catch (const XmlError& e) {
         notAWorkbook(QString::fromUtf8(e.what()));
     }
@@ -308,7 +345,8 @@ struct XlsxReader::Impl {
     QHash<QString, std::pair<QString, QString>> relationships(const QString& part) const; // id -> (type, target)
     void readSharedStrings(const QString& part);
     void readStyles(const QString& part);
-    XmlPullReader streamPart(qint64 index) const;
+    // The part streamed, at most `maxBytes` of it; beyond, the file is too large.
+    XmlPullReader streamPart(const QString& part, qint64 index, qint64 maxBytes) const;
 };
 
 XlsxReader::XlsxReader(QByteArray bytes) : m_impl(std::make_unique<Impl>())
@@ -324,10 +362,13 @@ XlsxReader::XlsxReader(QByteArray bytes) : m_impl(std::make_unique<Impl>())
         const pugi::xml_document workbook = m_impl->readXmlPart(workbookPart, true);
         const auto rels = m_impl->relationships(workbookPart);
         const QString base = partDirectory(workbookPart);
+        // One part of each; further relationships of the same type are not read again.
+        bool sharedStringsRead = false;
+        bool stylesRead = false;
         for (const auto& [type, target] : rels) {
-            if (type.endsWith(u"/sharedStrings"))
+            if (type.endsWith(u"/sharedStrings") && !std::exchange(sharedStringsRead, true))
                 m_impl->readSharedStrings(resolvePart(base, target));
-            else if (type.endsWith(u"/styles"))
+            else if (type.endsWith(u"/styles") && !std::exchange(stylesRead, true))
                 m_impl->readStyles(resolvePart(base, target));
         }
 
@@ -366,7 +407,14 @@ pugi::xml_document XlsxReader::Impl::readXmlPart(const QString& part, bool requi
             notAWorkbook(QStringLiteral("Teil %1 fehlt").arg(part));
         return doc;
     }
-    const QByteArray data = zip->readAll(*index);
+    QByteArray data;
+    try {
+        data = zip->readAll(*index, kMaxSmallPartBytes);
+    } catch (const ZipError& e) {
+        if (e.kind() != ZipError::Kind::TooLarge)
+            throw;
+        tooLarge(QStringLiteral("%1 ist größer als %2").arg(part, megabytes(kMaxSmallPartBytes)));
+    }
     if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8)
         || !doc.document_element())
         notAWorkbook(QStringLiteral("Teil %1 ist kein gültiges XML").arg(part));
@@ -388,10 +436,29 @@ QHash<QString, std::pair<QString, QString>> XlsxReader::Impl::relationships(cons
     return out;
 }
 
-XmlPullReader XlsxReader::Impl::streamPart(qint64 index) const
+XmlPullReader XlsxReader::Impl::streamPart(const QString& part, qint64 index, qint64 maxBytes) const
 {
-    auto entry = std::make_shared<ZipArchive::Entry>(zip->open(index));
-    return XmlPullReader([entry](char* buffer, qint64 max) { return entry->read(buffer, max); });
+    const auto refuse = [part, maxBytes] {
+        tooLarge(QStringLiteral("%1 ist größer als %2").arg(part, megabytes(maxBytes)));
+    };
+    std::shared_ptr<ZipArchive::Entry> entry;
+    try {
+        entry = std::make_shared<ZipArchive::Entry>(zip->open(index, maxBytes));
+    } catch (const ZipError& e) {
+        if (e.kind() != ZipError::Kind::TooLarge)
+            throw;
+        refuse();
+    }
+    return XmlPullReader([entry, refuse](char* buffer, qint64 max) {
+        try {
+            return entry->read(buffer, max);
+        } catch (const ZipError& e) {
+            if (e.kind() != ZipError::Kind::TooLarge)
+                throw;
+            refuse();
+        }
+        return qint64(0);
+    });
 }
 
 void XlsxReader::Impl::readSharedStrings(const QString& part)
@@ -399,7 +466,7 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
     const auto index = zip->indexOf(part);
     if (!index)
         return;
-    XmlPullReader xml = streamPart(*index);
+    XmlPullReader xml = streamPart(part, *index, kMaxStreamedPartBytes);
     std::string current;
     bool inItem = false;
     int textDepth = 0;     // depth of the <t> being read, 0 outside
@@ -424,8 +491,10 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
                 inItem = false;
                 unescapeOoxml(current);
                 arena.append(current);
-                if (arena.size() > size_t(kMaxUnpackedWorkbookBytes) / 2)
-                    throw ImportException(QStringLiteral("Die Datei ist zu groß: zu viele Texte."));
+                // The texts' total stays below the streamed part's size, which keeps
+                // every offset within 32 bits.
+                if (qsizetype(offsets.size()) > kMaxSharedStrings)
+                    tooLarge(QStringLiteral("mehr als %L1 verschiedene Texte").arg(kMaxSharedStrings));
                 offsets.push_back(quint32(arena.size()));
             }
         } else if (t == XmlPullReader::Token::Characters && textDepth) {
@@ -434,25 +503,67 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
     }
 }
 
+namespace {
+
+// A whole-number attribute as the DOM reader read it: leading blanks and a sign
+// allowed, anything unreadable the fallback.
+int intAttribute(const XmlPullReader& xml, std::string_view name, int fallback)
+{
+    const std::optional<std::string> text = xml.attribute(name);
+    if (!text)
+        return fallback;
+    std::string_view v = *text;
+    while (!v.empty() && (v.front() == ' ' || v.front() == '+'))
+        v.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    return ec == std::errc() && end != v.data() ? value : fallback;
+}
+
+} // namespace
+
 void XlsxReader::Impl::readStyles(const QString& part)
 {
-    const pugi::xml_document doc = readXmlPart(part, false);
+    // Streamed: the part may be large, and only the number formats of the cell
+    // styles matter.
+    const auto index = zip->indexOf(part);
+    if (!index)
+        return;
+    XmlPullReader xml = streamPart(part, *index, kMaxStylesPartBytes);
     QHash<int, FormatKind> custom;
-    for (pugi::xml_node section : doc.document_element().children()) {
-        const std::string_view name = localPart(section.name());
-        if (name == "numFmts") {
-            for (pugi::xml_node f : section.children())
-                custom.insert(f.attribute("numFmtId").as_int(-1),
-                              classifyFormatCode(QString::fromUtf8(f.attribute("formatCode").value())));
-        } else if (name == "cellXfs") {
-            for (pugi::xml_node xf : section.children()) {
-                if (localPart(xf.name()) != "xf")
-                    continue;
-                const int id = xf.attribute("numFmtId").as_int(0);
-                const auto it = custom.constFind(id);
-                styles.push_back(it != custom.constEnd() ? std::optional(*it) : builtInFormat(id));
+    // The order of the sections is fixed, but a format defined after the styles that
+    // use it is still honoured: the styles keep their format ids until the end.
+    std::vector<int> cellXfIds;
+    int numFmtsDepth = 0;
+    int cellXfsDepth = 0;
+    for (XmlPullReader::Token t; (t = xml.next()) != XmlPullReader::Token::EndOfDocument;) {
+        if (t == XmlPullReader::Token::StartElement) {
+            const std::string_view name = xml.name();
+            if (xml.depth() == 2 && name == "numFmts") {
+                numFmtsDepth = xml.depth();
+            } else if (xml.depth() == 2 && name == "cellXfs") {
+                cellXfsDepth = xml.depth();
+            } else if (numFmtsDepth && xml.depth() == numFmtsDepth + 1) {
+                if (custom.size() >= kMaxNumberFormats)
+                    tooLarge(QStringLiteral("mehr als %L1 Zahlenformate").arg(kMaxNumberFormats));
+                custom.insert(intAttribute(xml, "numFmtId", -1),
+                              classifyFormatCode(QString::fromStdString(xml.attribute("formatCode").value_or(""))));
+            } else if (cellXfsDepth && xml.depth() == cellXfsDepth + 1 && name == "xf") {
+                if (qsizetype(cellXfIds.size()) >= kMaxCellStyles)
+                    tooLarge(QStringLiteral("mehr als %L1 Zellformate").arg(kMaxCellStyles));
+                cellXfIds.push_back(intAttribute(xml, "numFmtId", 0));
             }
+        } else if (t == XmlPullReader::Token::EndElement) {
+            if (numFmtsDepth && xml.depth() < numFmtsDepth)
+                numFmtsDepth = 0;
+            if (cellXfsDepth && xml.depth() < cellXfsDepth)
+                cellXfsDepth = 0;
         }
+    }
+    styles.reserve(cellXfIds.size());
+    for (int id : cellXfIds) {
+        const auto it = custom.constFind(id);
+        styles.push_back(it != custom.constEnd() ? std::optional(*it) : builtInFormat(id));
     }
 }
 
@@ -481,7 +592,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
         const auto index = d.zip->indexOf(d.sheetParts[sheet]);
         if (!index)
             notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
-        XmlPullReader xml = d.streamPart(*index);
+        XmlPullReader xml = d.streamPart(d.sheetParts[sheet], *index, kMaxStreamedPartBytes);
 
         // Texts of the row's cells live here until the row is handed over.
         std::deque<std::string> texts; // stable addresses as it grows
@@ -586,6 +697,9 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     if (rowIndex >= kMaxRows)
                         notAWorkbook(QStringLiteral("zu viele Zeilen"));
                 } else if (name == "c" && inRow) {
+                    // Cells that repeat a column would let one row grow without end.
+                    if (cells.size() >= size_t(kMaxColumns))
+                        tooLarge(QStringLiteral("mehr als %L1 Zellen in Zeile %2").arg(kMaxColumns).arg(rowIndex + 1));
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;
@@ -637,6 +751,36 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
             }
         }
     });
+}
+
+int XlsxReader::statedColumnCount(int sheet) const
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        throw std::out_of_range("sheet index");
+    const Impl& d = *m_impl;
+    int columns = 0;
+    translateLowerFailures([&] {
+        const auto index = d.zip->indexOf(d.sheetParts[sheet]);
+        if (!index)
+            notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
+        XmlPullReader xml = d.streamPart(d.sheetParts[sheet], *index, kMaxStreamedPartBytes);
+        for (XmlPullReader::Token t; (t = xml.next()) != XmlPullReader::Token::EndOfDocument;) {
+            if (t != XmlPullReader::Token::StartElement)
+                continue;
+            if (xml.name() == "sheetData")
+                return;
+            if (xml.name() != "dimension")
+                continue;
+            // "A1:AN300001", or one cell "A1"; the last column counts.
+            std::string_view ref = xml.rawAttribute("ref").value_or("");
+            ref = ref.substr(ref.rfind(':') == std::string_view::npos ? 0 : ref.rfind(':') + 1);
+            int column = 0, row = 0;
+            if (parseCellReference(ref, column, row))
+                columns = column + 1;
+            return;
+        }
+    });
+    return columns;
 }
 
 XlsxSheet XlsxReader::readSheet(int sheet) const

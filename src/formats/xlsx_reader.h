@@ -25,6 +25,13 @@ public:
     using ImportException::ImportException;
 };
 
+// The bytes are no ZIP package at all, or a damaged one: not a workbook, or one that
+// was cut short.
+class XlsxDamagedException : public XlsxFormatException {
+public:
+    using XlsxFormatException::XlsxFormatException;
+};
+
 // A cell refers to a number format the workbook does not define.
 class XlsxNumberFormatException : public ImportException {
 public:
@@ -110,6 +117,9 @@ public:
     // returns false to stop early. Throws as the constructor does, and
     // XlsxNumberFormatException for a cell whose number format is not defined.
     void readRows(int sheet, const std::function<bool(const XlsxRowView&)>& onRow) const;
+    // The number of columns the worksheet states for itself (its dimension), read from
+    // the start of the worksheet; 0 when it states none.
+    int statedColumnCount(int sheet) const;
     XlsxSheet readSheet(int sheet) const;
 
 private:

@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tavrel {
 
 namespace {
@@ -78,6 +81,12 @@ ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpa
         fail(code == ZIP_ER_OK ? ZIP_ER_NOZIP : code, false);
     }
     zip_error_fini(&error);
+    if (zip_get_num_entries(m_zip, 0) > kMaxZipEntries) {
+        // No destructor runs for a constructor that throws.
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        throw ZipError(ZipError::Kind::TooManyEntries, QStringLiteral("Das ZIP-Archiv enthält zu viele Einträge."));
+    }
     if (!password.isEmpty())
         zip_set_default_password(m_zip, password.toUtf8().constData());
 }
@@ -116,13 +125,40 @@ std::optional<qint64> ZipArchive::indexOf(const QString& name) const
     return qint64(index);
 }
 
-bool ZipArchive::isEncrypted(qint64 index) const
+namespace {
+
+std::optional<zip_stat_t> statOf(zip_t* archive, qint64 index)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
-        return false;
-    return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0)
+        return std::nullopt;
+    return stat;
+}
+
+zip_uint16_t encryptionOf(zip_t* archive, qint64 index)
+{
+    const auto stat = statOf(archive, index);
+    return stat && (stat->valid & ZIP_STAT_ENCRYPTION_METHOD) ? stat->encryption_method : zip_uint16_t(ZIP_EM_NONE);
+}
+
+} // namespace
+
+bool ZipArchive::isEncrypted(qint64 index) const
+{
+    return encryptionOf(m_zip, index) != ZIP_EM_NONE;
+}
+
+bool ZipArchive::isAesEncrypted(qint64 index) const
+{
+    const zip_uint16_t method = encryptionOf(m_zip, index);
+    return method == ZIP_EM_AES_128 || method == ZIP_EM_AES_192 || method == ZIP_EM_AES_256;
+}
+
+qint64 ZipArchive::statedSize(qint64 index) const
+{
+    const auto stat = statOf(m_zip, index);
+    return stat && (stat->valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(stat->size, INT64_MAX)) : 0;
 }
 
 void ZipArchive::verifyAuthentication(qint64 index)
@@ -143,20 +179,36 @@ void ZipArchive::verifyAuthentication(qint64 index)
         fail(code, true);
 }
 
-ZipArchive::Entry ZipArchive::open(qint64 index)
+ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)
 {
+    if (maxBytes >= 0 && statedSize(index) > maxBytes)
+        throw entryTooLarge();
+    // libzip 1.7 loses memory when it gives up opening an entry of a method it does not
+    // know: such entries are refused before it tries.
+    if (const auto stat = statOf(m_zip, index)) {
+        if ((stat->valid & ZIP_STAT_ENCRYPTION_METHOD) && !zip_encryption_method_supported(stat->encryption_method, 0))
+            fail(ZIP_ER_ENCRNOTSUPP, false);
+        if ((stat->valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat->comp_method, 0))
+            fail(ZIP_ER_COMPNOTSUPP, false);
+    }
     const bool encrypted = isEncrypted(index);
+    const bool aes = encrypted && isAesEncrypted(index);
     if (encrypted)
         verifyAuthentication(index);
     zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         fail(zip_error_code_zip(zip_get_error(m_zip)), encrypted);
-    return Entry(this, file, encrypted);
+    return Entry(this, file, encrypted, aes, maxBytes < 0 ? INT64_MAX : maxBytes);
 }
 
-QByteArray ZipArchive::readAll(qint64 index)
+ZipError ZipArchive::entryTooLarge()
 {
-    Entry entry = open(index);
+    return ZipError(ZipError::Kind::TooLarge, QStringLiteral("Ein Teil der Datei ist zu groß."));
+}
+
+QByteArray ZipArchive::readAll(qint64 index, qint64 maxBytes)
+{
+    Entry entry = open(index, maxBytes);
     QByteArray out;
     char buffer[65536];
     for (qint64 n; (n = entry.read(buffer, sizeof buffer)) > 0;)
@@ -164,13 +216,17 @@ QByteArray ZipArchive::readAll(qint64 index)
     return out;
 }
 
-ZipArchive::Entry::Entry(ZipArchive* archive, zip_file* file, bool encrypted)
-    : m_archive(archive), m_file(file), m_encrypted(encrypted)
+ZipArchive::Entry::Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes)
+    : m_archive(archive), m_file(file), m_encrypted(encrypted), m_authenticated(authenticated), m_remaining(maxBytes)
 {
 }
 
 ZipArchive::Entry::Entry(Entry&& other) noexcept
-    : m_archive(other.m_archive), m_file(other.m_file), m_encrypted(other.m_encrypted)
+    : m_archive(other.m_archive),
+      m_file(other.m_file),
+      m_encrypted(other.m_encrypted),
+      m_authenticated(other.m_authenticated),
+      m_remaining(other.m_remaining)
 {
     other.m_file = nullptr;
 }
@@ -184,8 +240,19 @@ ZipArchive::Entry::~Entry()
 qint64 ZipArchive::Entry::read(char* buffer, qint64 max)
 {
     const zip_int64_t n = zip_fread(m_file, buffer, zip_uint64_t(max));
-    if (n < 0)
-        m_archive->fail(zip_error_code_zip(zip_file_get_error(m_file)), m_encrypted);
+    if (n < 0) {
+        const int code = zip_error_code_zip(zip_file_get_error(m_file));
+        // WinZip's AE-2 entries (7-Zip, WinZip) store the checksum 0: their verified
+        // authentication code is the integrity check. libzip 1.7 still compares the
+        // checksum once the data has been handed over, and reports the mismatch as the
+        // end of the data.
+        if (code == ZIP_ER_CRC && m_authenticated)
+            return 0;
+        m_archive->fail(code, m_encrypted);
+    }
+    m_remaining -= n;
+    if (m_remaining < 0)
+        throw entryTooLarge();
     m_archive->account(n);
     return n;
 }

@@ -18,7 +18,7 @@ namespace tavrel {
 // A failure of the ZIP layer; the callers turn it into the message their users see.
 class ZipError : public std::runtime_error {
 public:
-    enum class Kind { NotAZip, WrongPassword, Damaged, Unsupported, TooLarge, Other };
+    enum class Kind { NotAZip, WrongPassword, Damaged, Unsupported, TooLarge, TooManyEntries, Other };
     ZipError(Kind kind, const QString& text)
         : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text) {}
     Kind kind() const { return m_kind; }
@@ -28,6 +28,11 @@ private:
     Kind m_kind;
     QString m_text;
 };
+
+// More entries than any workbook package has (one part per worksheet, image or
+// relationship list, a few thousand at most); a directory beyond it is refused before
+// any entry is read.
+constexpr qint64 kMaxZipEntries = 20000;
 
 class ZipArchive {
 public:
@@ -42,8 +47,13 @@ public:
     // Part names of a package compare without regard to letter case.
     std::optional<qint64> indexOf(const QString& name) const;
     bool isEncrypted(qint64 index) const;
+    // WinZip AES (AE-1 or AE-2) rather than the traditional ZIP encryption.
+    bool isAesEncrypted(qint64 index) const;
+    // The unpacked size the entry states; the data may hold more or less.
+    qint64 statedSize(qint64 index) const;
 
-    // Reads one entry piece by piece; every byte counts against the archive's limit.
+    // Reads one entry piece by piece; every byte counts against the archive's limit
+    // and the entry's own.
     class Entry {
     public:
         ~Entry();
@@ -55,16 +65,23 @@ public:
 
     private:
         friend class ZipArchive;
-        Entry(ZipArchive* archive, zip_file* file, bool encrypted);
+        Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes);
         ZipArchive* m_archive;
         zip_file* m_file;
         bool m_encrypted;
+        // An AES entry whose authentication code was verified before reading.
+        bool m_authenticated;
+        qint64 m_remaining;
     };
-    Entry open(qint64 index);
-    QByteArray readAll(qint64 index);
+    // `maxBytes` limits what this entry may unpack to (-1: only the archive's limit);
+    // an entry that states a larger size is refused before it is read, one that
+    // unpacks to more when read. Both throw ZipError::Kind::TooLarge.
+    Entry open(qint64 index, qint64 maxBytes = -1);
+    QByteArray readAll(qint64 index, qint64 maxBytes = -1);
 
 private:
     [[noreturn]] void fail(int libzipCode, bool encryptedEntry) const;
+    static ZipError entryTooLarge();
     void account(qint64 bytes);
     void verifyAuthentication(qint64 index);
 

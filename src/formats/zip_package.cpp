@@ -44,12 +44,16 @@ public:
 
     void addFile(const QByteArray& name, const QByteArray& data)
     {
-        // libzip frees the copy once the archive is written.
-        void* copy = std::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
-        if (!copy)
-            throw ImportException(kWritingFailed);
-        std::memcpy(copy, data.constData(), size_t(data.size()));
-        zip_source_t* source = zip_source_buffer(m_zip, copy, zip_uint64_t(data.size()), 1);
+        // libzip frees the copy once the archive is written, but only a copy of some
+        // length: an empty entry gets no buffer at all.
+        void* copy = nullptr;
+        if (!data.isEmpty()) {
+            copy = std::malloc(size_t(data.size()));
+            if (!copy)
+                throw ImportException(kWritingFailed);
+            std::memcpy(copy, data.constData(), size_t(data.size()));
+        }
+        zip_source_t* source = zip_source_buffer(m_zip, copy, zip_uint64_t(data.size()), copy ? 1 : 0);
         if (!source) {
             std::free(copy);
             throw ImportException(kWritingFailed);
@@ -89,6 +93,11 @@ private:
 
 } // namespace
 
+QString damagedWorkbookMessage()
+{
+    return QStringLiteral("Die Datei ist beschädigt oder keine Excel-Arbeitsmappe (.xlsx).");
+}
+
 QByteArray unprotectZipPackage(const QByteArray& bytes, const QString& password, qint64 maxUnpackedBytes)
 {
     QByteArray result;
@@ -106,6 +115,8 @@ QByteArray unprotectZipPackage(const QByteArray& bytes, const QString& password,
     } catch (const ZipError& e) {
         if (e.kind() == ZipError::Kind::WrongPassword)
             throw ImportException(QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort."));
+        if (e.kind() == ZipError::Kind::NotAZip || e.kind() == ZipError::Kind::Damaged)
+            throw ImportException(damagedWorkbookMessage());
         throw ImportException(QStringLiteral("Fehler beim Entschlüsseln: ") + e.text());
     }
     if (result.isEmpty())

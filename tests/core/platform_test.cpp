@@ -151,13 +151,23 @@ TEST(AddressBook, WithoutAContactsProgramInsertingFails)
     EXPECT_EQ(opened, 0);
 }
 
+namespace {
+
+// An address book with a contacts program that remembers the file handed to it.
+VCardAddressBook bookHandingTo(const QString& folder, QString& handed)
+{
+    return VCardAddressBook(
+        [](const QString& mime) { return mime == QLatin1String("text/vcard") ? QStringLiteral("contacts.desktop") : QString(); },
+        [&handed](const QString& path) { return handed = path, true; }, folder);
+}
+
+} // namespace
+
 TEST(AddressBook, ContactFileIsWrittenWithASafeNameAndHandedOver)
 {
     QTemporaryDir dir;
     QString handed;
-    VCardAddressBook book(
-        [](const QString& mime) { return mime == QLatin1String("text/vcard") ? QStringLiteral("contacts.desktop") : QString(); },
-        [&](const QString& path) { return handed = path, true; }, dir.path());
+    VCardAddressBook book = bookHandingTo(dir.path(), handed);
     Contact c;
     c.givenName = QStringLiteral("../../etc");
     c.familyName = QStringLiteral("passwd");
@@ -166,6 +176,21 @@ TEST(AddressBook, ContactFileIsWrittenWithASafeNameAndHandedOver)
     EXPECT_EQ(QFileInfo(handed).absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_TRUE(handed.endsWith(QStringLiteral(".vcf")));
     EXPECT_EQ(readWholeFile(handed).bytes, toVCard(c));
+}
+
+TEST(AddressBook, LongNamesGiveAShortenedFileName)
+{
+    // A 300-character name once failed with "File name too long".
+    QTemporaryDir dir;
+    QString handed;
+    VCardAddressBook book = bookHandingTo(dir.path(), handed);
+    Contact c;
+    c.givenName = QString(150, QChar(0x00E4));   // ä, two bytes each
+    c.familyName = QString(150, QChar(0x4E2D));  // three bytes each
+    book.insertContact(c);
+    ASSERT_FALSE(handed.isEmpty());
+    EXPECT_LT(QFileInfo(handed).fileName().toUtf8().size(), 255);
+    EXPECT_EQ(readWholeFile(handed).bytes, toVCard(c)) << "the contact keeps its whole name";
 }
 
 TEST(Directories, DocumentsFolderFollowsXdgDataHome)

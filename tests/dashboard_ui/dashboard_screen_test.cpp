@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/error_view.h"
 #include "dashboard_ui_support.h"
 #include "domain/providers/active_view_provider.h"
 #include "main.h"
@@ -27,6 +28,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -291,6 +294,35 @@ TEST_F(Dashboard, FailingMemberCountShowsTheErrorViewWithRetry)
     retry->click();
     settle();
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
+}
+
+TEST_F(Dashboard, DatabaseLockedAtStartRecoversOnRetry)
+{
+    // Another program (a second window importing) holds the file at start.
+    stop();
+    db->close();
+    sqlite3* other = nullptr;
+    sqlite3_open(db.path().toUtf8().constData(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE; CREATE TABLE IF NOT EXISTS fremd(x)", nullptr, nullptr, nullptr);
+    auto database = std::make_shared<AppDatabase>(db.path());
+    database->setBusyTimeout(50);
+    container = std::make_unique<state::ProviderContainer>();
+    container->overrideWithValue(databaseProvider, database);
+    navigator = std::make_unique<Navigator>();
+    screen = new DashboardScreen(*container);
+    navigator->push(screen);
+    navigator->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return screen->bodyKind() == QLatin1String("dashboardError"); }, 5000));
+    auto* view = screen->bodyWidget()->findChild<ErrorView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->message().contains(QStringLiteral("wird gerade von einem anderen Programm verwendet")))
+        << view->message().toStdString();
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    screen->bodyWidget()->findChild<QPushButton*>(QStringLiteral("retryButton"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return screen->bodyKind() == QLatin1String("welcomePage"); }, 5000))
+        << screen->bodyKind().toStdString();
 }
 
 // The program's own start: the dashboard is the home screen, and after the first frame

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <chrono>
 #include <thread>
 
 using namespace tavrel;
@@ -404,3 +405,94 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "neueren Version von Tavrel (Schemaversion 37"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Another program's connection that holds the file locked (BEGIN EXCLUSIVE) until
+// released.
+class ForeignLock {
+public:
+    explicit ForeignLock(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_exec(m_db, "BEGIN EXCLUSIVE; CREATE TABLE IF NOT EXISTS fremd(x); INSERT INTO fremd VALUES (1)",
+                     nullptr, nullptr, nullptr);
+    }
+    ~ForeignLock() { release(); }
+    void release()
+    {
+        if (!m_db)
+            return;
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+QString failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return failureText(e);
+    }
+    return QStringLiteral("(no failure)");
+}
+
+} // namespace
+
+TEST(Opening, FileLockedByAnotherProgramOpensOnceItIsReleased)
+{
+    TempDatabase created;
+    const QString path = created.path();
+    created->close();
+    ForeignLock lock(path);
+    AppDatabase db(path);
+    db.setBusyTimeout(50);
+    // The open is not remembered as failed: every statement tries again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString failure = failureOf([&] { db.getSettings(); });
+        EXPECT_TRUE(failure.contains(QStringLiteral("wird gerade von einem anderen Programm verwendet")))
+            << failure.toStdString();
+        EXPECT_FALSE(db.isOpen());
+    }
+    lock.release();
+    EXPECT_EQ(failureOf([&] { db.getSettings(); }), QStringLiteral("(no failure)"));
+    EXPECT_TRUE(db.isOpen());
+}
+
+TEST(Opening, WaitsAMomentForALockThatEnds)
+{
+    TempDatabase created;
+    const QString path = created.path();
+    created->close();
+    auto lock = std::make_unique<ForeignLock>(path);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock->release();
+    });
+    AppDatabase db(path); // the default busy timeout of a few seconds
+    EXPECT_EQ(failureOf([&] { db.getSettings(); }), QStringLiteral("(no failure)"));
+    releaser.join();
+}
+
+TEST(Failures, FullAndReadOnlyDatabasesSayItInGerman)
+{
+    TempDatabase db;
+    db->customStatement(QStringLiteral("PRAGMA query_only = 1"));
+    EXPECT_EQ(failureOf([&] { db->insert(db->members, member(QStringLiteral("1"), QStringLiteral("og"))); }),
+              QStringLiteral("Die Datenbank kann nicht gespeichert werden: Die Datei oder ihr Ordner ist "
+                             "schreibgeschützt."));
+    db->customStatement(QStringLiteral("PRAGMA query_only = 0"));
+
+    const qint64 pages = db->customSelect(QStringLiteral("PRAGMA page_count")).first().read<qint64>(u"page_count");
+    db->customStatement(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
+    QList<MembersCompanion> rows;
+    for (int i = 0; i < 2000; ++i)
+        rows << member(QString::number(i), QStringLiteral("og"));
+    EXPECT_EQ(failureOf([&] { db->insertAll(db->members, rows); }),
+              QStringLiteral("Der Datenträger ist voll. Bitte Speicherplatz freigeben und erneut versuchen."));
+}

@@ -95,8 +95,17 @@ TEST(FuzzTest, CompoundFilesOfAnIndependentWriter)
 
 TEST(FuzzTest, PasswordProtectedZipPackages)
 {
-    expectOnlyImportExceptions(damagedCopies(readFixture(QStringLiteral("zip_traditional.xlsx")), 200, 5),
-                               [](const QByteArray& bytes) { unprotectZipPackage(bytes, kPassword); });
+    // Traditional encryption, 7-Zip's AES entries, and empty entries (whose copies
+    // once leaked).
+    const QByteArray withEmptyEntries = aesZipParts(
+        {{QStringLiteral("a"), QByteArray()}, {QStringLiteral("b.xml"), "<x/>"}, {QStringLiteral("c"), QByteArray()}},
+        kPassword);
+    for (const QByteArray& seed : {readFixture(QStringLiteral("zip_traditional.xlsx")),
+                                   readFixture(QStringLiteral("zip_7z_aes256.xlsx")), withEmptyEntries}) {
+        expectOnlyImportExceptions(damagedCopies(seed, 200, 5),
+                                   [](const QByteArray& bytes) { unprotectZipPackage(bytes, kPassword); });
+        EXPECT_FALSE(unprotectZipPackage(seed, kPassword).isEmpty());
+    }
 }
 
 TEST(FuzzTest, Workbooks)

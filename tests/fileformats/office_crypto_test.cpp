@@ -336,6 +336,42 @@ std::vector<FailureCase> failureCases()
         {"spin count not a number",
          [] { return withInfoText(QStringLiteral("spinCount=\"100\""), QStringLiteral("spinCount=\"1e5\"")); },
          QStringLiteral("Die Datei ist beschädigt (Attribut spinCount ist keine Zahl).")},
+        // Size fields checked against AES before anything is allocated for them:
+        // 4294967295 once made the reader allocate and fill 4 GB.
+        {"key encryptor block size 4294967295",
+         [] {
+             return withInfoText(QStringLiteral("spinCount=\"100\" saltSize=\"16\" blockSize=\"16\""),
+                                 QStringLiteral("spinCount=\"100\" saltSize=\"16\" blockSize=\"4294967295\""));
+         },
+         QStringLiteral("Die Datei ist beschädigt (ungültige Blockgröße 4294967295).")},
+        {"key data block size 4294967295",
+         [] {
+             return withInfoText(QStringLiteral("<keyData saltSize=\"16\" blockSize=\"16\""),
+                                 QStringLiteral("<keyData saltSize=\"16\" blockSize=\"4294967295\""));
+         },
+         QStringLiteral("Die Datei ist beschädigt (ungültige Blockgröße 4294967295).")},
+        {"key bits 4294967295",
+         [] {
+             return withInfoText(QStringLiteral("spinCount=\"100\" saltSize=\"16\" blockSize=\"16\" keyBits=\"256\""),
+                                 QStringLiteral("spinCount=\"100\" saltSize=\"16\" blockSize=\"16\" keyBits=\"4294967295\""));
+         },
+         QStringLiteral("Die Datei ist beschädigt (ungültige Schlüssellänge 4294967295).")},
+        {"standard key bits 4294967295",
+         [] { return withStandardInfo([](QByteArray& info, int) { setLe32(info, 28, 0xFFFFFFFF); }); },
+         QStringLiteral("Die Datei ist beschädigt (ungültige Schlüssellänge 4294967295).")},
+        // A salt longer than the verifier: the detail is spelled right (it once went
+        // through Latin-1: "PrÃ¼fwert").
+        {"key encryptor salt longer than the verifier",
+         [] {
+             Streams s = streamsOf(ourFile());
+             const QRegularExpression salt(QStringLiteral("(<p:encryptedKey [^>]*saltValue=\")[^\"]*\""));
+             QString info = QString::fromUtf8(s.info.mid(8));
+             info.replace(salt, QStringLiteral("\\1") + QString::fromLatin1(QByteArray(32, 'x').toBase64())
+                                    + QStringLiteral("\""));
+             s.info = s.info.first(8) + info.toUtf8();
+             return writeCfb(s.package, s.info);
+         },
+         QStringLiteral("Die Datei ist beschädigt (Prüfwert zu kurz).")},
         {"package data altered",
          [] {
              Streams s = streamsOf(ourFile());

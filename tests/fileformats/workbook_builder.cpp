@@ -20,9 +20,11 @@ QByteArray writeZip(const QList<std::pair<QString, QByteArray>>& parts, bool def
     if (!archive)
         throw std::runtime_error("zip_open_from_source");
     for (const auto& [name, content] : parts) {
-        void* copy = std::malloc(size_t(content.size()) + 1);
-        std::memcpy(copy, content.constData(), size_t(content.size()));
-        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(content.size()), 1);
+        // libzip frees a buffer of some length only: an empty part gets none.
+        void* copy = content.isEmpty() ? nullptr : std::malloc(size_t(content.size()));
+        if (copy)
+            std::memcpy(copy, content.constData(), size_t(content.size()));
+        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(content.size()), copy ? 1 : 0);
         const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
         zip_set_file_compression(archive, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
         if (!password.isEmpty())

@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "formats/office_crypto.h"
 #include "formats/workbook_source.h"
+#include "formats/zip_archive.h"
 #include "formats/zip_package.h"
 
 using namespace tavrel;
@@ -20,6 +21,7 @@ const QString kUnreadable = QStringLiteral(
     "aktivieren und das Passwort eingeben.");
 const QString kUndecryptable
     = QStringLiteral("Die Datei konnte nicht entschlüsselt werden. Möglicherweise ist das Passwort falsch.");
+const QString kDamaged = QStringLiteral("Die Datei ist beschädigt oder keine Excel-Arbeitsmappe (.xlsx).");
 const QString kNumberFormat = QStringLiteral(
     "Die Datei enthält ein nicht unterstütztes Zahlenformat. Bitte die Datei in Excel öffnen, einmal speichern "
     "(Strg+S / Cmd+S) und erneut importieren.");
@@ -95,10 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"traditional ZIP without password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); }, {},
                    {}, kUnreadable},
         HeaderCase{"AES ZIP", aesProtectedWorkbook, kPassword, headerList({"Kopf"}), {}},
+        // 7-Zip and WinZip write AE-2 entries: checksum 0, the authentication code checks.
+        HeaderCase{"AES-256 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes256.xlsx")); }, kPassword,
+                   headerList({"", "", ""}), {}},
+        HeaderCase{"AES-128 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); }, kPassword,
+                   headerList({"", "", ""}), {}},
+        HeaderCase{"AES ZIP by 7-Zip, wrong password", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); },
+                   QStringLiteral("falsch"), {}, kWrongPassword},
+        HeaderCase{"AES ZIP by 7-Zip without password", [] { return readFixture(QStringLiteral("zip_7z_aes256.xlsx")); },
+                   {}, {}, kUnreadable},
         HeaderCase{"AES ZIP, wrong password", aesProtectedWorkbook, QStringLiteral("falsch"), {}, kWrongPassword},
-        HeaderCase{"not a ZIP with a password", [] { return QByteArray("iD;Name\n"); }, kPassword, {},
-                   QStringLiteral("Fehler beim Entschlüsseln: Die Datei ist kein ZIP-Archiv.")},
-        HeaderCase{"not a workbook", [] { return QByteArray("iD;Name\n"); }, {}, {}, kUnreadable},
+        // Neither a ZIP package nor a compound file: damaged, not protected.
+        HeaderCase{"not a ZIP with a password", [] { return QByteArray("iD;Name\n"); }, kPassword, {}, kDamaged},
+        HeaderCase{"not a workbook", [] { return QByteArray("iD;Name\n"); }, {}, {}, kDamaged},
+        HeaderCase{"workbook cut short", [] { return smallWorkbook().first(smallWorkbook().size() / 2); }, {}, {},
+                   kDamaged},
+        HeaderCase{"workbook cut short, with a password",
+                   [] { return smallWorkbook().first(smallWorkbook().size() / 2); }, kPassword, {}, kDamaged},
         HeaderCase{"ZIP without workbook, with a password", [] { return zipParts({{QStringLiteral("a"), "b"}}); }, kPassword,
                    {}, kUndecryptable},
         HeaderCase{"undefined number format",
@@ -122,6 +137,31 @@ TEST(ZipPackageTest, UnprotectedCopyKeepsEveryEntry)
     const XlsxReader reader(copy);
     EXPECT_EQ(reader.sheetNames(), headerList({"Zweites Blatt", "Mitglieder"}));
     EXPECT_EQ(reader.readSheet(1).rowCount(), 6);
+}
+
+TEST(ZipPackageTest, AesPackagesOf7ZipGiveTheWorkbookOfTheirParts)
+{
+    const XlsxReader original(readFixture(QStringLiteral("openpyxl_members.xlsx")));
+    for (const char* name : {"zip_7z_aes256.xlsx", "zip_7z_aes128.xlsx"}) {
+        const XlsxReader reader(unprotectZipPackage(readFixture(QString::fromLatin1(name)), kPassword));
+        EXPECT_EQ(reader.sheetNames(), original.sheetNames()) << name;
+        EXPECT_EQ(reader.readSheet(1).row(1), original.readSheet(1).row(1)) << name;
+    }
+}
+
+TEST(ZipPackageTest, EmptyEntriesAreCopied)
+{
+    // Each empty entry once leaked its buffer (the sanitizer build of the fuzz test
+    // watches for leaks).
+    const QByteArray archive = aesZipParts({{QStringLiteral("leer.xml"), QByteArray()},
+                                            {QStringLiteral("voll.xml"), QByteArray("<x/>")},
+                                            {QStringLiteral("auch-leer"), QByteArray()}},
+                                           kPassword);
+    const QByteArray copy = unprotectZipPackage(archive, kPassword);
+    ZipArchive zip(copy);
+    ASSERT_EQ(zip.entryCount(), 3);
+    EXPECT_EQ(zip.readAll(0), QByteArray());
+    EXPECT_EQ(zip.readAll(1), QByteArray("<x/>"));
 }
 
 TEST(ZipPackageTest, RefusesAPackageThatUnpacksToTooMuch)

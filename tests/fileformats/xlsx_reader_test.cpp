@@ -296,3 +296,112 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"column beyond the limit", [] { return oneCell("<c r=\"XFE1\"><v>1</v></c>").build(); }, false},
         FailureCase{"undefined custom number format", [] { return oneCell("<c r=\"A1\" s=\"1\"><v>1</v></c>", {0, 180}).build(); }, true},
         FailureCase{"cell style beyond the style table", [] { return oneCell("<c r=\"A1\" s=\"7\"><v>1</v></c>").build(); }, true}));
+
+// ---- limits -------------------------------------------------------------------------
+// Crafted workbooks that would cost gigabytes or minutes are refused with a German
+// message before the reader spends that; the huge ones are small files that state a
+// huge size.
+
+namespace {
+
+// The package with the unpacked size of one part stated as `size` in its local and
+// central headers (its data stay as they are).
+QByteArray withStatedSize(const QByteArray& zip, const QByteArray& partName, std::uint32_t size)
+{
+    QByteArray out = zip;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(out.constData());
+    for (qsizetype at = 0; at + 46 <= out.size(); ++at) {
+        const std::uint32_t signature = crypto::le32(bytes + at);
+        const bool local = signature == 0x04034b50;
+        const bool central = signature == 0x02014b50;
+        if (!local && !central)
+            continue;
+        const qsizetype nameAt = at + (local ? 30 : 46);
+        const int nameLength = crypto::le16(bytes + at + (local ? 26 : 28));
+        if (out.mid(nameAt, nameLength) != partName)
+            continue;
+        crypto::putLe32(reinterpret_cast<unsigned char*>(out.data()) + at + (local ? 22 : 24), size);
+    }
+    return out;
+}
+
+QString readFailure(const QByteArray& bytes)
+{
+    try {
+        const XlsxReader reader(bytes);
+        for (int i = 0; i < reader.sheetCount(); ++i)
+            reader.readRows(i, [](const XlsxRowView&) { return true; });
+    } catch (const ImportException& e) {
+        return e.message();
+    }
+    return QStringLiteral("(read)");
+}
+
+QByteArray repeated(const QByteArray& item, qsizetype count)
+{
+    QByteArray out;
+    out.reserve(item.size() * count);
+    for (qsizetype i = 0; i < count; ++i)
+        out += item;
+    return out;
+}
+
+const QString kTooLarge = QStringLiteral("Die Datei ist zu groß für eine Mitglieder-Arbeitsmappe (%1). Bitte nur die "
+                                         "Mitgliederliste als .xlsx speichern und erneut importieren.");
+
+} // namespace
+
+TEST(XlsxLimitsTest, PartsStatingHugeSizesAreRefusedBeforeTheyAreRead)
+{
+    const QByteArray workbook = oneCell("<c r=\"A1\"><v>1</v></c>").build();
+    EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/styles.xml", 1u << 30)),
+              kTooLarge.arg(QStringLiteral("xl/styles.xml ist größer als 64 MB")));
+    EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/worksheets/sheet1.xml", 0xFFFFFF00u)),
+              kTooLarge.arg(QStringLiteral("xl/worksheets/sheet1.xml ist größer als 1536 MB")));
+    EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/workbook.xml", 100u << 20)),
+              kTooLarge.arg(QStringLiteral("xl/workbook.xml ist größer als 16 MB")));
+    // Sizes a real workbook states are read as before.
+    EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/styles.xml", 10u << 20)), QStringLiteral("(read)"));
+}
+
+TEST(XlsxLimitsTest, OneRowOfMoreCellsThanAWorksheetHasColumns)
+{
+    // Cells that repeat the column would let one row grow without end.
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\">" + repeated("<c r=\"A1\"/>", 16385) + "</row>"}};
+    const QString failure = readFailure(parts.build());
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Die Datei ist zu groß für eine Mitglieder-Arbeitsmappe (mehr als")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Zellen in Zeile 1)"))) << failure.toStdString();
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\">" + repeated("<c/>", 16384) + "</row>"}};
+    EXPECT_EQ(readFailure(parts.build()), QStringLiteral("(read)"));
+}
+
+TEST(XlsxLimitsTest, MoreSharedTextsThanAMemberListHas)
+{
+    // Eight million empty texts are 40 MB of XML in a file of a few hundred kilobytes.
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}};
+    parts.sharedStrings = repeated("<si/>", 8'000'001);
+    const QString failure = readFailure(parts.build());
+    EXPECT_TRUE(failure.contains(QStringLiteral("verschiedene Texte"))) << failure.toStdString();
+}
+
+TEST(XlsxLimitsTest, StylesAreReadForTheirNumberFormatsOnly)
+{
+    // Streamed rather than held as a document: sections the reader does not use,
+    // however long, cost no memory; a format defined after the styles still counts.
+    WorkbookParts parts = oneCell("<c r=\"A1\" s=\"1\"><v>29358</v></c>", {0, 170});
+    parts.numFmts = "<numFmt numFmtId=\"170\" formatCode=\"dd.mm.yyyy\"/>";
+    EXPECT_EQ(firstCellText(parts), QStringLiteral("1980-05-17T00:00:00.000Z"));
+    QList<std::pair<QString, QByteArray>> files = parts.parts();
+    for (auto& [name, content] : files) {
+        if (name == QLatin1String("xl/styles.xml"))
+            content = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><fonts>"
+                + repeated("<font><b/></font>", 100000)
+                + "</fonts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/></cellXfs><numFmts>"
+                  "<numFmt numFmtId=\"170\" formatCode=\"dd.mm.yyyy\"/></numFmts></styleSheet>";
+    }
+    const XlsxReader reader(zipParts(files));
+    EXPECT_EQ(reader.readSheet(0).row(0).at(0)->toText(), QStringLiteral("1980-05-17T00:00:00.000Z"));
+}

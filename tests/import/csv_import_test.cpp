@@ -241,13 +241,83 @@ TEST_F(CsvImport, DuplicateMemberNumberFailsAndKeepsThePreviousMembers)
     EXPECT_EQ(db->getSettings().ogName, std::nullopt);
 }
 
-TEST_F(CsvImport, TwoRowsWithoutMemberNumberFail)
+TEST_F(CsvImport, RowsWithoutMemberNumberAreLeftOutAndReported)
 {
+    addMembers({QStringLiteral("alt")});
+    // A row of NUL characters is a blank row: neither imported nor reported.
+    const QString nuls(5, QChar(0));
     const ImportResult result = importMembers(csv({QStringLiteral("iD;Nachname;Vorname"), QStringLiteral(";A;B"),
-                                                   QStringLiteral(";C;D")}));
-    EXPECT_EQ(result.errorMessage,
-              QStringLiteral("Fehler beim Importieren: Mehrere Zeilen ohne Mitglieds-ID (Zeile 3)."));
-    EXPECT_TRUE(members().isEmpty());
+                                                   QStringLiteral("1001;Neu;Nina"), nuls + QLatin1Char(';') + nuls,
+                                                   QString(QChar(0)) + QStringLiteral(";C;D")}));
+    EXPECT_EQ(result, ImportResult::successful(QStringLiteral("Musterstadt"), 1, {}, {2, 5}));
+    EXPECT_EQ(memberIds(), QStringList{"1001"});
+    EXPECT_EQ(rowsWithoutMemberIdNotice(result.rowsWithoutMemberId),
+              QStringLiteral("Zeilen 2, 5 ohne Mitglieds-ID wurden nicht importiert."));
+}
+
+// Files from which nothing can be imported; before, each reported success with 0 rows
+// and emptied the member list.
+struct EmptyFileCase {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+};
+
+class CsvFileWithoutMembers : public CsvImport, public ::testing::WithParamInterface<EmptyFileCase> {};
+
+TEST_P(CsvFileWithoutMembers, ChangesNothing)
+{
+    QStringList before;
+    for (int i = 0; i < 10000; ++i)
+        before << QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'));
+    addMembers(before);
+    addMovement(QStringLiteral("M00001"));
+    const ImportResult result = importMembers(GetParam().bytes);
+    EXPECT_EQ(result, ImportResult::error(QString::fromUtf8(GetParam().message)));
+    EXPECT_EQ(members().size(), 10000);
+    EXPECT_EQ(service.importBewegungenWithMapping(GetParam().bytes, fixtureName, bewegungen),
+              ImportResult::error(QString::fromUtf8(GetParam().message).replace(QStringLiteral("Mitglieder"),
+                                                                                  QStringLiteral("Bewegungen"))));
+    EXPECT_EQ(movements().size(), 1);
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvFileWithoutMembers,
+    ::testing::Values(
+        EmptyFileCase{"OnlyTheHeader", "iD;Nachname;Vorname\r\n", "Die Datei enthält keine Mitglieder. Es wurde nichts geändert."},
+        EmptyFileCase{"HeaderAndOneHugeBlankLine",
+                      QByteArray("iD;Nachname;Vorname\n") + QByteArray(1 << 20, ';') + QByteArray(1 << 20, ' '),
+                      "Die Datei enthält keine Mitglieder. Es wurde nichts geändert."},
+        EmptyFileCase{"OnlyRowsWithoutMemberNumber", "iD;Nachname;Vorname\n;A;B\n ;C;D\n",
+                      "Die Datei enthält keine Mitglieder (Zeilen 2, 3 ohne Mitglieds-ID). Es wurde nichts geändert."}),
+    CaseName());
+
+TEST_F(CsvImport, EveryKindOfLineEndEndsARow)
+{
+    // Old Mac files end lines with a carriage return alone; mixed ends must not merge
+    // a row into the one before.
+    for (const char* bytes : {"iD;Nachname;Vorname\r1001;A;Anna\r1002;B;Ben\r",
+                              "iD;Nachname;Vorname\r\n1001;A;Anna\r1002;B;Ben\n",
+                              "iD;Nachname;Vorname\n1001;A;Anna\r\n1002;B;Ben"}) {
+        const ImportResult result = importMembers(bytes);
+        EXPECT_EQ(result, ImportResult::successful(QStringLiteral("Musterstadt"), 2)) << bytes;
+        EXPECT_EQ(memberIds(), (QStringList{"1001", "1002"}));
+        EXPECT_EQ(member(QStringLiteral("1002")).firstName, QStringLiteral("Ben"));
+    }
+}
+
+TEST_F(CsvImport, TwoDigitYearsLieInThePast)
+{
+    // The clock stands at 15 June 2026.
+    const ImportResult result = importMembers(csv({QStringLiteral("iD;Nachname;Vorname;Geburtsdatum_ttmmjjj;Eintritt"),
+                                                   QStringLiteral("1;A;B;17.05.80;01.06.26"),
+                                                   QStringLiteral("2;C;D;1.1.03;16.06.26")}));
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(member(QStringLiteral("1")).birthDate, day(1980, 5, 17));
+    EXPECT_EQ(member(QStringLiteral("1")).entryDate, day(2026, 6, 1));
+    EXPECT_EQ(member(QStringLiteral("2")).birthDate, day(2003, 1, 1));
+    EXPECT_EQ(member(QStringLiteral("2")).entryDate, day(1926, 6, 16));
 }
 
 TEST_F(CsvImport, DatabaseFailureAfterSomeBatchesUndoesTheWholeImport)

@@ -306,6 +306,35 @@ TEST_F(Notifier, WorkbookCheckOnAWorker)
               QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort."));
 }
 
+TEST_F(Notifier, CheckedWorkbookServesItsImportAndIsLetGo)
+{
+    // The column check decrypts and opens the workbook; its import uses that instead
+    // of decrypting the file a second time.
+    const QByteArray encrypted = importFixture(QStringLiteral("wb_mitglieder_verschluesselt.xlsx"));
+    const QString password = QStringLiteral("Geheim123");
+    const ColumnCheck check = finished(notifier->checkXlsxColumnsAsync(encrypted, QStringLiteral("lf"), password));
+    EXPECT_TRUE(notifier->holdsCheckedWorkbook());
+    finished(notifier->importXlsxAsync(encrypted, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"), day(2024, 4, 1),
+                                       QStringLiteral("lf"), check.mapping, password));
+    EXPECT_EQ(notifier->state().status, ImportStatus::success);
+    EXPECT_EQ(notifier->state().recordCount, 3);
+    EXPECT_FALSE(notifier->holdsCheckedWorkbook());
+
+    // A check whose import is given up (its column dialog cancelled) is let go by reset.
+    notifier->checkXlsxColumns(encrypted, QStringLiteral("lf"), password);
+    EXPECT_TRUE(notifier->holdsCheckedWorkbook());
+    notifier->reset();
+    EXPECT_FALSE(notifier->holdsCheckedWorkbook());
+
+    // Other bytes than those checked are read afresh.
+    notifier->checkXlsxColumns(encrypted, QStringLiteral("lf"), password);
+    notifier->importXlsxWithMapping(importFixture(QStringLiteral("og_mitglieder.xlsx")), QStringLiteral("og.xlsx"),
+                                    QStringLiteral("Musterstadt"), day(2024, 4, 1), QStringLiteral("og"),
+                                    ColumnMappingService::defaultStammdatenMapping());
+    EXPECT_EQ(notifier->state().ogName, QStringLiteral("Musterstadt"));
+    EXPECT_FALSE(notifier->holdsCheckedWorkbook());
+}
+
 TEST_F(Notifier, FailedImportOnAWorkerEndsInTheErrorState)
 {
     finished(notifier->importBewegungenAsync(QByteArray(), QStringLiteral("b.csv"),

@@ -2,6 +2,7 @@
 // file kinds, the family-legal-protection mark, movement type and active flag, and the
 // master-data file name.
 
+#include "core/clock.h"
 #include "domain/services/csv_reader.h"
 #include "domain/services/import_rules.h"
 #include "import_test_support.h"
@@ -67,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"Empty", QString(), {}},
         ReaderCase{"OneLineFeed", QStringLiteral("\n"), {{QString()}}},
         ReaderCase{"FinalLineFeedStartsNoRow", QStringLiteral("a;b\nc;d\n"), {{"a", "b"}, {"c", "d"}}},
-        ReaderCase{"CarriageReturnStaysInLastCell", QStringLiteral("a;b\r\nc\r\n"), {{"a", "b\r"}, {"c\r"}}},
+        ReaderCase{"CarriageReturnAndLineFeedEndARow", QStringLiteral("a;b\r\nc\r\n"), {{"a", "b"}, {"c"}}},
+        ReaderCase{"CarriageReturnAloneEndsARow", QStringLiteral("a;b\rc\r"), {{"a", "b"}, {"c"}}},
+        ReaderCase{"MixedLineEnds", QStringLiteral("a\r\nb\rc\nd"), {{"a"}, {"b"}, {"c"}, {"d"}}},
+        ReaderCase{"TwoCarriageReturnsAreAnEmptyLine", QStringLiteral("a\r\rb"), {{"a"}, {QString()}, {"b"}}},
+        ReaderCase{"QuotedCarriageReturn", QStringLiteral("\"a\rb\";c\rd"), {{"a\rb", "c"}, {"d"}}},
         ReaderCase{"EmptyLineIsOneEmptyCell", QStringLiteral("a\n\nb"), {{"a"}, {QString()}, {"b"}}},
         ReaderCase{"QuotedSemicolon", QStringLiteral("\"Schlosser; Meister\";x"), {{"Schlosser; Meister", "x"}}},
         ReaderCase{"QuotedLineFeed", QStringLiteral("\"a\nb\";c\nd"), {{"a\nb", "c"}, {"d"}}},
@@ -138,6 +143,35 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"DayRollsOver", "31.02.2023", QDate(2023, 3, 3), QDate(2023, 3, 3)},
         DateCase{"IsoRollsOver", "2023-02-31", QDate(2023, 3, 3), QDate(2023, 3, 3)},
         DateCase{"MonthRollsOver", "01132023", QDate(2024, 1, 1), QDate(2024, 1, 1)}),
+    CaseName());
+
+// Two-digit years ("17.05.80") once gave the year 80. Read with a clock fixed at
+// 15 June 2026: the century that does not put the date in the future.
+class TwoDigitYears : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(TwoDigitYears, LieInThePast)
+{
+    FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    ScopedClockOverride scope(clock);
+    EXPECT_EQ(dateOf(parseCsvDate(text(GetParam().value))), GetParam().csv) << "CSV";
+    EXPECT_EQ(dateOf(parseXlsxDate(text(GetParam().value))), GetParam().xlsx) << "XLSX";
+    // The import services hand in their own clock's date.
+    EXPECT_EQ(dateOf(parseCsvDate(text(GetParam().value), clock.today())), GetParam().csv) << "CSV";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoDigitYears,
+    ::testing::Values(
+        DateCase{"BirthDateLastCentury", "17.05.80", may17, may17},
+        DateCase{"OneDigitDayAndMonth", "1.1.03", QDate(2003, 1, 1), QDate(2003, 1, 1)},
+        DateCase{"EarlierThisYear", "01.06.26", QDate(2026, 6, 1), QDate(2026, 6, 1)},
+        DateCase{"Today", "15.06.26", QDate(2026, 6, 15), QDate(2026, 6, 15)},
+        DateCase{"TomorrowIsAHundredYearsAgo", "16.06.26", QDate(1926, 6, 16), QDate(1926, 6, 16)},
+        DateCase{"NextYear", "01.01.27", QDate(1927, 1, 1), QDate(1927, 1, 1)},
+        DateCase{"YearZeroZero", "29.02.00", QDate(2000, 2, 29), QDate(2000, 2, 29)},
+        DateCase{"LastOfTheCentury", "31.12.99", QDate(1999, 12, 31), QDate(1999, 12, 31)},
+        DateCase{"WithTimeOfDay", "17.05.80 08:15", may17, std::nullopt},
+        DateCase{"FourDigitYearsStay", "17.05.2080", QDate(2080, 5, 17), QDate(2080, 5, 17)}),
     CaseName());
 
 TEST(CsvDates, IsoDateAndTimeKeepsItsTime)

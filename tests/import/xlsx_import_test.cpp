@@ -233,9 +233,15 @@ INSTANTIATE_TEST_SUITE_P(
         ProtectedCase{"AgileWithoutPassword", "fileformats/agile_sha512_aes256.bin", "",
                       "Fehler beim Importieren: Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" "
                       "aktivieren und das Passwort eingeben."},
+        ProtectedCase{"ZipAes256By7Zip", "fileformats/zip_7z_aes256.xlsx", "Geheim123",
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+        ProtectedCase{"ZipAes128By7Zip", "fileformats/zip_7z_aes128.xlsx", "Geheim123",
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+        ProtectedCase{"ZipAesBy7ZipWrongPassword", "fileformats/zip_7z_aes256.xlsx", "falsch",
+                      "Fehler beim Importieren: Falsches Passwort. Bitte überprüfen Sie das Passwort."},
+        // Neither a ZIP package nor a compound file: the password is not the problem.
         ProtectedCase{"NotAWorkbook", "import/bewegungen_latin1.csv", "",
-                      "Die Datei kann nicht gelesen werden. Möglicherweise ist sie passwortgeschützt. Bitte "
-                      "\"Passwortgeschützt\" aktivieren und das Passwort eingeben."}),
+                      "Die Datei ist beschädigt oder keine Excel-Arbeitsmappe (.xlsx)."}),
     CaseName());
 
 TEST_F(XlsxImport, OldXlsFileIsNamedAsSuch)
@@ -257,15 +263,31 @@ TEST_F(XlsxImport, HeaderRowOnlyChangesNothing)
     EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthaelt keine Daten"));
 }
 
-TEST_F(XlsxImport, BlankRowsAfterTheHeaderEmptyTheMode)
+TEST_F(XlsxImport, WorksheetWithoutMembersChangesNothing)
 {
+    // Blank rows, rows of NUL characters and rows without member number: before, the
+    // import succeeded with 0 members and emptied the mode.
     addEarlierLfData();
     const QVariantList blanks{QStringLiteral("  "), QVariant(), QStringLiteral(" ")};
-    const XlsxImportResult result = importLf(workbook({lfHeader, blanks, blanks}));
-    EXPECT_EQ(result, XlsxImportResult::successful(QStringLiteral("R.9.3"), 0));
-    EXPECT_TRUE(members(lf).isEmpty());
-    EXPECT_TRUE(movements(lf).isEmpty());
-    EXPECT_EQ(importRecords().first().recordCount, 2);
+    // A workbook escapes characters that XML cannot carry: _x0000_ is a NUL.
+    const QVariantList nuls{QStringLiteral("_x0000__x0000_"), QStringLiteral("_x0000_ ")};
+    const QVariantList noNumber{QString(), QStringLiteral("Ohne"), QStringLiteral("Nummer")};
+    EXPECT_EQ(importLf(workbook({lfHeader, blanks, nuls, blanks})),
+              XlsxImportResult::error(QStringLiteral("Die Datei enthält keine Mitglieder. Es wurde nichts geändert.")));
+    EXPECT_EQ(importLf(workbook({lfHeader, blanks, noNumber})),
+              XlsxImportResult::error(QStringLiteral(
+                  "Die Datei enthält keine Mitglieder (Zeile 3 ohne Mitglieds-ID). Es wurde nichts geändert.")));
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+TEST_F(XlsxImport, RowsWithoutMemberNumberAreLeftOutAndReported)
+{
+    const QVariantList noNumber{QStringLiteral("_x0000_"), QStringLiteral("Ohne"), QStringLiteral("Nummer")};
+    const XlsxImportResult result = importLf(
+        workbook({lfHeader, noNumber, {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}}));
+    EXPECT_EQ(result, XlsxImportResult::successful(QStringLiteral("R.9.3"), 1, {}, {2}));
+    EXPECT_EQ(memberIds(lf), QStringList{"A-1"});
 }
 
 TEST_F(XlsxImport, WrongMemberNumberHeaderIsRefused)

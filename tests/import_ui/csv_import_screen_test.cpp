@@ -49,6 +49,18 @@ protected:
     }
 
     qint64 importRecordCount() { return db->select(db->importRecords).count(); }
+
+    // The next column dialog goes on without the optional columns the file lacks.
+    void importWithoutMissingColumns()
+    {
+        fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+            auto* columns = dynamic_cast<ColumnResolutionDialog*>(&dialog);
+            if (!columns)
+                return int(QDialog::Rejected);
+            columns->importButton()->click();
+            return columns->result();
+        });
+    }
 };
 
 } // namespace
@@ -172,6 +184,75 @@ TEST_F(CsvImportScreenUi, MovementsPageNeverAsksForNameAndDate)
     ImportScreen* screen = open(QStringLiteral("bewegungen"));
     EXPECT_EQ(screen->title(), QStringLiteral("Bewegungen importieren"));
     EXPECT_EQ(screen->manualCard(), nullptr);
+}
+
+TEST_F(CsvImportScreenUi, MasterDataFilePickedForMovementsAsksFirst)
+{
+    // The master-data file in "Bewegungen importieren" once replaced six real movements
+    // with made-up ones after one click.
+    MovementsCompanion movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Alt"),
+                                                             QStringLiteral("Anna"), QStringLiteral("entry"));
+    movement.dataMode = QStringLiteral("og");
+    db->insert(db->movements, movement);
+    ImportScreen* screen = open(QStringLiteral("bewegungen"));
+    const QString masterData = fixture(QStringLiteral("20240131_Musterstadt_all.csv"));
+
+    fakes.fileDialogs.answerWith(masterData);
+    fakes.messageBoxes.confirmAnswers.push_back(false);
+    screen->chooseFileButton()->click();
+    ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
+    ASSERT_EQ(fakes.messageBoxes.questions.size(), 1);
+    EXPECT_EQ(fakes.messageBoxes.questions.first().title, QStringLiteral("Andere Dateiart?"));
+    EXPECT_TRUE(fakes.messageBoxes.questions.first().text.startsWith(
+        QStringLiteral("Die Datei sieht nach Stammdaten aus, nicht nach Bewegungen")))
+        << fakes.messageBoxes.questions.first().text.toStdString();
+    EXPECT_EQ(importState().status, ImportStatus::idle);
+    EXPECT_EQ(db->select(db->movements).count(), 1);
+    EXPECT_FALSE(screen->formArea()->isHidden());
+
+    // Asked again and confirmed, the user's choice stands.
+    fakes.fileDialogs.answerWith(masterData);
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    importWithoutMissingColumns();
+    screen->chooseFileButton()->click();
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(importState().status, ImportStatus::success);
+    EXPECT_EQ(fakes.messageBoxes.questions.size(), 2);
+
+    // A movement file on the movements page asks nothing.
+    screen->outcomeButton(QStringLiteral("Fertig"))->click();
+    settle();
+    screen = open(QStringLiteral("bewegungen"));
+    fakes.fileDialogs.answerWith(fixture(QStringLiteral("bewegungen_latin1.csv")));
+    screen->chooseFileButton()->click();
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(fakes.messageBoxes.questions.size(), 2);
+}
+
+TEST_F(CsvImportScreenUi, MovementFilePickedForMasterDataAsksFirst)
+{
+    ImportScreen* screen = open(QStringLiteral("stammdaten"));
+    fakes.fileDialogs.answerWith(writeFile(QStringLiteral("20240131_Musterstadt_all.csv"),
+                                           fixtureBytes(QStringLiteral("bewegungen_latin1.csv"))));
+    screen->chooseFileButton()->click();
+    ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
+    ASSERT_EQ(fakes.messageBoxes.questions.size(), 1);
+    EXPECT_TRUE(fakes.messageBoxes.questions.first().text.startsWith(
+        QStringLiteral("Die Datei sieht nach Bewegungen aus, nicht nach Stammdaten")));
+    EXPECT_EQ(importState().status, ImportStatus::idle);
+    EXPECT_EQ(memberCount(QStringLiteral("og")), 0);
+}
+
+TEST_F(CsvImportScreenUi, RowsWithoutMemberNumberAreNamedOnTheSuccessCard)
+{
+    ImportScreen* screen = open(QStringLiteral("stammdaten"));
+    fakes.fileDialogs.answerWith(writeFile(QStringLiteral("20240131_Musterstadt_all.csv"),
+                                           QByteArray("iD;Nachname;Vorname\n1;A;B\n;Ohne;Nummer\n")));
+    importWithoutMissingColumns();
+    screen->chooseFileButton()->click();
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("1 Datensaetze importiert"));
+    EXPECT_EQ(cardText(screen, "outcomeSkippedRows"), QStringLiteral("Zeile 3 ohne Mitglieds-ID wurde nicht importiert."));
 }
 
 TEST_F(CsvImportScreenUi, FileNameNotMatchingPatternShowsRedCardAndRetryReturnsToForm)

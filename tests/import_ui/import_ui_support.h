@@ -36,6 +36,12 @@ protected:
     {
         return QStringLiteral(TAVREL_FIXTURES_DIR "/import/") + name;
     }
+    static QByteArray fixtureBytes(const QString& name)
+    {
+        QFile file(fixture(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
 
     // A file of the test's own in the fake platform's folder.
     QString writeFile(const QString& name, const QByteArray& bytes)

@@ -106,6 +106,28 @@ TEST_F(XlsxImportScreenUi, LocalGroupWorkbookImportsWithTrimmedName)
     EXPECT_EQ(importState().status, ImportStatus::idle);
 }
 
+TEST_F(XlsxImportScreenUi, ElectionUnitWorkbookPickedForTheLocalGroupAsksFirst)
+{
+    auto* screen = open<XlsxImportScreen>();
+    screen->nameField()->setText(QStringLiteral("Musterstadt"));
+    importFile(screen, fixture(QStringLiteral("wb_mitglieder.xlsx")));
+    ASSERT_EQ(fakes.messageBoxes.questions.size(), 1);
+    EXPECT_TRUE(fakes.messageBoxes.questions.first().text.startsWith(
+        QStringLiteral("Die Datei sieht nach Wahlbetrieb-Daten aus, nicht nach OG-Mitgliederdaten")))
+        << fakes.messageBoxes.questions.first().text.toStdString();
+    EXPECT_EQ(importState().status, ImportStatus::idle);
+    EXPECT_EQ(memberCount(QStringLiteral("og")), 0);
+
+    // The local group's workbook on the election unit's page.
+    auto* lfScreen = open<LfImportScreen>();
+    lfScreen->nameField()->setText(QStringLiteral("R.9.3"));
+    importFile(lfScreen, fixture(QStringLiteral("og_mitglieder.xlsx")));
+    ASSERT_EQ(fakes.messageBoxes.questions.size(), 2);
+    EXPECT_TRUE(fakes.messageBoxes.questions.last().text.startsWith(
+        QStringLiteral("Die Datei sieht nach OG-Mitgliederdaten aus, nicht nach Wahlbetrieb-Daten")));
+    EXPECT_EQ(memberCount(QStringLiteral("lf")), 0);
+}
+
 TEST_F(XlsxImportScreenUi, ProtectedElectionUnitWorkbookNeedsTheRightPassword)
 {
     auto* screen = open<LfImportScreen>();

@@ -315,7 +315,7 @@ TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
               (QStringList{QStringLiteral("divers"), QStringLiteral("weiblich")}));
 }
 
-TEST(TemplateService, FillsMemberFieldsThenTheSignature)
+TEST(TemplateService, FillsMemberFieldsAndTheSignatureInOnePass)
 {
     MemberData m = member(QStringLiteral("Müller"), QStringLiteral("Anna"));
     m.emailAih = QStringLiteral("anna@aih.de");
@@ -330,7 +330,8 @@ TEST(TemplateService, FillsMemberFieldsThenTheSignature)
         QStringLiteral("Hallo {{firstName}} {{lastName}}, {{company}} {{email}} {{mteSince}} {{famRs}} "
                        "{{jubileeYears}} {{FirstName}} {{ogName}} {{memberId}}|{{signature}}"),
         m, s, QStringLiteral("{{myName}}, {{ogName}} {{firstName}}"));
-    EXPECT_EQ(text, QStringLiteral("Hallo Anna Müller, Kassel anna@aih.de 05.03.2019 Nein {{jubileeYears}} "
+    // Placeholders inside inserted values stay as they are: the company "{{city}}".
+    EXPECT_EQ(text, QStringLiteral("Hallo Anna Müller, {{city}} anna@aih.de 05.03.2019 Nein {{jubileeYears}} "
                                    "{{FirstName}} {{ogName}} {{memberId}}|Eva, OG Nord {{firstName}}"));
     EXPECT_EQ(TemplateService::fillTemplate(QStringLiteral("{{city}}, {{email}}!{{signature}}"),
                                             member(QStringLiteral("A"), QStringLiteral("B")), s, std::nullopt, 25),
@@ -338,6 +339,36 @@ TEST(TemplateService, FillsMemberFieldsThenTheSignature)
     EXPECT_EQ(TemplateService::fillTemplate(QStringLiteral("{{jubileeYears}} {{jubileeYears}}{{signature}}"),
                                             m, s, QString(), 25),
               QStringLiteral("25 25"));
+}
+
+TEST(TemplateService, SelfReferencingValuesDoNotMultiply)
+{
+    // Imported name and company made of placeholders sixty times each: expanding the
+    // inserted values again made one jubilee message 12.96 million characters.
+    QString bomb;
+    for (int i = 0; i < 60; ++i)
+        bomb += QStringLiteral("{{lastName}}{{company}}{{firstName}}{{signature}}");
+    MemberData m = member(bomb, bomb);
+    m.company1 = bomb;
+    SettingsData s;
+    s.ogName = bomb;
+    const QString text = TemplateService::fillTemplate(
+        QStringLiteral("Hallo {{firstName}} {{lastName}} ({{company}}), {{jubileeYears}} Jahre! {{signature}}"), m, s,
+        QStringLiteral("{{ogName}}"), 25);
+    EXPECT_EQ(text, QStringLiteral("Hallo %1 %1 (%1), 25 Jahre! %1").arg(bomb));
+}
+
+TEST(TemplateService, UnsetSignatureBecomesEmpty)
+{
+    SettingsData s;
+    const MemberData m = member(QStringLiteral("Müller"), QStringLiteral("Anna"));
+    const QString jubilee = QStringLiteral("Hallo {{firstName}},\n\n{{signature}}");
+    EXPECT_EQ(TemplateService::fillTemplate(jubilee, m, s, TemplateService::storedSignature(s)),
+              QStringLiteral("Hallo Anna,\n\n"));
+    s.emailSignature = QStringLiteral("Gruß, {{myName}}");
+    s.ogPersonName = QStringLiteral("Eva");
+    EXPECT_EQ(TemplateService::fillTemplate(jubilee, m, s, TemplateService::storedSignature(s)),
+              QStringLiteral("Hallo Anna,\n\nGruß, Eva"));
 }
 
 struct FamRsCase {

@@ -105,9 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, {s("mailto:a@b.de?subject=")}, {app}, true},
         LinkCase{"mailKeepsUnreservedMarks", [] { return U::sendEmail(QString(), s("a-b_c.d!~*'()e")); },
                  {}, {s("mailto:?subject=a-b_c.d!~*'()e")}, {app}, true},
-        // An imported address must not smuggle header fields into the draft.
+        // An imported address must not smuggle header fields into the draft (and ends
+        // at its first blank).
         LinkCase{"mailRecipientIsEncoded", [] { return U::sendEmail(s("x@y.de?bcc=z@w.de&subject=a b")); },
-                 {}, {s("mailto:x@y.de%3Fbcc%3Dz@w.de%26subject%3Da%20b")}, {app}, true},
+                 {}, {s("mailto:x@y.de%3Fbcc%3Dz@w.de%26subject%3Da")}, {app}, true},
+        // A field of several addresses gives its first only: no recipient unseen.
+        LinkCase{"mailFieldOfSeveralAddresses", [] { return U::sendEmail(s("a@b.de, c@d.de;e@f.de")); },
+                 {}, {s("mailto:a@b.de")}, {app}, true},
+        LinkCase{"mailSeveralRecipientsEachFieldItsFirst",
+                 [] { return U::sendEmail(QStringList{s("a@b.de"), s("c@d.de, x@y.de"), QString()}); },
+                 {}, {s("mailto:a@b.de%2Cc@d.de")}, {app}, true},
+        LinkCase{"mailBccFieldsOfSeveralAddresses",
+                 [] { return U::sendEmail(QString(), std::nullopt, std::nullopt, {s("a@b.de,c@d.de"), s(" ; e@f.de")}); },
+                 {}, {s("mailto:?bcc=a%40b.de%2Ce%40f.de")}, {app}, true},
         LinkCase{"mailWithoutHandler", [] { return U::sendEmail(s("a@b.de")); },
                  {s("mailto")}, {}, {}, false}),
     [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });

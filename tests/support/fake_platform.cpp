@@ -33,6 +33,8 @@ std::optional<QString> FakeFileDialogs::pickSavePath(QWidget*, const QString& ti
                                                      const QList<FileFilter>& filters)
 {
     requests.append({QStringLiteral("save"), title, suggestedName, filters});
+    if (saveDialogFailure)
+        throw AppException(*saveDialogFailure);
     return next();
 }
 

@@ -33,6 +33,8 @@ public:
     };
     std::deque<Answer> answers;
     QList<Request> requests;
+    // When set, the save dialog cannot be shown: pickSavePath throws AppException with it.
+    std::optional<QString> saveDialogFailure;
 
     void answerWith(const QString& path) { answers.push_back({false, path}); }
     void answerCancelled() { answers.push_back({true, QString()}); }

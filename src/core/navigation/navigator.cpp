@@ -40,6 +40,7 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 
     m_title = new QLabel(m_titleBar);
     m_title->setObjectName(QStringLiteral("titleLabel"));
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.35);

@@ -15,6 +15,10 @@ namespace tavrel::platform {
 
 namespace {
 
+// Characters of the member's name in a contact file's name; with the suffix, even
+// names of four-byte characters stay far below the 255 bytes of a file name.
+constexpr qsizetype kMaxContactFileBaseLength = 48;
+
 QString escapeValue(QString v)
 {
     v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -85,9 +89,11 @@ void VCardAddressBook::insertContact(const Contact& contact)
         : m_folder;
     if (!QDir().mkpath(folder))
         throw AppException(QStringLiteral("Der Ordner für Kontakte kann nicht angelegt werden."));
-    // The name comes from member data, so it is reduced to safe characters for the file.
+    // The name comes from member data, so it is reduced to safe characters for the file,
+    // and shortened: file systems take names of at most 255 bytes.
     QString base = QStringList{contact.givenName, contact.familyName}.join(QLatin1Char('_'));
     base.replace(QRegularExpression(QStringLiteral("[^\\w-]+")), QStringLiteral("_"));
+    base.truncate(kMaxContactFileBaseLength);
     if (base.isEmpty() || base == QLatin1String("_"))
         base = QStringLiteral("kontakt");
     const QString path = QDir(folder).filePath(

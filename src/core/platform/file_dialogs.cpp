@@ -32,14 +32,14 @@ OpenedFile readWholeFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppException(QStringLiteral("Die Datei konnte nicht gelesen werden: %1")
-                               .arg(file.errorString()));
+                               .arg(fileErrorText(file.errorString())));
     OpenedFile result;
     result.path = QFileInfo(path).absoluteFilePath();
     result.name = QFileInfo(path).fileName();
     result.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppException(QStringLiteral("Die Datei konnte nicht gelesen werden: %1")
-                               .arg(file.errorString()));
+                               .arg(fileErrorText(file.errorString())));
     return result;
 }
 
@@ -48,7 +48,31 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw AppException(QStringLiteral("Die Datei konnte nicht gespeichert werden: %1")
-                               .arg(file.errorString()));
+                               .arg(fileErrorText(file.errorString())));
+}
+
+std::optional<QString> FileDialogs::chooseSavePath(QWidget* parent, const QString& title,
+                                                   const QString& suggestedName,
+                                                   const QList<FileFilter>& filters)
+{
+    const QStringList extensions = filters.isEmpty() ? QStringList() : filters.first().extensions;
+    QString suggestion = suggestedName;
+    for (;;) {
+        std::optional<QString> path = pickSavePath(parent, title, suggestion, filters);
+        if (!path)
+            return std::nullopt;
+        if (!extensions.isEmpty() && !extensions.contains(QFileInfo(*path).suffix(), Qt::CaseInsensitive))
+            *path += QLatin1Char('.') + extensions.first();
+        // Asked here, about the final name, so the question covers what is replaced.
+        if (!QFileInfo::exists(*path)
+            || Platform::messageBoxes().confirm(
+                parent, QStringLiteral("Datei ersetzen?"),
+                QStringLiteral("Die Datei \u201E%1\u201C ist bereits vorhanden. Soll sie ersetzt werden?")
+                    .arg(QFileInfo(*path).fileName()),
+                QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")))
+            return path;
+        suggestion = *path;
+    }
 }
 
 std::optional<QString> FileDialogs::saveFile(QWidget* parent, const QString& title,
@@ -56,7 +80,7 @@ std::optional<QString> FileDialogs::saveFile(QWidget* parent, const QString& tit
                                              const QList<FileFilter>& filters,
                                              const QByteArray& bytes)
 {
-    std::optional<QString> path = pickSavePath(parent, title, suggestedName, filters);
+    std::optional<QString> path = chooseSavePath(parent, title, suggestedName, filters);
     if (!path)
         return std::nullopt;
     writeWholeFile(*path, bytes);
@@ -82,16 +106,25 @@ std::optional<QString> QtFileDialogs::pickSavePath(QWidget* parent, const QStrin
         const QString downloads = Platform::directories().downloadsDir();
         start = QDir(downloads).filePath(suggestedName);
     }
-    QString path = QFileDialog::getSaveFileName(parent, title, start, qtFilterString(filters));
-    if (path.isEmpty())
+    QFileDialog dialog(parent, title.isEmpty() ? QStringLiteral("Speichern unter") : title, start,
+                       qtFilterString(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // chooseSavePath asks about replacing, once the final name is known.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!filters.isEmpty() && !filters.first().extensions.isEmpty())
+        dialog.setDefaultSuffix(filters.first().extensions.first());
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    // The dialog does not add the extension of the chosen filter by itself.
-    if (!filters.isEmpty() && !filters.first().extensions.isEmpty()) {
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (!filters.first().extensions.contains(suffix))
-            path += QLatin1Char('.') + filters.first().extensions.first();
-    }
-    return path;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    return chosen.first();
 }
 
 } // namespace tavrel::platform

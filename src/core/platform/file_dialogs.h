@@ -36,10 +36,20 @@ public:
     virtual std::optional<OpenedFile> openFile(QWidget* parent, const QString& title,
                                                const QList<FileFilter>& filters) = 0;
 
-    // Lets the user choose where to save; the caller writes the file.
+    // The save dialog alone: the path the user chose. A name typed without extension
+    // gets the first extension of the first filter from the dialog itself. It does not
+    // ask about replacing an existing file: chooseSavePath does.
     virtual std::optional<QString> pickSavePath(QWidget* parent, const QString& title,
                                                 const QString& suggestedName,
                                                 const QList<FileFilter>& filters) = 0;
+
+    // Lets the user choose where to save; the caller writes the file. The path ends
+    // with an extension of the first filter (added when missing), and when a file of
+    // that exact name exists the user has agreed to replace it; declining opens the
+    // dialog again.
+    std::optional<QString> chooseSavePath(QWidget* parent, const QString& title,
+                                          const QString& suggestedName,
+                                          const QList<FileFilter>& filters);
 
     // Lets the user choose where to save and writes the given bytes there. Returns the
     // path written. Throws AppException when writing fails.

@@ -11,6 +11,7 @@ bool QtMessageBoxes::confirm(QWidget* parent, const QString& title, const QStrin
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText); // texts may name members
     box.setText(text);
     QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
     QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
@@ -24,6 +25,7 @@ void QtMessageBoxes::inform(QWidget* parent, const QString& title, const QString
 {
     QMessageBox box(parent);
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();

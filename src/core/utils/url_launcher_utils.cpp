@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tavrel {
@@ -109,7 +110,14 @@ QString UrlLauncherUtils::cleanPhoneNumber(const QString& phone)
     return cleaned;
 }
 
-QString UrlLauncherUtils::buildMailtoLink(const QString& recipient,
+QString UrlLauncherUtils::firstEmailAddress(const QString& field)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    const QStringList addresses = field.split(separators, Qt::SkipEmptyParts);
+    return addresses.isEmpty() ? QString() : addresses.first();
+}
+
+QString UrlLauncherUtils::buildMailtoLink(const QStringList& recipients,
                                           const std::optional<QString>& subject,
                                           const std::optional<QString>& body, const QStringList& bcc)
 {
@@ -118,10 +126,17 @@ QString UrlLauncherUtils::buildMailtoLink(const QString& recipient,
         parts << QStringLiteral("subject=") + encodeComponent(*subject);
     if (body)
         parts << QStringLiteral("body=") + encodeComponent(*body);
-    if (!bcc.isEmpty())
-        parts << QStringLiteral("bcc=") + encodeComponent(bcc.join(QLatin1Char(',')));
-    const QString to = QString::fromLatin1(QUrl::toPercentEncoding(recipient, QByteArrayLiteral("!*'()@")));
-    QString link = QStringLiteral("mailto:") + to;
+    QStringList blindCopies;
+    for (const QString& field : bcc)
+        if (const QString address = firstEmailAddress(field); !address.isEmpty())
+            blindCopies << address;
+    if (!blindCopies.isEmpty())
+        parts << QStringLiteral("bcc=") + encodeComponent(blindCopies.join(QLatin1Char(',')));
+    QStringList to;
+    for (const QString& field : recipients)
+        if (const QString address = firstEmailAddress(field); !address.isEmpty())
+            to << QString::fromLatin1(QUrl::toPercentEncoding(address, QByteArrayLiteral("!*'()@")));
+    QString link = QStringLiteral("mailto:") + to.join(QStringLiteral("%2C"));
     if (!parts.isEmpty())
         link += QLatin1Char('?') + parts.join(QLatin1Char('&'));
     return link;
@@ -171,10 +186,10 @@ bool UrlLauncherUtils::sendMessage(const QString& messengerKey, const QString& p
     return openWhatsApp(phone, message);
 }
 
-bool UrlLauncherUtils::sendEmail(const QString& recipient, const std::optional<QString>& subject,
+bool UrlLauncherUtils::sendEmail(const QStringList& recipients, const std::optional<QString>& subject,
                                  const std::optional<QString>& body, const QStringList& bcc)
 {
-    return launchIfHandled(buildMailtoLink(recipient, subject, body, bcc));
+    return launchIfHandled(buildMailtoLink(recipients, subject, body, bcc));
 }
 
 bool UrlLauncherUtils::isMessengerAvailable(const QString& messengerKey)

@@ -34,12 +34,25 @@ public:
     static QString encodeComponent(const QString& text);
     // Every character but the ASCII digits and "+" removed.
     static QString cleanPhoneNumber(const QString& phone);
-    // "mailto:" link: the recipient encoded (its "@" kept) so that it cannot add header
-    // fields of its own, then subject, body and the blind copies joined with ",".
-    static QString buildMailtoLink(const QString& recipient,
+    // The first address of an e-mail field. A field may hold several addresses
+    // separated by commas, semicolons or blanks; only the first becomes a recipient,
+    // so that a field can never add recipients the user does not see.
+    static QString firstEmailAddress(const QString& field);
+    // "mailto:" link: the recipients encoded (their "@" kept) so that they cannot add
+    // header fields of their own and joined with an encoded ",", then subject, body and
+    // the blind copies joined with ",". Each recipient and blind-copy entry is reduced to
+    // its first address.
+    static QString buildMailtoLink(const QStringList& recipients,
                                    const std::optional<QString>& subject = std::nullopt,
                                    const std::optional<QString>& body = std::nullopt,
                                    const QStringList& bcc = {});
+    static QString buildMailtoLink(const QString& recipient,
+                                   const std::optional<QString>& subject = std::nullopt,
+                                   const std::optional<QString>& body = std::nullopt,
+                                   const QStringList& bcc = {})
+    {
+        return buildMailtoLink(QStringList{recipient}, subject, body, bcc);
+    }
 
     static bool makePhoneCall(const QString& phone);
     static bool sendSMS(const QString& phone, const std::optional<QString>& message = std::nullopt);
@@ -51,10 +64,17 @@ public:
     // "signal", "sms"; any other key, also an empty one, means WhatsApp.
     static bool sendMessage(const QString& messengerKey, const QString& phone,
                             const std::optional<QString>& message = std::nullopt);
-    static bool sendEmail(const QString& recipient,
+    static bool sendEmail(const QStringList& recipients,
                           const std::optional<QString>& subject = std::nullopt,
                           const std::optional<QString>& body = std::nullopt,
                           const QStringList& bcc = {});
+    static bool sendEmail(const QString& recipient,
+                          const std::optional<QString>& subject = std::nullopt,
+                          const std::optional<QString>& body = std::nullopt,
+                          const QStringList& bcc = {})
+    {
+        return sendEmail(QStringList{recipient}, subject, body, bcc);
+    }
 
     static bool isMessengerAvailable(const QString& messengerKey);
     static QList<MessengerOption> getAvailableMessengers();

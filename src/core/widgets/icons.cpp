@@ -367,6 +367,20 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.drawPolyline(QPolygonF({QPointF(9, 7.5), QPointF(9, 4.5), QPointF(15, 4.5), QPointF(15, 7.5)}));
         p.drawLine(QPointF(3, 12.5), QPointF(21, 12.5));
         break;
+    case IconKind::lock:
+        p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 1.5, 1.5);
+        p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
+        p.drawLine(QPointF(8, 9), QPointF(8, 10.5));
+        p.drawLine(QPointF(16, 9), QPointF(16, 10.5));
+        break;
+    case IconKind::document:
+        p.drawPolygon(QPolygonF({QPointF(5.5, 2.5), QPointF(14, 2.5), QPointF(18.5, 7), QPointF(18.5, 21.5),
+                                 QPointF(5.5, 21.5)}));
+        p.drawPolyline(QPolygonF({QPointF(14, 2.5), QPointF(14, 7), QPointF(18.5, 7)}));
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(8.5, 15), QPointF(15.5, 15));
+        p.drawLine(QPointF(8.5, 18), QPointF(13, 18));
+        break;
     }
 }
 

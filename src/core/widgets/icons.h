@@ -70,6 +70,8 @@ enum class IconKind {
     note,         // a sheet with lines
     work,         // a briefcase: an office held
     info,         // a circle with an "i": a description
+    lock,         // a padlock
+    document,     // a sheet with a folded corner and lines
 };
 
 namespace icons {

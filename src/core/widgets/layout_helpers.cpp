@@ -1,8 +1,11 @@
 #include "core/widgets/layout_helpers.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace tavrel::layout {
@@ -38,6 +41,13 @@ void setTextColor(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 QLabel* centredImage(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -64,6 +74,29 @@ void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next)
     current = next;
     stack->addWidget(next);
     stack->setCurrentWidget(next);
+}
+
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& heading, int spacing, const QString& headingName)
+{
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    column->setSpacing(spacing);
+    auto* title = new QLabel(heading, dialog);
+    title->setObjectName(headingName);
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
+    font.setPixelSize(19);
+    title->setFont(font);
+    column->addWidget(title);
+    return column;
+}
+
+QPushButton* dialogButton(const QString& text, QWidget* parent, const QString& variant)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", variant);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace tavrel::layout

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QString>
 
+class QDialog;
 class QLabel;
 class QStackedWidget;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -29,5 +31,19 @@ QString labelTexts(const QWidget* widget);
 // Shows `next` in `stack` in place of `current` (deleted later; none at first) and
 // makes `current` point to it.
 void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next);
+
+// The column of a small dialog: the common margins and the heading on top (a label
+// with the given object name).
+QVBoxLayout* dialogColumn(QDialog* dialog, const QString& heading, int spacing,
+                          const QString& headingName = QStringLiteral("dialogHeading"));
+
+// A dialog button in one of the theme's variants ("text", "filled", "outlined") that
+// Enter does not press by itself.
+QPushButton* dialogButton(const QString& text, QWidget* parent, const QString& variant = QStringLiteral("text"));
+
+// A tool tip that shows data (names from a file or the database) as the text it is:
+// Qt renders a tool tip that looks like markup as rich text, so such a text is
+// escaped and marked as rich text; any other text stays as it is.
+QString plainToolTip(const QString& text);
 
 } // namespace tavrel::layout

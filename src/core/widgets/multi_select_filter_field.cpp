@@ -138,7 +138,8 @@ void MultiSelectFilterField::refresh()
         m_summary->setPalette(QPalette());
     m_clear->setVisible(!all);
     m_arrow->setVisible(all);
-    setToolTip(m_selected.size() > 2 ? sortedPlain(m_selected).join(QStringLiteral(", ")) : QString());
+    setToolTip(m_selected.size() > 2 ? layout::plainToolTip(sortedPlain(m_selected).join(QStringLiteral(", ")))
+                                     : QString());
 }
 
 bool MultiSelectFilterField::openSheet()

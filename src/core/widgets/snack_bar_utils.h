@@ -6,11 +6,20 @@
 #include <QWidget>
 
 #include <deque>
+#include <functional>
+#include <optional>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace tavrel {
+
+// A button on a notice ("Öffnen"); using it ends the notice.
+struct NoticeAction {
+    QString label;
+    std::function<void()> run;
+};
 
 // The strip along the bottom edge of a window that shows notices. Each window gets one
 // on its first notice. Notices queue up: the next one appears when the current one has
@@ -23,8 +32,10 @@ public:
     // The host of the window holding `widget`, or null when none was made yet.
     static NoticeHost* existingFor(const QWidget* widget);
 
-    // `displayMs`: how long this notice stays (the plain short notices use less).
-    void enqueue(const QString& message, const QColor& background, int displayMs = displayTimeMs());
+    // `displayMs`: how long this notice stays (the plain short notices use less); 0 keeps
+    // it until the user closes it or uses its action.
+    void enqueue(const QString& message, const QColor& background, int displayMs = displayTimeMs(),
+                 std::optional<NoticeAction> action = std::nullopt);
 
     bool isShowingNotice() const { return m_showing; }
     QString currentMessage() const;
@@ -33,6 +44,10 @@ public:
     int currentDisplayTimeMs() const;
     // Messages waiting behind the current one, in the order they will appear.
     QStringList pendingMessages() const;
+    // The label of the current notice's action, empty when it has none.
+    QString currentActionLabel() const;
+    // Uses the current notice's action, as its button does.
+    void triggerCurrentAction();
 
     // Ends the current notice now; the next waiting one follows at once.
     void dismissCurrent();
@@ -55,8 +70,11 @@ private:
         QString message;
         QColor background;
         int displayMs = 0;
+        std::optional<NoticeAction> action;
     };
     QLabel* m_label = nullptr;
+    QPushButton* m_actionButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
     QTimer* m_timer = nullptr;
     std::deque<Notice> m_queue;
     Notice m_current;
@@ -75,6 +93,10 @@ public:
     // The plain dark notice of a small confirmation ("Handy kopiert", a count), shown
     // for `displayMs` (2 s unless said otherwise).
     static void showPlainNotice(QWidget* context, const QString& message, int displayMs = plainDisplayTimeMs);
+    // A notice with a button. `untilClosed` keeps it until the user closes it or uses
+    // the button; otherwise it stays twice the usual time.
+    static void showActionSnackBar(QWidget* context, const QString& message, const QColor& background,
+                                   NoticeAction action, bool untilClosed = false);
 
     // Whether the screen holding `context` is still part of a shown window.
     static bool isMounted(const QWidget* context);

@@ -40,14 +40,31 @@ QString newerVersionMessage(const QString& path, int version)
 QString cannotOpenMessage(const QString& path, const std::exception& e)
 {
     return QStringLiteral("Die Datenbank „%1“ kann nicht geöffnet werden: %2")
-        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+        .arg(QDir::toNativeSeparators(path), failureText(e));
 }
 
 QString upgradeFailedMessage(const QString& path, const std::exception& e)
 {
+    QString reason = failureText(e);
+    if (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
     return QStringLiteral("Die Datenbank „%1“ konnte nicht auf den aktuellen Stand gebracht werden: %2. "
                           "Die Datei wurde nicht verändert.")
-        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what()));
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool isBusy(const db::SqliteException& e)
+{
+    return e.code() == SQLITE_BUSY || e.code() == SQLITE_LOCKED;
+}
+
+[[noreturn]] void throwInUse(const QString& path)
+{
+    throw DatabaseInUseException(
+        QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Programm verwendet (zum Beispiel einem "
+                       "zweiten Tavrel-Fenster, das Daten importiert). Bitte warten oder das andere Programm "
+                       "schließen und dann „Erneut versuchen“ wählen.")
+            .arg(QDir::toNativeSeparators(path)));
 }
 
 // Reads the schema version and checks the file's structure; both only read.
@@ -65,6 +82,8 @@ int checkedVersion(db::Connection& connection)
             throw AppException(notADatabaseMessage(connection.filePath()));
         if (e.code() == SQLITE_CORRUPT)
             throw AppException(damagedMessage(connection.filePath()));
+        if (isBusy(e))
+            throwInUse(connection.filePath());
         throw AppException(cannotOpenMessage(connection.filePath(), e));
     }
 }
@@ -157,8 +176,10 @@ std::unique_ptr<db::Connection> AppDatabase::openConnection()
 
     std::unique_ptr<db::Connection> connection;
     try {
-        connection = std::make_unique<db::Connection>(path);
+        connection = std::make_unique<db::Connection>(path, m_busyTimeoutMs);
     } catch (const db::SqliteException& e) {
+        if (isBusy(e))
+            throwInUse(path);
         throw AppException(cannotOpenMessage(path, e));
     }
     connection->setCommitListener([this](const db::TableNames& tables) { publishCommit(tables); });
@@ -170,6 +191,10 @@ std::unique_ptr<db::Connection> AppDatabase::openConnection()
     if (version != schemaVersion) {
         try {
             db::SchemaMigrator(*connection, *this).migrate(version);
+        } catch (const db::SqliteException& e) {
+            if (isBusy(e))
+                throwInUse(path);
+            throw AppException(upgradeFailedMessage(path, e));
         } catch (const std::exception& e) {
             throw AppException(upgradeFailedMessage(path, e));
         }
@@ -187,6 +212,8 @@ db::Connection& AppDatabase::connection()
     if (!m_connection) {
         try {
             m_connection = openConnection();
+        } catch (const DatabaseInUseException&) {
+            throw; // the next statement tries again
         } catch (...) {
             m_openFailure = std::current_exception();
             throw;
@@ -211,6 +238,12 @@ void AppDatabase::close()
     std::lock_guard guard(m_openMutex);
     m_connection.reset();
     m_closed = true;
+}
+
+void AppDatabase::setBusyTimeout(int milliseconds)
+{
+    std::lock_guard guard(m_openMutex);
+    m_busyTimeoutMs = milliseconds;
 }
 
 QString AppDatabase::filePath() const

@@ -33,8 +33,11 @@
 // db::InvalidDataException, unreadable rows db::RowReadException. A file that cannot
 // be used (not a database, damaged, from a newer version, an upgrade that failed) is
 // an AppException with a German message; the file is left as it was, and every later
-// statement fails with the same exception.
+// statement fails with the same exception. A file that another program keeps locked
+// for longer than the connection's busy timeout is a DatabaseInUseException; the next
+// statement tries to open it again.
 
+#include "core/exceptions.h"
 #include "data/database/connection.h"
 #include "data/database/statements.h"
 #include "data/database/table.h"
@@ -55,6 +58,13 @@
 namespace tavrel {
 
 class AppDatabase;
+
+// The database file is locked by another program (another Tavrel importing, a
+// transaction held elsewhere); opening it again later may succeed.
+class DatabaseInUseException : public AppException {
+public:
+    using AppException::AppException;
+};
 
 // The table descriptors, in the order in which the schema creates the tables.
 class AppDatabaseTables {
@@ -193,6 +203,8 @@ public:
     void close();
     // The file in use; empty for the application's file until it has been opened.
     QString filePath() const;
+    // How long statements wait for another program's lock; for the next opening.
+    void setBusyTimeout(int milliseconds);
 
     // --- The database's own operations ---
 
@@ -290,6 +302,7 @@ private:
     std::unique_ptr<db::Connection> m_connection;
     std::exception_ptr m_openFailure;
     bool m_closed = false;
+    int m_busyTimeoutMs = db::kDefaultBusyTimeoutMs;
 };
 
 // --- Template definitions ---------------------------------------------------------

@@ -23,7 +23,7 @@ QString savepointName(int depth)
 
 // --- Connection -------------------------------------------------------------------
 
-Connection::Connection(const QString& filePath) : m_filePath(filePath)
+Connection::Connection(const QString& filePath, int busyTimeoutMs) : m_filePath(filePath)
 {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &m_db, flags, nullptr);
@@ -38,6 +38,7 @@ Connection::Connection(const QString& filePath) : m_filePath(filePath)
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_set_authorizer(m_db, &Connection::authorize, this);
     sqlite3_rollback_hook(m_db, &Connection::rolledBack, this);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
 }
 
 Connection::~Connection()

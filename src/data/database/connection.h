@@ -32,13 +32,17 @@ struct sqlite3_stmt;
 
 namespace tavrel::db {
 
+// How long a statement waits for a lock that another connection holds (a second
+// program importing) before it fails as busy.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
 // The names of the tables some statements wrote.
 using TableNames = QSet<QString>;
 
 class Connection {
 public:
     // Opens (or creates) the file. Throws SqliteException when SQLite cannot open it.
-    explicit Connection(const QString& filePath);
+    explicit Connection(const QString& filePath, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

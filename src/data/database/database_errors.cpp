@@ -7,4 +7,9 @@ SqliteException::SqliteException(int code, int extendedCode, const QString& mess
 {
 }
 
+QString SqliteException::userMessage() const
+{
+    return sqliteFailureText(m_code, QString::fromUtf8(what()));
+}
+
 } // namespace tavrel::db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exceptions.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -7,10 +9,14 @@
 namespace tavrel::db {
 
 // A statement that SQLite refused (a constraint, a missing table, a busy file). The
-// text is SQLite's own message; the codes tell the kind of failure.
-class SqliteException : public std::runtime_error {
+// text is SQLite's own message; the codes tell the kind of failure; the user reads
+// the German text of sqliteFailureText.
+class SqliteException : public std::runtime_error, public LocalizedFailure {
 public:
     SqliteException(int code, int extendedCode, const QString& message, QString sql);
+
+    // The German text for the user (what() is SQLite's English one).
+    QString userMessage() const override;
 
     int code() const { return m_code; }
     int extendedCode() const { return m_extendedCode; }

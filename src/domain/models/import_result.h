@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -26,15 +28,45 @@ struct ImportResult {
     qint64 recordCount = 0;
     std::optional<QString> errorMessage;
     QList<SbvConflict> sbvConflicts;
+    // On success the numbers of the file's rows (1 the header) left out because they
+    // have no member number.
+    QList<qint64> rowsWithoutMemberId;
 
-    static ImportResult successful(const QString& ogName, qint64 recordCount, QList<SbvConflict> sbvConflicts = {})
+    static ImportResult successful(const QString& ogName, qint64 recordCount, QList<SbvConflict> sbvConflicts = {},
+                                   QList<qint64> rowsWithoutMemberId = {})
     {
-        return ImportResult{true, ogName, recordCount, std::nullopt, std::move(sbvConflicts)};
+        return ImportResult{true, ogName, recordCount, std::nullopt, std::move(sbvConflicts),
+                            std::move(rowsWithoutMemberId)};
     }
-    static ImportResult error(const QString& message) { return ImportResult{false, std::nullopt, 0, message, {}}; }
+    static ImportResult error(const QString& message) { return ImportResult{false, std::nullopt, 0, message, {}, {}}; }
 
     bool operator==(const ImportResult&) const = default;
 };
+
+// Row numbers for a message: "Zeile 7", "Zeilen 4, 7, 9", beyond five "Zeilen 4, 7,
+// 9, 11, 15 und 3 weitere".
+inline QString describeRowsWithoutMemberId(const QList<qint64>& rows)
+{
+    constexpr qsizetype shown = 5;
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min(rows.size(), shown); ++i)
+        numbers.append(QString::number(rows[i]));
+    QString text = (rows.size() == 1 ? QStringLiteral("Zeile ") : QStringLiteral("Zeilen "))
+        + numbers.join(QStringLiteral(", "));
+    if (rows.size() > shown)
+        text += QStringLiteral(" und %1 weitere").arg(rows.size() - shown);
+    return text;
+}
+
+// The note of a successful import that left rows out; empty when it left none.
+inline QString rowsWithoutMemberIdNotice(const QList<qint64>& rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    return describeRowsWithoutMemberId(rows)
+        + (rows.size() == 1 ? QStringLiteral(" ohne Mitglieds-ID wurde nicht importiert.")
+                            : QStringLiteral(" ohne Mitglieds-ID wurden nicht importiert."));
+}
 
 // The workbook import reports the same fields.
 using XlsxImportResult = ImportResult;

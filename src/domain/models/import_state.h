@@ -22,6 +22,8 @@ struct ImportState {
     std::optional<QString> ogName;
     qint64 recordCount = 0;
     QList<SbvConflict> sbvConflicts;
+    // After a success: the file's rows left out for want of a member number.
+    QList<qint64> rowsWithoutMemberId;
     // While importing on a worker thread: the rows written so far and, when known,
     // the part of the file done (0 to 1). A screen without use for them shows an
     // indeterminate progress bar.

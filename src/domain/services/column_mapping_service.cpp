@@ -1,5 +1,7 @@
 #include "domain/services/column_mapping_service.h"
 
+#include <QSet>
+
 #include <nlohmann/json.hpp>
 
 #include <span>
@@ -272,6 +274,38 @@ void ColumnMappingService::setAutoDetectFilename(bool enabled) const
     SettingsCompanion changes;
     changes.csvAutoDetectFilename = enabled;
     database().updateSettings(changes);
+}
+
+ColumnMappingService::ImportKind ColumnMappingService::otherKind(ImportKind kind)
+{
+    switch (kind) {
+    case ImportKind::stammdaten: return ImportKind::bewegungen;
+    case ImportKind::bewegungen: return ImportKind::stammdaten;
+    case ImportKind::xlsx: return ImportKind::lf;
+    case ImportKind::lf: return ImportKind::xlsx;
+    }
+    return kind;
+}
+
+bool ColumnMappingService::fitsOtherKindInstead(const ColumnMapping& mapping, const ColumnMapping& otherMapping,
+                                                const QStringList& fileHeaders)
+{
+    const QSet<QString> headers(fileHeaders.cbegin(), fileHeaders.cend());
+    for (const char* key : {"memberId", "lastName", "firstName"}) {
+        const std::optional<QString> header = otherMapping.value(QLatin1String(key));
+        if (!header || !headers.contains(*header))
+            return false;
+    }
+    const ColumnMatchResult other = checkMapping(otherMapping, fileHeaders);
+    if (other.matched.size() * 2 <= otherMapping.size())
+        return false;
+    QSet<QString> otherHeaders;
+    for (const auto& [key, header] : otherMapping)
+        otherHeaders.insert(header);
+    for (const auto& [key, header] : mapping)
+        if (!otherHeaders.contains(header) && headers.contains(header))
+            return false;
+    return true;
 }
 
 ColumnMatchResult ColumnMappingService::checkMapping(const ColumnMapping& mapping, const QStringList& fileHeaders)

@@ -96,6 +96,17 @@ public:
     // whole texts; the caller trims the headers). Touches nothing.
     static ColumnMatchResult checkMapping(const ColumnMapping& mapping, const QStringList& fileHeaders);
 
+    // The kind whose file is examined for the import of `kind`: movements for master
+    // data and the other way round, the election unit's workbook for the local
+    // group's and the other way round.
+    static ImportKind otherKind(ImportKind kind);
+    // Whether a header row meant for `mapping` rather fits `otherMapping`: the other
+    // kind's required columns are there with most of its other columns, and none of
+    // the columns that set this kind apart (headers of `mapping` that `otherMapping`
+    // does not use). A file of the wrong kind would replace data with made-up rows.
+    static bool fitsOtherKindInstead(const ColumnMapping& mapping, const ColumnMapping& otherMapping,
+                                     const QStringList& fileHeaders);
+
     // The JSON forms as stored; exposed for the tests of the stored format.
     static QString encodeMapping(const ColumnMapping& mapping);
     // Nothing when the text is not a JSON object of texts.

@@ -117,16 +117,23 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
-        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate);
+        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, m_clock.today());
         MemberReplacement replacement(db, kOg, false);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
+        SkippedImportRows skipped;
         replacement.begin();
         qint64 rows = 0;
         file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64 rowNumber, double fraction) {
+            if (!mapper.hasMemberId(values)) {
+                skipped.add(rowNumber);
+                return;
+            }
             replacement.add(mapper.member(values, kOg, recordId, importedAt.next()), rowNumber);
             reporter.report(++rows, fraction);
         });
+        // Undoes the deletion: a file without members must not empty the list.
+        skipped.rejectWhenNothingImported(rows, QStringLiteral("Mitglieder"));
         QList<SbvConflict> conflicts = replacement.finish();
         // The first import names the group; a stored name is never replaced.
         const std::optional<QString> storedName = db.getSettings().ogName;
@@ -136,7 +143,8 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
             db.updateSettings(changes);
         }
         reporter.report(rows, 1.0, true);
-        return RecordedImport{ImportResult::successful(metadata->ogName, rows, std::move(conflicts)), rows};
+        return RecordedImport{ImportResult::successful(metadata->ogName, rows, std::move(conflicts), skipped.rows()),
+                              rows};
     });
 }
 
@@ -157,8 +165,9 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
-        const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &parseCsvDate);
+        const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &parseCsvDate, m_clock.today());
         ImportProgressReporter reporter(progress);
+        SkippedImportRows skipped;
         db.deleteFrom(db.movements).where(db.movements.dataMode.equals(kOg)).go();
         QList<MovementsCompanion> pending;
         qint64 rows = 0;
@@ -167,15 +176,20 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
                 db.insertAll(db.movements, pending);
             pending.clear();
         };
-        file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64, double fraction) {
+        file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64 rowNumber, double fraction) {
+            if (!mapper.hasMemberId(values)) {
+                skipped.add(rowNumber);
+                return;
+            }
             pending.append(mapper.movement(values, kOg, recordId));
             if (pending.size() >= kImportBatchSize)
                 flush();
             reporter.report(++rows, fraction);
         });
+        skipped.rejectWhenNothingImported(rows, QStringLiteral("Bewegungen"));
         flush();
         reporter.report(rows, 1.0, true);
-        return RecordedImport{ImportResult::successful(QString(QLatin1String("")), rows), rows};
+        return RecordedImport{ImportResult::successful(QString(QLatin1String("")), rows, {}, skipped.rows()), rows};
     });
 }
 

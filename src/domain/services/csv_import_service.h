@@ -41,14 +41,17 @@ public:
     // Replaces the og members by the file's data rows. Without `manualOgName` the name
     // and data date come from the file name, otherwise `manualOgName` and `manualDate`
     // are taken as given (pass both; a missing date is taken as now). The mapping is
-    // the one the caller settled; it is not read from the settings here. Never throws.
+    // the one the caller settled; it is not read from the settings here. Rows without
+    // a member number are left out and reported in the result; a file without any
+    // member changes nothing. Never throws.
     ImportResult importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,
                                              const ColumnMapping& mapping,
                                              const std::optional<QDateTime>& manualDate = std::nullopt,
                                              const std::optional<QString>& manualOgName = std::nullopt,
                                              const ImportProgressCallback& progress = {});
 
-    // Replaces the og movements by the file's data rows. Never throws.
+    // Replaces the og movements by the file's data rows; rows without a member number
+    // and files without any movement as for master data. Never throws.
     ImportResult importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName,
                                              const ColumnMapping& mapping, const ImportProgressCallback& progress = {});
 

@@ -50,16 +50,19 @@ bool CsvReader::next(QStringList& row)
                 cell += m_text.sliced(start); // never closed: the rest is the cell
         }
         const qsizetype start = m_pos;
-        while (m_pos < size && m_text[m_pos] != QLatin1Char(';') && m_text[m_pos] != QLatin1Char('\n'))
+        while (m_pos < size && m_text[m_pos] != QLatin1Char(';') && m_text[m_pos] != QLatin1Char('\n')
+               && m_text[m_pos] != QLatin1Char('\r'))
             ++m_pos;
         if (m_pos > start)
             cell += m_text.sliced(start, m_pos - start);
         row.append(cell);
         if (m_pos >= size)
             return true;
-        const bool endOfLine = m_text[m_pos] == QLatin1Char('\n');
+        const QChar separator = m_text[m_pos];
         ++m_pos;
-        if (endOfLine)
+        if (separator == QLatin1Char('\r') && m_pos < size && m_text[m_pos] == QLatin1Char('\n'))
+            ++m_pos;
+        if (separator != QLatin1Char(';'))
             return true;
         if (m_pos >= size) {
             row.append(QString()); // a separator at the very end: one more empty cell
@@ -93,8 +96,8 @@ std::optional<QString> csvCellValue(const QStringList& row, int column)
 
 bool isCsvDataRow(const QStringList& row)
 {
-    for (const QString& cell : row)
-        if (!cell.trimmed().isEmpty())
+    for (int column = 0; column < row.size(); ++column)
+        if (csvCellValue(row, column))
             return true;
     return false;
 }

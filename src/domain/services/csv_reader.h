@@ -17,13 +17,14 @@ namespace tavrel {
 QString decodeCsvBytes(const QByteArray& bytes);
 
 // Splits a text into rows of text cells, one row at a time, so that a large file is
-// never held as cells all at once. Cells are separated by ";" and rows by a line
-// feed; a carriage return before it stays in the last cell (the imports trim cells).
+// never held as cells all at once. Cells are separated by ";"; a row ends at a line
+// feed, a carriage return followed by a line feed, or a carriage return alone (files
+// from old Macs, and files whose line ends are mixed).
 // A cell that begins with a double quotation mark is quoted: semicolons and line
 // feeds inside it are text, two quotation marks stand for one, a single one ends it
 // (what follows up to the next separator is added as it is). A quotation mark
 // elsewhere is an ordinary character. Malformed quoting is never an error. An empty
-// line is a row of one empty cell; a line feed at the very end starts no row.
+// line is a row of one empty cell; a line end at the very end starts no row.
 class CsvReader {
 public:
     explicit CsvReader(QStringView text) : m_text(text) {}
@@ -47,7 +48,8 @@ private:
 // empty. A row shorter than the column has no value there.
 std::optional<QString> csvCellValue(const QStringList& row, int column);
 
-// True when some cell of the row is not empty after trimming.
+// True when some cell of the row has a value (see csvCellValue): a row of blanks and
+// NUL characters is no data row.
 bool isCsvDataRow(const QStringList& row);
 
 } // namespace tavrel

@@ -38,6 +38,19 @@ std::optional<QDateTime> midnightOf(const std::optional<int>& year, const std::o
     return date.startOfDay();
 }
 
+// The year of a day.month.year date whose year may have two digits: a two-digit year
+// is read in the century that does not put the date after today (a birth date 80 is
+// 1980; in 2024 an entry date 03 is 2003).
+std::optional<int> yearOf(QStringView digits, const std::optional<int>& month, const std::optional<int>& day,
+                          const QDate& today)
+{
+    const std::optional<int> year = digitsValue(digits);
+    if (!year || digits.size() != 2 || !month || !day)
+        return year;
+    const QDate recent = rolledDate(2000 + *year, *month, *day);
+    return recent.isValid() && recent > today ? 1900 + *year : 2000 + *year;
+}
+
 // Day, month and year as eight digits, the form of a day-first date written as a
 // number. A number loses its leading zero, so seven digits are a day from 1 to 9.
 // Nothing when the rule does not apply (the caller tries its other rules); a date or
@@ -95,25 +108,26 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
 
 // day.month.year at the start of the text, one or more digits each; what follows the
 // year (a time of day) is ignored.
-std::optional<QDateTime> parseLooseDayMonthYear(QStringView text)
+std::optional<QDateTime> parseLooseDayMonthYear(QStringView text, const QDate& today)
 {
-    int numbers[3] = {0, 0, 0};
+    QStringView parts[3];
     qsizetype pos = 0;
     for (int part = 0; part < 3; ++part) {
         const qsizetype start = pos;
         while (pos < text.size() && isDigit(text[pos]))
             ++pos;
-        const std::optional<int> value = digitsValue(text.mid(start, pos - start));
-        if (!value)
+        parts[part] = text.mid(start, pos - start);
+        if (!digitsValue(parts[part]))
             return std::nullopt;
-        numbers[part] = *value;
         if (part < 2) {
             if (pos >= text.size() || text[pos] != QLatin1Char('.'))
                 return std::nullopt;
             ++pos;
         }
     }
-    return midnightOf(numbers[2], numbers[1], numbers[0]);
+    const std::optional<int> day = digitsValue(parts[0]);
+    const std::optional<int> month = digitsValue(parts[1]);
+    return midnightOf(yearOf(parts[2], month, day, today), month, day);
 }
 
 } // namespace
@@ -126,7 +140,7 @@ QDate rolledDate(int year, int month, int day)
     return first.addMonths(month - 1).addDays(qint64(day) - 1);
 }
 
-std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value)
+std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value, const QDate& today)
 {
     if (!value || value->isEmpty())
         return std::nullopt;
@@ -135,10 +149,10 @@ std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value)
         return parseIsoDateTime(text);
     if (const auto digits = dayFirstDigits(text))
         return *digits;
-    return parseLooseDayMonthYear(text);
+    return parseLooseDayMonthYear(text, today);
 }
 
-std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value)
+std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, const QDate& today)
 {
     if (!value || value->isEmpty())
         return std::nullopt;
@@ -154,7 +168,9 @@ std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value)
     const QList<QStringView> parts = QStringView(text).split(QLatin1Char('.'));
     if (parts.size() != 3)
         return std::nullopt;
-    return midnightOf(digitsValue(parts[2]), digitsValue(parts[1]), digitsValue(parts[0]));
+    const std::optional<int> day = digitsValue(parts[0]);
+    const std::optional<int> month = digitsValue(parts[1]);
+    return midnightOf(yearOf(parts[2], month, day, today), month, day);
 }
 
 std::optional<QString> normalizeFamRs(const std::optional<QString>& value)

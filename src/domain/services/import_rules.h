@@ -5,6 +5,7 @@
 // name and data date in a master-data file name. Each rule turns anything it cannot
 // read into "no value"; none of them fails a row.
 
+#include "core/clock.h"
 #include "domain/models/import_result.h"
 
 #include <QDate>
@@ -24,12 +25,15 @@ QDate rolledDate(int year, int month, int day);
 // text holds "-"; eight digits day, month, year (seven digits: a day below 10 whose
 // leading zero was lost, as when the date went through a number); otherwise
 // day.month.year with one or more digits each, anything after the year ignored.
-std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value);
+// A two-digit year ("17.05.80") is the year of 1900 or 2000 that puts the date on
+// or before `today`.
+std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value, const QDate& today = defaultClock().today());
 
 // A date of a workbook cell's text form: the first ten characters as an ISO date when
 // the text holds "-" and has at least ten; eight (or seven) digits as above; three
-// numbers separated by "." as day, month, year; nothing else.
-std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value);
+// numbers separated by "." as day, month, year (a two-digit year as above); nothing
+// else.
+std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, const QDate& today = defaultClock().today());
 
 // Family legal protection: "1", "true", "ja", "yes" -> "1"; "0", "false", "nein",
 // "no" -> "0" (ignoring case and surrounding blanks); any other text unchanged;

@@ -136,8 +136,9 @@ bool ImportColumns::hasRequiredColumns() const
 
 // --- ImportRowMapper -----------------------------------------------------------------
 
-ImportRowMapper::ImportRowMapper(Target target, const ImportColumns& columns, ImportDateRule dates)
-    : m_target(target), m_dates(dates)
+ImportRowMapper::ImportRowMapper(Target target, const ImportColumns& columns, ImportDateRule dates,
+                                 const QDate& today)
+    : m_target(target), m_dates(dates), m_today(today)
 {
     m_keys = target == Target::Member ? keysOf(memberFields()) : keysOf(movementFields());
     if (target == Target::Member) {
@@ -147,6 +148,7 @@ ImportRowMapper::ImportRowMapper(Target target, const ImportColumns& columns, Im
     }
     for (const QString& key : m_keys)
         m_columns.push_back(columns.columnOf(key));
+    m_memberIdSlot = slotOf("memberId");
     m_famRsSlot = slotOf("famRs");
     m_exitDateSlot = slotOf("exitDate");
     m_fromOgSlot = slotOf("fromOg");
@@ -186,7 +188,7 @@ std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString
     const auto known = m_storedDates.constFind(*value);
     if (known != m_storedDates.cend())
         return *known;
-    std::optional<QDateTime> date = m_dates(value);
+    std::optional<QDateTime> date = m_dates(value, m_today);
     // The database keeps the instant; in UTC it is written without another time-zone
     // lookup.
     if (date)
@@ -234,12 +236,10 @@ void MemberReplacement::add(MembersCompanion row, qint64 rowNumber)
 {
     const QString& memberId = row.memberId.value();
     if (m_memberIds.contains(memberId)) {
-        // The database would refuse the second row as well, in words of its own.
-        throw ImportException(memberId.isEmpty()
-                                  ? QStringLiteral("Mehrere Zeilen ohne Mitglieds-ID (Zeile %1).").arg(rowNumber)
-                                  : QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).")
-                                        .arg(memberId)
-                                        .arg(rowNumber));
+        // The database would refuse the second row as well, in words of its own. Rows
+        // without a member number do not come here: the imports leave them out.
+        throw ImportException(
+            QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).").arg(memberId).arg(rowNumber));
     }
     m_memberIds.insert(memberId);
     m_pending.append(std::move(row));
@@ -303,6 +303,18 @@ QList<SbvConflict> restoreSbvMarks(AppDatabase& db, const QString& dataMode, con
         }
     }
     return conflicts;
+}
+
+// --- Rows left out --------------------------------------------------------------------
+
+void SkippedImportRows::rejectWhenNothingImported(qint64 imported, const QString& what) const
+{
+    if (imported > 0)
+        return;
+    const QString withoutId = m_rows.isEmpty()
+        ? QString()
+        : QStringLiteral(" (%1 ohne Mitglieds-ID)").arg(describeRowsWithoutMemberId(m_rows));
+    throw ImportRejection(QStringLiteral("Die Datei enthält keine %1%2. Es wurde nichts geändert.").arg(what, withoutId));
 }
 
 // --- The import record ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "domain/models/import_result.h"
 #include "domain/models/ordered_text_map.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
@@ -54,8 +55,9 @@ private:
 
 // The values of one row for a row mapper, by the mapper's slot numbers.
 using ImportRowValues = std::vector<std::optional<QString>>;
-// A date rule of the file kind (semicolon-separated files and workbooks differ).
-using ImportDateRule = std::optional<QDateTime> (*)(const std::optional<QString>&);
+// A date rule of the file kind (semicolon-separated files and workbooks differ); the
+// date of today places two-digit years.
+using ImportDateRule = std::optional<QDateTime> (*)(const std::optional<QString>&, const QDate&);
 
 // Turns the values of a data row into the change set of a member or movement row.
 // The caller reads the value of each slot from the column that columns() names
@@ -63,9 +65,11 @@ using ImportDateRule = std::optional<QDateTime> (*)(const std::optional<QString>
 class ImportRowMapper {
 public:
     enum class Target { Member, Movement };
-    ImportRowMapper(Target target, const ImportColumns& columns, ImportDateRule dates);
+    ImportRowMapper(Target target, const ImportColumns& columns, ImportDateRule dates, const QDate& today);
 
     const std::vector<int>& columns() const { return m_columns; }
+    // A row without a member number is not imported: the caller reports it instead.
+    bool hasMemberId(const ImportRowValues& values) const { return values[size_t(m_memberIdSlot)].has_value(); }
     MembersCompanion member(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId,
                             const QDateTime& importedAt) const;
     MovementsCompanion movement(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId) const;
@@ -82,6 +86,8 @@ private:
 
     Target m_target;
     ImportDateRule m_dates;
+    QDate m_today;
+    int m_memberIdSlot = -1;
     std::vector<QString> m_keys;
     std::vector<int> m_columns;
     int m_famRsSlot = -1;
@@ -141,6 +147,20 @@ QList<SbvConflict> restoreSbvMarks(AppDatabase& database, const QString& dataMod
 class ImportRejection : public ImportException {
 public:
     using ImportException::ImportException;
+};
+
+// The rows of a file that an import leaves out because they have no member number,
+// and the refusal of an import that finds no row to take.
+class SkippedImportRows {
+public:
+    void add(qint64 rowNumber) { m_rows.append(rowNumber); }
+    const QList<qint64>& rows() const { return m_rows; }
+    // Throws the ImportRejection "Die Datei enthält keine <what>. Es wurde nichts
+    // geändert." (naming the rows without member number, if any) when `imported` is 0.
+    void rejectWhenNothingImported(qint64 imported, const QString& what) const;
+
+private:
+    QList<qint64> m_rows;
 };
 
 // What an import's writes give back: the result, and the row count of its record.

@@ -10,6 +10,8 @@ namespace tavrel {
 
 // Fills message templates: double-brace placeholders ("{{firstName}}" ...) are replaced
 // by a member's data and the sender's signature. Unknown placeholders stay as written.
+// Each text is filled in one pass: placeholders inside inserted values (a member's
+// imported name, the signature's own values) stay as they are.
 class TemplateService {
 public:
     // `signature` absent: "{{signature}}" stays; `jubileeYears` absent: "{{jubileeYears}}"
@@ -19,6 +21,9 @@ public:
                                 const std::optional<QString>& signature,
                                 std::optional<int> jubileeYears = std::nullopt);
     static QString fillSignature(const QString& signature, const SettingsData& settings);
+    // The signature that messages to a member carry: the stored one, the empty text
+    // while none is stored (so that "{{signature}}" never reaches a member).
+    static std::optional<QString> storedSignature(const SettingsData& settings);
     // The body of one e-mail to many members: the member placeholders first-name,
     // last-name, member number, company and location removed, then "{{signature}}"
     // filled with the stored signature (none: the empty text). Every other placeholder

@@ -49,19 +49,15 @@ void rejectLegacyExcelWorkbook(const QByteArray& bytes)
                                              "(Datei > Speichern unter > Excel-Arbeitsmappe) und erneut importieren."));
 }
 
-QString trimmedText(const XlsxCellView& cell)
-{
-    return cell.toText().trimmed();
-}
 
 // The first worksheet's rows as the import takes them: row 1 the header row, then
 // the data rows, a blank row (no cell with a non-blank text) skipped. The member
 // rows are written while the worksheet streams, inside the import's transaction.
 class WorkbookMemberRows {
 public:
-    WorkbookMemberRows(const ColumnMapping& mapping, MemberReplacement& replacement,
+    WorkbookMemberRows(const ColumnMapping& mapping, const QDate& today, MemberReplacement& replacement,
                        std::function<void(const ImportRowMapper&, const ImportRowValues&, qint64)> onMember)
-        : m_mapping(mapping), m_replacement(replacement), m_onMember(std::move(onMember))
+        : m_mapping(mapping), m_today(today), m_replacement(replacement), m_onMember(std::move(onMember))
     {
     }
 
@@ -104,7 +100,7 @@ private:
             for (const XlsxCellView& cell : row.cells) {
                 if (m_headers.size() <= cell.column)
                     m_headers.resize(cell.column + 1);
-                m_headers[cell.column] = trimmedText(cell);
+                m_headers[cell.column] = cell.toText().trimmed();
             }
             return;
         }
@@ -112,7 +108,7 @@ private:
             start();
         bool blank = true;
         for (const XlsxCellView& cell : row.cells) {
-            if (!trimmedText(cell).isEmpty()) {
+            if (importCellText(cell.toValue())) {
                 blank = false;
                 break;
             }
@@ -137,7 +133,7 @@ private:
         const ImportColumns columns(m_mapping, m_headers);
         if (!columns.hasRequiredColumns())
             throw ImportRejection(QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname"));
-        m_mapper.emplace(ImportRowMapper::Target::Member, columns, &parseXlsxDate);
+        m_mapper.emplace(ImportRowMapper::Target::Member, columns, &parseXlsxDate, m_today);
         int widest = -1;
         for (int column : m_mapper->columns())
             widest = std::max(widest, column);
@@ -147,6 +143,7 @@ private:
     }
 
     const ColumnMapping& m_mapping;
+    QDate m_today;
     MemberReplacement& m_replacement;
     std::function<void(const ImportRowMapper&, const ImportRowValues&, qint64)> m_onMember;
     QStringList m_headers;
@@ -165,8 +162,13 @@ XlsxImportService::XlsxImportService(std::shared_ptr<AppDatabase> database, cons
 
 QStringList XlsxImportService::extractHeaders(const QByteArray& bytes, const QString& password) const
 {
+    return openWorkbook(bytes, password)->headerRow();
+}
+
+std::shared_ptr<OpenedWorkbook> XlsxImportService::openWorkbook(const QByteArray& bytes, const QString& password)
+{
     rejectLegacyExcelWorkbook(bytes);
-    return readHeaderRow(bytes, password);
+    return std::make_shared<OpenedWorkbook>(bytes, password);
 }
 
 XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& bytes, const QString& fileName,
@@ -175,7 +177,6 @@ XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& byte
                                                           const QString& password,
                                                           const ImportProgressCallback& progress)
 {
-    const bool passwordGiven = !password.isEmpty();
     QByteArray prepared;
     try {
         rejectLegacyExcelWorkbook(bytes);
@@ -183,14 +184,23 @@ XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& byte
     } catch (const std::exception& failure) {
         return XlsxImportResult::error(QStringLiteral("Fehler beim Importieren: ") + failureText(failure));
     }
-    std::unique_ptr<XlsxReader> reader;
+    std::shared_ptr<OpenedWorkbook> workbook;
     try {
-        translateWorkbookFailures(passwordGiven, [&] { reader = std::make_unique<XlsxReader>(prepared); });
+        workbook = OpenedWorkbook::fromPreparedBytes(prepared, !password.isEmpty());
     } catch (const std::exception& failure) {
         return XlsxImportResult::error(failureText(failure));
     }
     prepared = QByteArray(); // the reader keeps what it needs
-    if (reader->sheetCount() == 0)
+    return importWorkbook(*workbook, fileName, name, dataDate, dataMode, mapping, progress);
+}
+
+XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workbook, const QString& fileName,
+                                                   const QString& name, const QDateTime& dataDate,
+                                                   const QString& dataMode, const ColumnMapping& mapping,
+                                                   const ImportProgressCallback& progress)
+{
+    const XlsxReader& reader = workbook.reader();
+    if (reader.sheetCount() == 0)
         return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Tabellen"));
 
     const bool lf = dataMode == kLf;
@@ -204,14 +214,21 @@ XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& byte
         MemberReplacement replacement(db, dataMode, true);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
+        SkippedImportRows skipped;
         qint64 members = 0;
-        WorkbookMemberRows rows(mapping, replacement,
+        WorkbookMemberRows rows(mapping, m_clock.today(), replacement,
                                 [&](const ImportRowMapper& mapper, const ImportRowValues& values, qint64 rowNumber) {
+                                    if (!mapper.hasMemberId(values)) {
+                                        skipped.add(rowNumber);
+                                        return;
+                                    }
                                     replacement.add(mapper.member(values, dataMode, recordId, importedAt.next()),
                                                     rowNumber);
                                     reporter.report(++members, std::nullopt);
                                 });
-        rows.read(*reader, passwordGiven);
+        rows.read(reader, workbook.passwordGiven());
+        // Undoes the deletion: a worksheet without members must not empty the mode.
+        skipped.rejectWhenNothingImported(members, QStringLiteral("Mitglieder"));
         QList<SbvConflict> conflicts = replacement.finish();
 
         SettingsCompanion settings;
@@ -230,7 +247,8 @@ XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& byte
             createExitMovementsFromMembers(dataMode);
         const qint64 count = db.select(db.members).where(db.members.dataMode.equals(dataMode)).count();
         reporter.report(members, 1.0, true);
-        return RecordedImport{XlsxImportResult::successful(name, count, std::move(conflicts)), rows.dataRowCount()};
+        return RecordedImport{XlsxImportResult::successful(name, count, std::move(conflicts), skipped.rows()),
+                              rows.dataRowCount()};
     });
 }
 

@@ -4,11 +4,14 @@
 #include "domain/models/import_result.h"
 #include "domain/models/ordered_text_map.h"
 #include "domain/services/database_service.h"
+#include "formats/workbook_source.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace tavrel {
 
@@ -31,13 +34,23 @@ public:
     // password needed or wrong, not a workbook, an old .xls file, no worksheet, no row.
     QStringList extractHeaders(const QByteArray& bytes, const QString& password = {}) const;
 
+    // The workbook decrypted and opened, for a header check and then an import of the
+    // same file (see importWorkbook). Throws as extractHeaders does.
+    static std::shared_ptr<OpenedWorkbook> openWorkbook(const QByteArray& bytes, const QString& password = {});
+
     // Replaces the members and movements of `dataMode` ("og" or "lf") by the data rows
     // of the first worksheet. `name` is the group (og) or election unit (lf), stored in
-    // the record and the settings; `dataDate` is the record's import date. Never throws.
+    // the record and the settings; `dataDate` is the record's import date. Rows without
+    // a member number are left out and reported in the result; a worksheet without
+    // any member changes nothing. Never throws.
     XlsxImportResult importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
                                            const QDateTime& dataDate, const QString& dataMode,
                                            const ColumnMapping& mapping, const QString& password = {},
                                            const ImportProgressCallback& progress = {});
+    // The same for a workbook opened by openWorkbook (its header check done).
+    XlsxImportResult importWorkbook(const OpenedWorkbook& workbook, const QString& fileName, const QString& name,
+                                    const QDateTime& dataDate, const QString& dataMode, const ColumnMapping& mapping,
+                                    const ImportProgressCallback& progress = {});
 
     // One "exit" movement per member of the mode with an exit date, copied from the
     // member row; nothing is deleted first. Returns how many were written.

@@ -82,7 +82,7 @@ void BoardScreen::sendEmailToAll()
     // The board writes to everyone openly: all addresses stand in the recipient line.
     const QString subject = boardTexts(m_wb).emailSubject;
     runGuarded(this, QStringLiteral("Fehler: "), [&] {
-        UrlLauncherUtils::sendEmail(addresses->join(QLatin1Char(',')), subject);
+        UrlLauncherUtils::sendEmail(*addresses, subject);
     });
 }
 

@@ -38,7 +38,7 @@ QString BirthdayCard::birthdayMessage(const SettingsData& settings, const Member
     QString templateText = settings.whatsappBirthdayTemplate.value_or(QString());
     if (isWbMode(mode) && isSet(settings.whatsappBirthdayTemplateWb))
         templateText = *settings.whatsappBirthdayTemplateWb;
-    return TemplateService::fillTemplate(templateText, member, settings, settings.emailSignature);
+    return TemplateService::fillTemplate(templateText, member, settings, TemplateService::storedSignature(settings));
 }
 
 QString BirthdayCard::monthlyTitle(const QString& shownKey, const QDate& today)

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/layout_helpers.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QDialog>
@@ -19,16 +20,7 @@ bool confirmDialog(QWidget* parent, const QString& title, const QString& text, c
     dialog.setObjectName(QStringLiteral("confirmDialog"));
     dialog.setWindowTitle(title);
     dialog.setMinimumWidth(420);
-    auto* column = new QVBoxLayout(&dialog);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(14);
-    auto* heading = new QLabel(title, &dialog);
-    heading->setObjectName(QStringLiteral("confirmTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
-    font.setPixelSize(19);
-    heading->setFont(font);
-    column->addWidget(heading);
+    QVBoxLayout* column = layout::dialogColumn(&dialog, title, 14, QStringLiteral("confirmTitle"));
     auto* body = new QLabel(text, &dialog);
     body->setObjectName(QStringLiteral("confirmText"));
     body->setTextFormat(Qt::PlainText);

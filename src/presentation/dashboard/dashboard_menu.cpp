@@ -99,14 +99,7 @@ ModeConfigDialog::ModeConfigDialog(const QString& storedValue, const QColor& acc
     setObjectName(QStringLiteral("modeConfigDialog"));
     setWindowTitle(QStringLiteral("Modi-Auswahl"));
     setMinimumWidth(380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(10);
-    auto* title = new QLabel(QStringLiteral("Modi-Auswahl"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(19);
-    title->setFont(titleFont);
-    column->addWidget(title);
+    QVBoxLayout* column = layout::dialogColumn(this, QStringLiteral("Modi-Auswahl"), 10);
     column->addWidget(new QLabel(QStringLiteral("Welche Bereiche möchten Sie nutzen?"), this));
     for (const ModeChoice& choice : kModeChoices) {
         const QString value = QLatin1String(choice.value);
@@ -370,6 +363,7 @@ void DashboardMenu::addEntry(const QString& label, IconKind icon, const QColor& 
     if (!subtitle.isEmpty()) {
         auto* below = new QLabel(subtitle, entry);
         below->setObjectName(QStringLiteral("entrySubtitle"));
+        below->setTextFormat(Qt::PlainText);
         QFont small = below->font();
         small.setPixelSize(12);
         below->setFont(small);

@@ -224,10 +224,14 @@ QWidget* DashboardScreen::buildDashboardBody(const QString& mode, const std::opt
     if (count.isLoading())
         return centredView(new LoadingIndicator(QStringLiteral("Lade Dashboard...")),
                            QStringLiteral("dashboardLoading"));
-    if (count.hasError())
-        return centredView(new ErrorView(QStringLiteral("Fehler beim Laden des Dashboards"),
-                                         [this] { m_container.invalidate(memberCountProvider); }),
+    if (count.hasError()) {
+        // The reason tells the user what to do (another program holds the database ...).
+        QString message = QStringLiteral("Fehler beim Laden des Dashboards");
+        if (!count.error().isEmpty())
+            message += QStringLiteral(":\n") + count.error();
+        return centredView(new ErrorView(message, [this] { m_container.invalidate(memberCountProvider); }),
                            QStringLiteral("dashboardError"));
+    }
     if (count.value() == 0)
         return buildWelcomePage(mode);
     const DashboardLayout layout = m_watcher->watch(dashboardLayoutProvider);

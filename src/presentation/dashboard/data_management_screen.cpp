@@ -169,6 +169,7 @@ void DataManagementScreen::rebuild()
         texts->setSpacing(2);
         texts->addWidget(boldLabel(card.title, 15, frame));
         auto* subtitle = new QLabel(card.subtitle, frame);
+        subtitle->setTextFormat(Qt::PlainText);
         QFont small = subtitle->font();
         small.setPixelSize(12);
         subtitle->setFont(small);

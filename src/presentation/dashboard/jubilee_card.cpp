@@ -33,8 +33,8 @@ QString JubileeCard::jubileeMessage(const SettingsData& settings, const JubileeM
 {
     const QString templateText =
         isSet(settings.jubileeMessageTemplate) ? *settings.jubileeMessageTemplate : defaultJubileeTemplate();
-    return TemplateService::fillTemplate(templateText, jubilee.member, settings, settings.emailSignature,
-                                         jubilee.years);
+    return TemplateService::fillTemplate(templateText, jubilee.member, settings,
+                                         TemplateService::storedSignature(settings), jubilee.years);
 }
 
 QString JubileeCard::rangeSubtitle(const JubileeDateRange& range)

@@ -162,7 +162,9 @@ void ColumnResolutionDialog::buildRow(QWidget* list, const QString& field)
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(4);
 
+    // Keys and headers come from the file and the stored mapping: plain text.
     auto* label = new QLabel(labelText(field), row);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("fieldLabel"));
     QFont labelFont = label->font();
     labelFont.setBold(isRequired(field));
@@ -172,6 +174,7 @@ void ColumnResolutionDialog::buildRow(QWidget* list, const QString& field)
     auto* expected = new QLabel(QStringLiteral("Erwartet: \"%1\"").arg(m_result.missing.value(field).value_or(QString())),
                                 row);
     expected->setObjectName(QStringLiteral("expectedLabel"));
+    expected->setTextFormat(Qt::PlainText);
     QFont small = expected->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     expected->setFont(small);

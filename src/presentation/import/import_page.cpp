@@ -27,9 +27,17 @@ namespace tavrel {
 
 namespace {
 
-QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
+// Texts on these pages carry names and messages from the imported file: plain text.
+QLabel* plainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
+{
+    auto* label = plainLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     if (pixelSize > 0)
@@ -76,7 +84,7 @@ DataDateField::DataDateField(const QString& label, bool dropDownMark, std::optio
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = new QLabel(label, this);
+    auto* caption = plainLabel(label, this);
     layout->addWidget(caption);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -257,13 +265,20 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
     title->setObjectName(QStringLiteral("outcomeTitle"));
     layout->addWidget(markedLine(importMarks::success, tint.text, title, card));
     if (const std::optional<QString> nameLine = successNameLine(state)) {
-        auto* name = new QLabel(*nameLine, card);
+        auto* name = plainLabel(*nameLine, card);
         name->setObjectName(QStringLiteral("outcomeName"));
         layout->addWidget(name);
     }
-    auto* count = new QLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
+    auto* count = plainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
     count->setObjectName(QStringLiteral("outcomeCount"));
     layout->addWidget(count);
+    if (const QString notice = rowsWithoutMemberIdNotice(state.rowsWithoutMemberId); !notice.isEmpty()) {
+        auto* skipped = plainLabel(notice, card);
+        skipped->setObjectName(QStringLiteral("outcomeSkippedRows"));
+        skipped->setWordWrap(true);
+        layout::setTextColor(skipped, tint.text); // reads on the card's tint in both themes
+        layout->addWidget(skipped);
+    }
     if (QWidget* note = successNote(card))
         layout->addWidget(note);
     return card;
@@ -274,7 +289,7 @@ QFrame* ImportPage::buildErrorCard(const ImportState& state)
     const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::dangerHue);
     QFrame* card = tintedCard(tint, m_outcome);
     card->setProperty("outcome", QStringLiteral("error"));
-    auto* text = new QLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
+    auto* text = plainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
     text->setObjectName(QStringLiteral("outcomeTitle"));
     text->setWordWrap(true);
     static_cast<QVBoxLayout*>(card->layout())->addWidget(markedLine(importMarks::failure, tint.text, text, card));
@@ -336,6 +351,10 @@ void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldL
     whenFinished(this, check, [this, labels, mode, start = std::move(start)](const QFuture<ColumnCheck>& done) {
         try {
             const ColumnCheck checked = done.result();
+            if (checked.looksLikeKind && !(SnackBarUtils::isMounted(this) && confirmOtherKind(*checked.looksLikeKind))) {
+                setBusy(false);
+                return;
+            }
             ColumnMapping mapping = checked.mapping;
             if (checked.result.hasMismatches()) {
                 // Without the user's answer nothing is imported.
@@ -364,6 +383,34 @@ void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldL
             reportPickFailure(std::current_exception());
         }
     });
+}
+
+namespace {
+
+QString kindName(ColumnMappingService::ImportKind kind)
+{
+    switch (kind) {
+    case ColumnMappingService::ImportKind::stammdaten: return QStringLiteral("Stammdaten");
+    case ColumnMappingService::ImportKind::bewegungen: return QStringLiteral("Bewegungen");
+    case ColumnMappingService::ImportKind::xlsx: return QStringLiteral("OG-Mitgliederdaten");
+    case ColumnMappingService::ImportKind::lf: return QStringLiteral("Wahlbetrieb-Daten");
+    }
+    return QString();
+}
+
+} // namespace
+
+bool ImportPage::confirmOtherKind(ColumnMappingService::ImportKind fileKind)
+{
+    const QString file = kindName(fileKind);
+    const QString wanted = kindName(ColumnMappingService::otherKind(fileKind));
+    return platform::Platform::messageBoxes().confirm(
+        this, QStringLiteral("Andere Dateiart?"),
+        QStringLiteral("Die Datei sieht nach %1 aus, nicht nach %2: Ihre Spalten passen zu %1, und die Spalten, "
+                       "die %2 ausmachen, fehlen.\n\nEin Import würde die vorhandenen %2 durch den Inhalt dieser "
+                       "Datei ersetzen. Trotzdem importieren?")
+            .arg(file, wanted),
+        QStringLiteral("Trotzdem importieren"), QStringLiteral("Abbrechen"));
 }
 
 QString describeFailure(const std::exception_ptr& failure)

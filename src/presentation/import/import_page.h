@@ -118,6 +118,10 @@ protected:
     void checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, const QString& mode,
                          StartImport start);
 
+    // Asks whether a file that looks like `fileKind` (the other kind of this page's
+    // import) is to be imported all the same; true to go on.
+    bool confirmOtherKind(ColumnMappingService::ImportKind fileKind);
+
     // The error notice of a failed file choice, column check or follow-up, while the
     // page is shown; `failure` as caught (also one handed back by a worker).
     void reportPickFailure(const std::exception_ptr& failure);

@@ -29,12 +29,14 @@ QFrame* valueBox(const QString& heading, const QString& value, const QColor& col
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 8, 12, 8);
     auto* title = new QLabel(heading, box);
+    title->setTextFormat(Qt::PlainText);
     layout::setTextColor(title, color);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
     auto* text = new QLabel(SbvConflictDialog::displayValue(value), box);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("value"));
     layout->addWidget(text);
     return box;
@@ -52,7 +54,9 @@ SbvConflictDialog::SbvConflictDialog(const SbvConflict& conflict, QWidget* paren
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(12);
 
+    // The name comes from the imported file: shown as the text it is.
     auto* name = new QLabel(conflict.memberName, this);
+    name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("memberName"));
     QFont bold = name->font();
     bold.setBold(true);

@@ -497,7 +497,7 @@ void MemberCardScreen::showDataVerificationDialog()
                     [member = m_member, recipient, choice](const SettingsData& settings) {
                         const QString text = TemplateService::fillTemplate(
                             settings.dataVerificationTemplate.value_or(QString()), member, settings,
-                            settings.emailSignature);
+                            TemplateService::storedSignature(settings));
                         if (choice == sendByEmail)
                             UrlLauncherUtils::sendEmail(*recipient, QStringLiteral("Datenabgleich erforderlich"), text);
                         else

@@ -18,6 +18,7 @@
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"
 #include "presentation/common/contact_button.h"
+#include "presentation/common/member_export_entry.h"
 #include "presentation/member/add_sbv_sheet.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
@@ -154,6 +155,10 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool foc
         connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvSheet);
         m_addSbv->raise();
     }
+    m_exportAction = new QAction(icons::icon(IconKind::download, Qt::white), QStringLiteral("Liste exportieren"), this);
+    m_exportAction->setToolTip(QStringLiteral("Liste exportieren"));
+    connect(m_exportAction, &QAction::triggered, this, &MemberListScreen::exportList);
+    actions << m_exportAction;
     setTitleBarActions(actions);
 
     connect(m_watcher, &state::ProviderWatcher::changed, this, &MemberListScreen::rebuild);
@@ -423,6 +428,27 @@ void MemberListScreen::sendSbvEmail()
         return;
     }
     sendBulkEmail(this, addresses, QStringLiteral("SBV"));
+}
+
+void MemberListScreen::exportList()
+{
+    if (!m_sbvOnly) {
+        // The export screen loads the members of the mode itself; search and filters of
+        // the list are not handed over.
+        openMemberExport(this, m_container, {std::nullopt, QStringLiteral("mitglieder"), std::nullopt, {}});
+        return;
+    }
+    QList<MemberData> marked;
+    try {
+        for (const MemberData& m : currentAllMembers())
+            if (isSbv(m))
+                marked.append(m);
+    } catch (const std::exception& e) {
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
+        return;
+    }
+    openMemberExport(this, m_container,
+                     {marked, QStringLiteral("sbv"), modeTitle(mode(), QStringLiteral("SBV Export")), {}});
 }
 
 void MemberListScreen::showAddSbvSheet()

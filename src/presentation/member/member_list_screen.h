@@ -46,6 +46,7 @@ public:
     QAction* filterAction() const { return m_filterAction; }
     QAction* countAction() const { return m_countAction; }
     QAction* emailAction() const { return m_emailAction; }
+    QAction* exportAction() const { return m_exportAction; }
     QPushButton* addSbvButton() const { return m_addSbv; }
     const MemberListFilter& filter() const { return m_filter; }
     MemberSortState sortState() const { return m_sort; }
@@ -58,6 +59,7 @@ public:
     void runRowAction(int row, MemberRowAction action);
     void openRow(int row);
     void sendSbvEmail();
+    void exportList();
     void showAddSbvSheet();
     void showCount();
 
@@ -103,6 +105,7 @@ private:
     QAction* m_filterAction = nullptr;
     QAction* m_countAction = nullptr;
     QAction* m_emailAction = nullptr;
+    QAction* m_exportAction = nullptr;
     QPushButton* m_addSbv = nullptr;
 };
 

@@ -54,6 +54,7 @@ void ImportNotifier::setState(ImportState state)
 
 void ImportNotifier::reset()
 {
+    m_checkedWorkbook = {};
     setState(ImportState::idle());
 }
 
@@ -64,7 +65,11 @@ ColumnCheck ImportNotifier::compare(Kind kind, const QStringList& headers)
     const auto mappings = m_container.read(columnMappingServiceProvider);
     const ColumnMapping mapping = mappings->getMapping(kind);
     mappings->saveLastHeaders(kind, headers);
-    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping};
+    const Kind other = ColumnMappingService::otherKind(kind);
+    std::optional<Kind> looksLike;
+    if (ColumnMappingService::fitsOtherKindInstead(mapping, mappings->getMapping(other), headers))
+        looksLike = other;
+    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping, looksLike};
 }
 
 ColumnCheck ImportNotifier::checkStammdatenColumns(const QByteArray& bytes)
@@ -79,15 +84,23 @@ ColumnCheck ImportNotifier::checkBewegungenColumns(const QByteArray& bytes)
 
 ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password)
 {
-    const QStringList headers = m_container.read(xlsxImportServiceProvider)->extractHeaders(bytes, password);
-    return compare(workbookKind(mode), headers);
+    const std::shared_ptr<OpenedWorkbook> workbook = XlsxImportService::openWorkbook(bytes, password);
+    const ColumnCheck check = compare(workbookKind(mode), workbook->headerRow());
+    m_checkedWorkbook = {bytes, password, workbook};
+    return check;
 }
 
-QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders)
+QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders,
+                                                std::function<void()> onChecked)
 {
     // The failure reaches the caller as thrown (an ImportException with its message).
     return m_checks->run([readHeaders = std::move(readHeaders)](jobs::Job<jobs::JobProgress>&) { return readHeaders(); },
-                         [this, kind](const QFuture<QStringList>& read) { return compare(kind, read.result()); });
+                         [this, kind, onChecked = std::move(onChecked)](const QFuture<QStringList>& read) {
+                             const ColumnCheck check = compare(kind, read.result());
+                             if (onChecked)
+                                 onChecked();
+                             return check;
+                         });
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes)
@@ -103,9 +116,15 @@ QFuture<ColumnCheck> ImportNotifier::checkBewegungenColumnsAsync(const QByteArra
 QFuture<ColumnCheck> ImportNotifier::checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
                                                           const QString& password)
 {
-    const auto service = m_container.read(xlsxImportServiceProvider);
-    return checkAsync(workbookKind(mode),
-                      [service, bytes, password] { return service->extractHeaders(bytes, password); });
+    // The workbook opened here (decrypted, its texts read) serves the import as well.
+    auto opened = std::make_shared<std::shared_ptr<OpenedWorkbook>>();
+    return checkAsync(
+        workbookKind(mode),
+        [opened, bytes, password] {
+            *opened = XlsxImportService::openWorkbook(bytes, password);
+            return (*opened)->headerRow();
+        },
+        [this, opened, bytes, password] { m_checkedWorkbook = {bytes, password, *opened}; });
 }
 
 // --- Imports -------------------------------------------------------------------------
@@ -146,6 +165,7 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
     done.status = ImportStatus::success;
     done.message = QStringLiteral("Import erfolgreich!");
     done.recordCount = result.recordCount;
+    done.rowsWithoutMemberId = result.rowsWithoutMemberId;
     if (kind != Kind::bewegungen) {
         done.ogName = result.ogName;
         done.sbvConflicts = result.sbvConflicts;
@@ -221,7 +241,15 @@ ImportNotifier::Work ImportNotifier::xlsxWork(const QByteArray& bytes, const QSt
                                               const ColumnMapping& mapping, const QString& password)
 {
     const auto service = m_container.read(xlsxImportServiceProvider);
+    // The file of the column check just before is not opened a second time.
+    std::shared_ptr<OpenedWorkbook> opened;
+    if (m_checkedWorkbook.workbook && m_checkedWorkbook.password == password
+        && m_checkedWorkbook.bytes.constData() == bytes.constData() && m_checkedWorkbook.bytes.size() == bytes.size())
+        opened = m_checkedWorkbook.workbook;
+    m_checkedWorkbook = {};
     return [=](const ImportProgressCallback& progress) {
+        if (opened)
+            return service->importWorkbook(*opened, fileName, name, dataDate, mode, mapping, progress);
         return service->importXlsxWithMapping(bytes, fileName, name, dataDate, mode, mapping, password, progress);
     };
 }

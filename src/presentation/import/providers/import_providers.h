@@ -61,6 +61,9 @@ extern const state::Provider<std::shared_ptr<ImportNotifier>> importNotifierProv
 struct ColumnCheck {
     ColumnMatchResult result;
     ColumnMapping mapping;
+    // The header row fits the other kind of file rather than this one (movements
+    // picked for master data ...); the page asks before it imports.
+    std::optional<ColumnMappingService::ImportKind> looksLikeKind;
 
     bool operator==(const ColumnCheck&) const = default;
 };
@@ -118,6 +121,9 @@ public:
 
     // True from the start of an import until its outcome is published and followed up.
     bool isBusy() const;
+    // Whether the workbook of the last column check is still held for its import (it
+    // is let go by that import, another check, or reset()).
+    bool holdsCheckedWorkbook() const { return m_checkedWorkbook.workbook != nullptr; }
 
     // Back to ImportState::idle().
     void reset();
@@ -133,14 +139,25 @@ private:
                   const QString& mode, const ColumnMapping& mapping, const QString& password);
     void run(Kind kind, const Work& work);
     QFuture<void> runAsync(Kind kind, Work work);
-    QFuture<ColumnCheck> checkAsync(Kind kind, std::function<QStringList()> readHeaders);
+    // `onChecked` runs on this thread after the comparison.
+    QFuture<ColumnCheck> checkAsync(Kind kind, std::function<QStringList()> readHeaders,
+                                    std::function<void()> onChecked = {});
     void begin(Kind kind);
     void complete(Kind kind, const ImportResult& result);
     void publishProgress(const ImportProgress& progress);
     ColumnCheck compare(Kind kind, const QStringList& headers);
     void setState(ImportState state);
 
+    // The workbook of the last column check, kept for the import of the same bytes
+    // (the same data, not merely equal) with the same password.
+    struct CheckedWorkbook {
+        QByteArray bytes;
+        QString password;
+        std::shared_ptr<OpenedWorkbook> workbook;
+    };
+
     state::ProviderContainer& m_container;
+    CheckedWorkbook m_checkedWorkbook;
     // The imports (one at a time) and the column checks, each on its worker.
     std::unique_ptr<jobs::JobRunner> m_imports;
     std::unique_ptr<jobs::JobRunner> m_checks;

@@ -1,0 +1,390 @@
+#include "formats/pdf/pdf_form_fields.h"
+
+#include "core/exceptions.h"
+
+#include <QRawFont>
+#include <QSet>
+
+#include <podofo/podofo.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+using namespace PoDoFo;
+
+namespace tavrel::pdf {
+
+namespace {
+
+constexpr long printFlag = 4;
+constexpr long multiLineFlag = 4096;
+
+// Windows-1252 in the range 0x80 to 0x9F; 0 where the code page has no letter.
+constexpr char16_t winAnsiHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::optional<char> winAnsiByte(char16_t c)
+{
+    if ((c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (winAnsiHigh[i] != 0 && winAnsiHigh[i] == c)
+            return char(0x80 + i);
+    return std::nullopt;
+}
+
+void quietPodofo()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        PdfError::EnableLogging(false);
+        PdfError::EnableDebug(false);
+    });
+}
+
+ExportException failure(const char* what)
+{
+    return ExportException(QStringLiteral("Das PDF-Formular konnte nicht geschrieben werden (%1).")
+                               .arg(QString::fromLatin1(what)));
+}
+
+PdfString textString(const QString& text)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return PdfString(text.toLatin1().toStdString());
+    const QByteArray utf8 = text.toUtf8();
+    return PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData()));
+}
+
+QByteArray hexString(const char* data, std::size_t size)
+{
+    return '<' + QByteArray(data, qsizetype(size)).toHex().toUpper() + '>';
+}
+
+// Up to two decimals, without trailing zeros: "7", "7.5", "12.25".
+QByteArray number(double value)
+{
+    QByteArray text = QByteArray::number(value, 'f', 2);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+class LoadedPdf {
+public:
+    explicit LoadedPdf(const QByteArray& pdf) { m_doc.LoadFromBuffer(pdf.constData(), long(pdf.size())); }
+
+    PdfMemDocument& doc() { return m_doc; }
+
+    PdfObject* acroForm()
+    {
+        PdfObject* catalog = m_doc.GetCatalog();
+        PdfObject* form = catalog->GetIndirectKey(PdfName("AcroForm"));
+        if (!form) {
+            form = m_doc.GetObjects().CreateObject(PdfDictionary());
+            catalog->GetDictionary().AddKey(PdfName("AcroForm"), form->Reference());
+        }
+        return form;
+    }
+
+    QByteArray bytes()
+    {
+        PdfRefCountedBuffer buffer;
+        PdfOutputDevice device(&buffer);
+        m_doc.Write(&device);
+        return QByteArray(buffer.GetBuffer(), qsizetype(device.GetLength()));
+    }
+
+private:
+    PdfMemDocument m_doc;
+};
+
+// A ToUnicode map from glyph to character for a whole font, so that viewers that redraw
+// a field can find the glyphs of what the user types (PoDoFo's own map is not usable).
+QByteArray toUnicodeMap(const QByteArray& fontData)
+{
+    QRawFont raw;
+    raw.loadFromData(fontData, 10, QFont::PreferNoHinting);
+    QList<QPair<quint32, char16_t>> pairs;
+    QSet<quint32> seen;
+    for (char32_t c = 0x20; c < 0x10000; ++c) {
+        if ((c >= 0xD800 && c < 0xE000) || !raw.supportsCharacter(c))
+            continue;
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(char16_t(c))));
+        if (glyphs.isEmpty() || glyphs.first() == 0 || seen.contains(glyphs.first()))
+            continue;
+        seen.insert(glyphs.first());
+        pairs.append({glyphs.first(), char16_t(c)});
+    }
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    for (qsizetype i = 0; i < pairs.size(); i += 100) {
+        const qsizetype n = std::min<qsizetype>(100, pairs.size() - i);
+        map += QByteArray::number(n) + " beginbfchar\n";
+        for (qsizetype j = i; j < i + n; ++j)
+            map += '<' + QByteArray::number(pairs[j].first, 16).rightJustified(4, '0').toUpper() + "> <"
+                + QByteArray::number(quint32(pairs[j].second), 16).rightJustified(4, '0').toUpper() + ">\n";
+        map += "endbfchar\n";
+    }
+    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    return map;
+}
+
+// A font a field can name in its default appearance and draw its value with.
+struct FieldFont {
+    QByteArray resourceName;
+    PdfFont* font = nullptr;
+    std::function<QByteArray(const QString&)> encode; // the text as a PDF hex string
+
+    double width(const QString& text, double size) const
+    {
+        PdfFontMetrics* metrics = font->GetFontMetrics2();
+        metrics->SetFontSize(float(size));
+        double total = 0;
+        for (QChar c : text)
+            total += metrics->UnicodeCharWidth(c.unicode());
+        return total;
+    }
+};
+
+QStringList wrapLines(const QString& text, double width, const std::function<double(const QString&)>& measure)
+{
+    QStringList lines;
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString& paragraph : normalised.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && measure(candidate) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// The field's own appearance: its value in its font, clipped to the field.
+QByteArray appearanceStream(const TextField& field, const FieldFont& font, double width, double height)
+{
+    PdfFontMetrics* metrics = font.font->GetFontMetrics2();
+    metrics->SetFontSize(float(field.fontSize));
+    double ascent = metrics->GetAscent();
+    double descent = std::abs(metrics->GetDescent());
+    if (ascent <= 0 || ascent > field.fontSize * 1.5)
+        ascent = field.fontSize * 0.75;
+    if (descent > field.fontSize)
+        descent = field.fontSize * 0.25;
+
+    QStringList lines;
+    double baseline = 0;
+    const double leading = field.fontSize * 1.15;
+    if (field.multiLine) {
+        lines = wrapLines(field.value, width - 4, [&](const QString& t) { return font.width(t, field.fontSize); });
+        baseline = height - 2 - ascent;
+    } else {
+        QString single = field.value;
+        single.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        lines << single;
+        baseline = (height - ascent - descent) / 2 + descent;
+    }
+    QByteArray content = "/Tx BMC\nq\n1 1 " + number(width - 2) + ' ' + number(height - 2) + " re W n\nBT\n"
+        + font.resourceName + ' ' + number(field.fontSize) + " Tf\n0 g\n2 " + number(baseline) + " Td\n";
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            content += "0 " + number(-leading) + " Td\n";
+        content += font.encode(lines[i]) + " Tj\n";
+    }
+    content += "ET\nQ\nEMC\n";
+    return content;
+}
+
+void appendTo(PdfObject* owner, const char* key, const PdfReference& reference)
+{
+    PdfObject* array = owner->GetIndirectKey(PdfName(key));
+    if (!array || !array->IsArray()) {
+        owner->GetDictionary().AddKey(PdfName(key), PdfArray());
+        array = owner->GetDictionary().GetKey(PdfName(key));
+    }
+    array->GetArray().push_back(PdfObject(reference));
+}
+
+} // namespace
+
+bool fitsWinAnsi(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t')
+            continue;
+        if (!winAnsiByte(u))
+            return false;
+    }
+    return true;
+}
+
+QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& fields, const QByteArray& fallbackFont)
+{
+    quietPodofo();
+    try {
+        LoadedPdf document(pdf);
+        PdfMemDocument& doc = document.doc();
+        PdfObject* form = document.acroForm();
+
+        PdfFont* helvetica = doc.CreateFont("Helvetica", false, false, false,
+                                            PdfEncodingFactory::GlobalWinAnsiEncodingInstance(),
+                                            PdfFontCache::eFontCreationFlags_AutoSelectBase14, false);
+        if (!helvetica)
+            throw failure("Helvetica");
+        const FieldFont helv{"/Helv", helvetica, [](const QString& text) {
+                                 QByteArray bytes;
+                                 for (QChar c : text)
+                                     bytes += winAnsiByte(c.unicode()).value_or('?');
+                                 return hexString(bytes.constData(), std::size_t(bytes.size()));
+                             }};
+        PdfDictionary fonts;
+        if (PdfObject* dr = form->GetIndirectKey(PdfName("DR")); dr && dr->IsDictionary())
+            if (PdfObject* existing = dr->GetIndirectKey(PdfName("Font")); existing && existing->IsDictionary())
+                fonts = existing->GetDictionary();
+        fonts.AddKey(PdfName("Helv"), helvetica->GetObject()->Reference());
+
+        // Embedded on first need only: a whole TrueType font is large.
+        FT_Library library = doc.GetFontLibrary();
+        std::unique_ptr<PdfFont> fallback;
+        std::optional<FieldFont> robo;
+        auto fallbackFieldFont = [&]() -> const FieldFont* {
+            if (robo)
+                return &*robo;
+            if (fallbackFont.isEmpty())
+                return nullptr;
+            auto* metrics = new PdfFontMetricsFreetype(&library, fallbackFont.constData(),
+                                                       unsigned(fallbackFont.size()), false);
+            fallback.reset(PdfFontFactory::CreateFontObject(metrics, ePdfFont_Embedded,
+                                                            PdfEncodingFactory::GlobalIdentityEncodingInstance(),
+                                                            &doc.GetObjects()));
+            if (!fallback)
+                return nullptr;
+            if (PdfObject* map = fallback->GetObject()->GetIndirectKey(PdfName("ToUnicode"))) {
+                const QByteArray cmap = toUnicodeMap(fallbackFont);
+                map->GetStream()->Set(cmap.constData(), cmap.size());
+            }
+            PdfFont* font = fallback.get();
+            robo = FieldFont{"/Robo", font, [font](const QString& text) {
+                                 const QByteArray utf8 = text.toUtf8();
+                                 const PdfRefCountedBuffer encoded = font->GetEncoding()->ConvertToEncoding(
+                                     PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData())), font);
+                                 return hexString(encoded.GetBuffer(), encoded.GetSize());
+                             }};
+            fonts.AddKey(PdfName("Robo"), font->GetObject()->Reference());
+            return &*robo;
+        };
+
+        for (const PlacedField& placed : fields) {
+            const TextField& field = placed.field;
+            PdfPage* page = doc.GetPage(placed.page);
+            if (!page)
+                throw failure("Seite fehlt");
+            const PdfRect media = page->GetMediaBox();
+            const double left = media.GetLeft() + placed.rect.left();
+            const double bottom = media.GetBottom() + media.GetHeight() - placed.rect.bottom();
+            const double width = placed.rect.width();
+            const double height = placed.rect.height();
+
+            const FieldFont* font = &helv;
+            if (!fitsWinAnsi(field.value))
+                font = fallbackFieldFont();
+            const FieldFont& named = font ? *font : helv;
+
+            PdfObject* widget = doc.GetObjects().CreateObject("Annot");
+            PdfDictionary& d = widget->GetDictionary();
+            d.AddKey(PdfName("Subtype"), PdfName("Widget"));
+            d.AddKey(PdfName("FT"), PdfName("Tx"));
+            d.AddKey(PdfName("T"), textString(field.name));
+            PdfArray rect;
+            rect.push_back(PdfObject(left));
+            rect.push_back(PdfObject(bottom));
+            rect.push_back(PdfObject(left + width));
+            rect.push_back(PdfObject(bottom + height));
+            d.AddKey(PdfName("Rect"), rect);
+            d.AddKey(PdfName("F"), PdfObject(pdf_int64(printFlag)));
+            d.AddKey(PdfName("P"), page->GetObject()->Reference());
+            d.AddKey(PdfName("DA"), PdfString((named.resourceName + ' ' + number(field.fontSize) + " Tf 0 g").toStdString()));
+            if (field.multiLine)
+                d.AddKey(PdfName("Ff"), PdfObject(pdf_int64(multiLineFlag)));
+            if (field.maxLength > 0)
+                d.AddKey(PdfName("MaxLen"), PdfObject(pdf_int64(field.maxLength)));
+            if (!field.value.isEmpty()) {
+                d.AddKey(PdfName("V"), textString(field.value));
+                if (font) {
+                    PdfObject* appearance = doc.GetObjects().CreateObject("XObject");
+                    PdfDictionary& a = appearance->GetDictionary();
+                    a.AddKey(PdfName("Subtype"), PdfName("Form"));
+                    PdfArray box;
+                    box.push_back(PdfObject(0.0));
+                    box.push_back(PdfObject(0.0));
+                    box.push_back(PdfObject(width));
+                    box.push_back(PdfObject(height));
+                    a.AddKey(PdfName("BBox"), box);
+                    PdfDictionary resourceFonts;
+                    resourceFonts.AddKey(PdfName(font->resourceName.mid(1).toStdString()),
+                                         font->font->GetObject()->Reference());
+                    PdfDictionary resources;
+                    resources.AddKey(PdfName("Font"), resourceFonts);
+                    a.AddKey(PdfName("Resources"), resources);
+                    const QByteArray content = appearanceStream(field, *font, width, height);
+                    appearance->GetStream()->Set(content.constData(), content.size());
+                    PdfDictionary states;
+                    states.AddKey(PdfName("N"), appearance->Reference());
+                    d.AddKey(PdfName("AP"), states);
+                }
+            }
+            appendTo(page->GetObject(), "Annots", widget->Reference());
+            appendTo(form, "Fields", widget->Reference());
+        }
+        if (!form->GetDictionary().HasKey(PdfName("Fields")))
+            form->GetDictionary().AddKey(PdfName("Fields"), PdfArray());
+
+        PdfDictionary resources;
+        if (PdfObject* dr = form->GetIndirectKey(PdfName("DR")); dr && dr->IsDictionary())
+            resources = dr->GetDictionary();
+        resources.AddKey(PdfName("Font"), fonts);
+        form->GetDictionary().AddKey(PdfName("DR"), resources);
+        form->GetDictionary().AddKey(PdfName("DA"), PdfString("/Helv 0 Tf 0 g"));
+        form->GetDictionary().AddKey(PdfName("NeedAppearances"), PdfObject(true));
+        QByteArray out = document.bytes();
+        fallback.reset(); // after writing: the document refers to its objects until then
+        return out;
+    } catch (const PdfError& e) {
+        throw failure(e.what());
+    }
+}
+
+QByteArray enableNeedAppearances(const QByteArray& pdf)
+{
+    quietPodofo();
+    try {
+        LoadedPdf document(pdf);
+        document.acroForm()->GetDictionary().AddKey(PdfName("NeedAppearances"), PdfObject(true));
+        return document.bytes();
+    } catch (const PdfError& e) {
+        throw failure(e.what());
+    }
+}
+
+} // namespace tavrel::pdf

@@ -1,0 +1,32 @@
+#pragma once
+
+// The part of a PDF that Qt does not write: AcroForm text fields. PoDoFo opens the
+// finished document, adds the fields and writes it anew.
+
+#include "formats/pdf/pdf_writer.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace tavrel::pdf {
+
+// Adds the fields to the document and sets /NeedAppearances. Each field gets the
+// default appearance Helvetica ("/Helv <size> Tf 0 g") with the font in the form's /DR,
+// the print flag, /MaxLen when limited, the multi-line flag when asked, and, when it
+// holds a value, an appearance stream of its own for viewers that ignore
+// NeedAppearances. A value with letters outside Helvetica's Windows-1252 set is drawn
+// with `fallbackFont` (TrueType data, embedded whole so that viewers can redraw any
+// edit); without one such a field has no appearance stream of its own. Throws
+// ExportException when the document cannot be read or written.
+QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& fields,
+                         const QByteArray& fallbackFont);
+
+// Looks up /AcroForm in the catalogue, creates an empty one when it is missing and sets
+// its /NeedAppearances to true, keeping everything else.
+QByteArray enableNeedAppearances(const QByteArray& pdf);
+
+// Whether Helvetica with the Windows-1252 ("WinAnsi") encoding can show the text.
+bool fitsWinAnsi(const QString& text);
+
+} // namespace tavrel::pdf

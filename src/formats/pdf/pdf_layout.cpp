@@ -1,0 +1,946 @@
+#include "formats/pdf/pdf_layout.h"
+
+#include <QGlyphRun>
+#include <QPageSize>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tavrel::pdf::detail {
+
+// A shaped text kept as its glyphs: far smaller than the layout it came from, and
+// drawn without shaping it again.
+struct ShapedText {
+    struct Run {
+        QGlyphRun glyphs;
+        QColor colour;
+    };
+    struct Line {
+        double top = 0;
+        double bottom = 0;
+        int textStart = 0;
+        int textLength = 0;
+        std::vector<Run> runs;
+    };
+    QString text;
+    std::vector<Line> lines;
+};
+
+namespace {
+
+// Lets a measurement that differs from the available room only by rounding still fit.
+constexpr double tolerance = 1e-6;
+constexpr double unlimitedWidth = 1e6;
+
+template <typename... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+template <typename... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+Qt::Alignment toQt(HAlign align)
+{
+    switch (align) {
+    case HAlign::left:
+        return Qt::AlignLeft;
+    case HAlign::centre:
+        return Qt::AlignHCenter;
+    case HAlign::right:
+        return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+double alignOffset(VAlign align, double free)
+{
+    if (free <= 0)
+        return 0;
+    switch (align) {
+    case VAlign::top:
+        return 0;
+    case VAlign::middle:
+        return free / 2;
+    case VAlign::bottom:
+        return free;
+    }
+    return 0;
+}
+
+QString plainText(const Text& text)
+{
+    QString joined;
+    for (const Span& span : text.spans)
+        joined += span.text;
+    joined.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return joined;
+}
+
+// Shapes the text; with `wrap` its lines break at `width`.
+std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap, LayoutContext& context)
+{
+    const TextStyle first = text.spans.empty() ? TextStyle() : text.spans.front().style;
+    auto layout = std::make_unique<QTextLayout>(plainText(text), context.font(first), context.device());
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setAlignment(toQt(text.align));
+    option.setUseDesignMetrics(true);
+    layout->setTextOption(option);
+    if (text.spans.size() > 1) {
+        QList<QTextLayout::FormatRange> ranges;
+        int start = 0;
+        for (const Span& span : text.spans) {
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = int(span.text.size());
+            range.format.setFont(context.font(span.style));
+            range.format.setForeground(span.style.colour);
+            ranges << range;
+            start += range.length;
+        }
+        layout->setFormats(ranges);
+    }
+    layout->beginLayout();
+    double y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(std::max(0.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout->endLayout();
+    return layout;
+}
+
+std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, bool wrap, LayoutContext& context)
+{
+    const std::unique_ptr<QTextLayout> layout = shapeText(text, width, wrap, context);
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->text = layout->text();
+    shaped->lines.reserve(std::size_t(layout->lineCount()));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        ShapedText::Line out{line.y(), line.y() + line.height(), line.textStart(), line.textLength(), {}};
+        if (text.spans.size() <= 1) {
+            const QColor colour = text.spans.empty() ? QColor(Qt::black) : text.spans.front().style.colour;
+            for (const QGlyphRun& run : line.glyphRuns())
+                out.runs.push_back({run, colour});
+        } else {
+            // Each span keeps its colour: its glyphs are taken span by span.
+            int start = 0;
+            for (const Span& span : text.spans) {
+                const int end = start + int(span.text.size());
+                const int from = std::max(start, out.textStart);
+                const int to = std::min(end, out.textStart + out.textLength);
+                if (from < to)
+                    for (const QGlyphRun& run : line.glyphRuns(from, to - from))
+                        out.runs.push_back({run, span.style.colour});
+                start = end;
+            }
+        }
+        shaped->lines.push_back(std::move(out));
+    }
+    return shaped;
+}
+
+// Single-span texts of equal style, width and text are shaped once per document.
+std::shared_ptr<const ShapedText> shape(const Text& text, double width, bool wrap, LayoutContext& context)
+{
+    if (text.spans.size() != 1)
+        return shapeUncached(text, width, wrap, context);
+    const Span& span = text.spans.front();
+    QString key;
+    key.reserve(span.text.size() + 48);
+    for (qint64 part : {qint64(context.fontKey(span.style)), qint64(span.style.colour.rgba()),
+                        qint64(std::llround(width * 100)), qint64(text.align), qint64(wrap)})
+        key += QString::number(part) + QLatin1Char(' ');
+    key += span.text;
+    std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
+    if (!cached)
+        cached = shapeUncached(text, width, wrap, context);
+    return cached;
+}
+
+class SpacerFrag final : public Frag {
+public:
+    using Frag::Frag;
+    void paint(PaintContext&, QPointF) const override {}
+    std::optional<Split> split(double available, bool) const override
+    {
+        // Space at the end of a page is not carried over.
+        return Split{std::make_shared<SpacerFrag>(std::max(0.0, available)), nullptr};
+    }
+};
+
+class PageBreakFrag final : public Frag {
+public:
+    PageBreakFrag() : Frag(0) {}
+    void paint(PaintContext&, QPointF) const override {}
+    bool isPageBreak() const override { return true; }
+};
+
+class RuleFrag final : public Frag {
+public:
+    RuleFrag(double width, const Rule& rule) : Frag(rule.thickness), m_width(width), m_colour(rule.colour) {}
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        context.shapes().fillRect(QRectF(topLeft, QSizeF(m_width, height())), m_colour);
+    }
+
+private:
+    double m_width;
+    QColor m_colour;
+};
+
+class TextFrag final : public Frag {
+public:
+    TextFrag(std::shared_ptr<const ShapedText> shaped, std::size_t first, std::size_t end)
+        : Frag(end > first ? shaped->lines[end - 1].bottom - shaped->lines[first].top : 0),
+          m_shaped(std::move(shaped)),
+          m_first(first),
+          m_end(end)
+    {
+    }
+
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        if (m_end <= m_first)
+            return;
+        const QPointF origin = topLeft - QPointF(0, m_shaped->lines[m_first].top);
+        for (std::size_t i = m_first; i < m_end; ++i)
+            for (const ShapedText::Run& run : m_shaped->lines[i].runs)
+                context.drawGlyphs(run.glyphs, origin, run.colour);
+        if (context.texts()) {
+            const ShapedText::Line& first = m_shaped->lines[m_first];
+            const ShapedText::Line& last = m_shaped->lines[m_end - 1];
+            QString shown = m_shaped->text.mid(first.textStart, last.textStart + last.textLength - first.textStart);
+            // A piece that ends at a line break does not show the break.
+            if (shown.endsWith(QChar::LineSeparator))
+                shown.chop(1);
+            shown.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            context.texts()->append(shown);
+        }
+    }
+
+    std::optional<Split> split(double available, bool force) const override
+    {
+        const std::vector<ShapedText::Line>& lines = m_shaped->lines;
+        const double top = lines[m_first].top;
+        std::size_t end = m_first;
+        while (end < m_end && lines[end].bottom - top <= available + tolerance)
+            ++end;
+        if (end == m_first) {
+            if (!force || m_end - m_first < 2)
+                return std::nullopt;
+            end = m_first + 1;
+        }
+        if (end >= m_end)
+            return std::nullopt;
+        return Split{std::make_shared<TextFrag>(m_shaped, m_first, end), std::make_shared<TextFrag>(m_shaped, end, m_end)};
+    }
+
+private:
+    std::shared_ptr<const ShapedText> m_shaped;
+    std::size_t m_first;
+    std::size_t m_end;
+};
+
+class FieldFrag final : public Frag {
+public:
+    FieldFrag(TextField field, double width, double height)
+        : Frag(height), m_field(std::move(field)), m_width(width)
+    {
+    }
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        context.placeField({m_field, context.page(), QRectF(topLeft, QSizeF(m_width, height()))});
+    }
+
+private:
+    TextField m_field;
+    double m_width;
+};
+
+class ColumnFrag final : public Frag {
+public:
+    ColumnFrag(std::vector<FragPtr> children, double spacing)
+        : Frag(totalHeight(children, spacing)), m_children(std::move(children)), m_spacing(spacing)
+    {
+    }
+
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        double y = 0;
+        for (const FragPtr& child : m_children) {
+            child->paint(context, topLeft + QPointF(0, y));
+            y += child->height() + m_spacing;
+        }
+    }
+
+    std::optional<Split> split(double available, bool force) const override
+    {
+        double y = 0;
+        for (std::size_t i = 0; i < m_children.size(); ++i) {
+            const FragPtr& child = m_children[i];
+            if (y + child->height() <= available + tolerance) {
+                y += child->height() + m_spacing;
+                continue;
+            }
+            std::optional<Split> part;
+            if (available - y > 0)
+                part = child->split(available - y, force && i == 0);
+            if (!part && i == 0)
+                return std::nullopt;
+            std::vector<FragPtr> head(m_children.begin(), m_children.begin() + std::ptrdiff_t(i));
+            std::vector<FragPtr> tail;
+            if (part) {
+                head.push_back(part->head);
+                if (part->tail)
+                    tail.push_back(part->tail);
+            } else {
+                tail.push_back(child);
+            }
+            tail.insert(tail.end(), m_children.begin() + std::ptrdiff_t(i) + 1, m_children.end());
+            FragPtr tailFrag = tail.empty() ? nullptr : std::make_shared<ColumnFrag>(std::move(tail), m_spacing);
+            return Split{std::make_shared<ColumnFrag>(std::move(head), m_spacing), std::move(tailFrag)};
+        }
+        return std::nullopt;
+    }
+
+private:
+    static double totalHeight(const std::vector<FragPtr>& children, double spacing)
+    {
+        double total = 0;
+        for (const FragPtr& child : children)
+            total += child->height();
+        if (children.size() > 1)
+            total += spacing * double(children.size() - 1);
+        return total;
+    }
+
+    std::vector<FragPtr> m_children;
+    double m_spacing;
+};
+
+class RowFrag final : public Frag {
+public:
+    struct Placed {
+        FragPtr frag;
+        QPointF offset;
+    };
+    RowFrag(std::vector<Placed> items, double height) : Frag(height), m_items(std::move(items)) {}
+
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        for (const Placed& item : m_items)
+            item.frag->paint(context, topLeft + item.offset);
+    }
+
+private:
+    std::vector<Placed> m_items;
+};
+
+struct BoxLook {
+    Edges padding;
+    double borderWidth = 0;
+    QColor borderColour;
+    double cornerRadius = 0;
+    std::optional<QColor> fill;
+
+    double insetLeft() const { return borderWidth + padding.left; }
+    double insetTop() const { return borderWidth + padding.top; }
+    double insetRight() const { return borderWidth + padding.right; }
+    double insetBottom() const { return borderWidth + padding.bottom; }
+};
+
+class BoxFrag final : public Frag {
+public:
+    BoxFrag(FragPtr content, double width, BoxLook look)
+        : Frag(content->height() + look.insetTop() + look.insetBottom()),
+          m_content(std::move(content)),
+          m_width(width),
+          m_look(std::move(look))
+    {
+    }
+
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        QPainter& p = context.shapes();
+        if (m_look.fill || m_look.borderWidth > 0) {
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            if (m_look.borderWidth > 0)
+                p.setPen(QPen(m_look.borderColour, m_look.borderWidth));
+            else
+                p.setPen(Qt::NoPen);
+            p.setBrush(m_look.fill ? QBrush(*m_look.fill) : QBrush(Qt::NoBrush));
+            const double half = m_look.borderWidth / 2;
+            const QRectF frame = QRectF(topLeft, QSizeF(m_width, height())).adjusted(half, half, -half, -half);
+            if (m_look.cornerRadius > 0)
+                p.drawRoundedRect(frame, m_look.cornerRadius, m_look.cornerRadius);
+            else
+                p.drawRect(frame);
+            p.restore();
+        }
+        m_content->paint(context, topLeft + QPointF(m_look.insetLeft(), m_look.insetTop()));
+    }
+
+    std::optional<Split> split(double available, bool force) const override
+    {
+        const double inner = available - m_look.insetTop() - m_look.insetBottom();
+        if (inner <= 0)
+            return std::nullopt;
+        std::optional<Split> part = m_content->split(inner, force);
+        if (!part)
+            return std::nullopt;
+        FragPtr tail = part->tail ? std::make_shared<BoxFrag>(part->tail, m_width, m_look) : nullptr;
+        return Split{std::make_shared<BoxFrag>(part->head, m_width, m_look), std::move(tail)};
+    }
+
+private:
+    FragPtr m_content;
+    double m_width;
+    BoxLook m_look;
+};
+
+// Tables: the rows are laid out once and shared; a piece of a table on one page is a
+// range of them, behind the header rows.
+struct LaidCell {
+    FragPtr content;
+    Edges padding;
+    VAlign align = VAlign::top;
+    std::optional<QColor> fill;
+};
+
+struct LaidRow {
+    std::vector<LaidCell> cells;
+    std::optional<QColor> fill;
+    double height = 0;
+};
+
+struct LaidTable {
+    std::vector<double> columnX; // left edge of every column, and the right edge of the last
+    double borderWidth = 0;
+    QColor borderColour;
+    std::vector<LaidRow> header;
+    double headerHeight = 0;
+    std::vector<LaidRow> rows;
+    std::vector<double> rowTops; // running sum of row heights, one more than rows
+};
+
+using RowPtr = std::shared_ptr<const LaidRow>;
+
+FragPtr emptyFrag()
+{
+    return std::make_shared<SpacerFrag>(0);
+}
+
+// Cuts one row between the lines of its cells: the last resort for a row higher than a
+// page.
+std::optional<std::pair<RowPtr, RowPtr>> splitRow(const LaidRow& row, double available)
+{
+    auto head = std::make_shared<LaidRow>();
+    auto tail = std::make_shared<LaidRow>();
+    head->fill = tail->fill = row.fill;
+    head->height = available;
+    for (const LaidCell& cell : row.cells) {
+        const double room = available - cell.padding.top - cell.padding.bottom;
+        LaidCell headCell = cell;
+        LaidCell tailCell = cell;
+        if (cell.content->height() <= room + tolerance) {
+            tailCell.content = emptyFrag();
+        } else {
+            std::optional<Split> part = room > 0 ? cell.content->split(room, true) : std::nullopt;
+            if (!part)
+                return std::nullopt;
+            headCell.content = part->head;
+            tailCell.content = part->tail ? part->tail : emptyFrag();
+        }
+        headCell.align = tailCell.align = VAlign::top;
+        tail->height = std::max(tail->height, tailCell.content->height() + cell.padding.top + cell.padding.bottom);
+        head->cells.push_back(std::move(headCell));
+        tail->cells.push_back(std::move(tailCell));
+    }
+    return std::make_pair(RowPtr(head), RowPtr(tail));
+}
+
+class TableFrag final : public Frag {
+public:
+    TableFrag(std::shared_ptr<const LaidTable> table, std::size_t begin, std::size_t end, RowPtr leading)
+        : Frag(table->headerHeight + (leading ? leading->height : 0) + table->rowTops[end] - table->rowTops[begin]),
+          m_table(std::move(table)),
+          m_begin(begin),
+          m_end(end),
+          m_leading(std::move(leading))
+    {
+    }
+
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        std::vector<double> bottoms;
+        double y = topLeft.y();
+        auto paintOne = [&](const LaidRow& row) {
+            paintRow(context, row, topLeft.x(), y);
+            y += row.height;
+            bottoms.push_back(y);
+        };
+        for (const LaidRow& row : m_table->header)
+            paintOne(row);
+        if (m_leading)
+            paintOne(*m_leading);
+        for (std::size_t i = m_begin; i < m_end; ++i)
+            paintOne(m_table->rows[i]);
+        if (m_table->borderWidth <= 0 || bottoms.empty())
+            return;
+        // The lines of the whole piece at once: one per row edge, one per column edge.
+        QPainter& p = context.shapes();
+        QPen pen(m_table->borderColour, m_table->borderWidth);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        const std::vector<double>& x = m_table->columnX;
+        const double left = topLeft.x() + x.front();
+        const double right = topLeft.x() + x.back();
+        p.drawLine(QPointF(left, topLeft.y()), QPointF(right, topLeft.y()));
+        for (double bottom : bottoms)
+            p.drawLine(QPointF(left, bottom), QPointF(right, bottom));
+        for (double edge : x)
+            p.drawLine(QPointF(topLeft.x() + edge, topLeft.y()), QPointF(topLeft.x() + edge, y));
+    }
+
+    std::optional<Split> split(double available, bool force) const override
+    {
+        double room = available - m_table->headerHeight;
+        if (room <= 0)
+            return std::nullopt;
+        RowPtr leading = m_leading;
+        if (leading && leading->height > room + tolerance) {
+            if (!force)
+                return std::nullopt;
+            auto parts = splitRow(*leading, room);
+            if (!parts)
+                return std::nullopt;
+            return Split{std::make_shared<TableFrag>(m_table, m_begin, m_begin, parts->first),
+                         std::make_shared<TableFrag>(m_table, m_begin, m_end, parts->second)};
+        }
+        if (leading)
+            room -= leading->height;
+        const std::vector<double>& tops = m_table->rowTops;
+        // The first row that no longer fits.
+        const double limit = tops[m_begin] + room + tolerance;
+        auto it = std::upper_bound(tops.begin() + std::ptrdiff_t(m_begin) + 1, tops.begin() + std::ptrdiff_t(m_end) + 1, limit);
+        const std::size_t fitting = std::size_t(it - tops.begin()) - 1;
+        if (fitting > m_begin || leading) {
+            FragPtr tail = fitting < m_end ? std::make_shared<TableFrag>(m_table, fitting, m_end, nullptr) : nullptr;
+            return Split{std::make_shared<TableFrag>(m_table, m_begin, fitting, leading), std::move(tail)};
+        }
+        if (!force || m_begin >= m_end)
+            return std::nullopt;
+        auto parts = splitRow(m_table->rows[m_begin], room);
+        if (!parts)
+            return std::nullopt;
+        return Split{std::make_shared<TableFrag>(m_table, m_begin, m_begin, parts->first),
+                     std::make_shared<TableFrag>(m_table, m_begin + 1, m_end, parts->second)};
+    }
+
+private:
+    void paintRow(PaintContext& context, const LaidRow& row, double left, double top) const
+    {
+        QPainter& p = context.shapes();
+        const std::vector<double>& x = m_table->columnX;
+        if (row.fill)
+            p.fillRect(QRectF(left + x.front(), top, x.back() - x.front(), row.height), *row.fill);
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const LaidCell& cell = row.cells[c];
+            const QRectF box(left + x[c], top, x[c + 1] - x[c], row.height);
+            if (cell.fill)
+                p.fillRect(box, *cell.fill);
+            const double free = row.height - cell.padding.top - cell.padding.bottom - cell.content->height();
+            cell.content->paint(context, QPointF(box.left() + cell.padding.left,
+                                                 top + cell.padding.top + alignOffset(cell.align, free)));
+        }
+    }
+
+    std::shared_ptr<const LaidTable> m_table;
+    std::size_t m_begin;
+    std::size_t m_end;
+    RowPtr m_leading;
+};
+
+FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
+{
+    auto table = std::make_shared<LaidTable>();
+    std::vector<double> weights = source.columnWeights;
+    std::size_t columns = weights.size();
+    if (columns == 0) {
+        for (const TableRow& row : source.headerRows)
+            columns = std::max(columns, row.cells.size());
+        for (const TableRow& row : source.rows)
+            columns = std::max(columns, row.cells.size());
+        weights.assign(columns, 1.0);
+    }
+    const double totalWeight = std::accumulate(weights.begin(), weights.end(), 0.0);
+    table->columnX.push_back(0);
+    for (double weight : weights)
+        table->columnX.push_back(table->columnX.back() + (totalWeight > 0 ? width * weight / totalWeight : 0));
+    table->borderWidth = source.borderWidth;
+    table->borderColour = source.borderColour;
+
+    auto layoutRow = [&](const TableRow& row) {
+        LaidRow laid;
+        laid.fill = row.fill;
+        laid.height = row.minHeight;
+        laid.cells.reserve(columns);
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Cell* cellSource = c < row.cells.size() ? &row.cells[c] : nullptr;
+            LaidCell cell;
+            cell.padding = cellSource && cellSource->padding ? *cellSource->padding : source.cellPadding;
+            cell.align = cellSource && cellSource->align ? *cellSource->align : source.align;
+            cell.fill = cellSource ? cellSource->fill : std::nullopt;
+            const double inner = table->columnX[c + 1] - table->columnX[c] - cell.padding.left - cell.padding.right;
+            cell.content = cellSource ? layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context) : emptyFrag();
+            laid.height = std::max(laid.height, cell.content->height() + cell.padding.top + cell.padding.bottom);
+            laid.cells.push_back(std::move(cell));
+        }
+        return laid;
+    };
+    for (const TableRow& row : source.headerRows) {
+        table->header.push_back(layoutRow(row));
+        table->headerHeight += table->header.back().height;
+    }
+    // All on the calling thread: the glyphs refer to font engines of the thread that
+    // shaped them, and Qt ends those with their thread.
+    table->rows.reserve(source.rows.size());
+    for (const TableRow& row : source.rows)
+        table->rows.push_back(layoutRow(row));
+    table->rowTops.reserve(source.rows.size() + 1);
+    table->rowTops.push_back(0);
+    for (const LaidRow& row : table->rows)
+        table->rowTops.push_back(table->rowTops.back() + row.height);
+    const std::size_t count = table->rows.size();
+    return std::make_shared<TableFrag>(std::move(table), 0, count, nullptr);
+}
+
+FragPtr layoutRowBlock(const Row& row, double width, LayoutContext& context)
+{
+    const std::size_t n = row.items.size();
+    std::vector<double> widths(n, 0);
+    double fixed = 0;
+    double natural = 0;
+    double weights = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const RowItem& item = row.items[i];
+        switch (item.sizing) {
+        case RowItem::Sizing::fixed:
+            widths[i] = item.amount;
+            fixed += item.amount;
+            break;
+        case RowItem::Sizing::content:
+            for (const Block& block : item.content)
+                widths[i] = std::max(widths[i], naturalWidth(block, context));
+            natural += widths[i];
+            break;
+        case RowItem::Sizing::share:
+            weights += item.amount;
+            break;
+        }
+    }
+    double free = width - fixed - natural;
+    if (free < 0 && natural > 0) {
+        // Too wide: the entries sized by their content give way and wrap.
+        const double factor = std::max(0.0, width - fixed) / natural;
+        for (std::size_t i = 0; i < n; ++i)
+            if (row.items[i].sizing == RowItem::Sizing::content)
+                widths[i] *= factor;
+        free = 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (row.items[i].sizing == RowItem::Sizing::share)
+            widths[i] = weights > 0 ? std::max(0.0, free) * row.items[i].amount / weights : 0;
+
+    std::vector<RowFrag::Placed> placed;
+    double x = 0;
+    double height = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!row.items[i].content.empty()) {
+            FragPtr frag = layoutBlocks(row.items[i].content, widths[i], 0, context);
+            height = std::max(height, frag->height());
+            placed.push_back({std::move(frag), QPointF(x, 0)});
+        }
+        x += widths[i];
+    }
+    for (RowFrag::Placed& item : placed)
+        item.offset.setY(alignOffset(row.align, height - item.frag->height()));
+    return std::make_shared<RowFrag>(std::move(placed), height);
+}
+
+} // namespace
+
+std::optional<Split> Frag::split(double, bool) const
+{
+    return std::nullopt;
+}
+
+QPainter& PaintContext::shapes()
+{
+    flush();
+    return *m_painter;
+}
+
+void PaintContext::drawGlyphs(const QGlyphRun& run, QPointF offset, const QColor& colour)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    if (glyphs.isEmpty())
+        return;
+    // Underlined or right-to-left runs go as they are: Qt draws their decoration.
+    if (run.underline() || run.overline() || run.strikeOut() || run.isRightToLeft()) {
+        QPainter& p = shapes();
+        p.setPen(colour);
+        p.drawGlyphRun(offset, run);
+        return;
+    }
+    const QRawFont font = run.rawFont();
+    auto batch = std::find_if(m_batches.begin(), m_batches.end(),
+                              [&](const Batch& b) { return b.colour == colour && b.font == font; });
+    if (batch == m_batches.end()) {
+        m_batches.push_back({font, colour, {}, {}});
+        batch = m_batches.end() - 1;
+    }
+    batch->glyphs.append(glyphs);
+    for (const QPointF& position : run.positions())
+        batch->positions.append(position + offset);
+}
+
+void PaintContext::flush()
+{
+    for (Batch& batch : m_batches) {
+        QGlyphRun run;
+        run.setRawFont(batch.font);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        m_painter->setPen(batch.colour);
+        m_painter->drawGlyphRun(QPointF(0, 0), run);
+    }
+    m_batches.clear();
+}
+
+LayoutContext::LayoutContext(QPaintDevice* device, Theme theme) : m_device(device), m_theme(std::move(theme)) {}
+
+double LayoutContext::sizeOf(const TextStyle& style) const
+{
+    return style.size > 0 ? style.size : m_theme.fontSize;
+}
+
+quint64 LayoutContext::fontKey(const TextStyle& style) const
+{
+    return (quint64(std::llround(sizeOf(style) * 100)) << 3) | (style.bold ? 1u : 0u) | (style.italic ? 2u : 0u)
+        | (style.underline ? 4u : 0u);
+}
+
+QFont LayoutContext::font(const TextStyle& style)
+{
+    const double size = sizeOf(style);
+    const quint64 key = fontKey(style);
+    auto found = m_fonts.constFind(key);
+    if (found != m_fonts.constEnd())
+        return *found;
+    QFont font;
+    if (!m_theme.fontFamily.isEmpty())
+        font.setFamily(m_theme.fontFamily);
+    font.setPointSizeF(size);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    m_fonts.insert(key, font);
+    return font;
+}
+
+FragPtr layoutBlock(const Block& block, double width, LayoutContext& context)
+{
+    return std::visit(
+        Overloaded{
+            [&](const Text& text) -> FragPtr {
+                auto shaped = shape(text, width, true, context);
+                const std::size_t lines = shaped->lines.size();
+                return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
+            },
+            [&](const Spacer& spacer) -> FragPtr { return std::make_shared<SpacerFrag>(spacer.height); },
+            [&](const Rule& rule) -> FragPtr { return std::make_shared<RuleFrag>(width, rule); },
+            [&](const PageBreak&) -> FragPtr { return std::make_shared<PageBreakFrag>(); },
+            [&](const Field& field) -> FragPtr {
+                return std::make_shared<FieldFrag>(field.field, field.width.value_or(width), field.height);
+            },
+            [&](const Box& box) -> FragPtr {
+                BoxLook look{box.padding, box.borderWidth, box.borderColour, box.cornerRadius, box.fill};
+                const double inner = width - look.insetLeft() - look.insetRight();
+                return std::make_shared<BoxFrag>(layoutBlocks(box.content, std::max(0.0, inner), 0, context), width,
+                                                 std::move(look));
+            },
+            [&](const Column& column) -> FragPtr { return layoutBlocks(column.children, width, column.spacing, context); },
+            [&](const Row& row) -> FragPtr { return layoutRowBlock(row, width, context); },
+            [&](const Table& table) -> FragPtr { return layoutTable(table, width, context); },
+        },
+        block.node);
+}
+
+FragPtr layoutBlocks(const Blocks& blocks, double width, double spacing, LayoutContext& context)
+{
+    if (blocks.size() == 1)
+        return layoutBlock(blocks.front(), width, context);
+    std::vector<FragPtr> children;
+    children.reserve(blocks.size());
+    for (const Block& block : blocks)
+        children.push_back(layoutBlock(block, width, context));
+    return std::make_shared<ColumnFrag>(std::move(children), spacing);
+}
+
+double naturalWidth(const Block& block, LayoutContext& context)
+{
+    return std::visit(
+        Overloaded{
+            [&](const Text& text) {
+                auto layout = shapeText(text, unlimitedWidth, false, context);
+                double widest = 0;
+                for (int i = 0; i < layout->lineCount(); ++i)
+                    widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+                return std::ceil(widest * 100) / 100;
+            },
+            [&](const Field& field) { return field.width.value_or(0.0); },
+            [&](const Box& box) {
+                double widest = 0;
+                for (const Block& child : box.content)
+                    widest = std::max(widest, naturalWidth(child, context));
+                return widest + 2 * box.borderWidth + box.padding.left + box.padding.right;
+            },
+            [&](const Column& column) {
+                double widest = 0;
+                for (const Block& child : column.children)
+                    widest = std::max(widest, naturalWidth(child, context));
+                return widest;
+            },
+            [&](const Row& row) {
+                double total = 0;
+                for (const RowItem& item : row.items) {
+                    if (item.sizing == RowItem::Sizing::fixed) {
+                        total += item.amount;
+                        continue;
+                    }
+                    double widest = 0;
+                    for (const Block& child : item.content)
+                        widest = std::max(widest, naturalWidth(child, context));
+                    total += widest;
+                }
+                return total;
+            },
+            [&](const auto&) { return 0.0; },
+        },
+        block.node);
+}
+
+QSizeF a4Points(Orientation orientation)
+{
+    // Qt's PDF pages are whole points: 595 x 842.
+    const QSize portrait = QPageSize(QPageSize::A4).sizePoints();
+    return orientation == Orientation::portrait ? QSizeF(portrait) : QSizeF(portrait.height(), portrait.width());
+}
+
+double footerLineHeight(const TextStyle& style, LayoutContext& context)
+{
+    auto layout = shapeText(Text{{Span{QStringLiteral("Seite 1"), style}}, HAlign::left}, unlimitedWidth, false, context);
+    return layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
+}
+
+void paintFooterText(const QString& text, const TextStyle& style, HAlign align, double width,
+                     LayoutContext& context, PaintContext& paint, QPointF topLeft)
+{
+    if (text.isEmpty())
+        return;
+    auto shaped = shape(Text{{Span{text, style}}, align}, width, false, context);
+    const std::size_t lines = shaped->lines.size();
+    TextFrag(std::move(shaped), 0, lines).paint(paint, topLeft);
+}
+
+SectionLayout layoutSectionFrame(const Section& section, LayoutContext& context)
+{
+    SectionLayout frame;
+    frame.section = &section;
+    frame.pageSize = a4Points(section.frame.orientation);
+    const QMarginsF& margins = section.frame.margins;
+    const double width = frame.pageSize.width() - margins.left() - margins.right();
+    frame.header = layoutBlocks(section.header, width, 0, context);
+    frame.bodyTop = margins.top() + frame.header->height();
+    frame.bodyBottom = frame.pageSize.height() - margins.bottom();
+    if (section.footer) {
+        frame.footerHeight = footerLineHeight(section.footer->style, context);
+        frame.bodyBottom -= frame.footerHeight + section.footer->spacing;
+    }
+    return frame;
+}
+
+std::vector<PageLayout> paginate(const SectionLayout& frame, LayoutContext& context)
+{
+    const Section& section = *frame.section;
+    const double width = frame.pageSize.width() - section.frame.margins.left() - section.frame.margins.right();
+    std::vector<PageLayout> pages;
+    pages.push_back({&frame, {}});
+    double y = frame.bodyTop;
+    bool pageEnded = false;
+    auto startPageIfEnded = [&] {
+        if (!pageEnded)
+            return;
+        pages.push_back({&frame, {}});
+        y = frame.bodyTop;
+        pageEnded = false;
+    };
+    auto place = [&](FragPtr frag) {
+        startPageIfEnded();
+        pages.back().body.push_back({frag, y});
+        y += frag->height();
+    };
+
+    for (const Block& block : section.body) {
+        FragPtr frag = layoutBlock(block, width, context);
+        if (frag->isPageBreak()) {
+            if (!pages.back().body.empty())
+                pageEnded = true;
+            continue;
+        }
+        while (frag) {
+            startPageIfEnded();
+            const double room = frame.bodyBottom - y;
+            if (frag->height() <= room + tolerance) {
+                place(frag);
+                break;
+            }
+            const bool pageEmpty = pages.back().body.empty();
+            std::optional<Split> part;
+            if (room > 0)
+                part = frag->split(room, false);
+            if (!part && pageEmpty && room > 0)
+                part = frag->split(room, true);
+            if (part && part->head->height() <= 0 && part->tail && part->tail->height() >= frag->height())
+                part.reset(); // no progress
+            if (part) {
+                place(part->head);
+                frag = part->tail;
+                pageEnded = true;
+                continue;
+            }
+            if (!pageEmpty) {
+                pageEnded = true;
+                continue;
+            }
+            // Nothing fits on an empty page and the piece cannot be divided: it goes on
+            // this page and runs over its end.
+            place(frag);
+            pageEnded = true;
+            frag = nullptr;
+        }
+    }
+    return pages;
+}
+
+} // namespace tavrel::pdf::detail

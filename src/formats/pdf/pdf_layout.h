@@ -1,0 +1,145 @@
+#pragma once
+
+// Inside the PDF writer: blocks laid out at a width become fragments of known height,
+// which the pagination places on pages and divides where a page ends.
+
+#include "formats/pdf/pdf_document.h"
+#include "formats/pdf/pdf_writer.h"
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QPointF>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace tavrel::pdf::detail {
+
+// Draws one page. Glyphs of one font and colour are gathered and handed to Qt as one
+// run: each run Qt draws costs a whole text object in the file, and a table page holds
+// thousands of cells. Shapes flush what was gathered first, so nothing is drawn out of
+// order.
+class PaintContext {
+public:
+    PaintContext(QPainter* painter, int page, std::vector<PlacedField>* fields, QStringList* texts)
+        : m_painter(painter), m_page(page), m_fields(fields), m_texts(texts)
+    {
+    }
+    ~PaintContext() { flush(); }
+    PaintContext(const PaintContext&) = delete;
+    PaintContext& operator=(const PaintContext&) = delete;
+
+    // The painter for anything but text.
+    QPainter& shapes();
+    void drawGlyphs(const QGlyphRun& run, QPointF offset, const QColor& colour);
+    void flush();
+
+    int page() const { return m_page; }
+    void placeField(const PlacedField& field) { m_fields->push_back(field); }
+    // Null when nobody asked for the texts.
+    QStringList* texts() const { return m_texts; }
+
+private:
+    struct Batch {
+        QRawFont font;
+        QColor colour;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    QPainter* m_painter;
+    int m_page;
+    std::vector<PlacedField>* m_fields;
+    QStringList* m_texts;
+    std::vector<Batch> m_batches;
+};
+
+class Frag;
+struct ShapedText;
+using FragPtr = std::shared_ptr<const Frag>;
+
+struct Split {
+    FragPtr head;
+    FragPtr tail; // null when nothing is left
+};
+
+// A laid-out piece: its height is fixed, its width was given when it was laid out.
+class Frag {
+public:
+    explicit Frag(double height) : m_height(height) {}
+    virtual ~Frag() = default;
+
+    double height() const { return m_height; }
+    virtual void paint(PaintContext& context, QPointF topLeft) const = 0;
+    // Divides the piece so that the head is at most `available` high. Without `force`
+    // it refuses when no good break fits (a table row would be cut, say); with `force`
+    // it cuts wherever it can. Null when it cannot be divided there at all.
+    virtual std::optional<Split> split(double available, bool force) const;
+    virtual bool isPageBreak() const { return false; }
+
+private:
+    double m_height;
+};
+
+// Fonts and the device whose resolution the measurements use (72 dpi: one unit is one
+// point).
+class LayoutContext {
+public:
+    LayoutContext(QPaintDevice* device, Theme theme);
+
+    QPaintDevice* device() const { return m_device; }
+    QFont font(const TextStyle& style);
+    double sizeOf(const TextStyle& style) const;
+    // Texts of one style shaped at one width, shared: lists repeat their cities,
+    // companies and dates many times over.
+    std::shared_ptr<const ShapedText>& shapedText(const QString& key) { return m_shaped[key]; }
+    quint64 fontKey(const TextStyle& style) const;
+
+private:
+    QPaintDevice* m_device;
+    Theme m_theme;
+    QHash<quint64, QFont> m_fonts;
+    QHash<QString, std::shared_ptr<const ShapedText>> m_shaped;
+};
+
+FragPtr layoutBlock(const Block& block, double width, LayoutContext& context);
+FragPtr layoutBlocks(const Blocks& blocks, double width, double spacing, LayoutContext& context);
+// The width a block takes when nothing constrains it (the longest line of a text).
+double naturalWidth(const Block& block, LayoutContext& context);
+
+// One page: its section's frame and the body pieces with their places.
+struct PlacedFrag {
+    FragPtr frag;
+    double y = 0;
+};
+
+struct SectionLayout {
+    const Section* section = nullptr;
+    QSizeF pageSize;
+    FragPtr header;
+    double footerHeight = 0;
+    double bodyTop = 0;
+    double bodyBottom = 0;
+};
+
+struct PageLayout {
+    const SectionLayout* section = nullptr;
+    std::vector<PlacedFrag> body;
+};
+
+QSizeF a4Points(Orientation orientation);
+SectionLayout layoutSectionFrame(const Section& section, LayoutContext& context);
+// Flows the section's body over as many pages as it needs.
+std::vector<PageLayout> paginate(const SectionLayout& frame, LayoutContext& context);
+// Lays out and paints one footer text at the given width.
+void paintFooterText(const QString& text, const TextStyle& style, HAlign align, double width,
+                     LayoutContext& context, PaintContext& paint, QPointF topLeft);
+double footerLineHeight(const TextStyle& style, LayoutContext& context);
+
+} // namespace tavrel::pdf::detail

@@ -1,0 +1,37 @@
+#pragma once
+
+// Turns a described document into PDF bytes. Qt lays out and draws the pages (texts
+// stay text, the fonts are embedded as subsets); PoDoFo then adds the form fields that
+// Qt cannot write. Safe to call off the window's thread once the fonts are registered.
+
+#include "formats/pdf/pdf_document.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QStringList>
+
+#include <vector>
+
+namespace tavrel::pdf {
+
+// Where a field ended up: its page (from 0) and its rectangle in points from the page's
+// top-left corner.
+struct PlacedField {
+    TextField field;
+    int page = 0;
+    QRectF rect;
+};
+
+// What the writer placed, for checks: the pages, the texts of each page in drawing
+// order (the spans of a text joined) and the fields.
+struct LayoutReport {
+    int pageCount = 0;
+    std::vector<QStringList> pageTexts;
+    std::vector<PlacedField> fields;
+};
+
+// Throws ExportException when the document cannot be written (a field name twice, a
+// writer failure).
+QByteArray writePdf(const Document& document, LayoutReport* report = nullptr);
+
+} // namespace tavrel::pdf

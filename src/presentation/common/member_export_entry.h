@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/state/provider.h"
+#include "data/database/tables.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace tavrel {
+
+// What a list hands to the member export.
+struct MemberExportRequest {
+    std::optional<QList<MemberData>> members; // none: every active member of the active mode
+    QString filenameBase;
+    std::optional<QString> title; // none: "OG Liste Export" or "WB Liste Export"
+    QStringList presetFilters;
+};
+
+QString memberExportTitle(const MemberExportRequest& request, const QString& mode);
+
+// Opens the member export over the screen of `from`. Until the export screen is built, a
+// page with its title says that it is not available yet.
+void openMemberExport(QWidget* from, state::ProviderContainer& container, const MemberExportRequest& request);
+
+} // namespace tavrel

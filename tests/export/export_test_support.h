@@ -1,0 +1,84 @@
+#pragma once
+
+// Helpers of the export tests: the outside tools and a document with every kind of
+// content the export documents use.
+
+#include "fileformats/file_format_support.h"
+#include "formats/pdf/pdf_document.h"
+#include "formats/pdf/pdf_fonts.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+namespace tavrel::testing {
+
+inline bool toolInstalled(const QString& path)
+{
+    return QFileInfo(path).isExecutable();
+}
+
+#define SKIP_WITHOUT_TOOL(path)                                                          \
+    if (!::tavrel::testing::toolInstalled(path))                                         \
+    GTEST_SKIP() << "not installed: " << QString(path).toStdString()
+
+inline const QString kPolishName = QStringLiteral("Łukasz Żółkiewski");
+inline const QString kTurkishName = QStringLiteral("Şükrü Çağlar");
+inline const QString kGermanText = QStringLiteral("Größe Übermaß Äpfel Öl Straße");
+
+inline pdf::Theme robotoTheme()
+{
+    const pdf::FontSet& fonts = pdf::embeddedFonts();
+    return pdf::Theme{fonts.family, 10};
+}
+
+// Several landscape pages: a header on every page, a table of wrapped and multi-line
+// cells whose header row repeats, and two form fields after it.
+inline pdf::Document sampleDocument(int rows = 60)
+{
+    using namespace pdf;
+    Document doc;
+    doc.theme = robotoTheme();
+    doc.title = QStringLiteral("Prüfdokument");
+    Section& section = doc.addSection(PageFrame::a4Landscape(2 * pointsPerCm));
+    section.header = {text(QStringLiteral("Mitgliederliste"), TextStyle::ofSize(20).asBold()), spacer(4),
+                      text(QStringLiteral("Erstellt am: 14.03.2025"), TextStyle::ofSize(9).withColour(QColor(0x61, 0x61, 0x61))),
+                      rule(), spacer(4)};
+    section.footer = Footer::texts(QStringLiteral("Stand: März 2025"), QStringLiteral("Prüfung"), TextStyle::ofSize(8));
+    Table table;
+    table.columnWeights = {1, 3, 3, 4};
+    table.borderWidth = 1;
+    TableRow head;
+    head.fill = QColor(0xC8, 0xE6, 0xC9);
+    for (const char* title : {"Nr.", "Name", "Ort", "Notiz"})
+        head.cells.push_back(cell(QString::fromUtf8(title), TextStyle().asBold()));
+    table.headerRows.push_back(head);
+    const QStringList names{kPolishName, kTurkishName, QStringLiteral("Jürgen Weiß")};
+    for (int i = 0; i < rows; ++i) {
+        TableRow row;
+        row.cells.push_back(cell(QStringLiteral("R%1").arg(i)));
+        row.cells.push_back(cell(names[i % names.size()]));
+        row.cells.push_back(cell(i % 4 == 0 ? kGermanText + QStringLiteral("\nzweite Zeile") : QStringLiteral("Düsseldorf")));
+        row.cells.push_back(cell(i % 5 == 0 ? QStringLiteral("ein langer Vermerk, der in der schmalen Spalte über "
+                                                             "mehrere Zeilen umbrechen muss, Ende %1").arg(i)
+                                            : QStringLiteral("Ende %1").arg(i)));
+        table.rows.push_back(row);
+    }
+    section.body.push_back(pdf::table(table));
+    section.body.push_back(spacer(12));
+    section.body.push_back(row({sizedByContent(text(QStringLiteral("Ortsgruppe: "))),
+                                share(1, field({QStringLiteral("ortsgruppe"), kTurkishName, 10, 0, false}, std::nullopt, 18)),
+                                gap(60), sizedByContent(text(QStringLiteral("Bemerkung: "))),
+                                share(1, field({QStringLiteral("bemerkung"), QString(), 10, 500, true}, std::nullopt, 40))}));
+    return doc;
+}
+
+inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    writeFile(path, bytes);
+    return path;
+}
+
+} // namespace tavrel::testing

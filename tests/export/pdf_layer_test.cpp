@@ -1,0 +1,334 @@
+// The PDF layer: pages, tables that break between rows, footers, fields and fonts,
+// checked through what the writer placed and through the written file itself.
+
+#include "core/exceptions.h"
+#include "export/export_test_support.h"
+#include "formats/pdf/pdf_form_fields.h"
+#include "formats/pdf/pdf_writer.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <podofo/podofo.h>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::pdf;
+using tavrel::testing::robotoTheme;
+
+namespace {
+
+// Where each text of the report is: page per text (the first page it is on).
+int pageOf(const LayoutReport& report, const QString& needle)
+{
+    for (std::size_t p = 0; p < report.pageTexts.size(); ++p)
+        if (report.pageTexts[p].contains(needle))
+            return int(p);
+    return -1;
+}
+
+int countOf(const LayoutReport& report, const QString& needle)
+{
+    int count = 0;
+    for (const QStringList& texts : report.pageTexts)
+        count += int(texts.count(needle));
+    return count;
+}
+
+Table numberedTable(int rows, const std::function<QString(int)>& noteOf)
+{
+    Table table;
+    table.columnWeights = {1, 4};
+    table.borderWidth = 0.5;
+    TableRow head;
+    head.cells = {cell(QStringLiteral("Nr."), TextStyle().asBold()), cell(QStringLiteral("Notiz"), TextStyle().asBold())};
+    table.headerRows.push_back(head);
+    for (int i = 0; i < rows; ++i) {
+        TableRow row;
+        row.cells = {cell(QStringLiteral("R%1").arg(i)), cell(noteOf(i))};
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+TextField named(const QString& name, const QString& value = QString())
+{
+    TextField f;
+    f.name = name;
+    f.value = value;
+    return f;
+}
+
+Document singleSection(Blocks body, Orientation orientation = Orientation::portrait)
+{
+    Document doc;
+    doc.theme = robotoTheme();
+    Section& section = doc.addSection({orientation, QMarginsF(40, 40, 40, 40)});
+    section.header = {text(QStringLiteral("Kopfzeile"))};
+    section.body = std::move(body);
+    return doc;
+}
+
+class LoadedPdf {
+public:
+    explicit LoadedPdf(const QByteArray& bytes) { m_doc.LoadFromBuffer(bytes.constData(), long(bytes.size())); }
+    PoDoFo::PdfMemDocument& doc() { return m_doc; }
+    PoDoFo::PdfObject* acroForm() { return m_doc.GetCatalog()->GetIndirectKey(PoDoFo::PdfName("AcroForm")); }
+    PoDoFo::PdfObject* resolve(PoDoFo::PdfObject* object)
+    {
+        return object && object->IsReference() ? m_doc.GetObjects().GetObject(object->GetReference()) : object;
+    }
+    PoDoFo::PdfObject* field(const QString& name)
+    {
+        PoDoFo::PdfObject* fields = resolve(acroForm()->GetDictionary().GetKey(PoDoFo::PdfName("Fields")));
+        for (PoDoFo::PdfObject& entry : fields->GetArray()) {
+            PoDoFo::PdfObject* f = resolve(&entry);
+            if (QString::fromStdString(f->GetDictionary().GetKey(PoDoFo::PdfName("T"))->GetString().GetStringUtf8()) == name)
+                return f;
+        }
+        return nullptr;
+    }
+
+private:
+    PoDoFo::PdfMemDocument m_doc;
+};
+
+QString stringKey(PoDoFo::PdfObject* dict, const char* key)
+{
+    PoDoFo::PdfObject* value = dict->GetDictionary().GetKey(PoDoFo::PdfName(key));
+    return value ? QString::fromStdString(value->GetString().GetStringUtf8()) : QString();
+}
+
+qint64 numberKey(PoDoFo::PdfObject* dict, const char* key)
+{
+    PoDoFo::PdfObject* value = dict->GetDictionary().GetKey(PoDoFo::PdfName(key));
+    return value ? value->GetNumber() : -1;
+}
+
+} // namespace
+
+TEST(PdfTable, BreaksOnlyBetweenRowsAndRepeatsItsHeader)
+{
+    // Every fifth note wraps over several lines, every seventh holds a line break.
+    const auto note = [](int i) {
+        QString text = QStringLiteral("Anfang %1").arg(i);
+        if (i % 5 == 0)
+            text += QStringLiteral(" und ein langer Vermerk, der umbrechen muss, weil die Spalte schmal ist und viel Text kommt");
+        if (i % 7 == 0)
+            text += QStringLiteral("\nzweite Zeile");
+        return text + QStringLiteral(" Ende %1").arg(i);
+    };
+    LayoutReport report;
+    writePdf(singleSection({table(numberedTable(150, note))}), &report);
+
+    ASSERT_GT(report.pageCount, 2);
+    for (int p = 0; p < report.pageCount; ++p) {
+        const QStringList& texts = report.pageTexts[std::size_t(p)];
+        SCOPED_TRACE(p);
+        ASSERT_GE(texts.size(), 4);
+        EXPECT_EQ(texts[0], QStringLiteral("Kopfzeile"));
+        EXPECT_EQ(texts[1], QStringLiteral("Nr.")) << "the table's header opens every page";
+        EXPECT_EQ(texts[2], QStringLiteral("Notiz"));
+    }
+    int previousPage = 0;
+    for (int i = 0; i < 150; ++i) {
+        SCOPED_TRACE(i);
+        const QString whole = note(i);
+        EXPECT_EQ(countOf(report, whole), 1) << "each note drawn once, whole";
+        const int page = pageOf(report, QStringLiteral("R%1").arg(i));
+        EXPECT_EQ(page, pageOf(report, whole)) << "number and note of a row share a page";
+        EXPECT_GE(page, previousPage);
+        previousPage = page;
+    }
+}
+
+TEST(PdfTable, RowHigherThanAPageIsCutBetweenLinesWithoutLosingAny)
+{
+    QStringList lines;
+    for (int i = 0; i < 160; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    const QString longNote = lines.join(QLatin1Char('\n'));
+    LayoutReport report;
+    writePdf(singleSection({table(numberedTable(3, [&](int i) { return i == 1 ? longNote : QStringLiteral("kurz"); }))}),
+             &report);
+
+    QStringList pieces;
+    for (const QStringList& texts : report.pageTexts)
+        for (const QString& t : texts)
+            if (t.startsWith(QStringLiteral("Zeile ")))
+                pieces << t;
+    ASSERT_GT(pieces.size(), 1) << "the giant row spans pages";
+    EXPECT_EQ(pieces.join(QLatin1Char('\n')), longNote);
+    EXPECT_EQ(countOf(report, QStringLiteral("R2")), 1);
+}
+
+TEST(PdfPages, FooterCountsPagesAndForcedBreaksStartNewOnes)
+{
+    Document doc = singleSection({pageBreak(), text(QStringLiteral("eins")), pageBreak(), text(QStringLiteral("zwei")),
+                                  pageBreak(), pageBreak(), text(QStringLiteral("drei"))});
+    Footer footer;
+    footer.left = [](int, int) { return QStringLiteral("Stand: März 2025"); };
+    footer.right = [](int page, int count) { return QStringLiteral("Seite %1 von %2").arg(page).arg(count); };
+    footer.style = TextStyle::ofSize(8);
+    doc.sections.front().footer = footer;
+    LayoutReport report;
+    writePdf(doc, &report);
+
+    // A break on a page that has nothing yet adds no empty page.
+    ASSERT_EQ(report.pageCount, 3);
+    EXPECT_EQ(pageOf(report, QStringLiteral("eins")), 0);
+    EXPECT_EQ(pageOf(report, QStringLiteral("zwei")), 1);
+    EXPECT_EQ(pageOf(report, QStringLiteral("drei")), 2);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(report.pageTexts[std::size_t(p)].contains(QStringLiteral("Seite %1 von 3").arg(p + 1)));
+        EXPECT_TRUE(report.pageTexts[std::size_t(p)].contains(QStringLiteral("Stand: März 2025")));
+    }
+}
+
+TEST(PdfPages, SectionsKeepTheirOwnOrientation)
+{
+    Document doc = singleSection({text(QStringLiteral("hoch"))});
+    Section& second = doc.addSection(PageFrame::a4Landscape(2 * pointsPerCm));
+    second.body = {text(QStringLiteral("quer"))};
+    LoadedPdf pdf(writePdf(doc));
+    ASSERT_EQ(pdf.doc().GetPageCount(), 2);
+    const PoDoFo::PdfRect first = pdf.doc().GetPage(0)->GetMediaBox();
+    const PoDoFo::PdfRect next = pdf.doc().GetPage(1)->GetMediaBox();
+    EXPECT_LT(first.GetWidth(), first.GetHeight());
+    EXPECT_GT(next.GetWidth(), next.GetHeight());
+    EXPECT_NEAR(next.GetWidth(), 842, 1);
+}
+
+TEST(PdfRows, SharesAndFixedWidthsPlaceFieldsOnTheLine)
+{
+    // Ortsgruppe: [field] 60 points Bezirk: [field], the two fields equally wide.
+    Document doc = singleSection({row({sizedByContent(text(QStringLiteral("Ortsgruppe: "))),
+                                       share(1, field(named(QStringLiteral("ortsgruppe")), std::nullopt, 18)), gap(60),
+                                       sizedByContent(text(QStringLiteral("Bezirk: "))),
+                                       share(1, field(named(QStringLiteral("bezirk")), std::nullopt, 18))})});
+    LayoutReport report;
+    writePdf(doc, &report);
+    ASSERT_EQ(report.fields.size(), 2u);
+    const QRectF og = report.fields[0].rect;
+    const QRectF bezirk = report.fields[1].rect;
+    EXPECT_NEAR(og.width(), bezirk.width(), 0.01);
+    EXPECT_NEAR(og.height(), 18, 0.01);
+    EXPECT_GT(bezirk.left() - og.right(), 60);
+    EXPECT_NEAR(bezirk.right(), 595 - 40, 0.01) << "the last share ends at the right margin";
+    EXPECT_NEAR(og.top(), bezirk.top(), 0.01);
+}
+
+TEST(PdfFields, DictionariesCarryNameFlagsFontAndAppearance)
+{
+    Document doc = singleSection({
+        field({QStringLiteral("name_0"), QStringLiteral("Müller"), 7, 0, false}, 120, 14),
+        field({QStringLiteral("erlaeuterungen"), QString(), 10, 1000, true}, std::nullopt, 120),
+        field({QStringLiteral("vorname_1"), tavrel::testing::kTurkishName, 8, 0, false}, 120, 14),
+    });
+    LayoutReport report;
+    LoadedPdf pdf(writePdf(doc, &report));
+
+    PoDoFo::PdfObject* form = pdf.acroForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->GetDictionary().GetKey(PoDoFo::PdfName("NeedAppearances"))->GetBool());
+    PoDoFo::PdfObject* fonts = pdf.resolve(pdf.resolve(form->GetDictionary().GetKey(PoDoFo::PdfName("DR")))
+                                               ->GetDictionary()
+                                               .GetKey(PoDoFo::PdfName("Font")));
+    PoDoFo::PdfObject* helv = pdf.resolve(fonts->GetDictionary().GetKey(PoDoFo::PdfName("Helv")));
+    ASSERT_NE(helv, nullptr);
+    EXPECT_EQ(helv->GetDictionary().GetKey(PoDoFo::PdfName("BaseFont"))->GetName().GetName(), "Helvetica");
+
+    PoDoFo::PdfObject* name = pdf.field(QStringLiteral("name_0"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(stringKey(name, "DA"), QStringLiteral("/Helv 7 Tf 0 g"));
+    EXPECT_EQ(stringKey(name, "V"), QStringLiteral("Müller"));
+    EXPECT_EQ(numberKey(name, "F"), 4) << "printed";
+    EXPECT_EQ(numberKey(name, "Ff"), -1);
+    EXPECT_EQ(numberKey(name, "MaxLen"), -1);
+    EXPECT_NE(name->GetDictionary().GetKey(PoDoFo::PdfName("AP")), nullptr) << "a value brings its own appearance";
+    // The rectangle is where the layout put the field (PDF counts from the bottom).
+    const PoDoFo::PdfArray& rect = name->GetDictionary().GetKey(PoDoFo::PdfName("Rect"))->GetArray();
+    const QRectF placed = report.fields[0].rect;
+    EXPECT_NEAR(rect[0].GetReal(), placed.left(), 0.01);
+    EXPECT_NEAR(rect[3].GetReal(), 842 - placed.top(), 0.01);
+    EXPECT_NEAR(rect[2].GetReal() - rect[0].GetReal(), 120, 0.01);
+
+    PoDoFo::PdfObject* notes = pdf.field(QStringLiteral("erlaeuterungen"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(numberKey(notes, "Ff"), 4096) << "multi-line";
+    EXPECT_EQ(numberKey(notes, "MaxLen"), 1000);
+    EXPECT_EQ(notes->GetDictionary().GetKey(PoDoFo::PdfName("V")), nullptr);
+    EXPECT_EQ(notes->GetDictionary().GetKey(PoDoFo::PdfName("AP")), nullptr) << "nothing to show";
+
+    // Helvetica cannot show "Ş" or "ğ": the field names the embedded font instead.
+    PoDoFo::PdfObject* turkish = pdf.field(QStringLiteral("vorname_1"));
+    ASSERT_NE(turkish, nullptr);
+    EXPECT_EQ(stringKey(turkish, "DA"), QStringLiteral("/Robo 8 Tf 0 g"));
+    EXPECT_EQ(stringKey(turkish, "V"), tavrel::testing::kTurkishName);
+    PoDoFo::PdfObject* robo = pdf.resolve(fonts->GetDictionary().GetKey(PoDoFo::PdfName("Robo")));
+    ASSERT_NE(robo, nullptr);
+    EXPECT_EQ(robo->GetDictionary().GetKey(PoDoFo::PdfName("Subtype"))->GetName().GetName(), "Type0");
+}
+
+TEST(PdfFields, NamesMustBeUniqueAndPlain)
+{
+    EXPECT_THROW(writePdf(singleSection({field(named(QStringLiteral("a")), 50, 14), field(named(QStringLiteral("a")), 50, 14)})),
+                 ExportException);
+    EXPECT_THROW(writePdf(singleSection({field(named(QStringLiteral("a.b")), 50, 14)})), ExportException);
+    EXPECT_THROW(writePdf(singleSection({field(named(QString()), 50, 14)})), ExportException);
+}
+
+TEST(PdfFields, NeedAppearancesCreatesOrKeepsTheFormDictionary)
+{
+    LoadedPdf plain(enableNeedAppearances(writePdf(singleSection({text(QStringLiteral("ohne Felder"))}))));
+    PoDoFo::PdfObject* created = plain.acroForm();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetDictionary().GetKeys().size(), 1u) << "only NeedAppearances";
+    EXPECT_TRUE(created->GetDictionary().GetKey(PoDoFo::PdfName("NeedAppearances"))->GetBool());
+
+    const QByteArray withField = writePdf(singleSection({field(named(QStringLiteral("f"), QStringLiteral("x")), 50, 14)}));
+    LoadedPdf kept(enableNeedAppearances(withField));
+    EXPECT_NE(kept.field(QStringLiteral("f")), nullptr);
+    EXPECT_NE(kept.acroForm()->GetDictionary().GetKey(PoDoFo::PdfName("DR")), nullptr);
+
+    Document flagged = singleSection({text(QStringLiteral("ohne Felder"))});
+    flagged.needAppearances = true;
+    LoadedPdf set(writePdf(flagged));
+    ASSERT_NE(set.acroForm(), nullptr);
+    EXPECT_TRUE(set.acroForm()->GetDictionary().GetKey(PoDoFo::PdfName("NeedAppearances"))->GetBool());
+}
+
+TEST(PdfFonts, EmbeddedRobotoIsLoadedOnceAndWins)
+{
+    const FontSet& fonts = embeddedFonts();
+    EXPECT_EQ(fonts.family, QStringLiteral("Roboto"));
+    EXPECT_TRUE(fonts.regular);
+    EXPECT_TRUE(fonts.bold);
+    EXPECT_TRUE(fonts.italic);
+    EXPECT_TRUE(fonts.ownFontsInUse);
+    EXPECT_FALSE(fonts.regularData.isEmpty());
+    EXPECT_EQ(&embeddedFonts(), &fonts);
+}
+
+TEST(PdfFonts, MissingFontFilesStillGiveADocument)
+{
+    const FontSet none = loadFonts({QStringLiteral("/nicht/da/Roboto-Regular.ttf"), QString(), QString()});
+    EXPECT_TRUE(none.family.isEmpty());
+    EXPECT_FALSE(none.regular);
+    Document doc = singleSection({text(QStringLiteral("Standardschrift"))});
+    doc.theme = Theme{none.family, 10};
+    LayoutReport report;
+    const QByteArray bytes = writePdf(doc, &report);
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(report.pageTexts.front().contains(QStringLiteral("Standardschrift")));
+}
+
+TEST(PdfWriter, WritesOffTheWindowThread)
+{
+    embeddedFonts();
+    QFuture<QByteArray> bytes = QtConcurrent::run([] { return writePdf(tavrel::testing::sampleDocument(40)); });
+    const QByteArray pdf = bytes.result();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    LoadedPdf loaded(pdf);
+    EXPECT_GT(loaded.doc().GetPageCount(), 1);
+}
