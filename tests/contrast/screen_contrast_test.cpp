@@ -22,6 +22,7 @@
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
+#include "support/screen_test.h"
 #include "support/temp_database.h"
 
 #include <QAbstractButton>
@@ -42,16 +43,11 @@ namespace {
 constexpr double kDrawnFloor = 4.0;
 constexpr double kDrawnLargeFloor = 3.0;
 
-void settle()
+// The texts of `window` that measure below the floor, one line each, once the screens
+// have loaded what they show.
+QStringList unreadableTexts(QWidget& window, state::ProviderContainer& container)
 {
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
-
-// The texts of `window` that measure below the floor, one line each.
-QStringList unreadableTexts(QWidget& window)
-{
-    settle();
+    tavrel::testing::settle(container);
     const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QStringList found;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
@@ -129,23 +125,28 @@ protected:
     void expectReadable(Page* page, const char* what)
     {
         navigator.push(page);
-        EXPECT_EQ(unreadableTexts(navigator), QStringList()) << what;
+        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what;
     }
 
-    void expectOutcomesReadable(ImportPage* page, const char* what)
+    template <typename Page>
+    void expectOutcomesReadable(Page* page, const char* what)
     {
         navigator.push(page);
-        EXPECT_EQ(unreadableTexts(navigator), QStringList()) << what << " form";
+        // A page that reads its setting on a worker first shows its form after that.
+        if constexpr (requires { page->isLoading(); }) {
+            EXPECT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, tavrel::testing::kWaitLimitMs)) << what;
+        }
+        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " form";
         ImportState state;
         state.status = ImportStatus::success;
         state.ogName = QStringLiteral("Musterstadt");
         state.recordCount = 3;
         container.set(importStateProvider, state);
-        EXPECT_EQ(unreadableTexts(navigator), QStringList()) << what << " success";
+        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " success";
         state.status = ImportStatus::error;
         state.message = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
         container.set(importStateProvider, state);
-        EXPECT_EQ(unreadableTexts(navigator), QStringList()) << what << " error";
+        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " error";
         container.set(importStateProvider, ImportState::idle());
     }
 
@@ -166,7 +167,7 @@ TEST_P(ScreenContrast, WelcomePage)
     window.resize(800, 700);
     window.show();
     window.push(new DashboardScreen(fresh));
-    EXPECT_EQ(unreadableTexts(window), QStringList());
+    EXPECT_EQ(unreadableTexts(window, fresh), QStringList());
 }
 
 TEST_P(ScreenContrast, DashboardAndMemberScreens)
@@ -175,7 +176,7 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     auto* list = new MemberListScreen(container);
     expectReadable(list, "member list");
     list->filterAction()->trigger();
-    EXPECT_EQ(unreadableTexts(navigator), QStringList()) << "member list filters";
+    EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << "member list filters";
     expectReadable(new MemberListScreen(container, false, true), "SBV list");
     expectReadable(new MemberCardScreen(container, db->select(db->members).get().first()), "member card");
     expectReadable(new DataManagementScreen(container), "data management");
