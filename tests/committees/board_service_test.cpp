@@ -2,6 +2,8 @@
 // members looked up in the list's own mode, and edits that write only what was given.
 
 #include "committee_test_support.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;

@@ -3,6 +3,10 @@
 // adding from several threads at once never gives two rows the same place.
 
 #include "committee_test_support.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/services/committee_rules.h"
 #include "domain/services/dashboard_service.h"
 

@@ -4,6 +4,9 @@
 
 #include "committee_ui_support.h"
 #include "core/theme/app_theme.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/position_history_table.h"
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_member_card.h"
 #include "presentation/board/board_screen.h"

@@ -4,6 +4,10 @@
 
 #include "committee_ui_support.h"
 #include "core/theme/app_theme.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/auditor/providers/auditor_providers.h"
 #include "presentation/board/board_screen.h"
 #include "presentation/common/contact_button.h"

@@ -4,6 +4,8 @@
 // category lists, and the refresh of the lists when the members change.
 
 #include "core/clock.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/data_validation_service.h"

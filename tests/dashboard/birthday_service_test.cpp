@@ -2,6 +2,7 @@
 // coming week with its roll-over into January and 29 February.
 
 #include "dashboard_test_support.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/birthday_service.h"
 #include "support/temp_database.h"
 

@@ -2,6 +2,11 @@
 // in one transaction, and the providers that publish them.
 
 #include "dashboard_test_support.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"

@@ -3,6 +3,7 @@
 // notifier that stores every change.
 
 #include "dashboard_test_support.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 
 #include <gtest/gtest.h>

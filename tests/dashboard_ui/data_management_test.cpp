@@ -3,6 +3,10 @@
 // deleting one mode's data in one transaction.
 
 #include "dashboard_ui_support.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_menu.h"

@@ -3,6 +3,12 @@
 
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_database.h"

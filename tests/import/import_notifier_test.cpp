@@ -1,6 +1,10 @@
 // The import notifier: column checks, the published state of an import, the values
 // that refresh after it, and imports on a worker thread.
 
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "import_test_support.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"

@@ -1,6 +1,10 @@
 // The member workbook imports of both data modes, plain and password-protected, and
 // their refusals.
 
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/xlsx_import_service.h"
 #include "import_test_support.h"

@@ -1,5 +1,7 @@
 // The member providers and the active data mode over a real database file.
 
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"

@@ -2,6 +2,8 @@
 // the member-card field choice.
 
 #include "core/utils/name_collation.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/member_providers.h"
 #include "domain/services/member_category_service.h"
 #include "domain/services/template_service.h"

@@ -1,6 +1,7 @@
 #include "domain/providers/member_providers.h"
 
 #include "core/utils/name_collation.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"

@@ -18,6 +18,9 @@
 
 #include "core/state/provider.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/birthday_service.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/custom_field_service.h"

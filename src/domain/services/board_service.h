@@ -5,6 +5,8 @@
 // while its end date is empty; ending a term keeps the row.
 
 #include "core/clock.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/database_service.h"
 
 #include <QDateTime>

@@ -10,6 +10,7 @@
 // or swap rows that have moved meanwhile.
 
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 
 #include <QHash>
 #include <QList>

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "data/database/query.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/database_service.h"
 
 #include <QDateTime>

@@ -4,6 +4,7 @@
 // yearly date falls into another year.
 
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 
 #include <QDate>
 #include <QDateTime>

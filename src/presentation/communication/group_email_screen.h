@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database/tables/members_table.h"
 #include "presentation/communication/communication_list_screen.h"
 
 namespace tavrel {

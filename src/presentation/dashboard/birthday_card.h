@@ -4,7 +4,8 @@
 // message, e-mail and copy actions, the member-group filter, and the dialog with the
 // month's birthdays.
 
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/occasion_card.h"
 

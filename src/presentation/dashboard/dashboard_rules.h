@@ -4,7 +4,7 @@
 // tiles exist, the section titles and the texts of the menu. Pure rules, so that the
 // screen and its tests read them the same way.
 
-#include "data/database/tables.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 
 #include <QString>

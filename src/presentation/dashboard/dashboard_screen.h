@@ -7,6 +7,7 @@
 
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 #include "presentation/dashboard/dashboard_navigation.h"
 

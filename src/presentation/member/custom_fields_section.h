@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 
 #include <QColor>
 #include <QDialog>
