@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 #include "presentation/communication/data_check_screen.h"

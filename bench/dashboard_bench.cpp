@@ -7,6 +7,9 @@
 // Usage: bench_dashboard_bench [members] [rounds]
 
 #include "bench_support.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "support/fake_platform.h"
