@@ -387,17 +387,20 @@ int main(int argc, char** argv)
         };
     };
 
+    const auto ourProcess = [&](const char* name, const char* kind, const QString& path) {
+        return Contestant{name,
+                          [=](const QString& db) {
+                              return runProcess({self, QStringLiteral("--import-child"), QLatin1String(kind), path, db});
+                          },
+                          {}};
+    };
+
     std::printf("%d rounds; contestants take turns in a rotating order.\n", rounds);
     const QString csvPath = dir.filePath(QStringLiteral("20240131_Musterstadt_all.csv"));
     for (int members : sizes) {
         writeCsv(csvPath, members);
         std::printf("\n== Master-data file of %d members (%.1f MB) ==\n", members, QFile(csvPath).size() / 1048576.0);
-        QList<Contestant> contestants{{"tavrel process (CsvImportService)",
-                                       [&](const QString& db) {
-                                           return runProcess({self, QStringLiteral("--import-child"),
-                                                              QStringLiteral("csv"), csvPath, db});
-                                       },
-                                       {}}};
+        QList<Contestant> contestants{ourProcess("tavrel process (CsvImportService)", "csv", csvPath)};
         contestants += toolContestants(csvPath);
         compete(contestants, rounds, members, dbPath);
     }
@@ -411,12 +414,7 @@ int main(int argc, char** argv)
     }
     waitpid(writer, nullptr, 0);
     std::printf("\n== Workbook of %d members (%.1f MB) ==\n", workbookMembers, QFile(xlsxPath).size() / 1048576.0);
-    QList<Contestant> contestants{{"tavrel process (XlsxImportService)",
-                                   [&](const QString& db) {
-                                       return runProcess({self, QStringLiteral("--import-child"),
-                                                          QStringLiteral("xlsx"), xlsxPath, db});
-                                   },
-                                   {}}};
+    QList<Contestant> contestants{ourProcess("tavrel process (XlsxImportService)", "xlsx", xlsxPath)};
     contestants += toolContestants(csvPath);
     compete(contestants, rounds, workbookMembers, dbPath);
     return 0;
