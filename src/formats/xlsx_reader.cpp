@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -467,6 +468,11 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
     if (!index)
         return;
     XmlPullReader xml = streamPart(part, *index, kMaxStreamedPartBytes);
+    // The texts are shorter than the part that holds them, whose size the package
+    // states (and the opening has checked against the limit): one reservation instead
+    // of growing step by step, copying what was read so far each time.
+    const qint64 statedSize = zip->statedSize(*index);
+    arena.reserve(size_t(statedSize));
     std::string current;
     bool inItem = false;
     int textDepth = 0;     // depth of the <t> being read, 0 outside
@@ -477,6 +483,13 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
             if (name == "si") {
                 inItem = true;
                 current.clear();
+            } else if (name == "sst" && xml.depth() == 1) {
+                // The count the writer states, within what the part can hold: each
+                // text takes at least "<si/>".
+                const auto stated = xml.rawAttribute("uniqueCount");
+                std::uint32_t count = 0;
+                if (stated && std::from_chars(stated->data(), stated->data() + stated->size(), count).ec == std::errc())
+                    offsets.reserve(std::min<size_t>({count, size_t(kMaxSharedStrings), size_t(statedSize / 5)}) + 1);
             } else if (name == "rPh" && !phoneticDepth) {
                 phoneticDepth = xml.depth();
             } else if (name == "t" && inItem && !phoneticDepth) {
@@ -573,10 +586,51 @@ bool XlsxReader::uses1904Dates() const { return m_impl->date1904; }
 
 namespace {
 
+// A cell's type attribute, read once when its element starts.
+enum class CellKind : std::uint8_t {
+    Number,       // "n", absent, or a type no program writes: read as a number or text
+    SharedString, // "s"
+    InlineString, // "inlineStr", and "str" (a formula's text result)
+    Error,        // "e"
+    Boolean,      // "b"
+    IsoDate,      // "d"
+};
+
+CellKind cellKind(std::optional<std::string_view> type)
+{
+    if (!type)
+        return CellKind::Number;
+    if (*type == "s")
+        return CellKind::SharedString;
+    if (*type == "inlineStr" || *type == "str")
+        return CellKind::InlineString;
+    if (*type == "e")
+        return CellKind::Error;
+    if (*type == "b")
+        return CellKind::Boolean;
+    if (*type == "d")
+        return CellKind::IsoDate;
+    return CellKind::Number;
+}
+
+// The index of a shared text: digits as every writer puts them, else any whole
+// number a reader of numbers takes ("1.0", " 1"); nothing for other text.
+std::optional<size_t> sharedStringIndex(std::string_view text)
+{
+    std::uint32_t index = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (ec == std::errc() && end == text.data() + text.size())
+        return index;
+    const auto number = parseDouble(text);
+    if (!number || *number < 0 || *number != std::trunc(*number) || *number >= 4294967296.0)
+        return std::nullopt;
+    return size_t(*number);
+}
+
 // Collects one <c> element's parts while the worksheet streams by.
 struct PendingCell {
     int column = 0;
-    std::string_view type;
+    CellKind kind = CellKind::Number;
     int style = 0;
     std::string value; // <v> text, or the inline string
 };
@@ -606,39 +660,38 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
         bool inCell = false;
         int valueDepth = 0;
         int phoneticDepth = 0;
-        std::string cellType;
         PendingCell cell;
+
+        // Hands the cell's text buffer to the row and takes back a spare one, so that
+        // buffers circulate instead of being allocated per cell.
+        auto keepText = [&] {
+            if (texts.size() <= textCount)
+                texts.emplace_back();
+            std::string& text = texts[textCount++];
+            text.swap(cell.value);
+            return std::string_view(text);
+        };
 
         auto finishCell = [&] {
             XlsxCellView view;
             view.column = cell.column;
-            const std::string_view type = cellType;
-            const bool hasValue = !cell.value.empty() || type == "inlineStr" || type == "str";
-            if (!hasValue && type != "s") {
+            const CellKind kind = cell.kind;
+            if (cell.value.empty() && kind != CellKind::InlineString) {
                 view.type = XlsxValueType::None;
-            } else if (type == "s") {
-                if (cell.value.empty()) {
-                    view.type = XlsxValueType::None;
-                } else {
-                    const auto i = parseDouble(cell.value);
-                    if (!i || *i < 0 || *i + 1 >= double(d.offsets.size()) || *i != std::trunc(*i))
-                        notAWorkbook(QStringLiteral("Verweis auf einen fehlenden Text"));
-                    const auto n = size_t(*i);
-                    view.type = XlsxValueType::Text;
-                    view.utf8 = std::string_view(d.arena).substr(d.offsets[n], d.offsets[n + 1] - d.offsets[n]);
-                }
-            } else if (type == "inlineStr" || type == "str" || type == "e") {
-                if (texts.size() <= textCount)
-                    texts.emplace_back();
-                std::string& text = texts[textCount++];
-                text = std::move(cell.value);
-                unescapeOoxml(text);
-                view.type = type == "e" ? XlsxValueType::Error : XlsxValueType::Text;
-                view.utf8 = text;
-            } else if (type == "b") {
+            } else if (kind == CellKind::SharedString) {
+                const auto n = sharedStringIndex(cell.value);
+                if (!n || *n + 1 >= d.offsets.size())
+                    notAWorkbook(QStringLiteral("Verweis auf einen fehlenden Text"));
+                view.type = XlsxValueType::Text;
+                view.utf8 = std::string_view(d.arena).substr(d.offsets[*n], d.offsets[*n + 1] - d.offsets[*n]);
+            } else if (kind == CellKind::InlineString || kind == CellKind::Error) {
+                unescapeOoxml(cell.value);
+                view.type = kind == CellKind::Error ? XlsxValueType::Error : XlsxValueType::Text;
+                view.utf8 = keepText();
+            } else if (kind == CellKind::Boolean) {
                 view.type = XlsxValueType::Boolean;
                 view.number = (cell.value == "1" || cell.value == "true") ? 1 : 0;
-            } else if (type == "d") {
+            } else if (kind == CellKind::IsoDate) {
                 const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell.value.data(), qsizetype(cell.value.size())),
                                                            Qt::ISODateWithMs);
                 if (!dt.isValid())
@@ -651,11 +704,8 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
             } else {
                 const auto number = parseDouble(cell.value);
                 if (!number) {
-                    if (texts.size() <= textCount)
-                        texts.emplace_back();
-                    texts[textCount] = std::move(cell.value);
                     view.type = XlsxValueType::Text;
-                    view.utf8 = texts[textCount++];
+                    view.utf8 = keepText();
                 } else {
                     view.type = XlsxValueType::Number;
                     view.number = *number;
@@ -703,7 +753,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;
-                    cellType = std::string(xml.rawAttribute("t").value_or("n"));
+                    cell.kind = cellKind(xml.rawAttribute("t"));
                     cell.style = 0;
                     if (const auto s = xml.rawAttribute("s")) {
                         const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), cell.style);

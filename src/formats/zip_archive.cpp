@@ -1,9 +1,11 @@
 #include "formats/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tavrel {
 
@@ -144,6 +146,53 @@ zip_uint16_t encryptionOf(zip_t* archive, qint64 index)
 
 } // namespace
 
+// The unpacking of a plain entry. libzip reads it through a stack of layers (window,
+// decompression in 8 KB steps, checksum) that cost as much as the unpacking itself;
+// here zlib unpacks the raw data straight into the caller's buffer, with the checks
+// libzip makes: the checksum once the data ends, and a damaged or cut
+// stream as damaged data.
+struct ZipArchive::Entry::Inflater {
+    static constexpr size_t kInputChunk = 1 << 16;
+
+    bool deflated = false;
+    bool crcKnown = false;
+    uLong expectedCrc = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool rawEnd = false;    // the raw data is read to its end
+    bool streamEnd = false; // the deflate stream said it ended
+    bool checked = false;
+    z_stream stream{};
+    std::vector<unsigned char> input;
+
+    // Nothing for entries libzip has to unpack itself: encrypted ones and other methods.
+    static std::unique_ptr<Inflater> forEntry(zip_t* archive, qint64 index)
+    {
+        const auto stat = statOf(archive, index);
+        if (!stat || !(stat->valid & ZIP_STAT_COMP_METHOD)
+            || (stat->comp_method != ZIP_CM_STORE && stat->comp_method != ZIP_CM_DEFLATE))
+            return {};
+        auto inflater = std::make_unique<Inflater>();
+        inflater->crcKnown = stat->valid & ZIP_STAT_CRC;
+        inflater->expectedCrc = stat->crc;
+        if (stat->comp_method == ZIP_CM_DEFLATE) {
+            if (inflateInit2(&inflater->stream, -MAX_WBITS) != Z_OK)
+                throw ZipError(ZipError::Kind::Other, zipErrorText(ZIP_ER_MEMORY));
+            inflater->deflated = true;
+            inflater->input.resize(kInputChunk);
+        }
+        return inflater;
+    }
+
+    ~Inflater()
+    {
+        if (deflated)
+            inflateEnd(&stream);
+    }
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+};
+
 bool ZipArchive::isEncrypted(qint64 index) const
 {
     return encryptionOf(m_zip, index) != ZIP_EM_NONE;
@@ -195,6 +244,12 @@ ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)
     const bool aes = encrypted && isAesEncrypted(index);
     if (encrypted)
         verifyAuthentication(index);
+    else if (auto inflater = Entry::Inflater::forEntry(m_zip, index)) {
+        zip_file_t* raw = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+        if (!raw)
+            fail(zip_error_code_zip(zip_get_error(m_zip)), false);
+        return Entry(this, raw, false, false, maxBytes < 0 ? INT64_MAX : maxBytes, std::move(inflater));
+    }
     zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         fail(zip_error_code_zip(zip_get_error(m_zip)), encrypted);
@@ -216,8 +271,14 @@ QByteArray ZipArchive::readAll(qint64 index, qint64 maxBytes)
     return out;
 }
 
-ZipArchive::Entry::Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes)
-    : m_archive(archive), m_file(file), m_encrypted(encrypted), m_authenticated(authenticated), m_remaining(maxBytes)
+ZipArchive::Entry::Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes,
+                         std::unique_ptr<Inflater> inflater)
+    : m_archive(archive),
+      m_file(file),
+      m_encrypted(encrypted),
+      m_authenticated(authenticated),
+      m_remaining(maxBytes),
+      m_inflater(std::move(inflater))
 {
 }
 
@@ -226,7 +287,8 @@ ZipArchive::Entry::Entry(Entry&& other) noexcept
       m_file(other.m_file),
       m_encrypted(other.m_encrypted),
       m_authenticated(other.m_authenticated),
-      m_remaining(other.m_remaining)
+      m_remaining(other.m_remaining),
+      m_inflater(std::move(other.m_inflater))
 {
     other.m_file = nullptr;
 }
@@ -237,10 +299,58 @@ ZipArchive::Entry::~Entry()
         zip_fclose(m_file);
 }
 
+qint64 ZipArchive::Entry::readDirect(char* buffer, qint64 max)
+{
+    Inflater& in = *m_inflater;
+    const auto readRaw = [this](void* to, zip_uint64_t count) {
+        const zip_int64_t n = zip_fread(m_file, to, count);
+        if (n < 0)
+            m_archive->fail(zip_error_code_zip(zip_file_get_error(m_file)), false);
+        return n;
+    };
+    // zlib counts in 32 bits.
+    const auto room = uInt(std::min<qint64>(max, 1 << 30));
+    qint64 n = 0;
+    if (!in.deflated) {
+        n = in.rawEnd ? 0 : readRaw(buffer, room);
+        in.rawEnd = n == 0;
+    } else {
+        z_stream& z = in.stream;
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = room;
+        while (z.avail_out == room && !in.streamEnd) {
+            if (z.avail_in == 0 && !in.rawEnd) {
+                const zip_int64_t got = readRaw(in.input.data(), in.input.size());
+                in.rawEnd = got == 0;
+                z.next_in = in.input.data();
+                z.avail_in = uInt(got);
+            }
+            const int result = inflate(&z, Z_NO_FLUSH);
+            if (result == Z_STREAM_END)
+                in.streamEnd = true;
+            else if (result == Z_BUF_ERROR && in.rawEnd)
+                m_archive->fail(ZIP_ER_COMPRESSED_DATA, false); // the data ends inside the stream
+            else if (result != Z_OK && result != Z_BUF_ERROR)
+                m_archive->fail(result == Z_MEM_ERROR ? ZIP_ER_MEMORY : ZIP_ER_ZLIB, false);
+        }
+        n = qint64(room - z.avail_out);
+    }
+    if (n > 0)
+        in.crc = crc32(in.crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
+    else if (!in.checked) {
+        in.checked = true;
+        if (in.crcKnown && in.crc != in.expectedCrc)
+            m_archive->fail(ZIP_ER_CRC, false);
+    }
+    return n;
+}
+
 qint64 ZipArchive::Entry::read(char* buffer, qint64 max)
 {
-    const zip_int64_t n = zip_fread(m_file, buffer, zip_uint64_t(max));
-    if (n < 0) {
+    zip_int64_t n;
+    if (m_inflater) {
+        n = readDirect(buffer, max);
+    } else if ((n = zip_fread(m_file, buffer, zip_uint64_t(max))) < 0) {
         const int code = zip_error_code_zip(zip_file_get_error(m_file));
         // WinZip's AE-2 entries (7-Zip, WinZip) store the checksum 0: their verified
         // authentication code is the integrity check. libzip 1.7 still compares the

@@ -65,13 +65,19 @@ public:
 
     private:
         friend class ZipArchive;
-        Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes);
+        struct Inflater;
+        Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes,
+              std::unique_ptr<Inflater> inflater = {});
+        qint64 readDirect(char* buffer, qint64 max);
         ZipArchive* m_archive;
         zip_file* m_file;
         bool m_encrypted;
         // An AES entry whose authentication code was verified before reading.
         bool m_authenticated;
         qint64 m_remaining;
+        // Set for an unencrypted stored or deflated entry: m_file then gives the raw
+        // data, which is unpacked and checked here rather than in libzip's layers.
+        std::unique_ptr<Inflater> m_inflater;
     };
     // `maxBytes` limits what this entry may unpack to (-1: only the archive's limit);
     // an entry that states a larger size is refused before it is read, one that
