@@ -250,6 +250,25 @@ std::optional<double> parseDouble(std::string_view s)
     return v;
 }
 
+// A whole number as std::from_chars reads it, the whole text taken. Plain digits, as
+// the writers put every row, column and index, are read without the library call:
+// the worksheet has several of them per cell.
+bool parseInt(std::string_view text, int& value)
+{
+    if (!text.empty() && text.size() <= 9) {
+        int v = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            value = v;
+            return true;
+        }
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 // "B12" -> column 1, row 12 (0-based column, 1-based row); false for anything else.
 bool parseCellReference(std::string_view ref, int& column, int& row)
 {
@@ -258,8 +277,7 @@ bool parseCellReference(std::string_view ref, int& column, int& row)
     while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kMaxColumns)
         c = c * 26 + (ref[i++] - 'A' + 1);
     int r = 0;
-    const auto [end, ec] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-    if (ec != std::errc() || end != ref.data() + ref.size())
+    if (!parseInt(ref.substr(i), r))
         r = 0;
     if (c < 1 || c > kMaxColumns || (i < ref.size() && (r < 1 || r > kMaxRows)))
         return false;
@@ -617,10 +635,9 @@ CellKind cellKind(std::optional<std::string_view> type)
 // number a reader of numbers takes ("1.0", " 1"); nothing for other text.
 std::optional<size_t> sharedStringIndex(std::string_view text)
 {
-    std::uint32_t index = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-    if (ec == std::errc() && end == text.data() + text.size())
-        return index;
+    int index = 0;
+    if (parseInt(text, index) && index >= 0)
+        return size_t(index);
     const auto number = parseDouble(text);
     if (!number || *number < 0 || *number != std::trunc(*number) || *number >= 4294967296.0)
         return std::nullopt;
@@ -739,8 +756,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     if (const auto r = xml.rawAttribute("r")) {
                         rowHasIndex = true;
                         int value = 0;
-                        const auto [end, ec] = std::from_chars(r->data(), r->data() + r->size(), value);
-                        if (ec != std::errc() || end != r->data() + r->size() || value < 1 || value > kMaxRows)
+                        if (!parseInt(*r, value) || value < 1 || value > kMaxRows)
                             notAWorkbook(QStringLiteral("ungültige Zeilennummer"));
                         rowIndex = value - 1;
                     }
@@ -756,8 +772,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     cell.kind = cellKind(xml.rawAttribute("t"));
                     cell.style = 0;
                     if (const auto s = xml.rawAttribute("s")) {
-                        const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), cell.style);
-                        if (ec != std::errc() || end != s->data() + s->size())
+                        if (!parseInt(*s, cell.style))
                             cell.style = -1;
                     }
                     if (const auto r = xml.rawAttribute("r")) {

@@ -53,6 +53,9 @@ private:
     size_t find(std::string_view needle, size_t from);
     size_t findTagEnd(size_t from);
     Token readTag();
+    // Reads the tag at m_pos in one pass over the buffer; nothing when the buffer ends
+    // before the tag does.
+    std::optional<Token> scanTag();
 
     Source m_source;
     std::string m_buffer;
@@ -64,7 +67,9 @@ private:
     std::string_view m_name;
     std::string_view m_text;
     std::vector<Attribute> m_attributes;
-    std::vector<std::string> m_open; // qualified names of the open elements
+    // Qualified names of the open elements, one after the other, and where each ends.
+    std::string m_openNames;
+    std::vector<size_t> m_openEnds;
 };
 
 // Resolves the five predefined entities and character references.
