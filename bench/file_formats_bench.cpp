@@ -28,7 +28,6 @@
 
 #include <xlsxwriter.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -64,13 +63,13 @@ double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed())
 
 struct ProcessRun {
     double wallMs = 0;
-    double peakMb = 0;
     std::string output;
     bool ok = false;
 };
 
-// Starts a program and waits for it: wall time from before the start to its end, the
-// peak memory of the process, what it printed.
+// Starts a program and waits for it: wall time from before the start to its end, what
+// it printed. (Its peak memory it prints itself: the resource usage of a child counts
+// the memory of the parent it started from.)
 ProcessRun runProcess(const std::vector<std::string>& arguments)
 {
     ProcessRun run;
@@ -96,10 +95,8 @@ ProcessRun runProcess(const std::vector<std::string>& arguments)
         for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
             run.output.append(buffer, size_t(n));
         int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
+        waitpid(pid, &status, 0);
         run.wallMs = msSince(timer);
-        run.peakMb = usage.ru_maxrss / 1024.0;
         run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     close(pipeFds[0]);
@@ -286,8 +283,16 @@ int readWorkbookCommand(const char* path)
         }
         return true;
     });
-    std::printf("rows %ld cells %ld checksum %lld\nin process ms: %.3f\n", rows, cells, static_cast<long long>(checksum),
-                msSince(timer));
+    const double ms = msSince(timer);
+    // The peak of this process's own memory (VmHWM), as the Python side reads it.
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+    std::printf("rows %ld cells %ld checksum %lld\nin process ms: %.3f\npeak kB: %ld\n", rows, cells,
+                static_cast<long long>(checksum), ms, peakKb);
     return 0;
 }
 
@@ -302,8 +307,11 @@ const char* const kOpenpyxlScript = "import sys, time\n"
                                     "    rows += 1\n"
                                     "    for v in row:\n"
                                     "        cells += v is not None\n"
+                                    "ms = (time.perf_counter() - t) * 1000\n"
+                                    "peak = [l.split()[1] for l in open('/proc/self/status') if l.startswith('VmHWM:')][0]\n"
                                     "print('rows', rows, 'cells', cells)\n"
-                                    "print('in process ms:', (time.perf_counter() - t) * 1000)\n";
+                                    "print('in process ms:', ms)\n"
+                                    "print('peak kB:', peak)\n";
 
 void readingFigures(const QTemporaryDir& dir, const std::string& self, int rows, int repetitions)
 {
@@ -341,10 +349,10 @@ void readingFigures(const QTemporaryDir& dir, const std::string& self, int rows,
             }
             oursProcess.push_back(ours.wallMs);
             oursInProcess.push_back(printedValue(ours.output, "in process ms:"));
-            oursPeak.push_back(ours.peakMb);
+            oursPeak.push_back(printedValue(ours.output, "peak kB:") / 1024);
             theirsProcess.push_back(theirs.wallMs);
             theirsInProcess.push_back(printedValue(theirs.output, "in process ms:"));
-            theirsPeak.push_back(theirs.peakMb);
+            theirsPeak.push_back(printedValue(theirs.output, "peak kB:") / 1024);
             oursCounts = ours.output.substr(0, ours.output.find(" checksum"));
             theirsCounts = theirs.output.substr(0, theirs.output.find('\n'));
         }

@@ -66,9 +66,7 @@ public:
     private:
         friend class ZipArchive;
         struct Inflater;
-        Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes,
-              std::unique_ptr<Inflater> inflater = {});
-        qint64 readDirect(char* buffer, qint64 max);
+        Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes);
         ZipArchive* m_archive;
         zip_file* m_file;
         bool m_encrypted;
@@ -76,7 +74,7 @@ public:
         bool m_authenticated;
         qint64 m_remaining;
         // Set for an unencrypted stored or deflated entry: m_file then gives the raw
-        // data, which is unpacked and checked here rather than in libzip's layers.
+        // data, which are unpacked and checked here rather than in libzip's layers.
         std::unique_ptr<Inflater> m_inflater;
     };
     // `maxBytes` limits what this entry may unpack to (-1: only the archive's limit);

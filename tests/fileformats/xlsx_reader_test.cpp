@@ -4,6 +4,7 @@
 #include "formats/crypto_primitives.h"
 #include "formats/xlsx_reader.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -461,15 +462,38 @@ struct MixedSheet {
     std::vector<QStringList> expected; // text form per row
 };
 
+// Where a part's data start in a package, and their size.
+struct PartData {
+    qsizetype data = -1;
+    qsizetype compressedSize = 0;
+};
+
+PartData locatePart(const QByteArray& zip, const QByteArray& partName)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(zip.constData());
+    for (qsizetype at = 0; at + 30 <= zip.size(); ++at) {
+        if (crypto::le32(bytes + at) != 0x04034b50)
+            continue;
+        const int nameLength = crypto::le16(bytes + at + 26);
+        if (zip.mid(at + 30, nameLength) != partName)
+            continue;
+        return {at + 30 + nameLength + crypto::le16(bytes + at + 28), qsizetype(crypto::le32(bytes + at + 18))};
+    }
+    return {};
+}
+
 MixedSheet mixedSheet(int rows)
 {
     MixedSheet m;
     const int texts = 50;
     for (int i = 0; i < texts; ++i)
         m.sharedStrings += "<si><t>geteilt " + QByteArray::number(i) + QByteArray(i % 7, 'x') + "</t></si>";
+    QRandomGenerator random(11);
     for (int r = 0; r < rows; ++r) {
         const QByteArray n = QByteArray::number(r + 1);
-        const QByteArray inlineText = "eingebettet " + n + QByteArray(r % 37, 'y');
+        // Digits that do not repeat keep the compressed worksheet large.
+        const QByteArray inlineText = "eingebettet " + n + QByteArray(r % 37, 'y') + " "
+            + QByteArray::number(random.generate64());
         QByteArray row = "<row r=\"" + n + "\">";
         row += "<c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r % texts) + "</v></c>";
         row += "<c r=\"B" + n + "\" t=\"inlineStr\"><is><t>" + inlineText + "</t></is></c>";
@@ -496,12 +520,17 @@ MixedSheet mixedSheet(int rows)
 
 TEST(XlsxStreamingTest, CellsOfEveryKindAcrossManyBufferBoundaries)
 {
-    const MixedSheet m = mixedSheet(3000); // about 1 MB of worksheet
+    // About 6 MB of worksheet, over 1 MB deflated: unpacked ahead of the reading.
+    const MixedSheet m = mixedSheet(20000);
     WorkbookParts parts;
     parts.sheets = {{QStringLiteral("S"), m.sheetData}};
     parts.sharedStrings = m.sharedStrings;
     for (const bool deflate : {true, false}) {
-        const XlsxReader reader(zipParts(parts.parts(), deflate));
+        const QByteArray zip = zipParts(parts.parts(), deflate);
+        if (deflate) {
+            ASSERT_GT(locatePart(zip, "xl/worksheets/sheet1.xml").compressedSize, 1 << 20);
+        }
+        const XlsxReader reader(zip);
         std::vector<QStringList> seen;
         reader.readRows(0, [&](const XlsxRowView& row) {
             QStringList texts;
@@ -513,6 +542,10 @@ TEST(XlsxStreamingTest, CellsOfEveryKindAcrossManyBufferBoundaries)
         ASSERT_EQ(seen.size(), m.expected.size()) << (deflate ? "deflated" : "stored");
         for (size_t r = 0; r < seen.size(); ++r)
             ASSERT_EQ(seen[r], m.expected[r]) << "row " << r + 1 << (deflate ? " deflated" : " stored");
+        // Reading stopped early ends the unpacking that ran ahead of it.
+        int rowsSeen = 0;
+        reader.readRows(0, [&](const XlsxRowView&) { return ++rowsSeen < 3; });
+        EXPECT_EQ(rowsSeen, 3);
     }
 }
 
@@ -548,33 +581,9 @@ TEST(XlsxStreamingTest, StatedCountOfSharedTextsIsOnlyAHint)
 
 // ---- damaged parts -------------------------------------------------------------------
 
-namespace {
-
-// Where a part's data start in a package, and their size.
-struct PartData {
-    qsizetype data = -1;
-    qsizetype compressedSize = 0;
-};
-
-PartData locatePart(const QByteArray& zip, const QByteArray& partName)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(zip.constData());
-    for (qsizetype at = 0; at + 30 <= zip.size(); ++at) {
-        if (crypto::le32(bytes + at) != 0x04034b50)
-            continue;
-        const int nameLength = crypto::le16(bytes + at + 26);
-        if (zip.mid(at + 30, nameLength) != partName)
-            continue;
-        return {at + 30 + nameLength + crypto::le16(bytes + at + 28), qsizetype(crypto::le32(bytes + at + 18))};
-    }
-    return {};
-}
-
-} // namespace
-
 TEST(XlsxDamagedPartTest, BrokenPartDataIsRefused)
 {
-    const MixedSheet m = mixedSheet(200);
+    const MixedSheet m = mixedSheet(5000); // a worksheet unpacked ahead of its reading
     WorkbookParts parts;
     parts.sheets = {{QStringLiteral("S"), m.sheetData}};
     parts.sharedStrings = m.sharedStrings;
