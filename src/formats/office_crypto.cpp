@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace tavrel {
 
@@ -261,8 +262,13 @@ QByteArray decryptAgile(const QByteArray& info, const QByteArray& package, const
         };
         const QByteArray hmacKey = integrityPart(a.encryptedHmacKey, kBlockIntegrityKey);
         const QByteArray hmacValue = integrityPart(a.encryptedHmacValue, kBlockIntegrityValue);
+        // The check and the decryption need nothing of each other: they run side by
+        // side (the check costs more than the decryption), and the check's verdict
+        // comes first, as if it had run before.
+        auto decrypted = std::async(std::launch::async, [&] { return decryptSegments(package, a, secretKey); });
         if (!constantTimeEquals(hmac(a.kdHash, hmacKey, package), hmacValue))
-            throw ImportException(kIntegrityFailed);
+            throw ImportException(kIntegrityFailed); // the future waits for the decryption as it goes
+        return decrypted.get();
     }
     return decryptSegments(package, a, secretKey);
 }
