@@ -510,7 +510,7 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
                     offsets.reserve(std::min<size_t>({count, size_t(kMaxSharedStrings), size_t(statedSize / 5)}) + 1);
             } else if (name == "rPh" && !phoneticDepth) {
                 phoneticDepth = xml.depth();
-            } else if (name == "t" && inItem && !phoneticDepth) {
+            } else if (name == "t" && inItem && !phoneticDepth && !xml.takeSimpleText(current)) {
                 textDepth = xml.depth();
             }
         } else if (t == XmlPullReader::Token::EndElement) {
@@ -790,7 +790,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                         notAWorkbook(QStringLiteral("zu viele Spalten"));
                 } else if (inCell && name == "rPh" && !phoneticDepth) {
                     phoneticDepth = xml.depth();
-                } else if (inCell && (name == "v" || name == "t") && !phoneticDepth) {
+                } else if (inCell && (name == "v" || name == "t") && !phoneticDepth && !xml.takeSimpleText(cell.value)) {
                     valueDepth = xml.depth();
                 }
             } else if (t == XmlPullReader::Token::EndElement) {

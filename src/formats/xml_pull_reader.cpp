@@ -339,6 +339,36 @@ std::optional<std::string> XmlPullReader::attribute(std::string_view localName) 
     return out;
 }
 
+bool XmlPullReader::takeSimpleText(std::string& out)
+{
+    if (m_pendingEnd) { // <v/>: no text
+        m_pendingEnd = false;
+        --m_depth;
+        return true;
+    }
+    if (m_openEnds.empty())
+        return false;
+    const char* const begin = m_buffer.data() + m_pos;
+    const char* const end = m_buffer.data() + m_buffer.size();
+    const auto* lt = static_cast<const char*>(std::memchr(begin, '<', size_t(end - begin)));
+    const size_t openStart = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
+    const std::string_view qualified = std::string_view(m_openNames).substr(openStart);
+    // "</" name ">" must follow the text, all within the buffer.
+    if (!lt || size_t(end - lt) < qualified.size() + 3 || lt[1] != '/' || lt[2 + qualified.size()] != '>'
+        || !sameName(std::string_view(lt + 2, qualified.size()), qualified))
+        return false;
+    const std::string_view text(begin, size_t(lt - begin));
+    if (text.find('&') == std::string_view::npos)
+        out.append(text);
+    else
+        appendUnescaped(text, out);
+    m_openNames.resize(openStart);
+    m_openEnds.pop_back();
+    m_pos = size_t(lt + qualified.size() + 3 - m_buffer.data());
+    --m_depth;
+    return true;
+}
+
 void XmlPullReader::appendText(std::string& out) const
 {
     if (m_cdata || m_text.find('&') == std::string_view::npos)

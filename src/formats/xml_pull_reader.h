@@ -41,6 +41,12 @@ public:
     std::optional<std::string> attribute(std::string_view localName) const;
     // Appends the character data of the current Characters token, entities resolved.
     void appendText(std::string& out) const;
+    // Right after a StartElement: when the element holds nothing but text (or nothing)
+    // and its end tag is already in the buffer, appends the text, entities resolved,
+    // and reads past the end tag, as the Characters and EndElement tokens would have;
+    // true then. False leaves everything as it was, for reading token by token. The
+    // values of cells and shared texts are such elements: one call instead of two tokens.
+    bool takeSimpleText(std::string& out);
     int depth() const { return m_depth; }
 
 private:

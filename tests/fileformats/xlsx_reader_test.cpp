@@ -216,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"currency with locale brackets is a number", "<c r=\"A1\" s=\"1\"><v>12.5</v></c>", QStringLiteral("12.5"),
                  {0, 172}, "<numFmt numFmtId=\"172\" formatCode=\"#,##0.00 [$€-407];[Red]-#,##0.00 &quot;Euro&quot;\"/>"},
         CellCase{"date format on a number too large for a date", "<c r=\"A1\" s=\"1\"><v>1E+20</v></c>", QStringLiteral("1e+20"), {0, 14}},
-        CellCase{"empty styled cell", "<c r=\"A1\" s=\"1\"/>", QString(), {0, 14}}));
+        CellCase{"empty styled cell", "<c r=\"A1\" s=\"1\"/>", QString(), {0, 14}},
+        CellCase{"empty value element", "<c r=\"A1\"><v/></c>", QString()},
+        CellCase{"value with a blank before the end tag's bracket", "<c r=\"A1\"><v>12</v ></c>", QStringLiteral("12")},
+        CellCase{"value in two pieces around a comment", "<c r=\"A1\"><v>1<!-- x -->2</v></c>", QStringLiteral("12")}));
 
 TEST(XlsxReaderTest, PlacesSparseRowsAndCellsWithAndWithoutReferences)
 {
