@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,8 @@ namespace {
 constexpr qint64 kMaxUnpackedWorkbookBytes = 2LL << 30;
 // One worksheet or the shared texts; both are streamed, never held whole.
 constexpr qint64 kMaxStreamedPartBytes = 1536LL << 20;
+// Reserved for the shared texts at once, from the size the package states.
+constexpr qint64 kMaxReservedSharedTextBytes = 256LL << 20;
 // The styles part (only its number formats are used).
 constexpr qint64 kMaxStylesPartBytes = 64LL << 20;
 // The workbook part and the relationship lists, read as a whole.
@@ -487,10 +490,11 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
         return;
     XmlPullReader xml = streamPart(part, *index, kMaxStreamedPartBytes);
     // The texts are shorter than the part that holds them, whose size the package
-    // states (and the opening has checked against the limit): one reservation instead
-    // of growing step by step, copying what was read so far each time.
+    // states: one reservation instead of growing step by step, copying what was read
+    // so far each time. A stated size beyond any member list's only grows as its texts
+    // really arrive, so that a made-up size cannot claim the memory up front.
     const qint64 statedSize = zip->statedSize(*index);
-    arena.reserve(size_t(statedSize));
+    arena.reserve(size_t(std::min(statedSize, kMaxReservedSharedTextBytes)));
     std::string current;
     bool inItem = false;
     int textDepth = 0;     // depth of the <t> being read, 0 outside
@@ -769,13 +773,21 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;
-                    cell.kind = cellKind(xml.rawAttribute("t"));
-                    cell.style = 0;
-                    if (const auto s = xml.rawAttribute("s")) {
-                        if (!parseInt(*s, cell.style))
-                            cell.style = -1;
+                    // One pass over the attributes; the first of a name counts.
+                    std::optional<std::string_view> type, style, reference;
+                    for (const XmlPullReader::Attribute& a : xml.attributes()) {
+                        std::optional<std::string_view>* const slot = a.name == "t" ? &type
+                            : a.name == "s"                                          ? &style
+                            : a.name == "r"                                          ? &reference
+                                                                                     : nullptr;
+                        if (slot && !*slot)
+                            *slot = a.value;
                     }
-                    if (const auto r = xml.rawAttribute("r")) {
+                    cell.kind = cellKind(type);
+                    cell.style = 0;
+                    if (style && !parseInt(*style, cell.style))
+                        cell.style = -1;
+                    if (const auto& r = reference) {
                         int column = 0, row = 0;
                         if (!parseCellReference(*r, column, row))
                             notAWorkbook(QStringLiteral("ungültiger Zellbezug"));

@@ -97,7 +97,7 @@ void appendUnescaped(std::string_view raw, std::string& out)
 
 XmlPullReader::XmlPullReader(Source source) : m_source(std::move(source))
 {
-    m_buffer.reserve(kChunk * 2);
+    m_buffer.resize(kChunk * 2);
 }
 
 bool XmlPullReader::fill()
@@ -105,15 +105,17 @@ bool XmlPullReader::fill()
     if (m_eof)
         return false;
     if (m_pos > 0) {
-        m_buffer.erase(0, m_pos);
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
         m_pos = 0;
     }
-    if (m_buffer.size() > kMaxToken)
+    if (m_end > kMaxToken)
         throw XmlError("token too long");
-    const size_t old = m_buffer.size();
-    m_buffer.resize(old + kChunk);
-    const qint64 n = m_source(m_buffer.data() + old, qint64(kChunk));
-    m_buffer.resize(old + size_t(std::max<qint64>(n, 0)));
+    // The buffer is cleared only when it grows, not on every refill.
+    if (m_end < m_end + kChunk)
+        m_buffer.resize(m_end + kChunk);
+    const qint64 n = m_source(m_buffer.data() + m_end, qint64(kChunk));
+    m_end += size_t(std::max<qint64>(n, 0));
     if (n <= 0)
         m_eof = true;
     return n > 0;
@@ -124,11 +126,11 @@ bool XmlPullReader::fill()
 size_t XmlPullReader::find(std::string_view needle, size_t from)
 {
     for (;;) {
-        const size_t at = m_buffer.find(needle, m_pos + from);
+        const size_t at = buffered().find(needle, m_pos + from);
         if (at != std::string::npos)
             return at - m_pos;
         // Keep the part that may hold the start of the needle.
-        const size_t scanned = m_buffer.size() - m_pos;
+        const size_t scanned = m_end - m_pos;
         from = scanned >= needle.size() ? scanned - needle.size() + 1 : 0;
         if (!fill())
             return std::string::npos;
@@ -142,7 +144,7 @@ size_t XmlPullReader::findTagEnd(size_t from)
     size_t i = from;
     for (;;) {
         const char* data = m_buffer.data() + m_pos;
-        const size_t size = m_buffer.size() - m_pos;
+        const size_t size = m_end - m_pos;
         for (; i < size; ++i) {
             const char c = data[i];
             if (quote) {
@@ -167,27 +169,27 @@ XmlPullReader::Token XmlPullReader::next()
         return Token::EndElement;
     }
     for (;;) {
-        if (m_pos >= m_buffer.size() && !fill()) {
+        if (m_pos >= m_end && !fill()) {
             if (m_depth != 0)
                 throw XmlError("unexpected end of document");
             return Token::EndOfDocument;
         }
         if (m_buffer[m_pos] != '<') {
             const size_t lt = find("<", 0);
-            const size_t length = lt == std::string::npos ? m_buffer.size() - m_pos : lt;
-            m_text = std::string_view(m_buffer).substr(m_pos, length);
+            const size_t length = lt == std::string::npos ? m_end - m_pos : lt;
+            m_text = buffered().substr(m_pos, length);
             m_cdata = false;
             m_pos += length;
             return Token::Characters;
         }
-        if (m_buffer.size() - m_pos < 2)
+        if (m_end - m_pos < 2)
             fill();
         // Elements are nearly every tag; the rest start with "<?" or "<!".
-        if (m_pos + 1 >= m_buffer.size() || (m_buffer[m_pos + 1] != '?' && m_buffer[m_pos + 1] != '!'))
+        if (m_pos + 1 >= m_end || (m_buffer[m_pos + 1] != '?' && m_buffer[m_pos + 1] != '!'))
             return readTag();
-        if (m_buffer.size() - m_pos < 9)
+        if (m_end - m_pos < 9)
             fill();
-        const std::string_view head = std::string_view(m_buffer).substr(m_pos, 9);
+        const std::string_view head = buffered().substr(m_pos, 9);
         if (head.starts_with("<?")) {
             const size_t end = find("?>", 2);
             if (end == std::string::npos)
@@ -202,7 +204,7 @@ XmlPullReader::Token XmlPullReader::next()
             const size_t end = find("]]>", 9);
             if (end == std::string::npos)
                 throw XmlError("unterminated CDATA section");
-            m_text = std::string_view(m_buffer).substr(m_pos + 9, end - 9);
+            m_text = buffered().substr(m_pos + 9, end - 9);
             m_cdata = true;
             m_pos += end + 3;
             return Token::Characters;
@@ -229,7 +231,7 @@ XmlPullReader::Token XmlPullReader::readTag()
 std::optional<XmlPullReader::Token> XmlPullReader::scanTag()
 {
     const char* const begin = m_buffer.data() + m_pos;
-    const char* const end = m_buffer.data() + m_buffer.size();
+    const char* const end = m_buffer.data() + m_end;
     const char* p = begin + 1;
     if (p == end)
         return std::nullopt;
@@ -349,7 +351,7 @@ bool XmlPullReader::takeSimpleText(std::string& out)
     if (m_openEnds.empty())
         return false;
     const char* const begin = m_buffer.data() + m_pos;
-    const char* const end = m_buffer.data() + m_buffer.size();
+    const char* const end = m_buffer.data() + m_end;
     const auto* lt = static_cast<const char*>(std::memchr(begin, '<', size_t(end - begin)));
     const size_t openStart = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
     const std::string_view qualified = std::string_view(m_openNames).substr(openStart);
