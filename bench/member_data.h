@@ -15,11 +15,14 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tavrel::bench {
 
@@ -109,6 +112,34 @@ inline QString importMembers(int members)
         std::exit(1);
     }
     return database->filePath();
+}
+
+// The numbers of members from argv[first] on; 20,000 and 100,000 when none are given.
+inline std::vector<int> groupSizes(int argc, char** argv, int first)
+{
+    std::vector<int> sizes;
+    for (int i = first; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {20000, 100000};
+    return sizes;
+}
+
+// One data folder per size with that many members imported, and its database file.
+struct ImportedGroup {
+    std::unique_ptr<QTemporaryDir> folder;
+    QString database;
+};
+inline std::vector<ImportedGroup> importGroups(const std::vector<int>& sizes)
+{
+    std::vector<ImportedGroup> groups;
+    for (int members : sizes) {
+        ImportedGroup group{std::make_unique<QTemporaryDir>(), {}};
+        useDataFolder(group.folder->path());
+        group.database = importMembers(members);
+        groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 } // namespace tavrel::bench

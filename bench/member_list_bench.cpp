@@ -100,25 +100,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
-    std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {20000, 100000};
-
+    const std::vector<int> sizes = bench::groupSizes(argc, argv, 2);
     testing::FakePlatform fakes;
-    std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    std::vector<QString> paths;
-    for (int members : sizes) {
-        folders.push_back(std::make_unique<QTemporaryDir>());
-        bench::useDataFolder(folders.back()->path());
-        paths.push_back(bench::importMembers(members));
-    }
+    const std::vector<bench::ImportedGroup> groups = bench::importGroups(sizes);
 
     std::map<int, std::map<std::string, bench::Series>> series;
     for (int round = 0; round < rounds; ++round)
         for (std::size_t i = 0; i < sizes.size(); ++i)
-            measure(paths[i], series[sizes[i]]);
+            measure(groups[i].database, series[sizes[i]]);
 
     std::printf("member list screen, %d rounds per size, interleaved (ms, median / min)\n", rounds);
     for (const char* row : kRows) {

@@ -9,13 +9,16 @@
 //   - the memory with the list shown and the process's peak,
 //   - the longest time the window's thread was blocked: the largest delay of a 2 ms
 //     timer on the window's thread, while the list opens and while typing.
-// Repetitions interleave the sizes; medians and minimums are printed.
+// Next to it, as the bound of opening the list, a process that only reads the members
+// as the list takes them (time and memory). Repetitions interleave the sizes and the
+// two kinds of process; medians and minimums are printed.
 //
 // Usage: bench_ui_bench [rounds] [members ...]   (default: 5 20000 100000)
 
 #include "app.h"
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "domain/providers/member_providers.h"
 #include "main.h"
 #include "member_data.h"
 #include "window_probes.h"
@@ -64,6 +67,14 @@ struct Figures {
     double blockedOpenMs = 0;
     double blockedTypingMs = 0;
     long rssShownKb = 0;
+    long maxRssKb = 0;
+};
+
+// The bound of opening the list: a process that only reads the members of the mode as
+// the list takes them, without a window.
+struct ReadFigures {
+    double readMs = 0;
+    long rssReadKb = 0;
     long maxRssKb = 0;
 };
 
@@ -152,9 +163,23 @@ Figures runOnce()
     return figures;
 }
 
-// Runs this program again as one measuring process and reads its figures; the peak
-// memory is the child's as the system counted it.
-Figures measureInProcess(const char* self, const QString& dir)
+ReadFigures readOnce()
+{
+    ReadFigures figures;
+    state::ProviderContainer container;
+    QElapsedTimer timer;
+    timer.start();
+    if (!bench::runUntil([&] { return !container.read(allMembersProvider).isLoading(); }))
+        bench::fail("the members were not read");
+    figures.readMs = timer.nsecsElapsed() / 1e6;
+    figures.rssReadKb = residentKb();
+    return figures;
+}
+
+// Runs this program again as one measuring process (`mode`: --run or --read) and reads
+// its figures; the peak memory is the child's as the system counted it.
+template <typename Figures>
+Figures measureInProcess(const char* self, const char* mode, const QString& dir)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -164,7 +189,7 @@ Figures measureInProcess(const char* self, const QString& dir)
         close(pipeFds[0]);
         dup2(pipeFds[1], STDOUT_FILENO);
         const QByteArray folder = dir.toLocal8Bit();
-        execl(self, self, "--run", folder.constData(), static_cast<char*>(nullptr));
+        execl(self, self, mode, folder.constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -186,38 +211,35 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && std::strcmp(argv[1], "--run") == 0) {
+    if (argc == 3 && (std::strcmp(argv[1], "--run") == 0 || std::strcmp(argv[1], "--read") == 0)) {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tavrel"));
         testing::FakePlatform fakes;
         bench::useDataFolder(QString::fromLocal8Bit(argv[2]));
-        const Figures figures = runOnce();
-        (void)!write(STDOUT_FILENO, &figures, sizeof figures);
-        std::fflush(stdout);
+        if (std::strcmp(argv[1], "--run") == 0) {
+            const Figures figures = runOnce();
+            (void)!write(STDOUT_FILENO, &figures, sizeof figures);
+        } else {
+            const ReadFigures figures = readOnce();
+            (void)!write(STDOUT_FILENO, &figures, sizeof figures);
+        }
         _exit(0); // the figures are out; tearing the window's state down is not measured
     }
 
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty())
-        sizes = {20000, 100000};
-
+    const std::vector<int> sizes = bench::groupSizes(argc, argv, 2);
     testing::FakePlatform fakes;
-    std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    for (int members : sizes) {
-        folders.push_back(std::make_unique<QTemporaryDir>());
-        bench::useDataFolder(folders.back()->path());
-        bench::importMembers(members);
-    }
+    const std::vector<bench::ImportedGroup> groups = bench::importGroups(sizes);
 
     std::map<int, std::map<std::string, bench::Series>> series;
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const Figures f = measureInProcess(argv[0], folders[i]->path());
+            const Figures f = measureInProcess<Figures>(argv[0], "--run", groups[i].folder->path());
+            const ReadFigures r = measureInProcess<ReadFigures>(argv[0], "--read", groups[i].folder->path());
             auto& s = series[sizes[i]];
+            s["bound: reading the members alone"].add(r.readMs);
+            s["bound: memory of the members alone (MB)"].add(r.rssReadKb / 1024.0);
             s["first frame (dashboard)"].add(f.firstFrameMs);
             s["dashboard with its counts"].add(f.dashboardMs);
             s["member list open, first time"].add(f.listOpenMs);
@@ -232,15 +254,16 @@ int main(int argc, char** argv)
     }
 
     std::printf("window with a large local group, %d whole-process runs per size, interleaved\n", rounds);
-    std::printf("%-40s", "");
+    std::printf("%-42s", "");
     for (int members : sizes)
         std::printf(" | %8d members (median / min)", members);
     std::printf("\n");
     for (const char* row : {"first frame (dashboard)", "dashboard with its counts", "member list open, first time",
                             "  window blocked at most", "one search keystroke (m)", "next keystroke (mü)",
                             "backspace to the previous text", "  window blocked at most while typing",
-                            "memory with the list shown (MB)", "memory peak (MB)"}) {
-        std::printf("%s", QString::fromUtf8(row).leftJustified(40).toUtf8().constData());
+                            "memory with the list shown (MB)", "memory peak (MB)",
+                            "bound: reading the members alone", "bound: memory of the members alone (MB)"}) {
+        std::printf("%s", QString::fromUtf8(row).leftJustified(42).toUtf8().constData());
         for (int members : sizes) {
             const bench::Series& s = series[members][row];
             std::printf(" | %14.1f / %12.1f", s.median(), s.minimum());
