@@ -66,6 +66,8 @@ struct Figures {
     double backspaceMs = 0;
     double blockedOpenMs = 0;
     double blockedTypingMs = 0;
+    double busyOpenMs = 0;   // processor time of the longest stretch
+    double busyTypingMs = 0;
     long rssShownKb = 0;
     long maxRssKb = 0;
 };
@@ -138,6 +140,7 @@ Figures runOnce()
     bench::runUntil([&] { return !container.hasWorkInFlight(); });
     QTest::qWait(300);
     figures.blockedOpenMs = std::max(figures.blockedOpenMs, probe.longest());
+    figures.busyOpenMs = probe.longestCpu();
     figures.rssShownKb = residentKb();
 
     // A key as the keyboard sends it, with its text.
@@ -156,6 +159,7 @@ Figures runOnce()
         bench::fail("the search field does not hold what was typed");
     QTest::qWait(100);
     figures.blockedTypingMs = probe.longest();
+    figures.busyTypingMs = probe.longestCpu();
     window.close();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -244,10 +248,12 @@ int main(int argc, char** argv)
             s["dashboard with its counts"].add(f.dashboardMs);
             s["member list open, first time"].add(f.listOpenMs);
             s["  window blocked at most"].add(f.blockedOpenMs);
+            s["    of it on the processor"].add(f.busyOpenMs);
             s["one search keystroke (m)"].add(f.keystrokeMs);
             s["next keystroke (mü)"].add(f.narrowingMs);
             s["backspace to the previous text"].add(f.backspaceMs);
             s["  window blocked at most while typing"].add(f.blockedTypingMs);
+            s["    of it on the processor "].add(f.busyTypingMs);
             s["memory with the list shown (MB)"].add(f.rssShownKb / 1024.0);
             s["memory peak (MB)"].add(f.maxRssKb / 1024.0);
         }
@@ -259,8 +265,9 @@ int main(int argc, char** argv)
         std::printf(" | %8d members (median / min)", members);
     std::printf("\n");
     for (const char* row : {"first frame (dashboard)", "dashboard with its counts", "member list open, first time",
-                            "  window blocked at most", "one search keystroke (m)", "next keystroke (mü)",
-                            "backspace to the previous text", "  window blocked at most while typing",
+                            "  window blocked at most", "    of it on the processor", "one search keystroke (m)",
+                            "next keystroke (mü)", "backspace to the previous text",
+                            "  window blocked at most while typing", "    of it on the processor ",
                             "memory with the list shown (MB)", "memory peak (MB)",
                             "bound: reading the members alone", "bound: memory of the members alone (MB)"}) {
         std::printf("%s", QString::fromUtf8(row).leftJustified(42).toUtf8().constData());

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -40,7 +41,9 @@ public:
 };
 
 // The largest delay of a short timer on the window's thread since the last reset: how
-// long the thread could not turn to its events.
+// long the thread could not turn to its events. On a busy machine the wall-clock delay
+// also holds the time the thread waited for a processor, so the processor time the
+// thread used between two ticks is kept as well.
 class BlockProbe : public QObject {
 public:
     static constexpr int kIntervalMs = 2;
@@ -49,8 +52,11 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const double now = m_clock.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs();
             m_longest = std::max(m_longest, now - m_last - kIntervalMs);
+            m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
         m_clock.start();
         m_timer.start(kIntervalMs);
@@ -58,16 +64,29 @@ public:
     void reset()
     {
         m_last = m_clock.nsecsElapsed() / 1e6;
+        m_lastCpu = threadCpuMs();
         m_longest = 0;
+        m_longestCpu = 0;
     }
     // The longest delay, counting the time since the last tick as well.
     double longest() const { return std::max(m_longest, m_clock.nsecsElapsed() / 1e6 - m_last - kIntervalMs); }
+    // The most processor time the thread spent between two ticks.
+    double longestCpu() const { return std::max(m_longestCpu, threadCpuMs() - m_lastCpu); }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
+    double m_lastCpu = 0;
     double m_longest = 0;
+    double m_longestCpu = 0;
 };
 
 // Runs the event loop until the list shows rows and has painted since `paintsBefore`.

@@ -45,7 +45,7 @@ const QColor kLightTeal(0xFF4DB6AC);
 constexpr int kFilterHeightPercent = 40;
 constexpr int kMinFilterHeight = 120;
 // Rows laid out between two turns of the event loop.
-constexpr int kRowsPerLayoutBatch = 2000;
+constexpr int kRowsPerLayoutBatch = 1000;
 } // namespace
 
 MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool focusSearch, bool sbvOnly,
