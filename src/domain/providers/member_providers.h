@@ -18,9 +18,9 @@ extern const state::AsyncProvider<QList<MemberData>> allMembersProvider;
 extern const state::AsyncProvider<QList<MemberData>> sbvMembersProvider;
 extern const state::AsyncProvider<int> sbvCountProvider;
 
-// The search rule of the member list (its keyed form is matchesMemberSearch): the lower-cased query is part of the joined
-// name or of company, establishment, election unit, place of work, contribution group
-// or occupation.
+// The search rule of the member list (which compares its keyed form,
+// matchesMemberSearch): the lower-cased query is part of the joined name or of company,
+// establishment, election unit, place of work, contribution group or occupation.
 bool memberMatchesQuery(const MemberData& member, const QString& lowerQuery);
 
 } // namespace tavrel

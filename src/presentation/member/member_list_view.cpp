@@ -106,17 +106,20 @@ QList<QPair<MemberRowButton, QRect>> MemberRowDelegate::buttonRects(const Member
 
 QSize MemberRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // The list asks every row; the heights of the lines depend on the font alone.
+    if (!m_lineHeights || m_lineHeights->font != option.font) {
+        QFont nameFont = option.font;
+        nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
+        m_lineHeights = LineHeights{option.font, QFontMetrics(nameFont).height(), QFontMetrics(option.font).height()};
+    }
     const auto* model = qobject_cast<const MemberListModel*>(index.model());
-    const QFontMetrics small(option.font);
-    QFont nameFont = option.font;
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
-    int height = kPadding * 2 + QFontMetrics(nameFont).height();
+    int height = kPadding * 2 + m_lineHeights->name;
     if (model) {
         const MemberRowLines lines = memberRowLines(model->member(index.row()));
         if (lines.activity)
-            height += small.height() + 2;
+            height += m_lineHeights->small + 2;
         if (lines.workplace)
-            height += small.height() + 2;
+            height += m_lineHeights->small + 2;
     }
     return {200, std::max(height, kButton + kPadding) + kGap};
 }

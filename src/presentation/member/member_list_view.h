@@ -7,7 +7,10 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFont>
 #include <QListView>
+
+#include <optional>
 
 namespace tavrel {
 
@@ -87,6 +90,13 @@ private:
     QList<CardButton> cardButtonsOf(const MemberData& member) const;
     bool m_sbvOnly;
     QColor m_accent;
+    // The heights of the name line and of a smaller line, for the font they were taken of.
+    struct LineHeights {
+        QFont font;
+        int name = 0;
+        int small = 0;
+    };
+    mutable std::optional<LineHeights> m_lineHeights;
 };
 
 } // namespace tavrel
