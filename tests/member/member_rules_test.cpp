@@ -287,6 +287,22 @@ INSTANTIATE_TEST_SUITE_P(Rules, MemberSearch,
                                            SearchCase{"post", false}, SearchCase{"ag\x1f", false},
                                            SearchCase{"deutsche bahn ag", true}, SearchCase{"aglok", false}));
 
+// Letters whose lower case is longer or depends on nothing but themselves: the texts
+// the member list keeps per load answer as the rule on the member does.
+TEST(MemberSearch, KeptTextsAnswerAsTheRuleForEveryLetter)
+{
+    MemberData m = member(QString::fromUtf8("ÇELİK"), QString::fromUtf8("ΣΟΦΙΑ"));
+    m.company1 = QString::fromUtf8("GROẞHANDEL İSTANBUL");
+    m.workLocation = QString::fromUtf8("Straße\u00a0Nord");
+    m.activity = QString();
+    const KeyedMembers keyed({m});
+    for (const char* typed : {"i̇", "i", "çeli", "σοφια", "σοφ", "ß", "groß", "ss", "straße\u00a0n", "i̇stanbul",
+                              "istanbul", "α ç", "nord", "x"}) {
+        const QString query = QString::fromUtf8(typed).toLower();
+        EXPECT_EQ(matchesMemberSearch(keyed, 0, query), memberMatchesQuery(m, query)) << typed;
+    }
+}
+
 TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
 {
     MemberData young = member(QStringLiteral("Jung"), QStringLiteral("J"));

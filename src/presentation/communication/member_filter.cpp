@@ -14,16 +14,23 @@ namespace tavrel {
 namespace {
 
 // The lower-cased work fields of a member, each closed by KeyedMembers::kFieldEnd.
+// Lower-casing goes character by character, so the joined text is lower-cased at once,
+// in place.
 QString workKey(const MemberData& m)
 {
+    const std::optional<QString>* const fields[] = {&m.company1,     &m.location1,         &m.preferredLocation,
+                                                    &m.workLocation, &m.contributionGroup, &m.activity};
+    qsizetype size = 0;
+    for (const std::optional<QString>* field : fields)
+        size += (*field ? (*field)->size() : 0) + 1;
     QString key;
-    for (const std::optional<QString>* field : {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation,
-                                                &m.contributionGroup, &m.activity}) {
+    key.reserve(size);
+    for (const std::optional<QString>* field : fields) {
         if (*field)
-            key += (*field)->toLower();
+            key += **field;
         key += KeyedMembers::kFieldEnd;
     }
-    return key;
+    return std::move(key).toLower();
 }
 
 // Each member's place in the order of `field`; members with equal keys share one, so
@@ -61,7 +68,7 @@ KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(memb
     for (qsizetype row = 0; row < m_members.size(); ++row) {
         const MemberData& m = m_members.at(row);
         Keys keys;
-        keys.full = m.firstName.toLower() + QLatin1Char(' ') + m.lastName.toLower();
+        keys.full = QString(m.firstName + QLatin1Char(' ') + m.lastName).toLower();
         keys.id = m.memberId.toLower();
         if (m.contributionGroup)
             keys.group = m.contributionGroup->toLower();
