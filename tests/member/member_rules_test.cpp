@@ -287,19 +287,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, MemberSearch,
                                            SearchCase{"post", false}, SearchCase{"ag\x1f", false},
                                            SearchCase{"deutsche bahn ag", true}, SearchCase{"aglok", false}));
 
-// Letters whose lower case is longer or depends on nothing but themselves: the texts
-// the member list keeps per load answer as the rule on the member does.
+// Letters whose lower case is longer (İ) or differs by case only: the texts the
+// member list keeps per load answer as the rule on the member does, for every member
+// of the load.
 TEST(MemberSearch, KeptTextsAnswerAsTheRuleForEveryLetter)
 {
-    MemberData m = member(QString::fromUtf8("ÇELİK"), QString::fromUtf8("ΣΟΦΙΑ"));
-    m.company1 = QString::fromUtf8("GROẞHANDEL İSTANBUL");
-    m.workLocation = QString::fromUtf8("Straße\u00a0Nord");
-    m.activity = QString();
-    const KeyedMembers keyed({m});
+    MemberData first = member(QString::fromUtf8("ÇELİK"), QString::fromUtf8("ΣΟΦΙΑ"));
+    first.company1 = QString::fromUtf8("GROẞHANDEL İSTANBUL");
+    first.workLocation = QString::fromUtf8("Straße\u00a0Nord");
+    first.activity = QString();
+    MemberData second = member(QString::fromUtf8("İİİ"), QStringLiteral("Nord"));
+    second.activity = QStringLiteral("Lokführer");
+    MemberData third = member(QStringLiteral("Bahn"), QStringLiteral("Ida"));
+    third.company1 = QStringLiteral("DB");
+    const KeyedMembers keyed({first, second, third});
     for (const char* typed : {"i̇", "i", "çeli", "σοφια", "σοφ", "ß", "groß", "ss", "straße\u00a0n", "i̇stanbul",
-                              "istanbul", "α ç", "nord", "x"}) {
+                              "istanbul", "α ç", "nord", "x", "lok", "i̇i̇i̇", "ida bahn", "bahn\x1f", "db", "r"}) {
         const QString query = QString::fromUtf8(typed).toLower();
-        EXPECT_EQ(matchesMemberSearch(keyed, 0, query), memberMatchesQuery(m, query)) << typed;
+        for (int row = 0; row < keyed.size(); ++row)
+            EXPECT_EQ(matchesMemberSearch(keyed, row, query), memberMatchesQuery(keyed.member(row), query))
+                << typed << " / " << row;
     }
 }
 

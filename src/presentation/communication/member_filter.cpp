@@ -7,30 +7,17 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace tavrel {
 
 namespace {
 
-// The lower-cased work fields of a member, each closed by KeyedMembers::kFieldEnd.
-// Lower-casing goes character by character, so the joined text is lower-cased at once,
-// in place.
-QString workKey(const MemberData& m)
+// The fields of a member's search text (see KeyedMembers::searchText), after the name.
+std::array<const std::optional<QString>*, 6> searchedFields(const MemberData& m)
 {
-    const std::optional<QString>* const fields[] = {&m.company1,     &m.location1,         &m.preferredLocation,
-                                                    &m.workLocation, &m.contributionGroup, &m.activity};
-    qsizetype size = 0;
-    for (const std::optional<QString>* field : fields)
-        size += (*field ? (*field)->size() : 0) + 1;
-    QString key;
-    key.reserve(size);
-    for (const std::optional<QString>* field : fields) {
-        if (*field)
-            key += **field;
-        key += KeyedMembers::kFieldEnd;
-    }
-    return std::move(key).toLower();
+    return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
 }
 
 // Each member's place in the order of `field`; members with equal keys share one, so
@@ -65,6 +52,30 @@ KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(memb
     const std::vector<int> byName = placesBy(m_members, MemberSortField::name);
     const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName);
     m_keys.reserve(static_cast<std::size_t>(m_members.size()));
+    qsizetype textSize = 0;
+    for (const MemberData& m : std::as_const(m_members)) {
+        textSize += m.firstName.size() + m.lastName.size() + 2;
+        for (const std::optional<QString>* field : searchedFields(m))
+            textSize += (*field ? (*field)->size() : 0) + 1;
+    }
+    // A few letters grow when lower-cased (İ becomes i and a dot), so each member's
+    // text is lower-cased before its end is known.
+    m_searchTexts.reserve(textSize + textSize / 16);
+    m_searchStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
+    QString text;
+    for (const MemberData& m : std::as_const(m_members)) {
+        text.resize(0);
+        text += m.firstName + QLatin1Char(' ') + m.lastName + kFieldEnd;
+        for (const std::optional<QString>* field : searchedFields(m)) {
+            if (*field)
+                text += **field;
+            text += kFieldEnd;
+        }
+        m_searchStarts.push_back(m_searchTexts.size());
+        m_searchTexts += text.toLower();
+    }
+    m_searchStarts.push_back(m_searchTexts.size());
+    m_searchTexts.squeeze();
     for (qsizetype row = 0; row < m_members.size(); ++row) {
         const MemberData& m = m_members.at(row);
         Keys keys;
@@ -72,7 +83,6 @@ KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(memb
         keys.id = m.memberId.toLower();
         if (m.contributionGroup)
             keys.group = m.contributionGroup->toLower();
-        keys.work = workKey(m);
         keys.byName = byName[std::size_t(row)];
         keys.byOgName = byOgName[std::size_t(row)];
         if (m.birthDate)
@@ -170,10 +180,9 @@ bool matchesWordSearch(const KeyedMembers::Keys& keys, const QStringList& words)
 
 bool matchesMemberSearch(const KeyedMembers& members, int row, const QString& lowerQuery)
 {
-    const KeyedMembers::Keys& keys = members.keys(row);
     if (lowerQuery.contains(KeyedMembers::kFieldEnd))
         return memberMatchesQuery(members.member(row), lowerQuery);
-    return keys.full.contains(lowerQuery) || keys.work.contains(lowerQuery);
+    return members.searchText(row).contains(lowerQuery);
 }
 
 MemberSearchResults::MemberSearchResults(KeyedMembersPtr members, MemberRows rows)

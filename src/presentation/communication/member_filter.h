@@ -17,6 +17,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 #include <memory>
@@ -36,17 +37,14 @@ public:
         QString full;  // lower-case first name, a blank, lower-case last name
         QString id;    // lower-case member number
         std::optional<QString> group; // lower-case contribution group
-        // The lower-cased work fields the member list searches besides the name, each
-        // closed by kFieldEnd: company, establishment, election unit, place of work,
-        // contribution group, occupation.
-        QString work;
         // Places in the German name order of the whole load: by last then first name,
         // and by OG name then last name. Equal names share a place.
         int byName = 0;
         int byOgName = 0;
         QDate birthDate; // invalid when none is stored
     };
-    // Ends each field in Keys::work; a search text holding it is compared field by field.
+    // Ends each field of a member's search text; a search text holding it is compared
+    // field by field.
     static constexpr QChar kFieldEnd = QChar(0x1F);
 
     explicit KeyedMembers(QList<MemberData> members);
@@ -55,6 +53,14 @@ public:
     const QList<MemberData>& members() const { return m_members; }
     const MemberData& member(int row) const { return m_members.at(row); }
     const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
+    // What the member list searches, lower-cased, each field closed by kFieldEnd: the
+    // joined name, company, establishment, election unit, place of work, contribution
+    // group and occupation. The texts of all members lie side by side in one block.
+    QStringView searchText(int row) const
+    {
+        const auto at = static_cast<std::size_t>(row);
+        return QStringView(m_searchTexts).sliced(m_searchStarts[at], m_searchStarts[at + 1] - m_searchStarts[at]);
+    }
     // Every position, in the order of the load.
     MemberRows allRows() const;
     // The members at `rows`, in that order.
@@ -63,6 +69,8 @@ public:
 private:
     QList<MemberData> m_members;
     std::vector<Keys> m_keys;
+    QString m_searchTexts;
+    std::vector<qsizetype> m_searchStarts; // one more than members: the end
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 

@@ -238,6 +238,12 @@ void MemberListScreen::showRows()
     const auto loaded = m_watcher->watch(keyedAllMembersProvider);
     QWidget* stateView = nullptr;
     MemberRows rows;
+    if (!loaded.hasValue()) {
+        // A load being replaced is let go at once: two large loads at a time would
+        // double the memory.
+        m_scopedMembers.reset();
+        m_optionsOf.reset();
+    }
     if (loaded.isLoading()) {
         m_rowCount.reset();
         stateView = new LoadingIndicator(QStringLiteral("Lade Mitglieder..."));
