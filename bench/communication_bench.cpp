@@ -192,7 +192,9 @@ int main(int argc, char** argv)
     navigator.push(new Page);
     settle();
     for (int round = 0; round < rounds; ++round) {
-        for (const auto& [name, make] : lists) {
+        for (const auto& [name, makeList] : lists) {
+            // clang 14 cannot capture a structured binding in a lambda.
+            const auto& make = makeList;
             Figures& f = figures[name];
             {
                 // Cold: a fresh provider scope reads the members first.

@@ -78,7 +78,11 @@ bool arrived(state::ProviderContainer& container, const P& provider)
 template <typename... P>
 bool allArrived(state::ProviderContainer& container, const P&... providers)
 {
-    return (arrived(container, providers) & ...);
+    // Every provider is asked (each read starts its computation), not only up to the first
+    // one still missing.
+    bool all = true;
+    ((all = arrived(container, providers) && all), ...);
+    return all;
 }
 
 double firstValues()

@@ -57,37 +57,55 @@ const EVP_CIPHER* cipherOf(qsizetype keyLength, bool cbc)
     throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültige Schlüssellänge)."));
 }
 
-struct CipherCtx {
+} // namespace
+
+struct AesCipher::Impl {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+    bool cbc = false;
+    ~Impl() { EVP_CIPHER_CTX_free(ctx); }
 };
+
+AesCipher::AesCipher(QByteArrayView key, bool cbc, bool encrypt) : m_impl(std::make_unique<Impl>())
+{
+    const EVP_CIPHER* cipher = cipherOf(key.size(), cbc);
+    m_impl->cbc = cbc;
+    const bool ok = m_impl->ctx
+        && EVP_CipherInit_ex2(m_impl->ctx, cipher, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
+                              encrypt ? 1 : 0, nullptr)
+            == 1
+        && EVP_CIPHER_CTX_set_padding(m_impl->ctx, 0) == 1;
+    if (!ok)
+        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
+}
+
+AesCipher::~AesCipher() = default;
+
+void AesCipher::run(const unsigned char* in, qsizetype size, const unsigned char* iv, unsigned char* out)
+{
+    int outLength = 0;
+    // Setting only the IV keeps the key schedule made in the constructor.
+    const bool ok = (!m_impl->cbc || EVP_CipherInit_ex2(m_impl->ctx, nullptr, nullptr, iv, -1, nullptr) == 1)
+        && EVP_CipherUpdate(m_impl->ctx, out, &outLength, in, int(size)) == 1;
+    if (!ok || outLength != size)
+        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
+}
+
+namespace {
 
 // Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.
 QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool cbc,
                          bool encrypt)
 {
-    const EVP_CIPHER* cipher = cipherOf(key.size(), cbc);
+    AesCipher cipher(key, cbc, encrypt);
     if (cbc && iv.size() != 16)
         throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültiger Initialisierungsvektor)."));
     const qsizetype rounded = (data.size() + 15) / 16 * 16;
-    QByteArray input(rounded, '\0');
-    if (!data.isEmpty())
-        std::memcpy(input.data(), data.data(), size_t(data.size()));
-    QByteArray output(rounded, Qt::Uninitialized);
+    QByteArray output(rounded, '\0');
     if (rounded == 0)
         return output;
-    CipherCtx c;
-    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    const auto* v = cbc ? reinterpret_cast<const unsigned char*>(iv.data()) : nullptr;
-    int outLength = 0;
-    const bool ok = c.ctx
-        && EVP_CipherInit_ex2(c.ctx, cipher, k, v, encrypt ? 1 : 0, nullptr) == 1
-        && EVP_CIPHER_CTX_set_padding(c.ctx, 0) == 1
-        && EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char*>(output.data()), &outLength,
-                            reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
-            == 1;
-    if (!ok || outLength != rounded)
-        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
+    std::memcpy(output.data(), data.data(), size_t(data.size()));
+    auto* bytes = reinterpret_cast<unsigned char*>(output.data());
+    cipher.run(bytes, rounded, reinterpret_cast<const unsigned char*>(iv.data()), bytes);
     return output;
 }
 

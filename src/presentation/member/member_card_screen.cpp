@@ -537,11 +537,10 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
     }
 
     const QPointer<MemberCardScreen> screen(this);
-    state::ProviderContainer& container = m_container;
     const QString memberId = m_member.memberId;
     CustomFieldEditDialog dialog(
         definition, value, suggestions,
-        [&container, service, screen, memberId, modeText, id = definition.id](const std::optional<QString>& newValue) {
+        [service, screen, memberId, modeText, id = definition.id](const std::optional<QString>& newValue) {
             try {
                 service->setFieldValue(memberId, modeText, id, newValue);
             } catch (const std::exception& e) {
