@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     tavrel::testing::TempDatabase db;
 
     const int count = 20000;
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (int i = 0; i < count; ++i) {
         auto row = tavrel::testing::memberRow(QString::number(100000 + i), QString::fromUtf8(kLast[i % 15]),
                                               QString::fromUtf8(kFirst[(i / 15) % 10]) + QString::number(i % 97));

@@ -58,7 +58,7 @@ TEST_F(Board, TheModesKeepListsMembersAndAddressesApart)
 
 TEST_F(Board, AMemberInTheExitProcessIsStillFound)
 {
-    MembersCompanion leaving = memberRow(QStringLiteral("5"), QStringLiteral("Geht"), QStringLiteral("Gerda"));
+    MemberChanges leaving = memberRow(QStringLiteral("5"), QStringLiteral("Geht"), QStringLiteral("Gerda"));
     leaving.isInExitProcess = true;
     leaving.isActive = false;
     db->insert(db->members, leaving);

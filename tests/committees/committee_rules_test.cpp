@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Committees, EachCommittee, ::testing::Values(kBoard, kA
 
 TEST_F(CommitteeTest, AStrikeLeaderWithoutActiveMarkIsNeitherListedNorCounted)
 {
-    StrikeLeadersCompanion inactive = StrikeLeadersCompanion::insert(QStringLiteral("9"));
+    StrikeLeaderChanges inactive = StrikeLeaderChanges::insert(QStringLiteral("9"));
     inactive.isActive = false;
     inactive.sortOrder = 5;
     const qint64 hidden = db->insert(db->strikeLeaders, inactive);

@@ -18,7 +18,7 @@ protected:
                std::optional<QDateTime> entry = std::nullopt, std::optional<QDateTime> exit = std::nullopt,
                std::optional<QDateTime> stored = std::nullopt)
     {
-        MovementsCompanion row = MovementsCompanion::insert(name, QStringLiteral("Muster"), name, type);
+        MovementChanges row = MovementChanges::insert(name, QStringLiteral("Muster"), name, type);
         row.dataMode = mode;
         row.entryDate = entry;
         row.exitDate = exit;

@@ -94,9 +94,9 @@ protected:
     void useMode(const QString& mode) { container->set(activeViewProvider, mode); }
 
     void addMember(const QString& number, const QString& first, const QString& last,
-                   const std::function<void(MembersCompanion&)>& more = {}, const QString& mode = QStringLiteral("og"))
+                   const std::function<void(MemberChanges&)>& more = {}, const QString& mode = QStringLiteral("og"))
     {
-        MembersCompanion row = memberRow(number, last, first, mode);
+        MemberChanges row = memberRow(number, last, first, mode);
         if (more)
             more(row);
         db->insert(db->members, row);

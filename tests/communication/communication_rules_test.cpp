@@ -55,10 +55,10 @@ const QDateTime kNow(QDate(2026, 6, 15), QTime(10, 0));
 
 class DataValidation : public ::testing::Test {
 protected:
-    void add(const QString& id, const QString& lastName, const std::function<void(MembersCompanion&)>& fill = {},
+    void add(const QString& id, const QString& lastName, const std::function<void(MemberChanges&)>& fill = {},
              const QString& mode = QStringLiteral("og"))
     {
-        MembersCompanion row = memberRow(id, lastName, QStringLiteral("Vorname"), mode);
+        MemberChanges row = memberRow(id, lastName, QStringLiteral("Vorname"), mode);
         if (fill)
             fill(row);
         db->insert(db->members, row);
@@ -72,9 +72,9 @@ protected:
 TEST_F(DataValidation, OutOfDateCutOffAtTheExactSecond)
 {
     const QDateTime cutoff = kNow.addSecs(-365LL * 24 * 60 * 60);
-    add(QStringLiteral("1"), QStringLiteral("Genau"), [&](MembersCompanion& m) { m.mteSince = cutoff; });
-    add(QStringLiteral("2"), QStringLiteral("Früher"), [&](MembersCompanion& m) { m.mteSince = cutoff.addSecs(-1); });
-    add(QStringLiteral("3"), QStringLiteral("Später"), [&](MembersCompanion& m) { m.mteSince = cutoff.addSecs(1); });
+    add(QStringLiteral("1"), QStringLiteral("Genau"), [&](MemberChanges& m) { m.mteSince = cutoff; });
+    add(QStringLiteral("2"), QStringLiteral("Früher"), [&](MemberChanges& m) { m.mteSince = cutoff.addSecs(-1); });
+    add(QStringLiteral("3"), QStringLiteral("Später"), [&](MemberChanges& m) { m.mteSince = cutoff.addSecs(1); });
     add(QStringLiteral("4"), QStringLiteral("Ohne"));
 
     EXPECT_EQ(lastNames(service.getOutdatedMembers(QStringLiteral("og"))), QStringList{QStringLiteral("Früher")});
@@ -92,18 +92,18 @@ TEST_F(DataValidation, OutOfDateCutOffAtTheExactSecond)
 
 TEST_F(DataValidation, OnlyActiveMembersOfTheModeOldestFirstAndWordsLeaveGroupsOut)
 {
-    const auto old = [](int year) { return [year](MembersCompanion& m) { m.mteSince = localDate(year, 1, 1); }; };
+    const auto old = [](int year) { return [year](MemberChanges& m) { m.mteSince = localDate(year, 1, 1); }; };
     add(QStringLiteral("1"), QStringLiteral("Jünger"), old(2024));
     add(QStringLiteral("2"), QStringLiteral("Älter"), old(2019));
-    add(QStringLiteral("3"), QStringLiteral("Rentner"), [](MembersCompanion& m) {
+    add(QStringLiteral("3"), QStringLiteral("Rentner"), [](MemberChanges& m) {
         m.mteSince = localDate(2020, 1, 1);
         m.contributionGroup = QStringLiteral("RENTNER");
     });
-    add(QStringLiteral("4"), QStringLiteral("Inaktiv"), [](MembersCompanion& m) {
+    add(QStringLiteral("4"), QStringLiteral("Inaktiv"), [](MemberChanges& m) {
         m.mteSince = localDate(2019, 1, 1);
         m.isActive = false;
     });
-    add(QStringLiteral("5"), QStringLiteral("Austritt"), [](MembersCompanion& m) {
+    add(QStringLiteral("5"), QStringLiteral("Austritt"), [](MemberChanges& m) {
         m.mteSince = localDate(2019, 1, 1);
         m.isInExitProcess = true;
     });
@@ -141,13 +141,13 @@ TEST_F(DataValidation, WithoutFamRsListAndCountAgreeWhateverTheGroup)
 {
     for (const auto& [id, famRs] : {std::pair{"1", "nein"}, std::pair{"2", "ja"}, std::pair{"3", " 0 "},
                                     std::pair{"4", static_cast<const char*>(nullptr)}}) {
-        add(QString::fromLatin1(id), QStringLiteral("M%1").arg(QLatin1String(id)), [famRs = famRs](MembersCompanion& m) {
+        add(QString::fromLatin1(id), QStringLiteral("M%1").arg(QLatin1String(id)), [famRs = famRs](MemberChanges& m) {
             if (famRs)
                 m.famRs = QString::fromLatin1(famRs);
             m.contributionGroup = QStringLiteral("Mindestbeitrag");
         });
     }
-    add(QStringLiteral("5"), QStringLiteral("Inaktiv"), [](MembersCompanion& m) { m.isActive = false; });
+    add(QStringLiteral("5"), QStringLiteral("Inaktiv"), [](MemberChanges& m) { m.isActive = false; });
     add(QStringLiteral("6"), QStringLiteral("Anderer Modus"), {}, QStringLiteral("lf"));
 
     QStringList names = lastNames(service.getMembersWithoutFamRs(QStringLiteral("og")));
@@ -465,7 +465,7 @@ protected:
 
     void add(const QString& id, const QString& mode, bool withoutFamRs, bool outdated)
     {
-        MembersCompanion row = memberRow(id, QStringLiteral("Name") + id, QStringLiteral("Vor"), mode);
+        MemberChanges row = memberRow(id, QStringLiteral("Name") + id, QStringLiteral("Vor"), mode);
         row.famRs = withoutFamRs ? QStringLiteral("nein") : QStringLiteral("ja");
         if (outdated)
             row.mteSince = localDate(2019, 1, 1);

@@ -16,9 +16,9 @@ using Birthdays = ServiceTest<BirthdayService>;
 
 TEST_F(Birthdays, TodayOnlyActiveMembersOfTheModeInQueryOrder)
 {
-    MembersCompanion inactive = bornOn(QStringLiteral("Inaktiv"), QDate(1980, 6, 15));
+    MemberChanges inactive = bornOn(QStringLiteral("Inaktiv"), QDate(1980, 6, 15));
     inactive.isActive = false;
-    MembersCompanion leaving = bornOn(QStringLiteral("Austritt"), QDate(1980, 6, 15));
+    MemberChanges leaving = bornOn(QStringLiteral("Austritt"), QDate(1980, 6, 15));
     leaving.isInExitProcess = true;
     insertMembers(*db, {bornOn(QStringLiteral("Bea"), QDate(1990, 6, 15)), bornOn(QStringLiteral("Morgen"), QDate(1990, 6, 16)),
                         bornOn(QStringLiteral("WB"), QDate(1970, 6, 15), QStringLiteral("lf")),
@@ -31,9 +31,9 @@ TEST_F(Birthdays, TodayOnlyActiveMembersOfTheModeInQueryOrder)
 
 TEST_F(Birthdays, TodayWithGroupFilter)
 {
-    MembersCompanion senior = bornOn(QStringLiteral("Senior"), QDate(1950, 6, 15));
+    MemberChanges senior = bornOn(QStringLiteral("Senior"), QDate(1950, 6, 15));
     senior.contributionGroup = QStringLiteral("Senioren");
-    MembersCompanion seniorLf = bornOn(QStringLiteral("Alt"), QDate(1950, 6, 15), QStringLiteral("lf"));
+    MemberChanges seniorLf = bornOn(QStringLiteral("Alt"), QDate(1950, 6, 15), QStringLiteral("lf"));
     insertMembers(*db, {senior, bornOn(QStringLiteral("Jung"), QDate(2005, 6, 15)),
                         bornOn(QStringLiteral("Jung"), QDate(2005, 6, 15), QStringLiteral("lf")), seniorLf});
 
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Birthdays, UpcomingAscendingByNextBirthdayWithJanuaryAfterDecember)
 {
     clock.set(at(2026, 12, 28, 10));
-    MembersCompanion lf = bornOn(QStringLiteral("WB"), QDate(1990, 12, 29), QStringLiteral("lf"));
+    MemberChanges lf = bornOn(QStringLiteral("WB"), QDate(1990, 12, 29), QStringLiteral("lf"));
     insertMembers(*db, {bornOn(QStringLiteral("Jan2"), QDate(1990, 1, 2)), bornOn(QStringLiteral("Dez30"), QDate(1985, 12, 30)),
                         bornOn(QStringLiteral("Dez29"), QDate(2000, 12, 29)), memberRow(QStringLiteral("Ohne")), lf});
     EXPECT_EQ(firstNames(service.getUpcomingBirthdays(QStringLiteral("og"))),

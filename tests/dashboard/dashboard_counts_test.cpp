@@ -25,13 +25,13 @@ using Counts = ServiceTest<DashboardService>;
 
 TEST_F(Counts, MembersWithANameOnly)
 {
-    MembersCompanion blank = memberRow(QStringLiteral(" "));
+    MemberChanges blank = memberRow(QStringLiteral(" "));
     blank.lastName = QStringLiteral("\t ");
-    MembersCompanion lastOnly = memberRow(QString());
+    MemberChanges lastOnly = memberRow(QString());
     lastOnly.memberId = QStringLiteral("nur-nachname");
-    MembersCompanion inactive = memberRow(QStringLiteral("Inaktiv"));
+    MemberChanges inactive = memberRow(QStringLiteral("Inaktiv"));
     inactive.isActive = false;
-    MembersCompanion leaving = memberRow(QStringLiteral("Austritt"));
+    MemberChanges leaving = memberRow(QStringLiteral("Austritt"));
     leaving.isInExitProcess = true;
     insertMembers(*db, {memberRow(QStringLiteral("Anna")), blank, lastOnly, inactive, leaving,
                         memberRow(QStringLiteral("Wb"), lf)});
@@ -49,7 +49,7 @@ class OutdatedData : public Counts, public ::testing::WithParamInterface<Outdate
 
 TEST_P(OutdatedData, CountsDataConfirmedMoreThan365DaysAgo)
 {
-    MembersCompanion row = memberRow(QStringLiteral("  ")); // a blank name does not matter here
+    MemberChanges row = memberRow(QStringLiteral("  ")); // a blank name does not matter here
     row.lastName = QString();
     if (GetParam().secondsBack)
         row.mteSince = clock.now().addSecs(-*GetParam().secondsBack);
@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Ages, OutdatedData,
 
 TEST_F(Counts, OutdatedOnlyActiveMembersOfTheMode)
 {
-    MembersCompanion old = memberRow(QStringLiteral("Alt"));
+    MemberChanges old = memberRow(QStringLiteral("Alt"));
     old.mteSince = at(2020, 1, 1);
-    MembersCompanion oldInactive = old;
+    MemberChanges oldInactive = old;
     oldInactive.memberId = QStringLiteral("inaktiv");
     oldInactive.isActive = false;
-    MembersCompanion oldLf = old;
+    MemberChanges oldLf = old;
     oldLf.dataMode = lf;
     insertMembers(*db, {old, oldInactive, oldLf});
     EXPECT_EQ(service.outdatedDataCount(og), 1);
@@ -120,8 +120,8 @@ TEST_F(Counts, MovementsByTypeAndMode)
 TEST_F(Counts, CommitteesCountCurrentRows)
 {
     auto board = [&](const QString& mode, std::optional<QDateTime> end) {
-        BoardMembersCompanion row =
-            BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
+        BoardMemberChanges row =
+            BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
         row.dataMode = mode;
         row.endDate = end;
         db->insert(db->boardMembers, row);
@@ -130,11 +130,11 @@ TEST_F(Counts, CommitteesCountCurrentRows)
     board(og, at(2024, 1, 1));
     board(lf, std::nullopt);
     board(lf, std::nullopt);
-    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("1"), at(2020, 1, 1)));
-    AuditorsCompanion former = AuditorsCompanion::insert(QStringLiteral("2"), at(2020, 1, 1));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("1"), at(2020, 1, 1)));
+    AuditorChanges former = AuditorChanges::insert(QStringLiteral("2"), at(2020, 1, 1));
     former.endDate = at(2023, 1, 1);
     db->insert(db->auditors, former);
-    db->insert(db->strikeLeaders, StrikeLeadersCompanion::insert(QStringLiteral("3")));
+    db->insert(db->strikeLeaders, StrikeLeaderChanges::insert(QStringLiteral("3")));
 
     EXPECT_EQ(service.boardMembersCount(og), 1);
     EXPECT_EQ(service.boardMembersCount(lf), 2);
@@ -222,8 +222,8 @@ protected:
             addMovement(*db, QStringLiteral("exit"), mode);
             addImport(*db, QStringLiteral("stammdaten"), mode, at(2026, 1, 1));
         }
-        BoardMembersCompanion board =
-            BoardMembersCompanion::insert(QStringLiteral("A-og"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
+        BoardMemberChanges board =
+            BoardMemberChanges::insert(QStringLiteral("A-og"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
         db->insert(db->boardMembers, board);
     }
     qint64 rows(const char* table, const QString& mode)

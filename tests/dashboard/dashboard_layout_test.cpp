@@ -282,7 +282,7 @@ protected:
     std::optional<QString> stored() { return db->getSettings().dashboardLayout; }
     void store(const std::optional<QString>& text)
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.dashboardLayout = text;
         db->updateSettings(changes);
     }

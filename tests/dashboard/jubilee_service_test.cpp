@@ -58,7 +58,7 @@ protected:
 
     void setYears(std::optional<qint64> extra, std::optional<qint64> allFrom)
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.jubileeCustomYear = extra;
         changes.jubileeShowAllFromYear = allFrom;
         db->updateSettings(changes);
@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Jubilees, OnlyActiveMembersOfTheModeWithEntryDateAscendingByDate)
 {
-    MembersCompanion inactive = enteredOn(QStringLiteral("Inaktiv"), QDate(2001, 1, 1));
+    MemberChanges inactive = enteredOn(QStringLiteral("Inaktiv"), QDate(2001, 1, 1));
     inactive.isActive = false;
-    MembersCompanion leaving = enteredOn(QStringLiteral("Austritt"), QDate(2001, 1, 1));
+    MemberChanges leaving = enteredOn(QStringLiteral("Austritt"), QDate(2001, 1, 1));
     leaving.isInExitProcess = true;
     insertMembers(*db, {enteredOn(QStringLiteral("Dez"), QDate(2001, 12, 1)),
                         enteredOn(QStringLiteral("Jan"), QDate(1986, 1, 20)),
@@ -153,12 +153,12 @@ TEST_F(Jubilees, OnlyActiveMembersOfTheModeWithEntryDateAscendingByDate)
 
 TEST_F(Jubilees, GroupFilterNarrowsButSeniorsAndCivilServantsPassAllInTheElectionUnit)
 {
-    MembersCompanion senior = enteredOn(QStringLiteral("Senior"), QDate(2001, 4, 4));
+    MemberChanges senior = enteredOn(QStringLiteral("Senior"), QDate(2001, 4, 4));
     senior.contributionGroup = QStringLiteral("Rentner");
-    MembersCompanion seniorLf = senior;
+    MemberChanges seniorLf = senior;
     seniorLf.memberId = QStringLiteral("S-lf");
     seniorLf.dataMode = QStringLiteral("lf");
-    MembersCompanion otherLf = enteredOn(QStringLiteral("Andere"), QDate(2001, 4, 5), QStringLiteral("lf"));
+    MemberChanges otherLf = enteredOn(QStringLiteral("Andere"), QDate(2001, 4, 5), QStringLiteral("lf"));
     insertMembers(*db, {senior, enteredOn(QStringLiteral("Andere"), QDate(2001, 4, 5)), seniorLf, otherLf});
 
     JubileeQuery query;

@@ -117,25 +117,25 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
     ASSERT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
 
     addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("og"),
-              [](MembersCompanion& m) {
+              [](MemberChanges& m) {
                   m.birthDate = localDate(1990, 6, 15);
                   m.mobilePrivate = QStringLiteral("0170 1");
               });
     addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"), QStringLiteral("og"),
-              [](MembersCompanion& m) {
+              [](MemberChanges& m) {
                   m.entryDate = localDate(2001, 6, 3);
                   m.mteSince = localDate(2024, 1, 1);
               });
     addMember(QStringLiteral("3"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                 localDate(2020, 1, 1)));
-    auto ended = BoardMembersCompanion::insert(QStringLiteral("2"), QStringLiteral("Kasse"), localDate(2019, 1, 1));
+    auto ended = BoardMemberChanges::insert(QStringLiteral("2"), QStringLiteral("Kasse"), localDate(2019, 1, 1));
     ended.endDate = localDate(2021, 1, 1);
     db->insert(db->boardMembers, ended);
-    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("2"), localDate(2022, 1, 1)));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("2"), localDate(2022, 1, 1)));
     for (const auto& [type, date] : {std::pair{"entry", localDate(2026, 6, 1)}, std::pair{"entry", localDate(2026, 5, 31)},
                                      std::pair{"exit", localDate(2025, 1, 1)}, std::pair{"og_change", localDate(2024, 1, 1)}}) {
-        auto movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Muster"), QStringLiteral("Max"),
+        auto movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Muster"), QStringLiteral("Max"),
                                                    QLatin1String(type));
         movement.entryDate = date;
         db->insert(db->movements, movement);
@@ -193,13 +193,13 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
 
 TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
 {
-    SettingsCompanion names;
+    SettingsChanges names;
     names.ogName = QStringLiteral("Nord/Süd");
     names.lfWahlbetrieb = QStringLiteral("Werk Nord");
     writeSettings(names);
     addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
     addMember(QStringLiteral("2"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                 localDate(2020, 1, 1)));
     addImport(QStringLiteral("stammdaten"), QStringLiteral("og"), localDate(2026, 5, 2), QStringLiteral("success"),
               QStringLiteral("Nord/Süd"));
@@ -334,11 +334,11 @@ TEST(DashboardStart, HomeScreenAndReminderSchedule)
     FakePlatform fakes;
     {
         AppDatabase database;
-        SettingsCompanion on;
+        SettingsChanges on;
         on.birthdayNotificationsEnabled = true;
         on.birthdayNotificationTime = QStringLiteral("07:30");
         database.updateSettings(on);
-        MembersCompanion row = memberRow(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+        MemberChanges row = memberRow(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
         row.birthDate = localDate(1980, 6, 17);
         database.insert(database.members, row);
         database.close();

@@ -39,14 +39,14 @@ protected:
         addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"));
         addMember(QStringLiteral("3"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
         for (const QString& mode : {QStringLiteral("og"), QStringLiteral("lf")}) {
-            auto movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Muster"),
+            auto movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Muster"),
                                                        QStringLiteral("Max"), QStringLiteral("exit"));
             movement.dataMode = mode;
             db->insert(db->movements, movement);
             addImport(QStringLiteral("stammdaten"), mode, localDate(2026, 6, 1), QStringLiteral("success"),
                       QStringLiteral("Musterstadt"));
         }
-        db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+        db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                     localDate(2020, 1, 1)));
         container->invalidate(memberCountProvider);
         container->invalidate(latestImportRecordsProvider);

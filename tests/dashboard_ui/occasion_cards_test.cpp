@@ -34,27 +34,27 @@ class OccasionCards : public DashboardUi {
 protected:
     void SetUp() override
     {
-        SettingsCompanion settings;
+        SettingsChanges settings;
         settings.whatsappBirthdayTemplate = QStringLiteral("Alles Gute, {{firstName}}! {{signature}}");
         settings.emailSignature = QStringLiteral("Eure {{ogName}}");
         settings.ogName = QStringLiteral("OG Nord");
         writeSettings(settings);
         addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("og"),
-                  [](MembersCompanion& m) {
+                  [](MemberChanges& m) {
                       m.birthDate = localDate(1990, 6, 15);
                       m.mobilePrivate = QStringLiteral("0170 111");
                       m.emailAih = QStringLiteral("anna@aih.de");
                       m.sbv = QStringLiteral("1");
                   });
         addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"), QStringLiteral("og"),
-                  [](MembersCompanion& m) {
+                  [](MemberChanges& m) {
                       m.birthDate = localDate(1960, 6, 15);
                       m.phonePrivate = QStringLiteral("030 222");
                       m.entryDate = localDate(1986, 6, 20);
                       m.activity = QStringLiteral("Lokführer");
                   });
         addMember(QStringLiteral("3"), QStringLiteral("Czech"), QStringLiteral("Carla"), QStringLiteral("og"),
-                  [](MembersCompanion& m) {
+                  [](MemberChanges& m) {
                       m.birthDate = localDate(2000, 6, 3);
                       m.entryDate = localDate(2001, 1, 10);
                   });

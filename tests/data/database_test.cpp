@@ -24,9 +24,9 @@ using namespace tavrel::testing;
 
 namespace {
 
-MembersCompanion member(const QString& number, const QString& mode, std::optional<QString> sbv = std::nullopt)
+MemberChanges member(const QString& number, const QString& mode, std::optional<QString> sbv = std::nullopt)
 {
-    MembersCompanion row = MembersCompanion::insert(number, QStringLiteral("Nachname"), QStringLiteral("Vorname"),
+    MemberChanges row = MemberChanges::insert(number, QStringLiteral("Nachname"), QStringLiteral("Vorname"),
                                                     QDateTime::currentDateTime());
     row.dataMode = mode;
     if (sbv)
@@ -102,7 +102,7 @@ TEST(Settings, UpdateOnEmptyTableInsertsPresentValuesAndDefaults)
 {
     TempDatabase db;
     db->deleteFrom(db->settings).go();
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.ogName = QStringLiteral("OG Neu");
     changes.jubileeCustomYear = qint64(33);
     const qint64 id = db->updateSettings(changes);
@@ -119,11 +119,11 @@ TEST(Settings, UpdateChangesOnlyPresentColumnsOfTheLowestRow)
     TempDatabase db;
     db->customStatement(QStringLiteral("UPDATE settings SET updated_at = 1000, jubilee_custom_year = 40, "
                                        "jubilee_show_all_from_year = 50"));
-    db->insert(db->settings, SettingsCompanion::insert()); // a second row, written by other means
+    db->insert(db->settings, SettingsChanges::insert()); // a second row, written by other means
     const SettingsData before = db->getSettings();
     EXPECT_EQ(before.id, 1) << "the lowest id is the settings row";
 
-    SettingsCompanion view;
+    SettingsChanges view;
     view.activeView = QStringLiteral("lf");
     EXPECT_EQ(db->updateSettings(view), 1);
     SettingsData after = db->getSettings();
@@ -132,13 +132,13 @@ TEST(Settings, UpdateChangesOnlyPresentColumnsOfTheLowestRow)
     EXPECT_EQ(after, before) << "updated_at and every other column stay";
     EXPECT_NE(after.hash(), SettingsData{}.hash());
 
-    SettingsCompanion reset;
+    SettingsChanges reset;
     reset.jubileeCustomYear = std::nullopt;
     reset.jubileeShowAllFromYear = std::nullopt;
     db->updateSettings(reset);
     EXPECT_FALSE(db->getSettings().jubileeCustomYear);
     EXPECT_FALSE(db->getSettings().jubileeShowAllFromYear);
-    EXPECT_EQ(db->updateSettings(SettingsCompanion()), 0);
+    EXPECT_EQ(db->updateSettings(SettingsChanges()), 0);
 
     const QList<SettingsData> rows = db->select(db->settings).orderBy({db->settings.id.asc()}).get();
     ASSERT_EQ(rows.size(), 2);
@@ -159,7 +159,7 @@ TEST(Settings, ConcurrentFirstCallsLeaveOneRow)
         auto writer = [&] {
             while (!go) {
             }
-            SettingsCompanion changes;
+            SettingsChanges changes;
             changes.ogName = QStringLiteral("OG");
             db->updateSettings(changes);
         };
@@ -193,9 +193,9 @@ TEST(MemberSbv, MarksOneMemberOfOneMode)
 TEST(MemberSbv, SnapshotHasEveryNonEmptyMarkOfTheMode)
 {
     TempDatabase db;
-    MembersCompanion inactive = member("3", "og", QStringLiteral("1"));
+    MemberChanges inactive = member("3", "og", QStringLiteral("1"));
     inactive.isActive = false;
-    MembersCompanion leaving = member("4", "og", QStringLiteral("1"));
+    MemberChanges leaving = member("4", "og", QStringLiteral("1"));
     leaving.isInExitProcess = true;
     db->insertAll(db->members, {member("1", "og", QStringLiteral("1")), member("2", "og", QStringLiteral("0")),
                                 member("5", "og", QString()), member("6", "og"), inactive, leaving,
@@ -210,7 +210,7 @@ TEST(CustomFieldValues, CleanupRemovesOnlyOrphansOfTheMode)
     TempDatabase db;
     db->insertAll(db->members, {member("1", "og"), member("2", "lf")});
     auto value = [](const char* number, const char* mode) {
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(QLatin1String(number), 1);
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(QLatin1String(number), 1);
         row.dataMode = QLatin1String(mode);
         return row;
     };
@@ -359,7 +359,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 void makeDatabase(const QString& path)
 {
     AppDatabase db(path);
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (int i = 0; i < 400; ++i)
         rows << member(QString::number(i), QStringLiteral("og"));
     db.insertAll(db.members, rows);
@@ -490,7 +490,7 @@ TEST(Failures, FullAndReadOnlyDatabasesSayItInGerman)
 
     const qint64 pages = db->customSelect(QStringLiteral("PRAGMA page_count")).first().read<qint64>(u"page_count");
     db->customStatement(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (int i = 0; i < 2000; ++i)
         rows << member(QString::number(i), QStringLiteral("og"));
     EXPECT_EQ(failureOf([&] { db->insertAll(db->members, rows); }),

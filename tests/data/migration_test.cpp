@@ -156,7 +156,7 @@ TEST(UpgradeFromVersion1, MembersAcceptOneNumberPerModeAndCommitteesAreRanked)
     EXPECT_EQ(abel.birthDate->date(), QDate(1960, 6, 17));
     EXPECT_EQ(abel.lastName, QStringLiteral("Abel"));
 
-    MembersCompanion sameNumber = MembersCompanion::insert(QStringLiteral("1001"), QStringLiteral("Abel"),
+    MemberChanges sameNumber = MemberChanges::insert(QStringLiteral("1001"), QStringLiteral("Abel"),
                                                            QStringLiteral("Anna"), QDateTime::currentDateTime());
     sameNumber.dataMode = QStringLiteral("lf");
     EXPECT_NO_THROW(db.insert(db.members, sameNumber));
@@ -211,7 +211,7 @@ TEST_P(UpgradeOfPhoneLists, EntriesBelongToTheElectionUnitAndMayRepeatPerMode)
         EXPECT_EQ(row.dataMode, QStringLiteral("lf"));
     for (const PhoneCallRecordData& row : db.select(db.phoneCallRecords).get())
         EXPECT_EQ(row.dataMode, QStringLiteral("lf"));
-    PhoneListEntriesCompanion og = PhoneListEntriesCompanion::insert(QLatin1String(GetParam().memberNumber));
+    PhoneListEntryChanges og = PhoneListEntryChanges::insert(QLatin1String(GetParam().memberNumber));
     og.dataMode = QStringLiteral("og");
     EXPECT_NO_THROW(db.insert(db.phoneListEntries, og));
     EXPECT_THROW(db.insert(db.phoneListEntries, og), db::SqliteException);

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         db->insert(db->members, memberRow(QStringLiteral("1"), QStringLiteral("Alt"), QStringLiteral("Anna")));
-        db->insert(db->movements, MovementsCompanion::insert(QStringLiteral("1"), QStringLiteral("Alt"),
+        db->insert(db->movements, MovementChanges::insert(QStringLiteral("1"), QStringLiteral("Alt"),
                                                              QStringLiteral("Anna"), QStringLiteral("exit")));
         subscription = db->onCommit([this](const db::TableNames& tables) {
             std::lock_guard guard(mutex);
@@ -86,7 +86,7 @@ const WriteCase writeCases[] = {
      [](AppDatabase& db) {
          db.transaction([&] {
              db.deleteFrom(db.movements).go();
-             db.insert(db.importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"),
+             db.insert(db.importRecords, ImportRecordChanges::insert(QStringLiteral("stammdaten"),
                                                                         QStringLiteral("a.csv"), QDateTime::currentDateTime(), 0,
                                                                         QStringLiteral("success")));
          });
@@ -124,8 +124,8 @@ const WriteCase writeCases[] = {
     {"CustomStatementWithValues",
      [](AppDatabase& db) {
          const qint64 field =
-             db.insert(db.customFieldDefinitions, CustomFieldDefinitionsCompanion::insert(QStringLiteral("Schicht")));
-         db.insert(db.customFieldValues, CustomFieldValuesCompanion::insert(QStringLiteral("weg"), field));
+             db.insert(db.customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Schicht")));
+         db.insert(db.customFieldValues, CustomFieldValueChanges::insert(QStringLiteral("weg"), field));
          db.cleanupOrphanedCustomFieldValues(QStringLiteral("og"));
          db.cleanupOrphanedCustomFieldValues(QStringLiteral("og")); // nothing left to delete
      },

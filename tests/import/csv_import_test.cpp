@@ -44,8 +44,8 @@ protected:
     {
         if (!m_definition)
             m_definition = db->insert(db->customFieldDefinitions,
-                                      CustomFieldDefinitionsCompanion::insert(QStringLiteral("Notiz")));
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(memberId, *m_definition);
+                                      CustomFieldDefinitionChanges::insert(QStringLiteral("Notiz")));
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(memberId, *m_definition);
         row.dataMode = mode;
         row.value = std::optional<QString>(value);
         db->insert(db->customFieldValues, row);
@@ -128,7 +128,7 @@ TEST_F(CsvImport, ReimportKeepsSbvMarksAndRemovesWhatVanished)
     addCustomValue(QStringLiteral("1001"), og, QStringLiteral("bleibt"));
     addCustomValue(QStringLiteral("9999"), og, QStringLiteral("geht"));
     addCustomValue(QStringLiteral("9999"), lf, QStringLiteral("anderer Modus"));
-    SettingsCompanion named;
+    SettingsChanges named;
     named.ogName = std::optional<QString>(QStringLiteral("Altstadt"));
     db->updateSettings(named);
 

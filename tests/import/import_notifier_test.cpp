@@ -113,7 +113,7 @@ TEST_F(Notifier, WorkbookCheckUsesTheModesMappingAndHeaders)
 
 TEST_F(Notifier, MasterDataImportPublishesAndRefreshes)
 {
-    SettingsCompanion workbookMode;
+    SettingsChanges workbookMode;
     workbookMode.importMode = QStringLiteral("xlsx");
     db->updateSettings(workbookMode);
     const auto memberCount = countInvalidations(memberCountProvider);

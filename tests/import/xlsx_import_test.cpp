@@ -99,7 +99,7 @@ TEST_F(XlsxImport, LocalGroupWorkbookFixture)
     addMembers({QStringLiteral("alt")});
     addMovement(QStringLiteral("alt"));
     addMembers({QStringLiteral("wb")}, lf);
-    SettingsCompanion named;
+    SettingsChanges named;
     named.ogName = std::optional<QString>(QStringLiteral("Altstadt"));
     db->updateSettings(named);
 
@@ -333,7 +333,7 @@ TEST_F(XlsxImport, FailingExitMovementUndoesTheWholeImport)
 
 TEST_F(XlsxImport, ExitMovementsOfMembersWithAnExitDate)
 {
-    MembersCompanion leaving = MembersCompanion::insert(QStringLiteral("X"), QStringLiteral("Weg"),
+    MemberChanges leaving = MemberChanges::insert(QStringLiteral("X"), QStringLiteral("Weg"),
                                                         QStringLiteral("Willi"), clock.now());
     leaving.dataMode = lf;
     leaving.exitDate = std::optional<QDateTime>(day(2024, 1, 31));

@@ -190,7 +190,7 @@ TEST_F(CsvImportScreenUi, MasterDataFilePickedForMovementsAsksFirst)
 {
     // The master-data file in "Bewegungen importieren" once replaced six real movements
     // with made-up ones after one click.
-    MovementsCompanion movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Alt"),
+    MovementChanges movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Alt"),
                                                              QStringLiteral("Anna"), QStringLiteral("entry"));
     movement.dataMode = QStringLiteral("og");
     db->insert(db->movements, movement);

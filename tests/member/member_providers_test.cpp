@@ -95,7 +95,7 @@ TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowTheMembersTableAndMode)
 TEST_F(MemberProvidersTest, StoredModeIsTheFirstValueAndANewFileStartsWithOg)
 {
     EXPECT_EQ(container.read(activeViewProvider), QStringLiteral("og"));
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.activeView = QStringLiteral("lf");
     db->updateSettings(changes);
     state::ProviderContainer restarted;

@@ -31,7 +31,7 @@ protected:
 
     qint64 definition(const QString& name, qint64 sortOrder = 0)
     {
-        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(name);
+        CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(name);
         row.sortOrder = sortOrder;
         return db->insert(db->customFieldDefinitions, row);
     }
@@ -57,9 +57,9 @@ protected:
     }
 
     void addMember(const QString& number, const QString& mode, bool active,
-                   const std::function<void(MembersCompanion&)>& fill = {})
+                   const std::function<void(MemberChanges&)>& fill = {})
     {
-        MembersCompanion row = MembersCompanion::insert(number, s("Nachname"), s("Vorname"), fixedNow);
+        MemberChanges row = MemberChanges::insert(number, s("Nachname"), s("Vorname"), fixedNow);
         row.dataMode = mode;
         row.isActive = active;
         if (fill)
@@ -93,7 +93,7 @@ TEST_F(CustomFields, NewDefinitionsGoLast)
 TEST_F(CustomFields, DefinitionsAreListedBySortOrderWhateverTheirModeOrVisibility)
 {
     const qint64 late = definition(s("Spät"), 9);
-    CustomFieldDefinitionsCompanion hidden = CustomFieldDefinitionsCompanion::insert(s("Versteckt"));
+    CustomFieldDefinitionChanges hidden = CustomFieldDefinitionChanges::insert(s("Versteckt"));
     hidden.sortOrder = 1;
     hidden.isVisible = false;
     hidden.mode = s("lf");
@@ -121,7 +121,7 @@ class DefinitionUpdates : public CustomFields, public ::testing::WithParamInterf
 
 TEST_P(DefinitionUpdates, WriteTheGivenColumnsAndTheChangeTime)
 {
-    CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(s("Schicht"));
+    CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(s("Schicht"));
     row.importColumnName = s("Schichtgruppe");
     row.sortOrder = 3;
     const qint64 id = db->insert(db->customFieldDefinitions, row);
@@ -216,7 +216,7 @@ TEST_F(CustomFields, TwoStoredRowsForOneValueFailWithoutWriting)
 {
     const qint64 field = definition(s("Schicht"));
     for (const char* text : {"Eins", "Zwei"}) {
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(s("1001"), field);
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(s("1001"), field);
         row.value = s(text);
         db->insert(db->customFieldValues, row);
     }
@@ -274,13 +274,13 @@ TEST_F(CustomFields, DistinctValuesAreSortedByCharacterCodes)
 TEST_F(CustomFields, PopulateCopiesActiveMembersOfTheModeWithText)
 {
     const qint64 field = definition(s("Tätigkeit"));
-    addMember(s("1"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("Schlosser"); });
-    addMember(s("2"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("   "); });
-    addMember(s("3"), s("og"), true, [](MembersCompanion& m) { m.activity = QString(""); });
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Schlosser"); });
+    addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("   "); });
+    addMember(s("3"), s("og"), true, [](MemberChanges& m) { m.activity = QString(""); });
     addMember(s("4"), s("og"), true);
-    addMember(s("5"), s("og"), false, [](MembersCompanion& m) { m.activity = QStringLiteral("Inaktiv"); });
-    addMember(s("6"), s("lf"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("Anderer Modus"); });
-    addMember(s("7"), s("og"), true, [](MembersCompanion& m) {
+    addMember(s("5"), s("og"), false, [](MemberChanges& m) { m.activity = QStringLiteral("Inaktiv"); });
+    addMember(s("6"), s("lf"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Anderer Modus"); });
+    addMember(s("7"), s("og"), true, [](MemberChanges& m) {
         m.activity = QStringLiteral("Im Austritt");
         m.isInExitProcess = true;
     });
@@ -307,8 +307,8 @@ TEST_F(CustomFields, PopulateWithAnUnknownColumnWritesNothing)
 TEST_F(CustomFields, AFailedPopulateLeavesNoValueWritten)
 {
     const qint64 field = definition(s("Tätigkeit"));
-    addMember(s("1"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("gut"); });
-    addMember(s("2"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("kaputt"); });
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("gut"); });
+    addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("kaputt"); });
     db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON custom_field_values "
                                        "WHEN NEW.value = 'kaputt' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
     EXPECT_ANY_THROW(service.populateFromMemberColumn(s("og"), field, s("activity")));

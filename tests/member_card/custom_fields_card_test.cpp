@@ -77,7 +77,7 @@ class CustomFieldsOnCard : public MemberCardTest {
 protected:
     qint64 define(const QString& name, const QString& type, const QString& mode, bool visible = true)
     {
-        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(name);
+        CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(name);
         row.fieldType = type;
         row.mode = mode;
         row.isVisible = visible;

@@ -112,7 +112,7 @@ QStringList allBut(const QStringList& hidden)
 TEST_P(VisibleFieldChoice, DecidesWhichRowsShow)
 {
     const VisibleCase& c = GetParam();
-    changeSettings([&](SettingsCompanion& changes) { changes.memberCardFieldsOg = s(c.stored); });
+    changeSettings([&](SettingsChanges& changes) { changes.memberCardFieldsOg = s(c.stored); });
     MemberCardScreen* card = open(fullMember());
 
     EXPECT_EQ(rowLabels(card), c.labels);
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
 {
-    changeSettings([](SettingsCompanion& changes) {
+    changeSettings([](SettingsChanges& changes) {
         changes.memberCardFieldsOg = s("[]");
         changes.memberCardFieldsLf = s(R"(["mobilePrivate"])");
     });
@@ -156,7 +156,7 @@ TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
 
 TEST_F(MemberCardTest, StreetKeyWithoutAddressShowsNeitherRow)
 {
-    changeSettings([](SettingsCompanion& changes) { changes.memberCardFieldsOg = s(R"(["street"])"); });
+    changeSettings([](SettingsChanges& changes) { changes.memberCardFieldsOg = s(R"(["street"])"); });
     MemberCardScreen* card = open(plainMember());
     EXPECT_TRUE(rowLabels(card).isEmpty());
     EXPECT_TRUE(contactButtons(card).isEmpty());
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberCardTest, ContactButtonsOpenTheirLinks)
 {
-    changeSettings([](SettingsCompanion& changes) { changes.defaultMessenger = s("telegram"); });
+    changeSettings([](SettingsChanges& changes) { changes.defaultMessenger = s("telegram"); });
     MemberCardScreen* card = open(fullMember());
 
     for (const char* tooltip : {"Festnetz anrufen", "Handy anrufen", "Nachricht", "E-Mail"})
@@ -454,7 +454,7 @@ class DataVerification : public MemberCardTest, public ::testing::WithParamInter
 TEST_P(DataVerification, SendsTheFilledTemplate)
 {
     const VerificationCase& c = GetParam();
-    changeSettings([](SettingsCompanion& changes) {
+    changeSettings([](SettingsChanges& changes) {
         changes.dataVerificationTemplate = s("Hallo {{firstName}},\nbitte prüfen.\n{{signature}}");
         changes.emailSignature = s("Gruß {{myName}}");
         changes.ogPersonName = s("Olaf");

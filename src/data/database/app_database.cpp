@@ -294,7 +294,7 @@ SettingsData AppDatabase::getSettings()
     });
 }
 
-qint64 AppDatabase::updateSettings(const SettingsCompanion& changes)
+qint64 AppDatabase::updateSettings(const SettingsChanges& changes)
 {
     return transaction([&]() -> qint64 {
         std::optional<SettingsData> first = select(settings).orderBy({settings.id.asc()}).limit(1).getSingleOrNull();
@@ -306,7 +306,7 @@ qint64 AppDatabase::updateSettings(const SettingsCompanion& changes)
 
 void AppDatabase::updateMemberSbv(const QString& memberId, const QString& dataMode, const std::optional<QString>& sbv)
 {
-    MembersCompanion changes;
+    MemberChanges changes;
     changes.sbv = sbv;
     update(members).where(members.memberId.equals(memberId) && members.dataMode.equals(dataMode)).write(changes);
 }

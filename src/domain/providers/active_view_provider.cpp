@@ -16,7 +16,7 @@ const state::StateProvider<QString> activeViewProvider("activeViewProvider", [](
 void ActiveViewNotifier::setActiveView(const QString& mode)
 {
     m_container.set(activeViewProvider, mode);
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.activeView = mode;
     m_container.read(databaseProvider)->updateSettings(changes);
 }

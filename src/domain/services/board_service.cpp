@@ -35,7 +35,7 @@ qint64 BoardService::addBoardMember(const QString& dataMode, const QString& memb
                                     const QDateTime& startDate) const
 {
     AppDatabase& db = database();
-    BoardMembersCompanion row = BoardMembersCompanion::insert(memberId, position, startDate);
+    BoardMemberChanges row = BoardMemberChanges::insert(memberId, position, startDate);
     row.dataMode = dataMode;
     return committee::appendRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), row);
 }
@@ -44,7 +44,7 @@ void BoardService::updateBoardMember(qint64 id, const QString& position,
                                      const std::optional<QDateTime>& startDate) const
 {
     AppDatabase& db = database();
-    BoardMembersCompanion changes;
+    BoardMemberChanges changes;
     changes.position = position;
     if (startDate)
         changes.startDate = *startDate;
@@ -55,7 +55,7 @@ void BoardService::updateBoardMember(qint64 id, const QString& position,
 void BoardService::removeBoardMember(qint64 id) const
 {
     AppDatabase& db = database();
-    BoardMembersCompanion changes;
+    BoardMemberChanges changes;
     changes.endDate = m_clock.now();
     committee::updateRow(db, db.boardMembers, id, changes);
 }

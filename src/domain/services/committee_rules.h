@@ -88,7 +88,7 @@ QList<typename Table::Record> currentRows(AppDatabase& database, const Table& ta
 
 // Writes the present values of `changes` into the row `id`; no such row changes nothing.
 template <typename Table>
-void updateRow(AppDatabase& database, const Table& table, qint64 id, const typename Table::Companion& changes)
+void updateRow(AppDatabase& database, const Table& table, qint64 id, const typename Table::Changes& changes)
 {
     database.update(table).where(table.id.equals(id)).write(changes);
 }
@@ -96,7 +96,7 @@ void updateRow(AppDatabase& database, const Table& table, qint64 id, const typen
 // Inserts `row` after the last current row, in one transaction with the read of the
 // current sort orders. Returns the new row's id.
 template <typename Table>
-qint64 appendRow(AppDatabase& database, const Table& table, const db::Expr& current, typename Table::Companion row)
+qint64 appendRow(AppDatabase& database, const Table& table, const db::Expr& current, typename Table::Changes row)
 {
     return database.transaction([&] {
         QList<qint64> orders;
@@ -123,10 +123,10 @@ bool moveRow(AppDatabase& database, const Table& table, const db::Expr& current,
             return false;
         const auto& moved = rows[swap->moved];
         const auto& neighbour = rows[swap->neighbour];
-        typename Table::Companion movedOrder;
+        typename Table::Changes movedOrder;
         movedOrder.sortOrder = neighbour.sortOrder;
         database.update(table).where(table.id.equals(moved.id)).write(movedOrder);
-        typename Table::Companion neighbourOrder;
+        typename Table::Changes neighbourOrder;
         neighbourOrder.sortOrder = moved.sortOrder;
         database.update(table).where(table.id.equals(neighbour.id)).write(neighbourOrder);
         return true;

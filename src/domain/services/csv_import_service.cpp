@@ -110,7 +110,7 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         return ImportResult::error(QStringLiteral(
             "Ungültige CSV-Kopfzeilen. Stellen Sie sicher, dass alle erforderlichen Felder vorhanden sind."));
 
-    ImportRecordsCompanion record = ImportRecordsCompanion::insert(
+    ImportRecordChanges record = ImportRecordChanges::insert(
         QStringLiteral("stammdaten"), fileName, metadata->dataDate, 0, QStringLiteral("in_progress"));
     record.ogName = std::optional<QString>(metadata->ogName);
     record.dataMode = kOg;
@@ -138,7 +138,7 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         // The first import names the group; a stored name is never replaced.
         const std::optional<QString> storedName = db.getSettings().ogName;
         if (!storedName || storedName->isEmpty()) {
-            SettingsCompanion changes;
+            SettingsChanges changes;
             changes.ogName = std::optional<QString>(metadata->ogName);
             db.updateSettings(changes);
         }
@@ -159,7 +159,7 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
     if (!columns.hasRequiredColumns())
         return ImportResult::error(QStringLiteral("Ungültige CSV-Kopfzeilen für Bewegungen."));
 
-    ImportRecordsCompanion record = ImportRecordsCompanion::insert(QStringLiteral("bewegungen"), fileName,
+    ImportRecordChanges record = ImportRecordChanges::insert(QStringLiteral("bewegungen"), fileName,
                                                                    m_clock.now(), 0, QStringLiteral("in_progress"));
     record.dataMode = kOg;
 
@@ -169,7 +169,7 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
         ImportProgressReporter reporter(progress);
         SkippedImportRows skipped;
         db.deleteFrom(db.movements).where(db.movements.dataMode.equals(kOg)).go();
-        QList<MovementsCompanion> pending;
+        QList<MovementChanges> pending;
         qint64 rows = 0;
         const auto flush = [&] {
             if (!pending.isEmpty())

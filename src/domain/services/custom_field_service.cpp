@@ -50,7 +50,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
     // definitions created at the same time cannot get the same place.
     return db.transaction([&] {
         const QList<CustomFieldDefinitionData> existing = getFieldDefinitions();
-        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(fieldName);
+        CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(fieldName);
         row.fieldType = fieldType;
         row.mode = mode;
         row.sortOrder = existing.isEmpty() ? 0 : existing.last().sortOrder + 1;
@@ -63,7 +63,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
 void CustomFieldService::updateFieldDefinition(qint64 id, const FieldDefinitionUpdate& changes)
 {
     AppDatabase& db = database();
-    CustomFieldDefinitionsCompanion update;
+    CustomFieldDefinitionChanges update;
     if (changes.fieldName)
         update.fieldName = *changes.fieldName;
     if (changes.fieldType)
@@ -113,13 +113,13 @@ void CustomFieldService::setFieldValue(const QString& memberId, const QString& d
                        && values.fieldDefinitionId.equals(fieldDefinitionId))
                 .getSingleOrNull();
         if (!existing) {
-            CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(memberId, fieldDefinitionId);
+            CustomFieldValueChanges row = CustomFieldValueChanges::insert(memberId, fieldDefinitionId);
             row.dataMode = dataMode;
             row.value = value;
             db.insert(values, row);
             return;
         }
-        CustomFieldValuesCompanion update;
+        CustomFieldValueChanges update;
         update.value = value;
         update.updatedAt = m_clock.now();
         db.update(values).where(values.id.equals(existing->id)).write(update);

@@ -12,19 +12,19 @@ namespace {
 // Distinct date texts remembered per file before the memo starts afresh.
 constexpr qsizetype kDateMemoLimit = 50000;
 
-template <typename Companion>
+template <typename Changes>
 struct FieldTable {
-    std::vector<std::pair<const char*, db::Value<QString> Companion::*>> required;
-    std::vector<std::pair<const char*, db::Value<std::optional<QString>> Companion::*>> texts;
-    std::vector<std::pair<const char*, db::Value<std::optional<QDateTime>> Companion::*>> dates;
+    std::vector<std::pair<const char*, db::Value<QString> Changes::*>> required;
+    std::vector<std::pair<const char*, db::Value<std::optional<QString>> Changes::*>> texts;
+    std::vector<std::pair<const char*, db::Value<std::optional<QDateTime>> Changes::*>> dates;
 };
 
 // The member fields an import fills. Not listed, so left to their column defaults:
 // sbv (kept by hand, see restoreSbvMarks), isActive, isInExitProcess and the change
 // times.
-const FieldTable<MembersCompanion>& memberFields()
+const FieldTable<MemberChanges>& memberFields()
 {
-    using M = MembersCompanion;
+    using M = MemberChanges;
     static const FieldTable<M> table{
         {{"memberId", &M::memberId}, {"lastName", &M::lastName}, {"firstName", &M::firstName}},
         {{"street", &M::street},
@@ -53,9 +53,9 @@ const FieldTable<MembersCompanion>& memberFields()
     return table;
 }
 
-const FieldTable<MovementsCompanion>& movementFields()
+const FieldTable<MovementChanges>& movementFields()
 {
-    using M = MovementsCompanion;
+    using M = MovementChanges;
     static const FieldTable<M> table{
         {{"memberId", &M::memberId}, {"lastName", &M::lastName}, {"firstName", &M::firstName}},
         {{"street", &M::street},
@@ -78,8 +78,8 @@ const FieldTable<MovementsCompanion>& movementFields()
     return table;
 }
 
-template <typename Companion>
-std::vector<QString> keysOf(const FieldTable<Companion>& table)
+template <typename Changes>
+std::vector<QString> keysOf(const FieldTable<Changes>& table)
 {
     std::vector<QString> keys;
     for (const auto& [key, field] : table.required)
@@ -91,22 +91,22 @@ std::vector<QString> keysOf(const FieldTable<Companion>& table)
     return keys;
 }
 
-template <typename Companion>
-const FieldTable<Companion>& fieldsOf();
+template <typename Changes>
+const FieldTable<Changes>& fieldsOf();
 template <>
-const FieldTable<MembersCompanion>& fieldsOf<MembersCompanion>()
+const FieldTable<MemberChanges>& fieldsOf<MemberChanges>()
 {
     return memberFields();
 }
 template <>
-const FieldTable<MovementsCompanion>& fieldsOf<MovementsCompanion>()
+const FieldTable<MovementChanges>& fieldsOf<MovementChanges>()
 {
     return movementFields();
 }
 
 // Writes the failed import's record after its transaction was undone. A database that
 // cannot take it either is not reported twice: the result carries the message.
-void recordFailure(AppDatabase& db, ImportRecordsCompanion record, const QString& message)
+void recordFailure(AppDatabase& db, ImportRecordChanges record, const QString& message)
 {
     record.status = QStringLiteral("failed");
     record.errorMessage = message;
@@ -164,13 +164,13 @@ int ImportRowMapper::slotOf(const char* key) const
     return -1;
 }
 
-template <typename Companion>
-Companion ImportRowMapper::fill(const ImportRowValues& values) const
+template <typename Changes>
+Changes ImportRowMapper::fill(const ImportRowValues& values) const
 {
     // Every field the import fills is present, with NULL for no value, so that all
     // rows of a file share one prepared statement.
-    const FieldTable<Companion>& table = fieldsOf<Companion>();
-    Companion row;
+    const FieldTable<Changes>& table = fieldsOf<Changes>();
+    Changes row;
     size_t slot = 0;
     for (const auto& [key, field] : table.required)
         row.*field = values[slot++].value_or(QString(QLatin1String("")));
@@ -199,10 +199,10 @@ std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString
     return date;
 }
 
-MembersCompanion ImportRowMapper::member(const ImportRowValues& values, const QString& dataMode,
+MemberChanges ImportRowMapper::member(const ImportRowValues& values, const QString& dataMode,
                                          qint64 importRecordId, const QDateTime& importedAt) const
 {
-    MembersCompanion row = fill<MembersCompanion>(values);
+    MemberChanges row = fill<MemberChanges>(values);
     row.famRs = normalizeFamRs(values[size_t(m_famRsSlot)]);
     row.dataMode = dataMode;
     row.importedAt = importedAt;
@@ -210,10 +210,10 @@ MembersCompanion ImportRowMapper::member(const ImportRowValues& values, const QS
     return row;
 }
 
-MovementsCompanion ImportRowMapper::movement(const ImportRowValues& values, const QString& dataMode,
+MovementChanges ImportRowMapper::movement(const ImportRowValues& values, const QString& dataMode,
                                              qint64 importRecordId) const
 {
-    MovementsCompanion row = fill<MovementsCompanion>(values);
+    MovementChanges row = fill<MovementChanges>(values);
     row.movementType = movementTypeOf(values[size_t(m_exitDateSlot)], values[size_t(m_fromOgSlot)],
                                       values[size_t(m_toOgSlot)]);
     row.isActive = std::optional<bool>(isActiveValue(values[size_t(m_isActiveSlot)]));
@@ -232,7 +232,7 @@ void MemberReplacement::begin()
         m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode)).go();
 }
 
-void MemberReplacement::add(MembersCompanion row, qint64 rowNumber)
+void MemberReplacement::add(MemberChanges row, qint64 rowNumber)
 {
     const QString& memberId = row.memberId.value();
     if (m_memberIds.contains(memberId)) {
@@ -319,14 +319,14 @@ void SkippedImportRows::rejectWhenNothingImported(qint64 imported, const QString
 
 // --- The import record ---------------------------------------------------------------
 
-ImportResult runRecordedImport(AppDatabase& db, const ImportRecordsCompanion& record,
+ImportResult runRecordedImport(AppDatabase& db, const ImportRecordChanges& record,
                                const std::function<RecordedImport(qint64 recordId)>& writes)
 {
     try {
         return db.transaction([&] {
             const qint64 recordId = db.insert(db.importRecords, record);
             const RecordedImport done = writes(recordId);
-            ImportRecordsCompanion success;
+            ImportRecordChanges success;
             success.status = QStringLiteral("success");
             success.recordCount = done.recordCount;
             db.update(db.importRecords).where(db.importRecords.id.equals(recordId)).write(success);

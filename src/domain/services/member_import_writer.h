@@ -70,13 +70,13 @@ public:
     const std::vector<int>& columns() const { return m_columns; }
     // A row without a member number is not imported: the caller reports it instead.
     bool hasMemberId(const ImportRowValues& values) const { return values[size_t(m_memberIdSlot)].has_value(); }
-    MembersCompanion member(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId,
+    MemberChanges member(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId,
                             const QDateTime& importedAt) const;
-    MovementsCompanion movement(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId) const;
+    MovementChanges movement(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId) const;
 
 private:
-    template <typename Companion>
-    Companion fill(const ImportRowValues& values) const;
+    template <typename Changes>
+    Changes fill(const ImportRowValues& values) const;
     // The slot of a key that is read besides the field tables.
     int slotOf(const char* key) const;
     // The date of a value as it is stored. The same texts recur across the rows of a
@@ -110,7 +110,7 @@ public:
     void begin();
     // Queues a member row and writes a full batch. A member number that came before
     // fails the import with a message naming it and the row (`rowNumber`).
-    void add(MembersCompanion row, qint64 rowNumber);
+    void add(MemberChanges row, qint64 rowNumber);
     // Writes the rest, deletes custom field values of members that are gone and
     // restores the SBV marks; returns the conflicts found.
     QList<SbvConflict> finish();
@@ -130,7 +130,7 @@ private:
     bool m_withMovements;
     QList<std::pair<QString, QString>> m_indexesAside; // name, CREATE statement
     QMap<QString, QString> m_snapshot;
-    QList<MembersCompanion> m_pending;
+    QList<MemberChanges> m_pending;
     QSet<QString> m_memberIds;
     qint64 m_added = 0;
 };
@@ -176,7 +176,7 @@ struct RecordedImport {
 // which is also the failure's result ("Fehler beim Importieren: " and the reason). An
 // ImportRejection is reported without prefix and leaves no record; a JobCancelled (the
 // progress callback's answer to a stop request) is undone, leaves no record and passes on.
-ImportResult runRecordedImport(AppDatabase& database, const ImportRecordsCompanion& record,
+ImportResult runRecordedImport(AppDatabase& database, const ImportRecordChanges& record,
                                const std::function<RecordedImport(qint64 recordId)>& writes);
 
 // The import time written into each member row. The clock is read anew for every

@@ -204,7 +204,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
         return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Tabellen"));
 
     const bool lf = dataMode == kLf;
-    ImportRecordsCompanion record = ImportRecordsCompanion::insert(
+    ImportRecordChanges record = ImportRecordChanges::insert(
         lf ? QStringLiteral("lf_xlsx") : QStringLiteral("xlsx"), fileName, dataDate, 0, QStringLiteral("in_progress"));
     record.ogName = std::optional<QString>(name);
     record.dataMode = dataMode;
@@ -231,7 +231,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
         skipped.rejectWhenNothingImported(members, QStringLiteral("Mitglieder"));
         QList<SbvConflict> conflicts = replacement.finish();
 
-        SettingsCompanion settings;
+        SettingsChanges settings;
         if (lf) {
             settings.lfWahlbetrieb = std::optional<QString>(name);
         } else {
@@ -260,8 +260,8 @@ int XlsxImportService::createExitMovementsFromMembers(const QString& dataMode)
         db.select(m).where(m.dataMode.equals(dataMode)).where(m.exitDate.isNotNull()).get();
     int written = 0;
     for (const MemberData& member : leaving) {
-        MovementsCompanion row =
-            MovementsCompanion::insert(member.memberId, member.lastName, member.firstName, QStringLiteral("exit"));
+        MovementChanges row =
+            MovementChanges::insert(member.memberId, member.lastName, member.firstName, QStringLiteral("exit"));
         row.memberTableId = std::optional<qint64>(member.id);
         row.street = member.street;
         row.postalCode = member.postalCode;

@@ -287,7 +287,7 @@ void DashboardLayoutNotifier::store(const std::optional<DashboardLayout>& layout
 {
     // Starts from the text stored now, so the other mode's entry survives.
     const SettingsData settings = m_database->getSettings();
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.dashboardLayout = DashboardLayout::encodeForMode(settings.dashboardLayout, m_mode, layout);
     m_database->updateSettings(changes);
 }

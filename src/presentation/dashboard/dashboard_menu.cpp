@@ -457,7 +457,7 @@ void DashboardMenu::updateEnabledModes(const QString& value)
 {
     const QPointer<DashboardMenu> menu(this);
     try {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.enabledModes = value;
         m_container.read(databaseProvider)->updateSettings(changes);
     } catch (const std::exception&) {

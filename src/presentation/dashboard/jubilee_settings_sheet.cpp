@@ -256,7 +256,7 @@ void JubileeSettingsSheet::apply()
     if (m_loaded) {
         runGuarded(this, QStringLiteral("Fehler beim Speichern der Einstellungen: "), [this, &written] {
             written = false;
-            SettingsCompanion changes;
+            SettingsChanges changes;
             changes.jubileeCustomYear = stored(m_extraYear);
             changes.jubileeShowAllFromYear = stored(m_allFromYear);
             m_container.read(databaseProvider)->updateSettings(changes);

@@ -169,7 +169,7 @@ bool GroupFilterNotifier::setFilter(const QString& key)
 {
     m_container.set(m_provider, key);
     try {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.*m_field = key;
         m_container.read(databaseProvider)->updateSettings(changes);
         return true;
@@ -179,12 +179,12 @@ bool GroupFilterNotifier::setFilter(const QString& key)
 }
 
 BirthdayFilterNotifier::BirthdayFilterNotifier(state::ProviderContainer& container)
-    : GroupFilterNotifier(container, birthdayFilterProvider, &SettingsCompanion::birthdayFilter)
+    : GroupFilterNotifier(container, birthdayFilterProvider, &SettingsChanges::birthdayFilter)
 {
 }
 
 JubileeGroupFilterNotifier::JubileeGroupFilterNotifier(state::ProviderContainer& container)
-    : GroupFilterNotifier(container, jubileeGroupFilterProvider, &SettingsCompanion::jubileeGroupFilter)
+    : GroupFilterNotifier(container, jubileeGroupFilterProvider, &SettingsChanges::jubileeGroupFilter)
 {
 }
 

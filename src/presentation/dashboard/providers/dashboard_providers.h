@@ -91,7 +91,7 @@ public:
     bool setFilter(const QString& key);
 
 protected:
-    using SettingsField = db::Value<QString> SettingsCompanion::*;
+    using SettingsField = db::Value<QString> SettingsChanges::*;
     GroupFilterNotifier(state::ProviderContainer& container, const state::StateProvider<QString>& provider,
                         SettingsField field)
         : m_container(container), m_provider(provider), m_field(field)

@@ -174,7 +174,7 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
 
     // What shows the imported tables refreshes when the import commits.
     if (kind == Kind::stammdaten) {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.importMode = QStringLiteral("csv");
         m_container.read(databaseProvider)->updateSettings(changes);
     }
