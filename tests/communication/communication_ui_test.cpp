@@ -6,7 +6,7 @@
 #include "core/navigation/navigator.h"
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/multi_select_filter_field.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
@@ -119,10 +119,10 @@ protected:
     }
 
     // Answers the next multi-choice sheet by ticking `values` and applying.
-    void chooseInSheet(const QStringList& values)
+    void chooseInDialog(const QStringList& values)
     {
         fakes.messageBoxes.dialogHandlers.push_back([values](QDialog& dialog) {
-            auto& sheet = dynamic_cast<MultiSelectFilterSheet&>(dialog);
+            auto& sheet = dynamic_cast<MultiSelectFilterDialog&>(dialog);
             for (const QString& value : values)
                 sheet.setOptionTicked(value, true);
             sheet.apply();
@@ -172,7 +172,7 @@ TEST_F(CommunicationUi, GroupEmailFilterPickOutAndMail)
     MultiSelectFilterField* activity = screen->choicesField(FilterField::activity);
     ASSERT_TRUE(offered(activity));
     EXPECT_EQ(activity->summary(), s("Alle Berufsgruppen"));
-    chooseInSheet({s("Lokführer")});
+    chooseInDialog({s("Lokführer")});
     QTest::mouseClick(activity, Qt::LeftButton);
     EXPECT_EQ(activity->summary(), s("Lokführer"));
     EXPECT_EQ(screen->countLabel()->text(), s("3 Empfänger"));
@@ -515,7 +515,7 @@ TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
     MultiSelectFilterField* gender = screen->choicesField(FilterField::gender);
     ASSERT_TRUE(offered(gender));
     EXPECT_EQ(gender->sortedOptions(), (QStringList{s("männlich"), s("weiblich")}));
-    chooseInSheet({s("weiblich")});
+    chooseInDialog({s("weiblich")});
     QTest::mouseClick(gender, Qt::LeftButton);
     EXPECT_EQ(lastNames(screen->filteredMembers()), QStringList{s("Morgen")});
 

@@ -7,7 +7,7 @@
 #include "presentation/dashboard/birthday_card.h"
 #include "presentation/dashboard/group_filter_button.h"
 #include "presentation/dashboard/jubilee_card.h"
-#include "presentation/dashboard/jubilee_settings_sheet.h"
+#include "presentation/dashboard/jubilee_settings_dialog.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/occasion_list_dialog.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
@@ -147,7 +147,7 @@ TEST_F(OccasionCards, MonthlyBirthdaysByDay)
               QStringLiteral("Geburtstage Jugend im Dezember 2026"));
 }
 
-TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
+TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsDialog)
 {
     ASSERT_EQ(jubilees()->entries().size(), 1);
     EXPECT_EQ(jubilees()->entries()[0]->member().firstName, QStringLiteral("Bert"));
@@ -163,7 +163,7 @@ TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
                 seen << entry->lines().join(QLatin1Char('|'));
         // The settings sheet over the dialog: an extra year of 24 and the period of 2025.
         answerDialog([&](QDialog& sheetDialog) {
-            auto& sheet = dynamic_cast<JubileeSettingsSheet&>(sheetDialog);
+            auto& sheet = dynamic_cast<JubileeSettingsDialog&>(sheetDialog);
             EXPECT_TRUE(sheet.yearChip(2026)->property("highlighted").toBool());
             sheet.extraYearField()->setText(QStringLiteral("100"));
             EXPECT_EQ(sheet.extraYear(), std::nullopt);
@@ -190,9 +190,9 @@ TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
     EXPECT_EQ(db->getSettings().jubileeShowAllFromYear, std::nullopt);
 }
 
-TEST_F(OccasionCards, SettingsSheetDatesKeepTheirOrder)
+TEST_F(OccasionCards, SettingsDialogDatesKeepTheirOrder)
 {
-    JubileeSettingsSheet sheet(*container, AppTheme::ogAccent);
+    JubileeSettingsDialog sheet(*container, AppTheme::ogAccent);
     answerDialog([](QDialog& dialog) {
         dialog.findChild<QCalendarWidget*>()->setSelectedDate(QDate(2027, 6, 1));
         return int(QDialog::Accepted);

@@ -4,12 +4,12 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/multi_select_filter_field.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
-#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
@@ -146,12 +146,12 @@ TEST_F(MemberListUi, OpenFiltersKeepTheListUsableInASmallWindow)
     settle();
     ASSERT_EQ(screen->fieldFilters().size(), 4);
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<MultiSelectFilterSheet&>(dialog);
+        auto& sheet = dynamic_cast<MultiSelectFilterDialog&>(dialog);
         sheet.setOptionTicked(QStringLiteral("Beruf 1"), true);
         sheet.apply();
         return int(QDialog::Accepted);
     });
-    screen->fieldFilters().first()->openSheet();
+    screen->fieldFilters().first()->openDialog();
     settle();
     ASSERT_EQ(shown(screen).size(), 4);
     ASSERT_EQ(screen->fieldFilters().size(), 4);
@@ -228,14 +228,14 @@ TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
         if (f->label() == QLatin1String("Unternehmen"))
             company = f;
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto* sheet = dynamic_cast<MultiSelectFilterSheet*>(&dialog);
+        auto* sheet = dynamic_cast<MultiSelectFilterDialog*>(&dialog);
         if (!sheet)
             return int(QDialog::Rejected);
         sheet->setOptionTicked(QStringLiteral("Post"), true);
         sheet->apply();
         return int(QDialog::Accepted);
     });
-    company->openSheet();
+    company->openDialog();
     settle();
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Berg")});
 
@@ -287,7 +287,7 @@ TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
 
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         EXPECT_EQ(sheet.listedCandidates().size(), 2);
         sheet.searchField()->setText(QStringLiteral(" 30"));
         EXPECT_EQ(sheet.listedCandidates().size(), 1);
@@ -319,11 +319,11 @@ TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
 
 // The sheet closes like a sheet: by its "Fertig" button or by a click beside it; the
 // marks made before stay either way.
-TEST_F(MemberListUi, AddSbvSheetClosesByDoneAndByAClickBesideIt)
+TEST_F(MemberListUi, AddSbvDialogClosesByDoneAndByAClickBesideIt)
 {
     MemberListScreen* screen = open(true);
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         sheet.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&sheet));
         EXPECT_EQ(sheet.doneButton()->text(), QStringLiteral("Fertig"));
@@ -337,7 +337,7 @@ TEST_F(MemberListUi, AddSbvSheetClosesByDoneAndByAClickBesideIt)
 
     Navigator* window = &navigator;
     fakes.messageBoxes.dialogHandlers.push_back([window](QDialog& dialog) {
-        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         sheet.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&sheet));
         sheet.markListed(0);

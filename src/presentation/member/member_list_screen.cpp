@@ -19,7 +19,7 @@
 #include "domain/services/member_category_service.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/common/member_export_entry.h"
-#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
 
@@ -152,7 +152,7 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool foc
         m_addSbv->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                " border-radius: 16px; padding: 12px 20px; font-weight: bold; }")
                                     .arg(AppTheme::sbvAccent.name()));
-        connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvSheet);
+        connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvDialog);
         m_addSbv->raise();
     }
     m_exportAction = new QAction(icons::icon(IconKind::download, Qt::white), QStringLiteral("Liste exportieren"), this);
@@ -451,7 +451,7 @@ void MemberListScreen::exportList()
                      {marked, QStringLiteral("sbv"), modeTitle(mode(), QStringLiteral("SBV Export")), {}});
 }
 
-void MemberListScreen::showAddSbvSheet()
+void MemberListScreen::showAddSbvDialog()
 {
     QList<MemberData> candidates;
     try {
@@ -462,7 +462,7 @@ void MemberListScreen::showAddSbvSheet()
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
         return;
     }
-    AddSbvSheet sheet(m_container, candidates, mode(), this);
+    AddSbvDialog sheet(m_container, candidates, mode(), this);
     platform::Platform::messageBoxes().exec(sheet);
 }
 

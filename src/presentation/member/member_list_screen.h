@@ -60,7 +60,7 @@ public:
     void openRow(int row);
     void sendSbvEmail();
     void exportList();
-    void showAddSbvSheet();
+    void showAddSbvDialog();
     void showCount();
 
 protected:

@@ -15,10 +15,10 @@ namespace tavrel {
 
 // The sheet in which the user searches the members that are not yet marked as SBV and
 // marks them one after another. It stays open for further marks.
-class AddSbvSheet : public QDialog {
+class AddSbvDialog : public QDialog {
     Q_OBJECT
 public:
-    AddSbvSheet(state::ProviderContainer& container, QList<MemberData> candidates, QString dataMode,
+    AddSbvDialog(state::ProviderContainer& container, QList<MemberData> candidates, QString dataMode,
                 QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
