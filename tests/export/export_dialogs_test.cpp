@@ -2,6 +2,7 @@
 // member and SBV lists.
 
 #include "core/navigation/navigator.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/notice_host.h"
 #include "presentation/import/xlsx_import_screen.h"
 
 #include <QCalendarWidget>

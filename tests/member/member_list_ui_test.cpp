@@ -5,6 +5,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/multi_select_filter_field.h"
 #include "core/widgets/multi_select_filter_dialog.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"

@@ -6,6 +6,7 @@
 
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/notice_host.h"
 #include "domain/providers/active_view_provider.h"
 
 #include <QAction>
