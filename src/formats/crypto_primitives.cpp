@@ -39,8 +39,12 @@ const char* digestName(HashAlgorithm algorithm)
     return "SHA512";
 }
 
-const EVP_CIPHER* cipherOf(qsizetype keyLength, bool cbc)
+enum class Chaining { ecb, cbc };
+enum class Direction { decrypt, encrypt };
+
+const EVP_CIPHER* cipherOf(qsizetype keyLength, Chaining chaining)
 {
+    const bool cbc = chaining == Chaining::cbc;
     static EVP_CIPHER* const cbc128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
     static EVP_CIPHER* const cbc192 = EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr);
     static EVP_CIPHER* const cbc256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
@@ -63,10 +67,11 @@ struct CipherCtx {
 };
 
 // Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.
-QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool cbc,
-                         bool encrypt)
+QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, Chaining chaining,
+                         Direction direction)
 {
-    const EVP_CIPHER* cipher = cipherOf(key.size(), cbc);
+    const bool cbc = chaining == Chaining::cbc;
+    const EVP_CIPHER* cipher = cipherOf(key.size(), chaining);
     if (cbc && iv.size() != 16)
         throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültiger Initialisierungsvektor)."));
     const qsizetype rounded = (data.size() + 15) / 16 * 16;
@@ -81,7 +86,7 @@ QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView
     const auto* v = cbc ? reinterpret_cast<const unsigned char*>(iv.data()) : nullptr;
     int outLength = 0;
     const bool ok = c.ctx
-        && EVP_CipherInit_ex2(c.ctx, cipher, k, v, encrypt ? 1 : 0, nullptr) == 1
+        && EVP_CipherInit_ex2(c.ctx, cipher, k, v, direction == Direction::encrypt ? 1 : 0, nullptr) == 1
         && EVP_CIPHER_CTX_set_padding(c.ctx, 0) == 1
         && EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char*>(output.data()), &outLength,
                             reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
@@ -186,14 +191,19 @@ QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data
     return out;
 }
 
-QByteArray aesCbc(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool encrypt)
+QByteArray aesCbcDecrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv)
 {
-    return processBlocks(data, key, iv, true, encrypt);
+    return processBlocks(data, key, iv, Chaining::cbc, Direction::decrypt);
+}
+
+QByteArray aesCbcEncrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv)
+{
+    return processBlocks(data, key, iv, Chaining::cbc, Direction::encrypt);
 }
 
 QByteArray aesEcb(QByteArrayView data, QByteArrayView key)
 {
-    return processBlocks(data, key, {}, false, false);
+    return processBlocks(data, key, {}, Chaining::ecb, Direction::decrypt);
 }
 
 QByteArray utf16le(const QString& text)

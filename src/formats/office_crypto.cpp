@@ -209,7 +209,7 @@ QByteArray decryptSegments(const QByteArray& package, const AgileInfo& a, const 
     out.reserve(data.size() + 16);
     for (qsizetype offset = 0, j = 0; offset < data.size(); offset += kSegmentSize, ++j) {
         const QByteArray iv = fitLength(hasher.digest(a.kdSalt, le32Bytes(std::uint32_t(j))), a.kdBlockSize);
-        out.append(aesCbc(data.sliced(offset, std::min<qsizetype>(kSegmentSize, data.size() - offset)),
+        out.append(aesCbcDecrypt(data.sliced(offset, std::min<qsizetype>(kSegmentSize, data.size() - offset)),
                           secretKey, iv));
     }
     out.truncate(qsizetype(size));
@@ -225,20 +225,20 @@ QByteArray decryptAgile(const QByteArray& info, const QByteArray& package, const
     const qsizetype k = a.keKeyBits / 8;
     auto blockKey = [&](const QByteArray& block) { return fitLength(keHasher.digest(h, block), k); };
 
-    const QByteArray input = aesCbc(a.encryptedVerifierHashInput, blockKey(kBlockVerifierInput), iv);
-    const QByteArray value = aesCbc(a.encryptedVerifierHashValue, blockKey(kBlockVerifierValue), iv);
+    const QByteArray input = aesCbcDecrypt(a.encryptedVerifierHashInput, blockKey(kBlockVerifierInput), iv);
+    const QByteArray value = aesCbcDecrypt(a.encryptedVerifierHashValue, blockKey(kBlockVerifierValue), iv);
     const QByteArray expected = keHasher.digest(firstBytes(input, a.keSalt.size(), "Prüfwert"));
     if (!constantTimeEquals(expected, firstBytes(value, expected.size(), "Prüfsumme")))
         throw ImportException(kWrongPassword);
 
-    const QByteArray secretKey = firstBytes(aesCbc(a.encryptedKeyValue, blockKey(kBlockKeyValue), iv),
+    const QByteArray secretKey = firstBytes(aesCbcDecrypt(a.encryptedKeyValue, blockKey(kBlockKeyValue), iv),
                                             a.kdKeyBits / 8, "Schlüssel");
 
     if (a.hasIntegrity) {
         Hasher kdHasher(a.kdHash);
         auto integrityPart = [&](const QByteArray& encrypted, const QByteArray& block) {
             const QByteArray ivPart = fitLength(kdHasher.digest(a.kdSalt, block), a.kdBlockSize);
-            return firstBytes(aesCbc(encrypted, secretKey, ivPart), kdHasher.size(), "Integritätswert");
+            return firstBytes(aesCbcDecrypt(encrypted, secretKey, ivPart), kdHasher.size(), "Integritätswert");
         };
         const QByteArray hmacKey = integrityPart(a.encryptedHmacKey, kBlockIntegrityKey);
         const QByteArray hmacValue = integrityPart(a.encryptedHmacValue, kBlockIntegrityValue);
@@ -402,7 +402,7 @@ QByteArray encryptOfficeFile(const QByteArray& package, const QString& password,
     for (qsizetype offset = 0, j = 0; offset < package.size(); offset += kSegmentSize, ++j) {
         const QByteArray iv = hasher.digest(keyDataSalt, le32Bytes(std::uint32_t(j))).first(16);
         const auto segment = QByteArrayView(package).sliced(offset, std::min<qsizetype>(kSegmentSize, package.size() - offset));
-        encryptedPackage.append(aesCbc(segment, secretKey, iv, true));
+        encryptedPackage.append(aesCbcEncrypt(segment, secretKey, iv));
     }
 
     AgileFields fields;
@@ -420,14 +420,14 @@ QByteArray encryptOfficeFile(const QByteArray& package, const QString& password,
     const QByteArray& iv = passwordSalt;
     fields.keyDataSalt = keyDataSalt;
     fields.passwordSalt = passwordSalt;
-    fields.verifierHashInput = aesCbc(verifierInput, blockKey(kBlockVerifierInput), iv, true);
-    fields.verifierHashValue = aesCbc(hasher.digest(verifierInput), blockKey(kBlockVerifierValue), iv, true);
-    fields.keyValue = aesCbc(secretKey, blockKey(kBlockKeyValue), iv, true);
+    fields.verifierHashInput = aesCbcEncrypt(verifierInput, blockKey(kBlockVerifierInput), iv);
+    fields.verifierHashValue = aesCbcEncrypt(hasher.digest(verifierInput), blockKey(kBlockVerifierValue), iv);
+    fields.keyValue = aesCbcEncrypt(secretKey, blockKey(kBlockKeyValue), iv);
 
     const QByteArray hmacValue = hmac(HashAlgorithm::Sha512, hmacKey, encryptedPackage);
     auto integrityIv = [&](const QByteArray& block) { return hasher.digest(keyDataSalt, block).first(16); };
-    fields.hmacKey = aesCbc(hmacKey, secretKey, integrityIv(kBlockIntegrityKey), true);
-    fields.hmacValue = aesCbc(hmacValue, secretKey, integrityIv(kBlockIntegrityValue), true);
+    fields.hmacKey = aesCbcEncrypt(hmacKey, secretKey, integrityIv(kBlockIntegrityKey));
+    fields.hmacValue = aesCbcEncrypt(hmacValue, secretKey, integrityIv(kBlockIntegrityValue));
 
     return writeCfb(encryptedPackage, encryptionInfo(fields));
 }

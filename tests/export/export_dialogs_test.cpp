@@ -140,7 +140,7 @@ TEST_F(Dialogs, SavedNoticeOpensTheFile)
 
 TEST_F(Dialogs, DownloadsNoticeStaysAndShowsTheFolder)
 {
-    showSaveOutcome(&screen, SaveOutcome::saved(QStringLiteral("/home/a/Downloads/liste_1.pdf"), true));
+    showSaveOutcome(&screen, SaveOutcome::savedInDownloads(QStringLiteral("/home/a/Downloads/liste_1.pdf")));
     EXPECT_EQ(notices()->pendingMessages(), QStringList({QStringLiteral("Gespeichert in Downloads/liste_1.pdf")}));
     notices()->dismissCurrent();
     EXPECT_EQ(notices()->currentActionLabel(), QStringLiteral("Öffnen"));
@@ -175,7 +175,7 @@ protected:
     }
     QString exportFrom(bool sbvOnly)
     {
-        auto* screen = new MemberListScreen(container, false, sbvOnly);
+        auto* screen = new MemberListScreen(container, {.sbvOnly = sbvOnly});
         navigator.push(screen);
         tavrel::testing::settle(container); // the list loads its members
 

@@ -59,9 +59,9 @@ protected:
     }
 
     // Opens the list and lets it load.
-    MemberListScreen* open(bool sbvOnly)
+    MemberListScreen* open(MemberListOptions options = {})
     {
-        auto* screen = new MemberListScreen(container, false, sbvOnly);
+        auto* screen = new MemberListScreen(container, options);
         navigator.push(screen);
         settle();
         return screen;
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(MemberListUi, SearchSortAndCount)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     EXPECT_EQ(screen->title(), QStringLiteral("Mitglieder"));
     EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Müller")}));
 
@@ -116,7 +116,7 @@ TEST_F(MemberListUi, SearchSortAndCount)
 
 TEST_F(MemberListUi, SearchFieldLeadsWithASearchSymbol)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     const auto* symbol = screen->searchField()->findChild<QAction*>(QStringLiteral("searchSymbol"));
     ASSERT_NE(symbol, nullptr);
     EXPECT_TRUE(screen->searchField()->actions().contains(const_cast<QAction*>(symbol)));
@@ -142,7 +142,7 @@ TEST_F(MemberListUi, OpenFiltersKeepTheListUsableInASmallWindow)
         db->insert(db->members, m);
     }
     navigator.resize(800, 600);
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     screen->filterAction()->trigger();
     settle();
     ASSERT_EQ(screen->fieldFilters().size(), 4);
@@ -177,7 +177,7 @@ TEST_F(MemberListUi, OpenFiltersKeepTheListUsableInASmallWindow)
 
 TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     {
         // A change of the members table makes the list load again; while the database
         // is busy (as during an import), the load waits on its worker.
@@ -199,7 +199,7 @@ TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
 
 TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     screen->filterAction()->trigger();
     settle();
     ASSERT_TRUE(screen->filterArea()->isVisible());
@@ -249,7 +249,7 @@ TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
 TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
 {
     ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     EXPECT_EQ(screen->title(), QStringLiteral("WB Mitglieder"));
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Wolf")});
     screen->filterAction()->trigger();
@@ -260,7 +260,7 @@ TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
 
 TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     const QList<MemberData> rows = screen->model()->members();
     ASSERT_EQ(rows[1].lastName, QStringLiteral("Berg"));
     // Berg has only a landline and an office address: call and e-mail, no message.
@@ -283,7 +283,7 @@ TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
 
 TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
 {
-    MemberListScreen* screen = open(true);
+    MemberListScreen* screen = open({.sbvOnly = true});
     EXPECT_EQ(screen->title(), QStringLiteral("SBV"));
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
 
@@ -322,7 +322,7 @@ TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
 // marks made before stay either way.
 TEST_F(MemberListUi, AddSbvDialogClosesByDoneAndByAClickBesideIt)
 {
-    MemberListScreen* screen = open(true);
+    MemberListScreen* screen = open({.sbvOnly = true});
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
         auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         sheet.show();
@@ -355,7 +355,7 @@ TEST_F(MemberListUi, AddSbvDialogClosesByDoneAndByAClickBesideIt)
 
 TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     const QRect rowRect = screen->listView()->visualRect(screen->model()->index(0));
     QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowRect.topLeft() + QPoint(30, 20));
     settle();
@@ -367,7 +367,7 @@ TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)
 
 TEST_F(MemberListUi, FailingSbvWriteShowsAnErrorNotice)
 {
-    MemberListScreen* screen = open(true);
+    MemberListScreen* screen = open({.sbvOnly = true});
     db->close();
     screen->runRowAction(0, MemberRowAction::removeSbv);
     NoticeHost* host = NoticeHost::existingFor(screen);

@@ -118,7 +118,7 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
         const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, m_clock.today());
-        MemberReplacement replacement(db, kOg, false);
+        MemberReplacement replacement(db, kOg, MemberReplacement::Movements::keep);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
@@ -142,7 +142,7 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
             changes.ogName = std::optional<QString>(metadata->ogName);
             db.updateSettings(changes);
         }
-        reporter.report(rows, 1.0, true);
+        reporter.reportFinished(rows);
         return RecordedImport{ImportResult::successful(metadata->ogName, rows, std::move(conflicts), skipped.rows()),
                               rows};
     });
@@ -188,7 +188,7 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
         });
         skipped.rejectWhenNothingImported(rows, QStringLiteral("Bewegungen"));
         flush();
-        reporter.report(rows, 1.0, true);
+        reporter.reportFinished(rows);
         return RecordedImport{ImportResult::successful(QString(QLatin1String("")), rows, {}, skipped.rows()), rows};
     });
 }

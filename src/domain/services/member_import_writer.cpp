@@ -228,7 +228,7 @@ void MemberReplacement::begin()
 {
     m_snapshot = m_db.snapshotSbv(m_mode);
     m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode)).go();
-    if (m_withMovements)
+    if (m_movements == Movements::replace)
         m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode)).go();
 }
 
@@ -346,12 +346,20 @@ ImportResult runRecordedImport(AppDatabase& db, const ImportRecordChanges& recor
 
 // --- Progress ------------------------------------------------------------------------
 
-void ImportProgressReporter::report(qint64 rows, std::optional<double> fraction, bool force)
+void ImportProgressReporter::report(qint64 rows, std::optional<double> fraction)
 {
-    if (!m_callback || (!force && m_timer.elapsed() < 50))
+    if (!m_callback || m_timer.elapsed() < 50)
         return;
     m_timer.restart();
     m_callback(ImportProgress{rows, fraction});
+}
+
+void ImportProgressReporter::reportFinished(qint64 rows)
+{
+    if (!m_callback)
+        return;
+    m_timer.restart();
+    m_callback(ImportProgress{rows, 1.0});
 }
 
 } // namespace tavrel

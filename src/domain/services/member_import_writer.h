@@ -102,8 +102,10 @@ private:
 // caller's transaction, keeping the SBV marks that were set by hand.
 class MemberReplacement {
 public:
-    MemberReplacement(AppDatabase& database, QString dataMode, bool withMovements)
-        : m_db(database), m_mode(std::move(dataMode)), m_withMovements(withMovements)
+    // Whether the mode's movements are deleted with its members.
+    enum class Movements { keep, replace };
+    MemberReplacement(AppDatabase& database, QString dataMode, Movements movements)
+        : m_db(database), m_mode(std::move(dataMode)), m_movements(movements)
     {
     }
     // Takes the SBV snapshot and deletes the mode's rows.
@@ -127,7 +129,7 @@ private:
 
     AppDatabase& m_db;
     QString m_mode;
-    bool m_withMovements;
+    Movements m_movements;
     QList<std::pair<QString, QString>> m_indexesAside; // name, CREATE statement
     QMap<QString, QString> m_snapshot;
     QList<MemberChanges> m_pending;
@@ -205,7 +207,10 @@ public:
     {
         m_timer.start();
     }
-    void report(qint64 rows, std::optional<double> fraction, bool force = false);
+    // At most every 50 ms.
+    void report(qint64 rows, std::optional<double> fraction);
+    // The last report of a finished import: always delivered.
+    void reportFinished(qint64 rows);
 
 private:
     ImportProgressCallback m_callback;

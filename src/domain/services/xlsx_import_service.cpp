@@ -211,7 +211,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
-        MemberReplacement replacement(db, dataMode, true);
+        MemberReplacement replacement(db, dataMode, MemberReplacement::Movements::replace);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
@@ -246,7 +246,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
         if (lf)
             createExitMovementsFromMembers(dataMode);
         const qint64 count = db.select(db.members).where(db.members.dataMode.equals(dataMode)).count();
-        reporter.report(members, 1.0, true);
+        reporter.reportFinished(members);
         return RecordedImport{XlsxImportResult::successful(name, count, std::move(conflicts), skipped.rows()),
                               rows.dataRowCount()};
     });

@@ -83,9 +83,9 @@ Destination destinationOf(MemberCategory category)
 Page* createDestinationPage(state::ProviderContainer& container, Destination destination)
 {
     switch (destination) {
-    case Destination::memberList: return new MemberListScreen(container, false, false);
-    case Destination::memberSearch: return new MemberListScreen(container, true, false);
-    case Destination::sbvList: return new MemberListScreen(container, false, true);
+    case Destination::memberList: return new MemberListScreen(container);
+    case Destination::memberSearch: return new MemberListScreen(container, {.focusSearch = true});
+    case Destination::sbvList: return new MemberListScreen(container, {.sbvOnly = true});
     case Destination::dataManagement: return new DataManagementScreen(container);
     case Destination::importStammdaten: return new ImportScreen(container, QStringLiteral("stammdaten"));
     case Destination::importBewegungen: return new ImportScreen(container, QStringLiteral("bewegungen"));

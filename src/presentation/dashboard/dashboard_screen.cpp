@@ -267,7 +267,8 @@ QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
     QLabel* symbol = layout::centredImage(inner);
     symbol->setPixmap(icons::pixmap(wb ? IconKind::ballot : IconKind::people, accent, 96, devicePixelRatioF()));
     column->addWidget(symbol);
-    QLabel* title = layout::centredText(QStringLiteral("Willkommen beim\n") + productName(mode), inner, 26, true);
+    QLabel* title =
+        layout::centredText(QStringLiteral("Willkommen beim\n") + productName(mode), inner, 26, layout::Weight::bold);
     title->setObjectName(QStringLiteral("welcomeTitle"));
     column->addWidget(title);
     QLabel* line = layout::centredText(wb ? QStringLiteral("Importieren Sie Ihre Wahlbetrieb-Daten, um zu beginnen.")

@@ -37,8 +37,10 @@ namespace tavrel {
 class DataDateField : public QWidget {
     Q_OBJECT
 public:
-    // `accent`: colour of the calendar mark; nothing: the theme's.
-    DataDateField(const QString& label, bool dropDownMark, std::optional<QColor> accent = std::nullopt,
+    // The mark on the button that opens the picker.
+    enum class ButtonMark { calendar, dropDown };
+    // `accent`: colour of the mark; nothing: the theme's.
+    DataDateField(const QString& label, ButtonMark buttonMark, std::optional<QColor> accent = std::nullopt,
                   QWidget* parent = nullptr);
 
     // The data date: the moment the field was made until a date is typed or picked

@@ -119,7 +119,8 @@ QWidget* ImportScreen::buildForm()
         m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
         connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
         cardLayout->addWidget(m_ogName);
-        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, std::nullopt, card);
+        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), DataDateField::ButtonMark::calendar,
+                                   std::nullopt, card);
         cardLayout->addWidget(m_date);
         layout->addWidget(card);
     }

@@ -95,7 +95,7 @@ QWidget* WorkbookImportScreen::buildForm()
     m_nameError = validationLabel(form);
     layout->addWidget(m_nameError);
 
-    m_date = new DataDateField(QStringLiteral("Datenstand *"), true, m_texts.accent, form);
+    m_date = new DataDateField(QStringLiteral("Datenstand *"), DataDateField::ButtonMark::dropDown, m_texts.accent, form);
     layout->addWidget(m_date);
     if (m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));

@@ -45,14 +45,14 @@ constexpr int kFilterHeightPercent = 40;
 constexpr int kMinFilterHeight = 120;
 } // namespace
 
-MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool focusSearch, bool sbvOnly,
-                                   QWidget* parent)
+MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberListOptions options, QWidget* parent)
     : Page(parent),
       m_container(container),
       m_watcher(new state::ProviderWatcher(container, this)),
-      m_focusSearch(focusSearch),
-      m_sbvOnly(sbvOnly)
+      m_focusSearch(options.focusSearch),
+      m_sbvOnly(options.sbvOnly)
 {
+    const bool sbvOnly = options.sbvOnly;
     setObjectName(sbvOnly ? QStringLiteral("sbvListScreen") : QStringLiteral("memberListScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);

@@ -25,11 +25,16 @@ enum class MemberRowAction;
 // The list of the active members of the active data mode, with search, categories,
 // field filters and sorting; as the SBV list it shows only the marked members and lets
 // the user mark and unmark them.
+struct MemberListOptions {
+    bool focusSearch = false; // the search field has the focus once the screen opens
+    bool sbvOnly = false;     // the SBV list: only the marked members, marking and unmarking
+};
+
 class MemberListScreen : public Page {
     Q_OBJECT
 public:
-    MemberListScreen(state::ProviderContainer& container, bool focusSearch = false,
-                     bool sbvOnly = false, QWidget* parent = nullptr);
+    explicit MemberListScreen(state::ProviderContainer& container, MemberListOptions options = {},
+                              QWidget* parent = nullptr);
     ~MemberListScreen() override;
 
     void refresh() override;
