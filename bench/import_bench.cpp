@@ -10,6 +10,7 @@
 // Usage: bench_import_bench [members ...]   (default: 10000 100000)
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/csv_import_service.h"
@@ -191,7 +192,7 @@ Figures xlsxImport(const QString& xlsxPath, const QString& dbPath)
     return timedImport(dbPath, [&](std::shared_ptr<AppDatabase> database) {
         return XlsxImportService(database).importXlsxWithMapping(
             readAll(xlsxPath), QStringLiteral("mitglieder.xlsx"), QStringLiteral("Musterstadt"),
-            QDateTime::currentDateTime(), QStringLiteral("og"), ColumnMappingService::defaultStammdatenMapping());
+            QDateTime::currentDateTime(), DataMode::localGroup, ColumnMappingService::defaultStammdatenMapping());
     });
 }
 

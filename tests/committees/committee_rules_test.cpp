@@ -3,6 +3,7 @@
 // adding from several threads at once never gives two rows the same place.
 
 #include "committee_test_support.h"
+#include "core/data_mode.h"
 #include "domain/services/committee_rules.h"
 #include "domain/services/dashboard_service.h"
 
@@ -110,14 +111,14 @@ QStringList namesOf(const QList<Entry>& entries)
 const Committee kBoard{
     "Board",
     [](CommitteeTest& t, const QString& id) {
-        return t.board.addBoardMember(QStringLiteral("og"), id, QStringLiteral("Beisitz"), t.clock.now());
+        return t.board.addBoardMember(DataMode::localGroup, id, QStringLiteral("Beisitz"), t.clock.now());
     },
     [](CommitteeTest& t, qint64 id) { t.board.removeBoardMember(id); },
-    [](CommitteeTest& t, qint64 id, bool up) { t.board.reorderBoardMember(id, up, QStringLiteral("og")); },
+    [](CommitteeTest& t, qint64 id, bool up) { t.board.reorderBoardMember(id, up, DataMode::localGroup); },
     [](CommitteeTest& t) {
         return idsAndOrders(t.board.getActiveBoardMembersWithDetails(), &BoardMemberWithDetails::boardMember);
     },
-    [](CommitteeTest& t) { return t.board.getAllBoardEmails(QStringLiteral("og")); },
+    [](CommitteeTest& t) { return t.board.getAllBoardEmails(DataMode::localGroup); },
     [](CommitteeTest& t) { return namesOf(t.board.getActiveBoardMembersWithDetails()); },
 };
 
@@ -297,7 +298,7 @@ TEST_F(CommitteeTest, AStrikeLeaderWithoutActiveMarkIsNeitherListedNorCounted)
 
 TEST_F(CommitteeTest, RemovalEndsTheTermNowAndKeepsTheRest)
 {
-    const qint64 holder = board.addBoardMember(QStringLiteral("og"), QStringLiteral("1"), QStringLiteral("Vorsitz"),
+    const qint64 holder = board.addBoardMember(DataMode::localGroup, QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                on(2020, 1, 1));
     const qint64 auditor = auditors.addAuditor(on(2021, 1, 1), QStringLiteral("2"));
     const qint64 leader = strikeLeaders.addStrikeLeader(QStringLiteral("3"), QStringLiteral("Halle 4"));
@@ -323,7 +324,7 @@ TEST_F(CommitteeTest, RemovalEndsTheTermNowAndKeepsTheRest)
     EXPECT_EQ(endedLeader.notes, QStringLiteral("Halle 4"));
 
     DashboardService counts(db.database(), clock);
-    EXPECT_EQ(counts.boardMembersCount(QStringLiteral("og")), 0);
+    EXPECT_EQ(counts.boardMembersCount(DataMode::localGroup), 0);
     EXPECT_EQ(counts.auditorsCount(), 0);
     EXPECT_EQ(counts.strikeLeadersCount(), 0);
 }

@@ -3,6 +3,7 @@
 // that are told and leave the dialog usable, the mode's own texts and addresses.
 
 #include "committee_ui_support.h"
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_member_card.h"
@@ -234,7 +235,7 @@ TEST_F(BoardUi, TheFactionKeepsItsOwnTextsRowsAndRecipientLine)
     addMember(QStringLiteral("33"), QStringLiteral("Wim"), QStringLiteral("Werk"),
               [](MemberChanges& m) { m.emailAih = QStringLiteral("wim@aih.de"); }, QStringLiteral("lf"));
     db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("22"), QString(), on(2020, 1, 1)));
-    useMode(QStringLiteral("lf"));
+    useMode(DataMode::electionUnit);
     BoardScreen* board = open(new BoardScreen(*container));
     EXPECT_EQ(board->title(), QStringLiteral("Fraktionsmitglieder"));
     EXPECT_EQ(board->titleBarColor(), AppTheme::lfAccent);

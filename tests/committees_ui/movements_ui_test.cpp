@@ -3,6 +3,7 @@
 // the changes of local group, and the empty states.
 
 #include "committee_ui_support.h"
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "presentation/auditor/providers/auditor_providers.h"
 #include "presentation/board/board_screen.h"
@@ -94,7 +95,7 @@ TEST_F(MovementsUi, TheElectionUnitShowsItsExitsAlone)
     addMovement(QStringLiteral("Wb"), QStringLiteral("exit"), {}, QStringLiteral("lf"));
     addMovement(QStringLiteral("WbNeu"), QStringLiteral("entry"), [](MovementChanges& m) { m.entryDate = on(2025, 3, 2); },
                 QStringLiteral("lf"));
-    useMode(QStringLiteral("lf"));
+    useMode(DataMode::electionUnit);
     MovementsScreen* screen = open(new MovementsScreen(*container, 0));
     EXPECT_EQ(screen->title(), QStringLiteral("WB Austritte"));
     EXPECT_EQ(screen->titleBarColor(), AppTheme::lfAccent);
@@ -151,7 +152,7 @@ TEST_F(MovementsUi, ImportsAndDeletingAModeRefreshTheListsAndCommittees)
     EXPECT_EQ(auditorName(), QStringLiteral("Anna Adler"));
 
     // Deleting the mode's data leaves the committees, but their member is gone.
-    deleteModeData(*container, QStringLiteral("og"));
+    deleteModeData(*container, DataMode::localGroup);
     ASSERT_TRUE(waitUntil([&] { return cardNames(board->cards()) == QStringList{QStringLiteral("4711 (Nicht gefunden)")}; }));
     EXPECT_EQ(valueOf(*container, exitsCountProvider), 0);
     EXPECT_EQ(valueOf(*container, boardMembersCountProvider), 1);

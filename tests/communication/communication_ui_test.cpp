@@ -3,6 +3,7 @@
 // counts their members.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/multi_select_filter_field.h"
@@ -262,7 +263,7 @@ TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)
     EXPECT_EQ(shownControls(),
               (QStringList{s("Beitragsgruppe"), s("Unternehmen"), s("Betrieb"), s("Wahlbetrieb"), s("Berufsgruppe"),
                            s("veraltet")}));
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(screen->title(), s("WB Gruppen-Email"));
     EXPECT_EQ(shownControls(), (QStringList{s("Ortsgruppe"), s("Berufsgruppe")}));
@@ -404,7 +405,7 @@ TEST_F(DataCheckUi, ElectionUnitKeepsTheGroupsOutWithoutSwitches)
         m.mteSince = localDate(2019, 1, 1);
         m.company1 = s("Werk Nord");
     }, s("lf"));
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
 
     auto* outdated = open<OutdatedDataScreen>();
     EXPECT_EQ(outdated->title(), s("WB Veraltete Daten"));
@@ -557,7 +558,7 @@ TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
 TEST_F(YouthUi, ElectionUnitStartsAt25AndCardOpensTheMember)
 {
     add(s("7"), s("Wahl"), s("Wanda"), [](MemberChanges& m) { m.birthDate = localDate(2002, 1, 1); }, s("lf"));
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     auto* screen = open<JugendScreen>();
     EXPECT_EQ(screen->title(), s("WB Jugend"));
     EXPECT_EQ(screen->ageField()->text(), s("25"));
@@ -668,14 +669,14 @@ TEST_F(CommunicationUi, DashboardTilesOpenTheListsAndCountsFollowTheMembers)
     EXPECT_EQ(dashboard->tile(s("outdated_data"))->badgeText(), s("2"));
 
     // Deleting the mode's data empties them.
-    deleteModeData(container, s("og"));
+    deleteModeData(container, DataMode::localGroup);
     settle();
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     settle();
     add(s("9"), s("Wolf"), s("Wera"), {}, s("lf"));
     settle();
     EXPECT_EQ(dashboard->tile(s("familienrs"))->badgeText(), s("1"));
-    ActiveViewNotifier(container).setActiveView(s("og"));
+    ActiveViewNotifier(container).setActiveView(DataMode::localGroup);
     settle();
     EXPECT_EQ(valueOf(membersWithoutFamRsCountProvider), 0);
 }

@@ -2,6 +2,7 @@
 // the settings, 29 February entries, the month filter, and periods across a year end.
 
 #include "dashboard_test_support.h"
+#include "core/data_mode.h"
 #include "domain/services/jubilee_service.h"
 #include "support/temp_database.h"
 
@@ -147,7 +148,7 @@ TEST_F(Jubilees, OnlyActiveMembersOfTheModeWithEntryDateAscendingByDate)
 
     EXPECT_EQ(namesOf(service.getJubilees(2026)), (QStringList{"Jan", "Mai", "Dez"}));
     JubileeQuery lf;
-    lf.dataMode = QStringLiteral("lf");
+    lf.dataMode = DataMode::electionUnit;
     EXPECT_EQ(namesOf(service.getJubilees(2026, lf)), QStringList{"WB"});
 }
 
@@ -164,7 +165,7 @@ TEST_F(Jubilees, GroupFilterNarrowsButSeniorsAndCivilServantsPassAllInTheElectio
     JubileeQuery query;
     query.filter = QStringLiteral("senioren");
     EXPECT_EQ(namesOf(service.getJubilees(2026, query)), QStringList{"Senior"});
-    query.dataMode = QStringLiteral("lf");
+    query.dataMode = DataMode::electionUnit;
     EXPECT_EQ(namesOf(service.getJubilees(2026, query)), (QStringList{"Senior", "Andere"}));
 }
 
@@ -173,10 +174,10 @@ TEST_F(Jubilees, CurrentMonthUsesTheClocksYearAndMonth)
     insertMembers(*db, {enteredOn(QStringLiteral("Juni"), QDate(2001, 6, 30)),
                         enteredOn(QStringLiteral("Juli"), QDate(2001, 7, 1)),
                         enteredOn(QStringLiteral("Vorjahr"), QDate(2000, 6, 1))});
-    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(QStringLiteral("og"), QStringLiteral("alle"))),
+    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(DataMode::localGroup, QStringLiteral("alle"))),
               QStringList{"Juni"});
     clock.set(at(2026, 7, 1, 0, 0));
-    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(QStringLiteral("og"), QStringLiteral("alle"))),
+    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(DataMode::localGroup, QStringLiteral("alle"))),
               QStringList{"Juli"});
 }
 
@@ -196,7 +197,7 @@ TEST_P(JubileeRanges, KeepsTheDatesInsideBothEndsIncluded)
                         enteredOn(QStringLiteral("Jan26"), QDate(1986, 1, 31)),
                         enteredOn(QStringLiteral("Feb26"), QDate(2001, 2, 1)),
                         enteredOn(QStringLiteral("Jan25"), QDate(2000, 1, 15))});
-    EXPECT_EQ(namesOf(service.getJubileesInRange(GetParam().range, QStringLiteral("og"), QStringLiteral("alle"))),
+    EXPECT_EQ(namesOf(service.getJubileesInRange(GetParam().range, DataMode::localGroup, QStringLiteral("alle"))),
               GetParam().expected);
 }
 
@@ -216,7 +217,7 @@ TEST_F(Jubilees, RangeAppliesTheSettingsToEveryYear)
 {
     setYears(1, std::nullopt);
     insertMembers(*db, {enteredOn(QStringLiteral("Neu"), QDate(2025, 3, 3))});
-    EXPECT_EQ(namesOf(service.getJubileesInRange({QDate(2025, 1, 1), QDate(2026, 12, 31)}, QStringLiteral("og"),
+    EXPECT_EQ(namesOf(service.getJubileesInRange({QDate(2025, 1, 1), QDate(2026, 12, 31)}, DataMode::localGroup,
                                                  QStringLiteral("alle"))),
               QStringList{"Neu"})
         << "one year in 2026; 0 years in 2025 never count";

@@ -1,6 +1,7 @@
 // The birthday and jubilee cards: entries and their actions, the member-group filter,
 // the month's birthdays, the period's jubilees and the jubilee settings sheet.
 
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_ui_support.h"
 #include "domain/providers/active_view_provider.h"
@@ -117,7 +118,7 @@ TEST_F(OccasionCards, GroupFilterNarrowsTheListAndIsStored)
     // In mode "lf" the seniors group is not offered and reads as everyone.
     addMember(QStringLiteral("4"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
     birthdays()->filterButton()->choose(QStringLiteral("senioren"));
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     ASSERT_NE(birthdays(), nullptr) << screen->bodyKind().toStdString();
     EXPECT_EQ(birthdays()->filterButton()->toolTip(), QStringLiteral("Gruppe: Alle Mitglieder"));

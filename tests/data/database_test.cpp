@@ -1,6 +1,7 @@
 // The database object: a new file, the settings row, the SBV marks, orphaned custom
 // field values, transactions and threads, and files that cannot be used.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "schema_catalogue.h"
@@ -179,13 +180,13 @@ TEST(MemberSbv, MarksOneMemberOfOneMode)
                                 member("2", "og")});
     const MemberData before = db->select(db->members).where(db->members.id.equals(3)).getSingle();
 
-    db->updateMemberSbv(QStringLiteral("9"), QStringLiteral("og"), QStringLiteral("1")); // no such member
-    db->updateMemberSbv(QStringLiteral("1"), QStringLiteral("og"), QStringLiteral("0"));
+    db->updateMemberSbv(QStringLiteral("9"), DataMode::localGroup, QStringLiteral("1")); // no such member
+    db->updateMemberSbv(QStringLiteral("1"), DataMode::localGroup, QStringLiteral("0"));
     EXPECT_EQ(sbvOf(*db, "1", "og"), QStringLiteral("0")) << "removing a mark writes 0";
     EXPECT_EQ(sbvOf(*db, "1", "lf"), QStringLiteral("1")) << "the other mode keeps its mark";
 
-    db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), QStringLiteral("1"));
-    db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), std::nullopt);
+    db->updateMemberSbv(QStringLiteral("2"), DataMode::localGroup, QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("2"), DataMode::localGroup, std::nullopt);
     const MemberData after = db->select(db->members).where(db->members.id.equals(3)).getSingle();
     EXPECT_EQ(after, before) << "a null mark clears it; nothing else changed";
 }
@@ -201,8 +202,9 @@ TEST(MemberSbv, SnapshotHasEveryNonEmptyMarkOfTheMode)
                                 member("5", "og", QString()), member("6", "og"), inactive, leaving,
                                 member("1", "lf", QStringLiteral("1"))});
     const QMap<QString, QString> expected{{"1", "1"}, {"2", "0"}, {"3", "1"}, {"4", "1"}};
-    EXPECT_EQ(db->snapshotSbv(QStringLiteral("og")), expected);
-    EXPECT_TRUE(db->snapshotSbv(QStringLiteral("xx")).isEmpty());
+    EXPECT_EQ(db->snapshotSbv(DataMode::localGroup), expected);
+    // The other mode keeps its own marks; no mode sees the other one's.
+    EXPECT_EQ(db->snapshotSbv(DataMode::electionUnit), (QMap<QString, QString>{{"1", "1"}}));
 }
 
 TEST(CustomFieldValues, CleanupRemovesOnlyOrphansOfTheMode)
@@ -216,7 +218,7 @@ TEST(CustomFieldValues, CleanupRemovesOnlyOrphansOfTheMode)
     };
     db->insertAll(db->customFieldValues, {value("1", "og"), value("2", "og"), value("2", "lf"), value("9", "lf")});
 
-    db->cleanupOrphanedCustomFieldValues(QStringLiteral("og"));
+    db->cleanupOrphanedCustomFieldValues(DataMode::localGroup);
     QStringList left;
     const auto& values = db->customFieldValues;
     for (const CustomFieldValueData& row : db->select(values).orderBy({values.id.asc()}).get())

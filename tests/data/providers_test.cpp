@@ -1,6 +1,7 @@
 // The shared providers of the database, the settings and the common services, and the
 // text form of the application's exceptions.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "domain/providers/providers.h"
 #include "support/fake_platform.h"
@@ -84,8 +85,8 @@ TEST_F(SharedProviders, CustomFieldValuesAreSeparatePerMemberAndMode)
     };
     db.insertAll(db.customFieldValues, {value("og", "Früh"), value("lf", "Spät")});
 
-    const auto og = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("og")}));
-    const auto lf = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("lf")}));
+    const auto og = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), DataMode::localGroup}));
+    const auto lf = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), DataMode::electionUnit}));
     EXPECT_EQ(og.value().value(definition), QStringLiteral("Früh"));
     EXPECT_EQ(lf.value().value(definition), QStringLiteral("Spät"));
 

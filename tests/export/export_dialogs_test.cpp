@@ -1,6 +1,7 @@
 // The export dialogs and notices as a user meets them, and "Liste exportieren" on the
 // member and SBV lists.
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -195,13 +196,13 @@ protected:
 TEST_F(ListExport, MemberListOpensTheExportOfItsMode)
 {
     EXPECT_EQ(exportFrom(false), QStringLiteral("OG Liste Export"));
-    container.set(activeViewProvider, QStringLiteral("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     EXPECT_EQ(exportFrom(false), QStringLiteral("WB Liste Export"));
 }
 
 TEST_F(ListExport, SbvListOpensTheSbvExport)
 {
     EXPECT_EQ(exportFrom(true), QStringLiteral("SBV Export"));
-    container.set(activeViewProvider, QStringLiteral("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     EXPECT_EQ(exportFrom(true), QStringLiteral("WB SBV Export"));
 }

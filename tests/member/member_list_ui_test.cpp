@@ -1,5 +1,6 @@
 // The member list and SBV list driven as a user would, on a small database.
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
@@ -182,7 +183,7 @@ TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
         // A change of the members table makes the list load again; while the database
         // is busy (as during an import), the load waits on its worker.
         auto databaseBusy = db->connection().lock();
-        db->updateMemberSbv(QStringLiteral("200"), QStringLiteral("og"), QStringLiteral("1"));
+        db->updateMemberSbv(QStringLiteral("200"), DataMode::localGroup, QStringLiteral("1"));
         QCoreApplication::processEvents();
         QTest::keyClicks(screen->searchField(), QStringLiteral("bah"));
         QCoreApplication::processEvents();
@@ -248,7 +249,7 @@ TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
 
 TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
 {
-    ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     MemberListScreen* screen = open();
     EXPECT_EQ(screen->title(), QStringLiteral("WB Mitglieder"));
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Wolf")});

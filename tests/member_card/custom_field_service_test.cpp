@@ -3,6 +3,7 @@
 // field and filling a field from a member column.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "domain/services/custom_field_service.h"
 #include "support/temp_database.h"
 
@@ -181,11 +182,11 @@ TEST_F(CustomFields, ReorderNumbersTheListedIdsAndKeepsTheOthers)
 TEST_F(CustomFields, OneValueRowPerMemberModeAndDefinition)
 {
     const qint64 field = definition(s("Schicht"));
-    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Früh"));
     ageAllRows();
     clock.advanceSecs(60);
-    service.setFieldValue(s("1001"), s("og"), field, s("Spät"));
-    service.setFieldValue(s("1001"), s("lf"), field, s("Nacht"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Spät"));
+    service.setFieldValue(s("1001"), DataMode::electionUnit, field, s("Nacht"));
 
     const QList<CustomFieldValueData> rows = valueRows();
     ASSERT_EQ(rows.size(), 2);
@@ -193,20 +194,20 @@ TEST_F(CustomFields, OneValueRowPerMemberModeAndDefinition)
     EXPECT_EQ(rows[0].createdAt, longAgo) << "the first insert's time stays";
     EXPECT_EQ(rows[0].updatedAt, fixedNow.addSecs(60));
     EXPECT_EQ(rows[1].dataMode, s("lf"));
-    EXPECT_EQ(service.getValuesForMember(s("1001"), s("og")).value(field), s("Spät"));
-    EXPECT_EQ(service.getValuesForMember(s("1001"), s("lf")).value(field), s("Nacht"));
+    EXPECT_EQ(service.getValuesForMember(s("1001"), DataMode::localGroup).value(field), s("Spät"));
+    EXPECT_EQ(service.getValuesForMember(s("1001"), DataMode::electionUnit).value(field), s("Nacht"));
 }
 
 TEST_F(CustomFields, ANoneValueKeepsTheRowWithNull)
 {
     const qint64 field = definition(s("Schicht"));
-    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
-    service.setFieldValue(s("1001"), s("og"), field, std::nullopt);
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Früh"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, std::nullopt);
 
     const QList<CustomFieldValueData> rows = valueRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows[0].value);
-    const auto values = service.getValuesForMember(s("1001"), s("og"));
+    const auto values = service.getValuesForMember(s("1001"), DataMode::localGroup);
     ASSERT_TRUE(values.contains(field));
     EXPECT_FALSE(values.value(field));
     EXPECT_TRUE(service.getDistinctValuesForField(field).isEmpty());
@@ -220,7 +221,7 @@ TEST_F(CustomFields, TwoStoredRowsForOneValueFailWithoutWriting)
         row.value = s(text);
         db->insert(db->customFieldValues, row);
     }
-    EXPECT_ANY_THROW(service.setFieldValue(s("1001"), s("og"), field, s("Drei")));
+    EXPECT_ANY_THROW(service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Drei")));
     const QList<CustomFieldValueData> rows = valueRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].value, s("Eins"));
@@ -231,9 +232,9 @@ TEST_F(CustomFields, DeletingADefinitionRemovesItsValuesOfEveryMemberInBothModes
 {
     const qint64 gone = definition(s("Weg"));
     const qint64 kept = definition(s("Bleibt"));
-    service.setFieldValue(s("1001"), s("og"), gone, s("a"));
-    service.setFieldValue(s("1002"), s("lf"), gone, s("b"));
-    service.setFieldValue(s("1001"), s("og"), kept, s("c"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, gone, s("a"));
+    service.setFieldValue(s("1002"), DataMode::electionUnit, gone, s("b"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, kept, s("c"));
 
     service.deleteFieldDefinition(gone);
 
@@ -246,13 +247,13 @@ TEST_F(CustomFields, DeletingADefinitionRemovesItsValuesOfEveryMemberInBothModes
 TEST_F(CustomFields, AFailedDefinitionDeleteKeepsItsValues)
 {
     const qint64 field = definition(s("Schicht"));
-    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Früh"));
     db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON custom_field_definitions "
                                        "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
 
     EXPECT_ANY_THROW(service.deleteFieldDefinition(field));
     EXPECT_EQ(service.getFieldDefinitions().size(), 1);
-    EXPECT_EQ(service.getValuesForMember(s("1001"), s("og")).value(field), s("Früh"))
+    EXPECT_EQ(service.getValuesForMember(s("1001"), DataMode::localGroup).value(field), s("Früh"))
         << "the values go only together with their definition";
 }
 
@@ -262,10 +263,10 @@ TEST_F(CustomFields, DistinctValuesAreSortedByCharacterCodes)
     const qint64 other = definition(s("Andere"));
     int number = 1000;
     for (const char* text : {"a", "B", "b", "Äpfel", "zebra", "a", "", " a"})
-        service.setFieldValue(QString::number(++number), s("og"), field, s(text));
-    service.setFieldValue(QString::number(++number), s("lf"), field, s("lf-Wert"));
-    service.setFieldValue(QString::number(++number), s("og"), field, std::nullopt);
-    service.setFieldValue(s("1001"), s("og"), other, s("fremd"));
+        service.setFieldValue(QString::number(++number), DataMode::localGroup, field, s(text));
+    service.setFieldValue(QString::number(++number), DataMode::electionUnit, field, s("lf-Wert"));
+    service.setFieldValue(QString::number(++number), DataMode::localGroup, field, std::nullopt);
+    service.setFieldValue(s("1001"), DataMode::localGroup, other, s("fremd"));
 
     EXPECT_EQ(service.getDistinctValuesForField(field),
               (QStringList{s(" a"), s("B"), s("a"), s("b"), s("lf-Wert"), s("zebra"), s("Äpfel")}));
@@ -284,9 +285,9 @@ TEST_F(CustomFields, PopulateCopiesActiveMembersOfTheModeWithText)
         m.activity = QStringLiteral("Im Austritt");
         m.isInExitProcess = true;
     });
-    service.setFieldValue(s("1"), s("og"), field, s("alt"));
+    service.setFieldValue(s("1"), DataMode::localGroup, field, s("alt"));
 
-    EXPECT_EQ(service.populateFromMemberColumn(s("og"), field, s("activity")), 3);
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::localGroup, field, s("activity")), 3);
 
     QMap<QString, std::optional<QString>> byMember;
     for (const CustomFieldValueData& row : valueRows())
@@ -300,7 +301,7 @@ TEST_F(CustomFields, PopulateWithAnUnknownColumnWritesNothing)
 {
     const qint64 field = definition(s("Name"));
     addMember(s("1"), s("og"), true);
-    EXPECT_EQ(service.populateFromMemberColumn(s("og"), field, s("lastName")), 0);
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::localGroup, field, s("lastName")), 0);
     EXPECT_TRUE(valueRows().isEmpty());
 }
 
@@ -311,7 +312,7 @@ TEST_F(CustomFields, AFailedPopulateLeavesNoValueWritten)
     addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("kaputt"); });
     db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON custom_field_values "
                                        "WHEN NEW.value = 'kaputt' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
-    EXPECT_ANY_THROW(service.populateFromMemberColumn(s("og"), field, s("activity")));
+    EXPECT_ANY_THROW(service.populateFromMemberColumn(DataMode::localGroup, field, s("activity")));
     EXPECT_TRUE(valueRows().isEmpty());
 }
 
@@ -349,8 +350,8 @@ TEST_P(MemberColumns, EachKeyReadsItsOwnColumn)
     db->customStatement(QStringLiteral("UPDATE members SET %1 = ?").arg(QLatin1String(GetParam().column)),
                         {QStringLiteral("richtig ") + key});
 
-    EXPECT_EQ(service.populateFromMemberColumn(s("lf"), field, key), 1);
-    EXPECT_EQ(service.getValuesForMember(s("1"), s("lf")).value(field), QStringLiteral("richtig ") + key);
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::electionUnit, field, key), 1);
+    EXPECT_EQ(service.getValuesForMember(s("1"), DataMode::electionUnit).value(field), QStringLiteral("richtig ") + key);
 }
 
 INSTANTIATE_TEST_SUITE_P(CustomFieldService, MemberColumns, ::testing::ValuesIn(memberColumns),

@@ -4,6 +4,7 @@
 
 #include "card_test_support.h"
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/notice_host.h"
@@ -146,7 +147,7 @@ TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
     MemberCardScreen* card = open(fullMember());
     EXPECT_TRUE(rowLabels(card).isEmpty());
 
-    container.set(activeViewProvider, s("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     settle();
     EXPECT_TRUE(card->isWbMode());
     EXPECT_EQ(card->title(), s("WB Mitgliederkarte"));

@@ -37,6 +37,7 @@
 // for longer than the connection's busy timeout is a DatabaseInUseException; the next
 // statement tries to open it again.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/connection.h"
 #include "data/database/statements.h"
@@ -217,12 +218,12 @@ public:
     qint64 updateSettings(const SettingsChanges& changes);
     // Sets `sbv` (null clears it) of the member with that number in that data mode;
     // no other column changes. No such member is no failure.
-    void updateMemberSbv(const QString& memberId, const QString& dataMode, const std::optional<QString>& sbv);
+    void updateMemberSbv(const QString& memberId, DataMode dataMode, const std::optional<QString>& sbv);
     // Member number -> SBV mark of every member of the mode whose mark is a non-empty text.
-    QMap<QString, QString> snapshotSbv(const QString& dataMode);
+    QMap<QString, QString> snapshotSbv(DataMode dataMode);
     // Deletes the custom field values of the mode whose member number has no member row
     // in that mode.
-    void cleanupOrphanedCustomFieldValues(const QString& dataMode);
+    void cleanupOrphanedCustomFieldValues(DataMode dataMode);
 
     // --- Typed statements ---
 

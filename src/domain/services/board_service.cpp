@@ -14,12 +14,12 @@ BoardService::BoardService(std::shared_ptr<AppDatabase> database, const Clock& c
 {
 }
 
-db::Expr BoardService::currentCondition(const BoardMembersTable& table, const QString& dataMode)
+db::Expr BoardService::currentCondition(const BoardMembersTable& table, DataMode dataMode)
 {
-    return table.endDate.isNull() && table.dataMode.equals(dataMode);
+    return table.endDate.isNull() && table.dataMode.equals(dataMode.storedText());
 }
 
-QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(const QString& dataMode) const
+QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const QList<BoardMemberData> rows =
@@ -31,12 +31,12 @@ QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(con
     return result;
 }
 
-qint64 BoardService::addBoardMember(const QString& dataMode, const QString& memberId, const QString& position,
+qint64 BoardService::addBoardMember(DataMode dataMode, const QString& memberId, const QString& position,
                                     const QDateTime& startDate) const
 {
     AppDatabase& db = database();
     BoardMemberChanges row = BoardMemberChanges::insert(memberId, position, startDate);
-    row.dataMode = dataMode;
+    row.dataMode = dataMode.storedText();
     return committee::appendRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), row);
 }
 
@@ -60,13 +60,13 @@ void BoardService::removeBoardMember(qint64 id) const
     committee::updateRow(db, db.boardMembers, id, changes);
 }
 
-void BoardService::reorderBoardMember(qint64 id, bool moveUp, const QString& dataMode) const
+void BoardService::reorderBoardMember(qint64 id, bool moveUp, DataMode dataMode) const
 {
     AppDatabase& db = database();
     committee::moveRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), id, moveUp);
 }
 
-QStringList BoardService::getAllBoardEmails(const QString& dataMode) const
+QStringList BoardService::getAllBoardEmails(DataMode dataMode) const
 {
     return committeeEmails(getActiveBoardMembersWithDetails(dataMode));
 }

@@ -9,6 +9,7 @@
 // operations started one after the other can never place two rows on the same number
 // or swap rows that have moved meanwhile.
 
+#include "core/data_mode.h"
 #include "data/database/app_database.h"
 
 #include <QHash>
@@ -56,12 +57,12 @@ QStringList committeeEmails(const QList<Entry>& entries)
 // rows; without one, any mode's, the local group's row first where a number exists in
 // both (the committees without data mode belong to the local group).
 QHash<QString, MemberData> membersByNumber(AppDatabase& database, const QStringList& memberIds,
-                                           const std::optional<QString>& dataMode);
+                                           std::optional<DataMode> dataMode);
 
 // The member rows named by committee rows (anything with a `memberId`), as above.
 template <typename Row>
 QHash<QString, MemberData> membersOfRows(AppDatabase& database, const QList<Row>& rows,
-                                         const std::optional<QString>& dataMode)
+                                         std::optional<DataMode> dataMode)
 {
     QStringList numbers;
     for (const Row& row : rows)

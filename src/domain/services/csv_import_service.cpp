@@ -1,5 +1,6 @@
 #include "domain/services/csv_import_service.h"
 
+#include "core/data_mode.h"
 #include "domain/services/csv_reader.h"
 #include "domain/services/import_rules.h"
 #include "domain/services/member_import_writer.h"
@@ -8,7 +9,6 @@ namespace tavrel {
 
 namespace {
 
-const QString kOg = QStringLiteral("og");
 const QString kEmptyFile = QStringLiteral("CSV-Datei ist leer");
 
 QStringList trimmedCells(const QStringList& row)
@@ -113,12 +113,12 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
     ImportRecordChanges record = ImportRecordChanges::insert(
         QStringLiteral("stammdaten"), fileName, metadata->dataDate, 0, QStringLiteral("in_progress"));
     record.ogName = std::optional<QString>(metadata->ogName);
-    record.dataMode = kOg;
+    record.dataMode = DataMode::localGroup.storedText();
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
         const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, m_clock.today());
-        MemberReplacement replacement(db, kOg, MemberReplacement::Movements::keep);
+        MemberReplacement replacement(db, DataMode::localGroup, MemberReplacement::Movements::keep);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
@@ -129,7 +129,7 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
                 skipped.add(rowNumber);
                 return;
             }
-            replacement.add(mapper.member(values, kOg, recordId, importedAt.next()), rowNumber);
+            replacement.add(mapper.member(values, DataMode::localGroup, recordId, importedAt.next()), rowNumber);
             reporter.report(++rows, fraction);
         });
         // Undoes the deletion: a file without members must not empty the list.
@@ -161,14 +161,14 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
 
     ImportRecordChanges record = ImportRecordChanges::insert(QStringLiteral("bewegungen"), fileName,
                                                                    m_clock.now(), 0, QStringLiteral("in_progress"));
-    record.dataMode = kOg;
+    record.dataMode = DataMode::localGroup.storedText();
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
         const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &parseCsvDate, m_clock.today());
         ImportProgressReporter reporter(progress);
         SkippedImportRows skipped;
-        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(kOg)).go();
+        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(DataMode::localGroup.storedText())).go();
         QList<MovementChanges> pending;
         qint64 rows = 0;
         const auto flush = [&] {
@@ -181,7 +181,7 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
                 skipped.add(rowNumber);
                 return;
             }
-            pending.append(mapper.movement(values, kOg, recordId));
+            pending.append(mapper.movement(values, DataMode::localGroup, recordId));
             if (pending.size() >= kImportBatchSize)
                 flush();
             reporter.report(++rows, fraction);

@@ -199,25 +199,25 @@ std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString
     return date;
 }
 
-MemberChanges ImportRowMapper::member(const ImportRowValues& values, const QString& dataMode,
+MemberChanges ImportRowMapper::member(const ImportRowValues& values, DataMode dataMode,
                                          qint64 importRecordId, const QDateTime& importedAt) const
 {
     MemberChanges row = fill<MemberChanges>(values);
     row.famRs = normalizeFamRs(values[size_t(m_famRsSlot)]);
-    row.dataMode = dataMode;
+    row.dataMode = dataMode.storedText();
     row.importedAt = importedAt;
     row.importRecordId = std::optional<qint64>(importRecordId);
     return row;
 }
 
-MovementChanges ImportRowMapper::movement(const ImportRowValues& values, const QString& dataMode,
+MovementChanges ImportRowMapper::movement(const ImportRowValues& values, DataMode dataMode,
                                              qint64 importRecordId) const
 {
     MovementChanges row = fill<MovementChanges>(values);
     row.movementType = movementTypeOf(values[size_t(m_exitDateSlot)], values[size_t(m_fromOgSlot)],
                                       values[size_t(m_toOgSlot)]);
     row.isActive = std::optional<bool>(isActiveValue(values[size_t(m_isActiveSlot)]));
-    row.dataMode = dataMode;
+    row.dataMode = dataMode.storedText();
     row.importRecordId = std::optional<qint64>(importRecordId);
     return row;
 }
@@ -227,9 +227,9 @@ MovementChanges ImportRowMapper::movement(const ImportRowValues& values, const Q
 void MemberReplacement::begin()
 {
     m_snapshot = m_db.snapshotSbv(m_mode);
-    m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode)).go();
+    m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode.storedText())).go();
     if (m_movements == Movements::replace)
-        m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode)).go();
+        m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode.storedText())).go();
 }
 
 void MemberReplacement::add(MemberChanges row, qint64 rowNumber)
@@ -286,13 +286,13 @@ QList<SbvConflict> MemberReplacement::finish()
     return restoreSbvMarks(m_db, m_mode, m_snapshot);
 }
 
-QList<SbvConflict> restoreSbvMarks(AppDatabase& db, const QString& dataMode, const QMap<QString, QString>& snapshot)
+QList<SbvConflict> restoreSbvMarks(AppDatabase& db, DataMode dataMode, const QMap<QString, QString>& snapshot)
 {
     QList<SbvConflict> conflicts;
     const auto& m = db.members;
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         const std::optional<MemberData> member =
-            db.select(m).where(m.memberId.equals(it.key())).where(m.dataMode.equals(dataMode)).getSingleOrNull();
+            db.select(m).where(m.memberId.equals(it.key())).where(m.dataMode.equals(dataMode.storedText())).getSingleOrNull();
         if (!member)
             continue;
         if (!member->sbv || member->sbv->isEmpty()) {

@@ -5,6 +5,7 @@
 // the SBV marks kept, and the import record that goes with every import.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "domain/models/import_result.h"
@@ -70,9 +71,9 @@ public:
     const std::vector<int>& columns() const { return m_columns; }
     // A row without a member number is not imported: the caller reports it instead.
     bool hasMemberId(const ImportRowValues& values) const { return values[size_t(m_memberIdSlot)].has_value(); }
-    MemberChanges member(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId,
+    MemberChanges member(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId,
                             const QDateTime& importedAt) const;
-    MovementChanges movement(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId) const;
+    MovementChanges movement(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId) const;
 
 private:
     template <typename Changes>
@@ -104,7 +105,7 @@ class MemberReplacement {
 public:
     // Whether the mode's movements are deleted with its members.
     enum class Movements { keep, replace };
-    MemberReplacement(AppDatabase& database, QString dataMode, Movements movements)
+    MemberReplacement(AppDatabase& database, DataMode dataMode, Movements movements)
         : m_db(database), m_mode(std::move(dataMode)), m_movements(movements)
     {
     }
@@ -128,7 +129,7 @@ private:
     void restoreIndexes();
 
     AppDatabase& m_db;
-    QString m_mode;
+    DataMode m_mode;
     Movements m_movements;
     QList<std::pair<QString, QString>> m_indexesAside; // name, CREATE statement
     QMap<QString, QString> m_snapshot;
@@ -140,7 +141,7 @@ private:
 // Writes each snapshot mark back to the member of that number when the import left
 // the member without one; a member with another mark is a conflict. Members that are
 // gone are skipped.
-QList<SbvConflict> restoreSbvMarks(AppDatabase& database, const QString& dataMode,
+QList<SbvConflict> restoreSbvMarks(AppDatabase& database, DataMode dataMode,
                                    const QMap<QString, QString>& snapshot);
 
 // Bad input found while the import runs (a missing column, a sheet without data, an

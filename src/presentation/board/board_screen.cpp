@@ -36,9 +36,9 @@ BoardScreen::BoardScreen(state::ProviderContainer& container, QWidget* parent)
     rebuild();
 }
 
-QString BoardScreen::mode() const
+DataMode BoardScreen::mode() const
 {
-    return m_wb ? QStringLiteral("lf") : QStringLiteral("og");
+    return m_wb ? DataMode::electionUnit : DataMode::localGroup;
 }
 
 void BoardScreen::rebuild()
@@ -60,7 +60,7 @@ void BoardScreen::rebuild()
         ids, [this] { return new BoardMemberCard(m_container, this); },
         [&](CommitteeCard* card, int index) {
             const qint64 id = list[index].boardMember.id;
-            const QString dataMode = mode();
+            const DataMode dataMode = mode();
             auto move = [this, service, id, dataMode](bool up) {
                 runListWrite([service, id, up, dataMode] { service->reorderBoardMember(id, up, dataMode); });
             };

@@ -345,7 +345,7 @@ std::optional<platform::OpenedFile> ImportPage::chooseFile(const platform::FileF
     }
 }
 
-void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, const QString& mode,
+void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, DataMode mode,
                                  StartImport start)
 {
     setBusy(true);

@@ -1,5 +1,6 @@
 #include "presentation/import/import_screen.h"
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
@@ -162,12 +163,12 @@ void ImportScreen::pickAndImportFile()
             manualDate = m_date->dateTime();
         }
         checkThenImport(importer->checkStammdatenColumnsAsync(bytes), ColumnMappingService::stammdatenFieldLabels(),
-                        QStringLiteral("og"), [importer, bytes, fileName, manualName, manualDate](const ColumnMapping& m) {
+                        DataMode::localGroup, [importer, bytes, fileName, manualName, manualDate](const ColumnMapping& m) {
                             return importer->importStammdatenAsync(bytes, fileName, m, manualName, manualDate);
                         });
     } else {
         checkThenImport(importer->checkBewegungenColumnsAsync(bytes), ColumnMappingService::bewegungenFieldLabels(),
-                        QStringLiteral("og"), [importer, bytes, fileName](const ColumnMapping& m) {
+                        DataMode::localGroup, [importer, bytes, fileName](const ColumnMapping& m) {
                             return importer->importBewegungenAsync(bytes, fileName, m);
                         });
     }

@@ -20,7 +20,7 @@
 namespace tavrel {
 
 AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData> candidates,
-                         QString dataMode, QWidget* parent)
+                         DataMode dataMode, QWidget* parent)
     : QDialog(parent),
       m_container(container),
       m_candidates(std::move(candidates)),

@@ -35,10 +35,10 @@ void MemberListFilter::reset()
     contributionGroup.clear();
 }
 
-QList<MemberData> MemberListFilter::applyCategory(const QList<MemberData>& rows, const QString& mode,
+QList<MemberData> MemberListFilter::applyCategory(const QList<MemberData>& rows, DataMode mode,
                                                   const QDateTime& now) const
 {
-    const bool wb = mode == QLatin1String("lf");
+    const bool wb = mode.isElectionUnit();
     std::function<bool(const MemberData&)> keep;
     switch (category) {
     case MemberListCategory::alle:
@@ -95,7 +95,7 @@ QList<MemberData> MemberListFilter::applyFieldFilters(const QList<MemberData>& r
 }
 
 QList<MemberData> scopedMembers(const QList<MemberData>& rows, bool sbvOnly,
-                                const MemberListFilter& filter, const QString& mode,
+                                const MemberListFilter& filter, DataMode mode,
                                 const QDateTime& now)
 {
     if (sbvOnly) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "data/database/tables.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ struct MemberListFilter {
     bool isActive() const { return category != MemberListCategory::alle || hasFieldFilters(); }
     void reset();
 
-    QList<MemberData> applyCategory(const QList<MemberData>& rows, const QString& mode,
+    QList<MemberData> applyCategory(const QList<MemberData>& rows, DataMode mode,
                                     const QDateTime& now) const;
     QList<MemberData> applyFieldFilters(const QList<MemberData>& rows) const;
 };
@@ -37,7 +38,7 @@ struct MemberListFilter {
 // The rows a member list shows before sorting: on the SBV list only the marked
 // members, otherwise the category and then the field filters.
 QList<MemberData> scopedMembers(const QList<MemberData>& rows, bool sbvOnly,
-                                const MemberListFilter& filter, const QString& mode,
+                                const MemberListFilter& filter, DataMode mode,
                                 const QDateTime& now);
 
 // The present, non-empty values of a field, each once, in first-seen order.

@@ -172,7 +172,7 @@ QWidget* MemberListScreen::bodyWidget() const
     return m_body->currentWidget();
 }
 
-QString MemberListScreen::mode()
+DataMode MemberListScreen::mode()
 {
     return m_watcher->watch(activeViewProvider);
 }
@@ -197,7 +197,7 @@ void MemberListScreen::refresh()
 
 void MemberListScreen::rebuild()
 {
-    const QString currentMode = mode();
+    const DataMode currentMode = mode();
     const bool wb = isWbMode(currentMode);
     const QColor accentColor = accent();
 
@@ -286,7 +286,7 @@ void MemberListScreen::rebuildFilterArea()
     if (!show)
         return;
 
-    const QString currentMode = mode();
+    const DataMode currentMode = mode();
     const QColor accentColor = accent();
     const QString fill = QStringLiteral("rgba(%1, %2, %3, 51)")
                              .arg(accentColor.red()).arg(accentColor.green()).arg(accentColor.blue());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "presentation/common/member_sort_bar.h"
@@ -78,7 +79,7 @@ private:
     void fitFilterArea();
     void rebuildChrome();
     void placeFab();
-    QString mode();
+    DataMode mode();
     QColor accent();
     QList<MemberData> currentAllMembers();
 
