@@ -52,7 +52,7 @@ TEST_F(Board, TheModesKeepListsMembersAndAddressesApart)
     EXPECT_EQ(lfList[1].boardMember.sortOrder, 2);
 
     // Moving inside one mode leaves the other alone; without a mode the list is og's.
-    board.reorderBoardMember(lfList[1].boardMember.id, true, DataMode::localGroup);
+    board.reorderBoardMember(lfList[1].boardMember.id, MoveDirection::up, DataMode::localGroup);
     EXPECT_EQ(positions(board.getActiveBoardMembersWithDetails(DataMode::electionUnit)), positions(lfList));
     EXPECT_EQ(positions(board.getActiveBoardMembersWithDetails()), positions(ogList));
 }

@@ -97,7 +97,7 @@ public:
     static ThemeData lightTheme();
     static ThemeData darkTheme();
 
-    // Accent of a data mode: teal for the election unit "lf", green for everything else.
+    // Accent of a data mode: teal for the election unit, green for the local group.
     static QColor modeAccent(DataMode dataMode);
     static const QColor ogAccent;
     static const QColor lfAccent;

@@ -63,10 +63,10 @@ void AuditorService::removeAuditor(qint64 id) const
     committee::updateRow(db, db.auditors, id, changes);
 }
 
-void AuditorService::reorderAuditor(qint64 id, bool moveUp) const
+void AuditorService::reorderAuditor(qint64 id, MoveDirection direction) const
 {
     AppDatabase& db = database();
-    committee::moveRow(db, db.auditors, currentCondition(db.auditors), id, moveUp);
+    committee::moveRow(db, db.auditors, currentCondition(db.auditors), id, direction);
 }
 
 qint64 AuditorService::addAuditRecord(const QDateTime& auditDate, qint64 auditorId,

@@ -60,10 +60,10 @@ void BoardService::removeBoardMember(qint64 id) const
     committee::updateRow(db, db.boardMembers, id, changes);
 }
 
-void BoardService::reorderBoardMember(qint64 id, bool moveUp, DataMode dataMode) const
+void BoardService::reorderBoardMember(qint64 id, MoveDirection direction, DataMode dataMode) const
 {
     AppDatabase& db = database();
-    committee::moveRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), id, moveUp);
+    committee::moveRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), id, direction);
 }
 
 QStringList BoardService::getAllBoardEmails(DataMode dataMode) const

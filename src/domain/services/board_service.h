@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "domain/models/move_direction.h"
 #include "domain/services/database_service.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ public:
     void removeBoardMember(qint64 id) const;
     // Swaps the holder with its neighbour among the current holders of the mode; nothing
     // at the ends or for a row that is not current.
-    void reorderBoardMember(qint64 id, bool moveUp, DataMode dataMode) const;
+    void reorderBoardMember(qint64 id, MoveDirection direction, DataMode dataMode) const;
     // The addresses of the current holders (AIH, else private), in list order.
     QStringList getAllBoardEmails(DataMode dataMode) const;
 

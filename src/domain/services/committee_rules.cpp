@@ -12,12 +12,12 @@ qint64 nextSortOrder(const QList<qint64>& currentOrders)
     return highest + 1;
 }
 
-std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, bool moveUp)
+std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, MoveDirection direction)
 {
     const int index = static_cast<int>(orderedIds.indexOf(id));
     if (index < 0)
         return std::nullopt;
-    const int neighbour = moveUp ? index - 1 : index + 1;
+    const int neighbour = direction == MoveDirection::up ? index - 1 : index + 1;
     if (neighbour < 0 || neighbour >= orderedIds.size())
         return std::nullopt;
     return NeighbourSwap{index, neighbour};

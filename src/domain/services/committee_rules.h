@@ -11,6 +11,7 @@
 
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
+#include "domain/models/move_direction.h"
 
 #include <QHash>
 #include <QList>
@@ -32,7 +33,7 @@ struct NeighbourSwap {
     int moved = 0;
     int neighbour = 0;
 };
-std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, bool moveUp);
+std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, MoveDirection direction);
 
 // First name, a blank and last name, as stored.
 QString memberFullName(const MemberData& member);
@@ -112,14 +113,14 @@ qint64 appendRow(AppDatabase& database, const Table& table, const db::Expr& curr
 // with the read of the list. Returns false (and writes nothing) when the row is not
 // current or already at that end.
 template <typename Table>
-bool moveRow(AppDatabase& database, const Table& table, const db::Expr& current, qint64 id, bool moveUp)
+bool moveRow(AppDatabase& database, const Table& table, const db::Expr& current, qint64 id, MoveDirection direction)
 {
     return database.transaction([&] {
         const auto rows = currentRows(database, table, current);
         QList<qint64> ids;
         for (const auto& row : rows)
             ids << row.id;
-        const std::optional<NeighbourSwap> swap = neighbourSwap(ids, id, moveUp);
+        const std::optional<NeighbourSwap> swap = neighbourSwap(ids, id, direction);
         if (!swap)
             return false;
         const auto& moved = rows[swap->moved];

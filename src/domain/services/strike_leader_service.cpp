@@ -59,10 +59,10 @@ void StrikeLeaderService::removeStrikeLeader(qint64 id) const
     committee::updateRow(db, db.strikeLeaders, id, changes);
 }
 
-void StrikeLeaderService::reorderStrikeLeader(qint64 id, bool moveUp) const
+void StrikeLeaderService::reorderStrikeLeader(qint64 id, MoveDirection direction) const
 {
     AppDatabase& db = database();
-    committee::moveRow(db, db.strikeLeaders, currentCondition(db.strikeLeaders), id, moveUp);
+    committee::moveRow(db, db.strikeLeaders, currentCondition(db.strikeLeaders), id, direction);
 }
 
 QStringList StrikeLeaderService::getStrikeLeaderEmails() const

@@ -6,6 +6,7 @@
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "domain/models/move_direction.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_member_card.h"
@@ -61,12 +62,12 @@ void BoardScreen::rebuild()
         [&](CommitteeCard* card, int index) {
             const qint64 id = list[index].boardMember.id;
             const DataMode dataMode = mode();
-            auto move = [this, service, id, dataMode](bool up) {
-                runListWrite([service, id, up, dataMode] { service->reorderBoardMember(id, up, dataMode); });
+            auto move = [this, service, id, dataMode](MoveDirection direction) {
+                runListWrite([service, id, direction, dataMode] { service->reorderBoardMember(id, direction, dataMode); });
             };
             static_cast<BoardMemberCard*>(card)->update(list[index], m_wb, isEditMode(), index == 0,
-                                                        index == list.size() - 1, [move] { move(true); },
-                                                        [move] { move(false); }, listGate());
+                                                        index == list.size() - 1, [move] { move(MoveDirection::up); },
+                                                        [move] { move(MoveDirection::down); }, listGate());
         });
 }
 
