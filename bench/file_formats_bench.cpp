@@ -1,9 +1,16 @@
 // Figures for the file formats, side by side with Debian's Python tools:
-//  1. key derivation and decryption of agile-encrypted packages of 1 MB and 6 MB,
-//     next to msoffcrypto-tool decrypting the same files;
-//  2. reading a workbook of 100,000 rows and 25 columns: rows per second and peak
-//     memory, next to openpyxl in read-only mode.
-// Usage: bench_file_formats [rows]   (default 100000)
+//  1. agile decryption (SHA-512, AES-256, 100,000 spins) of packages of 1 MB and 6 MB
+//     in process, next to the key derivation alone; and msoffcrypto-tool decrypting the
+//     same files, in its process and as a whole process;
+//  2. reading a workbook of German member data (100,000 rows, 25 columns), once with
+//     shared strings and once with inline strings, touching every cell as the import
+//     does: whole process against whole process (this program started with --read,
+//     against `python3 -c` with openpyxl in read-only mode) and in process against in
+//     process (each timing its own reading), with the processes' peak memory.
+// Every comparison runs its sides alternately, several times; medians and minimums.
+// Usage: bench_file_formats_bench [rows] [repetitions]   (default 100000, 5)
+//        bench_file_formats_bench --write PATH ROWS shared|inline   (the workbook alone)
+//        bench_file_formats_bench --read PATH                       (the reading side)
 
 #include "formats/crypto_primitives.h"
 #include "formats/office_crypto.h"
@@ -14,34 +21,102 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryDir>
-
-#include "bench_support.h"
 
 #include <xlsxwriter.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace tavrel;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+const char* const kPython = "/usr/bin/python3";
+const char* const kMsoffcryptoTool = "/usr/bin/msoffcrypto-tool";
 const QString kPassword = QStringLiteral("Geheim123");
 
 double median(std::vector<double> v)
 {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
+
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+struct ProcessRun {
+    double wallMs = 0;
+    std::string output;
+    bool ok = false;
+};
+
+// Starts a program and waits for it: wall time from before the start to its end, what
+// it printed. (Its peak memory it prints itself: the resource usage of a child counts
+// the memory of the parent it started from.)
+ProcessRun runProcess(const std::vector<std::string>& arguments)
+{
+    ProcessRun run;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            run.output.append(buffer, size_t(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.wallMs = msSince(timer);
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    close(pipeFds[0]);
+    return run;
+}
+
+// The first number a process printed on its last line after `label`, or 0.
+double printedValue(const std::string& output, const char* label)
+{
+    const auto at = output.rfind(label);
+    return at == std::string::npos ? 0 : std::atof(output.c_str() + at + std::strlen(label));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// ---- decryption -------------------------------------------------------------------
 
 // A package the Python tool accepts as a ZIP: filler ending in an empty central directory.
 QByteArray zipShapedPackage(qsizetype size)
@@ -55,195 +130,270 @@ QByteArray zipShapedPackage(qsizetype size)
     return out + QByteArray::fromHex("504b0506") + QByteArray(12, '\0') + offset + QByteArray(2, '\0');
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+const char* const kMsoffcryptoScript = "import io, sys, time\n"
+                                       "import msoffcrypto\n"
+                                       "t = time.perf_counter()\n"
+                                       "f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
+                                       "f.load_key(password=sys.argv[2])\n"
+                                       "o = io.BytesIO(); f.decrypt(o)\n"
+                                       "print('in process ms:', (time.perf_counter() - t) * 1000)\n";
 
-QByteArray runPython(const QString& script, const QStringList& args)
+void decryptionFigures(const QTemporaryDir& dir, int repetitions)
 {
-    QProcess p;
-    p.start(kPython, QStringList{QStringLiteral("-c"), script} + args);
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
-        return "failed: " + p.readAllStandardError();
-    return p.readAllStandardOutput().trimmed();
-}
-
-void decryptionFigures(const QTemporaryDir& dir)
-{
-    std::printf("== Agile decryption (SHA-512, AES-256, spin count 100000) ==\n");
-    QElapsedTimer timer;
-    std::vector<double> kd;
-    for (int i = 0; i < 5; ++i) {
-        timer.start();
-        crypto::iteratedHash(crypto::HashAlgorithm::Sha512, QByteArray(16, 's'), crypto::utf16le(kPassword), 100000);
-        kd.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::printf("key derivation alone (ours): %.1f ms\n", median(kd));
-
-    const QString script = QStringLiteral(
-        "import io, sys, time, msoffcrypto\n"
-        "ts = []\n"
-        "for _ in range(3):\n"
-        "    t = time.perf_counter()\n"
-        "    f = msoffcrypto.OfficeFile(open(sys.argv[1], 'rb'))\n"
-        "    f.load_key(password=sys.argv[2])\n"
-        "    o = io.BytesIO(); f.decrypt(o)\n"
-        "    ts.append(time.perf_counter() - t)\n"
-        "print('%.1f' % (sorted(ts)[1] * 1000))\n");
-    std::printf("%-10s %12s %26s %8s %26s %8s\n", "package", "ours (ms)", "msoffcrypto, in Python (ms)", "ratio",
-                "msoffcrypto-tool run (ms)", "ratio");
+    std::printf("== Agile decryption (SHA-512, AES-256, spin count 100000), %d runs each, interleaved ==\n",
+                repetitions);
+    std::printf("%-8s %-34s %12s %12s %10s\n", "package", "work", "median (ms)", "min (ms)", "x key der.");
     for (qsizetype size : {qsizetype(1) << 20, qsizetype(6) << 20}) {
         const QByteArray package = zipShapedPackage(size);
         const QByteArray file = encryptOfficeFile(package, kPassword);
         const QString path = dir.filePath(QStringLiteral("enc_%1.xlsx").arg(size));
         writeFile(path, file);
-        std::vector<double> ours;
-        for (int i = 0; i < 5; ++i) {
+        const std::string pathText = path.toStdString();
+        const std::string outPath = dir.filePath(QStringLiteral("out.xlsx")).toStdString();
+        const std::string password = kPassword.toStdString();
+
+        std::vector<double> keyDerivation, ours, theirsInProcess, theirsProcess;
+        bool mismatch = false;
+        for (int i = 0; i < repetitions; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            crypto::iteratedHash(crypto::HashAlgorithm::Sha512, QByteArray(16, 's'), crypto::utf16le(kPassword), 100000);
+            keyDerivation.push_back(msSince(timer));
+
             timer.start();
             const QByteArray plain = decryptOfficeFile(file, kPassword);
-            ours.push_back(timer.nsecsElapsed() / 1e6);
-            if (plain != package)
-                std::printf("MISMATCH\n");
+            ours.push_back(msSince(timer));
+            mismatch = mismatch || plain != package;
+
+            const ProcessRun inPython = runProcess({kPython, "-c", kMsoffcryptoScript, pathText, password});
+            theirsInProcess.push_back(printedValue(inPython.output, "in process ms:"));
+            // The tool as a user runs it: interpreter start and imports included.
+            theirsProcess.push_back(runProcess({kMsoffcryptoTool, "-p", password, pathText, outPath}).wallMs);
         }
-        const QByteArray theirs = runPython(script, {path, kPassword});
-        const double theirsMs = theirs.toDouble();
-        // The tool as a user runs it: interpreter start and imports included.
-        std::vector<double> tool;
-        for (int i = 0; i < 3; ++i) {
-            QProcess process;
-            timer.start();
-            process.start(QStringLiteral("/usr/bin/msoffcrypto-tool"),
-                          {QStringLiteral("-p"), kPassword, path, dir.filePath(QStringLiteral("out.xlsx"))});
-            process.waitForFinished(-1);
-            tool.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        std::printf("%-10s %12.1f %26s %7.1fx %26.1f %7.1fx\n", size == (1 << 20) ? "1 MB" : "6 MB", median(ours),
-                    theirs.constData(), theirsMs > 0 ? theirsMs / median(ours) : 0.0, median(tool),
-                    median(tool) / median(ours));
+        const char* name = size == (1 << 20) ? "1 MB" : "6 MB";
+        const double base = median(keyDerivation);
+        auto line = [&](const char* work, const std::vector<double>& ms) {
+            std::printf("%-8s %-34s %12.1f %12.1f %9.2fx\n", name, work, median(ms), minimum(ms),
+                        base > 0 ? median(ms) / base : 0.0);
+        };
+        line("key derivation alone (ours)", keyDerivation);
+        line("decryption (ours, in process)", ours);
+        line("msoffcrypto, in its process", theirsInProcess);
+        line("msoffcrypto-tool, whole process", theirsProcess);
+        if (mismatch)
+            std::printf("MISMATCH: the decrypted package differs from the original\n");
+        if (size == (qsizetype(6) << 20))
+            std::printf("6 MB decryption / key derivation: median %.2fx, best %.2fx (aim: at most 1.5x)\n",
+                        median(ours) / base, minimum(ours) / minimum(keyDerivation));
     }
 }
 
-void writeWorkbook(const QString& path, int rows)
+// ---- workbook reading -------------------------------------------------------------
+
+// German member data as a union's export has it: 25 columns, all filled but a few
+// optional truth values; names, streets and cities repeat, addresses and numbers do not.
+void writeWorkbook(const QString& path, int rows, bool inlineStrings, const QString& tmpDir)
 {
     const QByteArray p = path.toUtf8();
-    lxw_workbook* workbook = workbook_new(p.constData());
+    const QByteArray tmp = tmpDir.toUtf8();
+    lxw_workbook_options options{};
+    options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE; // constant memory writes inline strings
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    lxw_workbook* workbook = workbook_new_opt(p.constData(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Mitglieder");
     lxw_format* date = workbook_add_format(workbook);
     format_set_num_format(date, "dd.mm.yyyy");
-    static const char* const lastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker"};
-    static const char* const cities[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt", "Stuttgart", "Leipzig"};
+    static const char* const lastNames[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner",
+                                            "Becker", "Schulz", "Hoffmann", "Schäfer", "Koch", "Bauer", "Richter",
+                                            "Klein", "Wolf", "Schröder", "Neumann", "Schwarz", "Zimmermann"};
+    static const char* const firstNames[] = {"Jürgen", "Anna", "Klaus", "Sabine", "Thomas", "Monika", "Stefan",
+                                             "Ursula", "Michael", "Petra", "Andreas", "Gabriele", "Jörg", "Birgit",
+                                             "Uwe", "Sören", "Käthe", "Günter", "Heike", "Matthias"};
+    static const char* const streets[] = {"Hauptstraße", "Schulstraße", "Gartenstraße", "Bahnhofstraße",
+                                          "Dorfstraße", "Bergstraße", "Lindenweg", "Am Mühlbach", "Kirchplatz",
+                                          "Goethestraße"};
+    static const char* const cities[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt am Main", "Stuttgart",
+                                         "Düsseldorf", "Leipzig", "Nürnberg", "Bremen"};
+    static const char* const headers[] = {"Mitgliedsnummer", "Nachname", "Vorname", "Straße", "PLZ", "Ort",
+                                          "Geburtsdatum", "Eintritt", "E-Mail", "Telefon", "Beitrag", "Betrieb",
+                                          "Abteilung", "Funktion", "Beitragsklasse", "Vertrauensleute",
+                                          "Bemerkung", "Mobil", "Geschlecht", "Status", "Beitrag alt",
+                                          "Anrede", "Bezirk", "Newsletter", "Quittung"};
     for (int c = 0; c < 25; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), QStringLiteral("Spalte %1").arg(c + 1).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headers[c], nullptr);
     QRandomGenerator random(42);
+    auto text = [&](lxw_row_t row, int column, const QString& value) {
+        worksheet_write_string(sheet, row, lxw_col_t(column), value.toUtf8().constData(), nullptr);
+    };
     for (int r = 1; r <= rows; ++r) {
         const auto row = lxw_row_t(r);
+        const char* last = lastNames[random.bounded(20)];
+        const char* first = firstNames[random.bounded(20)];
         worksheet_write_number(sheet, row, 0, 100000 + r, nullptr);
-        worksheet_write_string(sheet, row, 1, lastNames[r % 8], nullptr);
-        worksheet_write_string(sheet, row, 2, QStringLiteral("Vorname%1").arg(r % 5000).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, row, 3, QStringLiteral("Hauptstraße %1").arg(r % 300).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, row, 4, QStringLiteral("%1").arg(10000 + r % 89999, 5, 10, QLatin1Char('0')).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, row, 5, cities[r % 7], nullptr);
-        lxw_datetime birthday{1940 + r % 60, 1 + r % 12, 1 + r % 28, 0, 0, 0};
+        worksheet_write_string(sheet, row, 1, last, nullptr);
+        worksheet_write_string(sheet, row, 2, first, nullptr);
+        text(row, 3, QStringLiteral("%1 %2").arg(QString::fromUtf8(streets[random.bounded(10)])).arg(1 + random.bounded(180)));
+        text(row, 4, QStringLiteral("%1").arg(10000 + random.bounded(89999), 5, 10, QLatin1Char('0')));
+        worksheet_write_string(sheet, row, 5, cities[random.bounded(10)], nullptr);
+        lxw_datetime birthday{1940 + int(random.bounded(65)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28)), 0, 0, 0};
         worksheet_write_datetime(sheet, row, 6, &birthday, date);
-        lxw_datetime entry{1990 + r % 30, 1 + r % 12, 1 + r % 28, 0, 0, 0};
+        lxw_datetime entry{1975 + int(random.bounded(50)), 1 + int(random.bounded(12)), 1 + int(random.bounded(28)), 0, 0, 0};
         worksheet_write_datetime(sheet, row, 7, &entry, date);
-        worksheet_write_string(sheet, row, 8, QStringLiteral("mitglied%1@example.org").arg(r).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, row, 9, QStringLiteral("0170 %1").arg(1000000 + r).toUtf8().constData(), nullptr);
-        for (int c = 10; c < 25; ++c) {
-            if (c % 3 == 0)
-                worksheet_write_number(sheet, row, lxw_col_t(c), random.bounded(10000) / 100.0, nullptr);
-            else if (c % 3 == 1)
-                worksheet_write_string(sheet, row, lxw_col_t(c), QStringLiteral("Wert %1").arg(random.bounded(20000)).toUtf8().constData(), nullptr);
-            else if (random.bounded(4) != 0)
-                worksheet_write_boolean(sheet, row, lxw_col_t(c), int(random.bounded(2)), nullptr);
-        }
+        text(row, 8, QStringLiteral("%1.%2%3@example.org").arg(QString::fromUtf8(first).toLower(), QString::fromUtf8(last).toLower()).arg(r));
+        text(row, 9, QStringLiteral("0%1 %2").arg(30 + random.bounded(900)).arg(100000 + random.bounded(8999999)));
+        worksheet_write_number(sheet, row, 10, 5 + random.bounded(4000) / 100.0, nullptr);
+        text(row, 11, QStringLiteral("Betrieb %1 GmbH").arg(random.bounded(400)));
+        text(row, 12, QStringLiteral("Abteilung %1").arg(random.bounded(40)));
+        worksheet_write_string(sheet, row, 13, random.bounded(10) ? "Mitglied" : "Vertrauensperson", nullptr);
+        worksheet_write_number(sheet, row, 14, 1 + random.bounded(12), nullptr);
+        worksheet_write_boolean(sheet, row, 15, int(random.bounded(2)), nullptr);
+        text(row, 16, random.bounded(3) ? QStringLiteral("-") : QStringLiteral("Rückfrage zur Beitragsanpassung %1").arg(r));
+        text(row, 17, QStringLiteral("01%1 %2").arg(50 + random.bounded(30)).arg(1000000 + random.bounded(8999999)));
+        worksheet_write_string(sheet, row, 18, random.bounded(2) ? "weiblich" : "männlich", nullptr);
+        worksheet_write_string(sheet, row, 19, random.bounded(20) ? "aktiv" : "ruhend", nullptr);
+        worksheet_write_number(sheet, row, 20, 5 + random.bounded(4000) / 100.0, nullptr);
+        worksheet_write_string(sheet, row, 21, random.bounded(2) ? "Frau" : "Herr", nullptr);
+        text(row, 22, QStringLiteral("Bezirk %1").arg(QString::fromUtf8(cities[random.bounded(10)])));
+        if (random.bounded(4) != 0)
+            worksheet_write_boolean(sheet, row, 23, int(random.bounded(2)), nullptr);
+        worksheet_write_number(sheet, row, 24, random.bounded(1000000), nullptr);
     }
     workbook_close(workbook);
 }
 
-struct ReadFigures {
-    double seconds = 0;
-    long rows = 0;
-    long maxRssKb = 0;
-};
-
-// Reads in a child process so that its peak memory is the reading's alone.
-ReadFigures readInChild(const QString& path)
+// The reading side of this program as its own process: reads the workbook, takes
+// every cell's value as the import does, prints the row count and its own time.
+int readWorkbookCommand(const char* path)
 {
-    return tavrel::bench::measureInChild<ReadFigures>([&] {
-        QElapsedTimer timer;
-        timer.start();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        const XlsxReader reader(f.readAll());
-        long rows = 0;
-        qint64 checksum = 0;
-        reader.readRows(0, [&](const XlsxRowView& row) {
-            ++rows;
-            for (const XlsxCellView& cell : row.cells)
-                checksum += cell.toValue().text.size();
-            return true;
-        });
-        return ReadFigures{timer.nsecsElapsed() / 1e9, rows + (checksum < 0 ? 1 : 0), 0};
+    QElapsedTimer timer;
+    timer.start();
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const XlsxReader reader(f.readAll());
+    long rows = 0;
+    long cells = 0;
+    qint64 checksum = 0;
+    reader.readRows(0, [&](const XlsxRowView& row) {
+        ++rows;
+        for (const XlsxCellView& cell : row.cells) {
+            const XlsxValue value = cell.toValue();
+            checksum += value.text.size() + qint64(value.number) + value.msecs;
+            ++cells;
+        }
+        return true;
     });
+    const double ms = msSince(timer);
+    // The peak of this process's own memory (VmHWM), as the Python side reads it.
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+    std::printf("rows %ld cells %ld checksum %lld\nin process ms: %.3f\npeak kB: %ld\n", rows, cells,
+                static_cast<long long>(checksum), ms, peakKb);
+    return 0;
 }
 
-void readingFigures(const QTemporaryDir& dir, int rows)
+// openpyxl as its documentation recommends for large files: read-only, values only,
+// every value taken.
+const char* const kOpenpyxlScript = "import sys, time\n"
+                                    "import openpyxl\n"
+                                    "t = time.perf_counter()\n"
+                                    "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                    "rows = cells = 0\n"
+                                    "for row in wb.worksheets[0].iter_rows(values_only=True):\n"
+                                    "    rows += 1\n"
+                                    "    for v in row:\n"
+                                    "        cells += v is not None\n"
+                                    "ms = (time.perf_counter() - t) * 1000\n"
+                                    "peak = [l.split()[1] for l in open('/proc/self/status') if l.startswith('VmHWM:')][0]\n"
+                                    "print('rows', rows, 'cells', cells)\n"
+                                    "print('in process ms:', ms)\n"
+                                    "print('peak kB:', peak)\n";
+
+void readingFigures(const QTemporaryDir& dir, const std::string& self, int rows, int repetitions)
 {
-    std::printf("\n== Reading a workbook of %d rows and 25 columns ==\n", rows);
-    const QString path = dir.filePath(QStringLiteral("members.xlsx"));
-    const pid_t pid = fork(); // the writer's memory stays out of the readers' figures
-    if (pid == 0) {
-        writeWorkbook(path, rows);
-        _exit(0);
+    std::printf("\n== Reading a workbook of %d member rows and 25 columns, %d runs each, interleaved ==\n", rows,
+                repetitions);
+    std::printf("%-16s %-30s %12s %12s %14s\n", "strings", "work", "median (ms)", "min (ms)", "peak med (MB)");
+    for (bool inlineStrings : {false, true}) {
+        const QString path = dir.filePath(inlineStrings ? QStringLiteral("inline.xlsx") : QStringLiteral("shared.xlsx"));
+        const pid_t pid = fork(); // the writer's memory stays out of this process
+        if (pid == 0) {
+            writeWorkbook(path, rows, inlineStrings, dir.path());
+            _exit(0);
+        }
+        waitpid(pid, nullptr, 0);
+        qint64 sharedStringsBytes = 0;
+        qint64 fileBytes = 0;
+        {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            fileBytes = f.size();
+            ZipArchive zip(f.readAll());
+            if (const auto index = zip.indexOf(QStringLiteral("xl/sharedStrings.xml")))
+                sharedStringsBytes = zip.statedSize(*index);
+        }
+
+        const std::string pathText = path.toStdString();
+        std::vector<double> oursProcess, oursInProcess, oursPeak, theirsProcess, theirsInProcess, theirsPeak;
+        std::string oursCounts, theirsCounts;
+        for (int i = 0; i < repetitions; ++i) {
+            const ProcessRun ours = runProcess({self, "--read", pathText});
+            const ProcessRun theirs = runProcess({kPython, "-c", kOpenpyxlScript, pathText});
+            if (!ours.ok || !theirs.ok) {
+                std::printf("a reader failed:\n%s\n%s\n", ours.output.c_str(), theirs.output.c_str());
+                return;
+            }
+            oursProcess.push_back(ours.wallMs);
+            oursInProcess.push_back(printedValue(ours.output, "in process ms:"));
+            oursPeak.push_back(printedValue(ours.output, "peak kB:") / 1024);
+            theirsProcess.push_back(theirs.wallMs);
+            theirsInProcess.push_back(printedValue(theirs.output, "in process ms:"));
+            theirsPeak.push_back(printedValue(theirs.output, "peak kB:") / 1024);
+            oursCounts = ours.output.substr(0, ours.output.find(" checksum"));
+            theirsCounts = theirs.output.substr(0, theirs.output.find('\n'));
+        }
+        const char* name = inlineStrings ? "inline strings" : "shared strings";
+        std::printf("%-16s file %.1f MB, shared strings part %.1f MB; ours: %s; openpyxl: %s\n", name,
+                    fileBytes / 1048576.0, sharedStringsBytes / 1048576.0, oursCounts.c_str(), theirsCounts.c_str());
+        auto line = [&](const char* work, const std::vector<double>& ms, const std::vector<double>& peak) {
+            std::printf("%-16s %-30s %12.0f %12.0f %14.1f\n", name, work, median(ms), minimum(ms), median(peak));
+        };
+        line("ours, whole process", oursProcess, oursPeak);
+        line("openpyxl, whole process", theirsProcess, theirsPeak);
+        line("ours, in process", oursInProcess, oursPeak);
+        line("openpyxl, in process", theirsInProcess, theirsPeak);
+        std::printf("%-16s openpyxl / ours: whole process %.1fx (best %.1fx), in process %.1fx (best %.1fx); aim: at "
+                    "least 20x\n",
+                    name, median(theirsProcess) / median(oursProcess), minimum(theirsProcess) / minimum(oursProcess),
+                    median(theirsInProcess) / median(oursInProcess), minimum(theirsInProcess) / minimum(oursInProcess));
+        if (!inlineStrings)
+            std::printf("%-16s peak memory %.1f MB against the limit of 4 x shared strings + 50 MB = %.1f MB\n", name,
+                        median(oursPeak), 4.0 * sharedStringsBytes / 1048576.0 + 50.0);
     }
-    waitpid(pid, nullptr, 0);
-
-    qint64 sharedStringsBytes = 0;
-    {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        std::printf("file: %.1f MB\n", f.size() / 1048576.0);
-        ZipArchive zip(f.readAll());
-        if (const auto index = zip.indexOf(QStringLiteral("xl/sharedStrings.xml")))
-            sharedStringsBytes = zip.readAll(*index).size();
-    }
-    std::printf("uncompressed shared strings: %.1f MB\n", sharedStringsBytes / 1048576.0);
-
-    const ReadFigures ours = readInChild(path);
-    const QString script = QStringLiteral(
-        "import sys, time, resource, openpyxl\n"
-        "t = time.perf_counter()\n"
-        "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-        "n = 0\n"
-        "for row in wb.worksheets[0].iter_rows(values_only=True):\n"
-        "    n += 1\n"
-        "print(n, time.perf_counter() - t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n");
-    const QList<QByteArray> theirs = runPython(script, {path}).split(' ');
-    const double theirSeconds = theirs.value(1).toDouble();
-    const double theirRows = theirs.value(0).toDouble();
-
-    const double oursRate = ours.rows / ours.seconds;
-    const double theirRate = theirSeconds > 0 ? theirRows / theirSeconds : 0;
-    std::printf("%-22s %12s %14s %16s\n", "", "seconds", "rows/s", "peak memory MB");
-    std::printf("%-22s %12.2f %14.0f %16.1f\n", "ours (streaming)", ours.seconds, oursRate, ours.maxRssKb / 1024.0);
-    std::printf("%-22s %12.2f %14.0f %16.1f\n", "openpyxl read-only", theirSeconds, theirRate, theirs.value(2).toDouble() / 1024.0);
-    std::printf("speed ratio: %.1fx (aim: at least 20x)\n", theirRate > 0 ? oursRate / theirRate : 0.0);
-    const double limitMb = 4.0 * sharedStringsBytes / 1048576.0 + 50.0;
-    std::printf("peak memory %.1f MB against the limit of 4 x shared strings + 50 MB = %.1f MB\n", ours.maxRssKb / 1024.0,
-                limitMb);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
+        return readWorkbookCommand(argv[2]);
+    // Writes the benchmark's workbook for profiling the reader on its own.
+    if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        writeWorkbook(path, std::atoi(argv[3]), std::strcmp(argv[4], "inline") == 0, QFileInfo(path).absolutePath());
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     QTemporaryDir dir;
-    decryptionFigures(dir);
-    readingFigures(dir, rows);
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    decryptionFigures(dir, repetitions);
+    readingFigures(dir, self, rows, repetitions);
     return 0;
 }

@@ -134,12 +134,16 @@ QByteArray CfbReader::readChain(std::uint32_t start, std::uint64_t size) const
 {
     const auto chain = chainOf(start, size);
     const std::uint64_t collected = std::uint64_t(chain.size()) * std::uint64_t(m_sectorSize);
-    QByteArray out;
-    out.reserve(qsizetype(std::min(size, collected)));
-    for (std::uint32_t n : chain)
-        out.append(reinterpret_cast<const char*>(sector(n)), m_sectorSize);
-    if (std::uint64_t(out.size()) > size)
-        out.truncate(qsizetype(size));
+    // Sized once: the last sector gives only the bytes the stream still has.
+    QByteArray out(qsizetype(std::min(size, collected)), Qt::Uninitialized);
+    char* to = out.data();
+    qsizetype left = out.size();
+    for (std::uint32_t n : chain) {
+        const qsizetype part = std::min<qsizetype>(left, m_sectorSize);
+        std::memcpy(to, sector(n), size_t(part));
+        to += part;
+        left -= part;
+    }
     return out;
 }
 

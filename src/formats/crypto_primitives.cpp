@@ -39,12 +39,9 @@ const char* digestName(HashAlgorithm algorithm)
     return "SHA512";
 }
 
-enum class Chaining { ecb, cbc };
-enum class Direction { decrypt, encrypt };
-
-const EVP_CIPHER* cipherOf(qsizetype keyLength, Chaining chaining)
+const EVP_CIPHER* cipherOf(qsizetype keyLength, AesCipher::Chaining chaining)
 {
-    const bool cbc = chaining == Chaining::cbc;
+    const bool cbc = chaining == AesCipher::Chaining::cbc;
     static EVP_CIPHER* const cbc128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
     static EVP_CIPHER* const cbc192 = EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr);
     static EVP_CIPHER* const cbc256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
@@ -61,38 +58,55 @@ const EVP_CIPHER* cipherOf(qsizetype keyLength, Chaining chaining)
     throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültige Schlüssellänge)."));
 }
 
-struct CipherCtx {
+} // namespace
+
+struct AesCipher::Impl {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+    bool cbc = false;
+    ~Impl() { EVP_CIPHER_CTX_free(ctx); }
 };
 
-// Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.
-QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, Chaining chaining,
-                         Direction direction)
+AesCipher::AesCipher(QByteArrayView key, Chaining chaining, Direction direction) : m_impl(std::make_unique<Impl>())
 {
-    const bool cbc = chaining == Chaining::cbc;
     const EVP_CIPHER* cipher = cipherOf(key.size(), chaining);
-    if (cbc && iv.size() != 16)
+    m_impl->cbc = chaining == Chaining::cbc;
+    const bool ok = m_impl->ctx
+        && EVP_CipherInit_ex2(m_impl->ctx, cipher, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
+                              direction == Direction::encrypt ? 1 : 0, nullptr)
+            == 1
+        && EVP_CIPHER_CTX_set_padding(m_impl->ctx, 0) == 1;
+    if (!ok)
+        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
+}
+
+AesCipher::~AesCipher() = default;
+
+void AesCipher::run(const unsigned char* in, qsizetype size, const unsigned char* iv, unsigned char* out)
+{
+    int outLength = 0;
+    // Setting only the IV keeps the key schedule made in the constructor.
+    const bool ok = (!m_impl->cbc || EVP_CipherInit_ex2(m_impl->ctx, nullptr, nullptr, iv, -1, nullptr) == 1)
+        && EVP_CipherUpdate(m_impl->ctx, out, &outLength, in, int(size)) == 1;
+    if (!ok || outLength != size)
+        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
+}
+
+namespace {
+
+// Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.
+QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, AesCipher::Chaining chaining,
+                         AesCipher::Direction direction)
+{
+    AesCipher cipher(key, chaining, direction);
+    if (chaining == AesCipher::Chaining::cbc && iv.size() != 16)
         throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültiger Initialisierungsvektor)."));
     const qsizetype rounded = (data.size() + 15) / 16 * 16;
-    QByteArray input(rounded, '\0');
-    if (!data.isEmpty())
-        std::memcpy(input.data(), data.data(), size_t(data.size()));
-    QByteArray output(rounded, Qt::Uninitialized);
+    QByteArray output(rounded, '\0');
     if (rounded == 0)
         return output;
-    CipherCtx c;
-    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-    const auto* v = cbc ? reinterpret_cast<const unsigned char*>(iv.data()) : nullptr;
-    int outLength = 0;
-    const bool ok = c.ctx
-        && EVP_CipherInit_ex2(c.ctx, cipher, k, v, direction == Direction::encrypt ? 1 : 0, nullptr) == 1
-        && EVP_CIPHER_CTX_set_padding(c.ctx, 0) == 1
-        && EVP_CipherUpdate(c.ctx, reinterpret_cast<unsigned char*>(output.data()), &outLength,
-                            reinterpret_cast<const unsigned char*>(input.constData()), int(rounded))
-            == 1;
-    if (!ok || outLength != rounded)
-        throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
+    std::memcpy(output.data(), data.data(), size_t(data.size()));
+    auto* bytes = reinterpret_cast<unsigned char*>(output.data());
+    cipher.run(bytes, rounded, reinterpret_cast<const unsigned char*>(iv.data()), bytes);
     return output;
 }
 
@@ -193,17 +207,17 @@ QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data
 
 QByteArray aesCbcDecrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv)
 {
-    return processBlocks(data, key, iv, Chaining::cbc, Direction::decrypt);
+    return processBlocks(data, key, iv, AesCipher::Chaining::cbc, AesCipher::Direction::decrypt);
 }
 
 QByteArray aesCbcEncrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv)
 {
-    return processBlocks(data, key, iv, Chaining::cbc, Direction::encrypt);
+    return processBlocks(data, key, iv, AesCipher::Chaining::cbc, AesCipher::Direction::encrypt);
 }
 
 QByteArray aesEcb(QByteArrayView data, QByteArrayView key)
 {
-    return processBlocks(data, key, {}, Chaining::ecb, Direction::decrypt);
+    return processBlocks(data, key, {}, AesCipher::Chaining::ecb, AesCipher::Direction::decrypt);
 }
 
 QByteArray utf16le(const QString& text)

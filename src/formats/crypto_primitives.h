@@ -48,6 +48,27 @@ QByteArray iteratedHash(HashAlgorithm algorithm, QByteArrayView salt, QByteArray
 
 QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data);
 
+// AES with one key for many runs, each in CBC mode with its own IV or in ECB mode:
+// the cipher is set up once, not per run. A key of 16, 24 or 32 bytes chooses
+// AES-128/192/256; another length throws an ImportException (a damaged file).
+class AesCipher {
+public:
+    enum class Chaining { ecb, cbc };
+    enum class Direction { decrypt, encrypt };
+    AesCipher(QByteArrayView key, Chaining chaining, Direction direction);
+    ~AesCipher();
+    AesCipher(const AesCipher&) = delete;
+    AesCipher& operator=(const AesCipher&) = delete;
+
+    // `size` bytes, a multiple of 16, from `in` to `out` (which may be `in`); `iv` of
+    // 16 bytes in CBC mode, ignored in ECB mode.
+    void run(const unsigned char* in, qsizetype size, const unsigned char* iv, unsigned char* out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // AES in CBC mode (key of 16, 24 or 32 bytes chooses AES-128/192/256). The data is
 // zero-padded to a whole number of 16-byte blocks; nothing else is added or removed.
 QByteArray aesCbcDecrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv);

@@ -9,7 +9,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace tavrel {
 
@@ -195,6 +197,32 @@ QByteArray firstBytes(const QByteArray& bytes, qsizetype n, const char* what)
     return bytes.first(n);
 }
 
+// The package in 4,096-byte segments, segment j with the IV hash(salt + j as 4 bytes
+// little-endian) cut to the block size. One cipher and one hash context serve all
+// segments, which go straight into one output buffer; a last segment that is not a
+// whole number of blocks is zero-padded, so the output has whole blocks.
+QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm hashAlgorithm, QByteArrayView salt,
+                         AesCipher::Direction direction)
+{
+    QByteArray out((data.size() + 15) / 16 * 16, '\0');
+    AesCipher cipher(key, AesCipher::Chaining::cbc, direction);
+    Hasher hasher(hashAlgorithm);
+    unsigned char digest[64]; // the longest hash, SHA-512
+    unsigned char number[4];
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(data.data());
+    for (qsizetype offset = 0, j = 0; offset < data.size(); offset += kSegmentSize, ++j) {
+        putLe32(number, std::uint32_t(j));
+        hasher.digest(salt, QByteArrayView(number, 4), digest);
+        const qsizetype length = std::min<qsizetype>(kSegmentSize, data.size() - offset);
+        const qsizetype rounded = (length + 15) / 16 * 16;
+        if (rounded != length)
+            std::memcpy(to + offset, from + offset, size_t(length)); // padded in place
+        cipher.run(rounded != length ? to + offset : from + offset, rounded, digest, to + offset);
+    }
+    return out;
+}
+
 QByteArray decryptSegments(const QByteArray& package, const AgileInfo& a, const QByteArray& secretKey)
 {
     if (package.size() < 8)
@@ -203,15 +231,7 @@ QByteArray decryptSegments(const QByteArray& package, const AgileInfo& a, const 
     const QByteArrayView data = QByteArrayView(package).sliced(8);
     if (size > std::uint64_t(data.size()))
         cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
-
-    Hasher hasher(a.kdHash);
-    QByteArray out;
-    out.reserve(data.size() + 16);
-    for (qsizetype offset = 0, j = 0; offset < data.size(); offset += kSegmentSize, ++j) {
-        const QByteArray iv = fitLength(hasher.digest(a.kdSalt, le32Bytes(std::uint32_t(j))), a.kdBlockSize);
-        out.append(aesCbcDecrypt(data.sliced(offset, std::min<qsizetype>(kSegmentSize, data.size() - offset)),
-                          secretKey, iv));
-    }
+    QByteArray out = cryptSegments(data, secretKey, a.kdHash, a.kdSalt, AesCipher::Direction::decrypt);
     out.truncate(qsizetype(size));
     return out;
 }
@@ -242,8 +262,13 @@ QByteArray decryptAgile(const QByteArray& info, const QByteArray& package, const
         };
         const QByteArray hmacKey = integrityPart(a.encryptedHmacKey, kBlockIntegrityKey);
         const QByteArray hmacValue = integrityPart(a.encryptedHmacValue, kBlockIntegrityValue);
+        // The check and the decryption need nothing of each other: they run side by
+        // side (the check costs more than the decryption), and the check's verdict
+        // comes first, as if it had run before.
+        auto decrypted = std::async(std::launch::async, [&] { return decryptSegments(package, a, secretKey); });
         if (!constantTimeEquals(hmac(a.kdHash, hmacKey, package), hmacValue))
-            throw ImportException(kIntegrityFailed);
+            throw ImportException(kIntegrityFailed); // the future waits for the decryption as it goes
+        return decrypted.get();
     }
     return decryptSegments(package, a, secretKey);
 }
@@ -393,17 +418,11 @@ QByteArray encryptOfficeFile(const QByteArray& package, const QString& password,
 
     Hasher hasher(HashAlgorithm::Sha512);
 
-    // Package segments, each with its own IV from the salt and the segment number.
     QByteArray encryptedPackage(8, '\0');
     auto* sizeField = reinterpret_cast<unsigned char*>(encryptedPackage.data());
     putLe32(sizeField, std::uint32_t(std::uint64_t(package.size())));
     putLe32(sizeField + 4, std::uint32_t(std::uint64_t(package.size()) >> 32));
-    encryptedPackage.reserve(8 + package.size() + 16);
-    for (qsizetype offset = 0, j = 0; offset < package.size(); offset += kSegmentSize, ++j) {
-        const QByteArray iv = hasher.digest(keyDataSalt, le32Bytes(std::uint32_t(j))).first(16);
-        const auto segment = QByteArrayView(package).sliced(offset, std::min<qsizetype>(kSegmentSize, package.size() - offset));
-        encryptedPackage.append(aesCbcEncrypt(segment, secretKey, iv));
-    }
+    encryptedPackage += cryptSegments(package, secretKey, HashAlgorithm::Sha512, keyDataSalt, AesCipher::Direction::encrypt);
 
     AgileFields fields;
     fields.spinCount = options.spinCount;

@@ -10,8 +10,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -28,6 +30,8 @@ namespace {
 constexpr qint64 kMaxUnpackedWorkbookBytes = 2LL << 30;
 // One worksheet or the shared texts; both are streamed, never held whole.
 constexpr qint64 kMaxStreamedPartBytes = 1536LL << 20;
+// Reserved for the shared texts at once, from the size the package states.
+constexpr qint64 kMaxReservedSharedTextBytes = 256LL << 20;
 // The styles part (only its number formats are used).
 constexpr qint64 kMaxStylesPartBytes = 64LL << 20;
 // The workbook part and the relationship lists, read as a whole.
@@ -249,6 +253,25 @@ std::optional<double> parseDouble(std::string_view s)
     return v;
 }
 
+// A whole number as std::from_chars reads it, the whole text taken. Plain digits, as
+// the writers put every row, column and index, are read without the library call:
+// the worksheet has several of them per cell.
+bool parseInt(std::string_view text, int& value)
+{
+    if (!text.empty() && text.size() <= 9) {
+        int v = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            value = v;
+            return true;
+        }
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 // "B12" -> column 1, row 12 (0-based column, 1-based row); false for anything else.
 bool parseCellReference(std::string_view ref, int& column, int& row)
 {
@@ -257,8 +280,7 @@ bool parseCellReference(std::string_view ref, int& column, int& row)
     while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kMaxColumns)
         c = c * 26 + (ref[i++] - 'A' + 1);
     int r = 0;
-    const auto [end, ec] = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
-    if (ec != std::errc() || end != ref.data() + ref.size())
+    if (!parseInt(ref.substr(i), r))
         r = 0;
     if (c < 1 || c > kMaxColumns || (i < ref.size() && (r < 1 || r > kMaxRows)))
         return false;
@@ -467,6 +489,12 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
     if (!index)
         return;
     XmlPullReader xml = streamPart(part, *index, kMaxStreamedPartBytes);
+    // The texts are shorter than the part that holds them, whose size the package
+    // states: one reservation instead of growing step by step, copying what was read
+    // so far each time. A stated size beyond any member list's only grows as its texts
+    // really arrive, so that a made-up size cannot claim the memory up front.
+    const qint64 statedSize = zip->statedSize(*index);
+    arena.reserve(size_t(std::min(statedSize, kMaxReservedSharedTextBytes)));
     std::string current;
     bool inItem = false;
     int textDepth = 0;     // depth of the <t> being read, 0 outside
@@ -477,9 +505,16 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
             if (name == "si") {
                 inItem = true;
                 current.clear();
+            } else if (name == "sst" && xml.depth() == 1) {
+                // The count the writer states, within what the part can hold: each
+                // text takes at least "<si/>".
+                const auto stated = xml.rawAttribute("uniqueCount");
+                std::uint32_t count = 0;
+                if (stated && std::from_chars(stated->data(), stated->data() + stated->size(), count).ec == std::errc())
+                    offsets.reserve(std::min<size_t>({count, size_t(kMaxSharedStrings), size_t(statedSize / 5)}) + 1);
             } else if (name == "rPh" && !phoneticDepth) {
                 phoneticDepth = xml.depth();
-            } else if (name == "t" && inItem && !phoneticDepth) {
+            } else if (name == "t" && inItem && !phoneticDepth && !xml.takeSimpleText(current)) {
                 textDepth = xml.depth();
             }
         } else if (t == XmlPullReader::Token::EndElement) {
@@ -573,10 +608,50 @@ bool XlsxReader::uses1904Dates() const { return m_impl->date1904; }
 
 namespace {
 
+// A cell's type attribute, read once when its element starts.
+enum class CellKind : std::uint8_t {
+    Number,       // "n", absent, or a type no program writes: read as a number or text
+    SharedString, // "s"
+    InlineString, // "inlineStr", and "str" (a formula's text result)
+    Error,        // "e"
+    Boolean,      // "b"
+    IsoDate,      // "d"
+};
+
+CellKind cellKind(std::optional<std::string_view> type)
+{
+    if (!type)
+        return CellKind::Number;
+    if (*type == "s")
+        return CellKind::SharedString;
+    if (*type == "inlineStr" || *type == "str")
+        return CellKind::InlineString;
+    if (*type == "e")
+        return CellKind::Error;
+    if (*type == "b")
+        return CellKind::Boolean;
+    if (*type == "d")
+        return CellKind::IsoDate;
+    return CellKind::Number;
+}
+
+// The index of a shared text: digits as every writer puts them, else any whole
+// number a reader of numbers takes ("1.0", " 1"); nothing for other text.
+std::optional<size_t> sharedStringIndex(std::string_view text)
+{
+    int index = 0;
+    if (parseInt(text, index) && index >= 0)
+        return size_t(index);
+    const auto number = parseDouble(text);
+    if (!number || *number < 0 || *number != std::trunc(*number) || *number >= 4294967296.0)
+        return std::nullopt;
+    return size_t(*number);
+}
+
 // Collects one <c> element's parts while the worksheet streams by.
 struct PendingCell {
     int column = 0;
-    std::string_view type;
+    CellKind kind = CellKind::Number;
     int style = 0;
     std::string value; // <v> text, or the inline string
 };
@@ -606,39 +681,38 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
         bool inCell = false;
         int valueDepth = 0;
         int phoneticDepth = 0;
-        std::string cellType;
         PendingCell cell;
+
+        // Hands the cell's text buffer to the row and takes back a spare one, so that
+        // buffers circulate instead of being allocated per cell.
+        auto keepText = [&] {
+            if (texts.size() <= textCount)
+                texts.emplace_back();
+            std::string& text = texts[textCount++];
+            text.swap(cell.value);
+            return std::string_view(text);
+        };
 
         auto finishCell = [&] {
             XlsxCellView view;
             view.column = cell.column;
-            const std::string_view type = cellType;
-            const bool hasValue = !cell.value.empty() || type == "inlineStr" || type == "str";
-            if (!hasValue && type != "s") {
+            const CellKind kind = cell.kind;
+            if (cell.value.empty() && kind != CellKind::InlineString) {
                 view.type = XlsxValueType::None;
-            } else if (type == "s") {
-                if (cell.value.empty()) {
-                    view.type = XlsxValueType::None;
-                } else {
-                    const auto i = parseDouble(cell.value);
-                    if (!i || *i < 0 || *i + 1 >= double(d.offsets.size()) || *i != std::trunc(*i))
-                        notAWorkbook(QStringLiteral("Verweis auf einen fehlenden Text"));
-                    const auto n = size_t(*i);
-                    view.type = XlsxValueType::Text;
-                    view.utf8 = std::string_view(d.arena).substr(d.offsets[n], d.offsets[n + 1] - d.offsets[n]);
-                }
-            } else if (type == "inlineStr" || type == "str" || type == "e") {
-                if (texts.size() <= textCount)
-                    texts.emplace_back();
-                std::string& text = texts[textCount++];
-                text = std::move(cell.value);
-                unescapeOoxml(text);
-                view.type = type == "e" ? XlsxValueType::Error : XlsxValueType::Text;
-                view.utf8 = text;
-            } else if (type == "b") {
+            } else if (kind == CellKind::SharedString) {
+                const auto n = sharedStringIndex(cell.value);
+                if (!n || *n + 1 >= d.offsets.size())
+                    notAWorkbook(QStringLiteral("Verweis auf einen fehlenden Text"));
+                view.type = XlsxValueType::Text;
+                view.utf8 = std::string_view(d.arena).substr(d.offsets[*n], d.offsets[*n + 1] - d.offsets[*n]);
+            } else if (kind == CellKind::InlineString || kind == CellKind::Error) {
+                unescapeOoxml(cell.value);
+                view.type = kind == CellKind::Error ? XlsxValueType::Error : XlsxValueType::Text;
+                view.utf8 = keepText();
+            } else if (kind == CellKind::Boolean) {
                 view.type = XlsxValueType::Boolean;
                 view.number = (cell.value == "1" || cell.value == "true") ? 1 : 0;
-            } else if (type == "d") {
+            } else if (kind == CellKind::IsoDate) {
                 const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell.value.data(), qsizetype(cell.value.size())),
                                                            Qt::ISODateWithMs);
                 if (!dt.isValid())
@@ -651,11 +725,8 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
             } else {
                 const auto number = parseDouble(cell.value);
                 if (!number) {
-                    if (texts.size() <= textCount)
-                        texts.emplace_back();
-                    texts[textCount] = std::move(cell.value);
                     view.type = XlsxValueType::Text;
-                    view.utf8 = texts[textCount++];
+                    view.utf8 = keepText();
                 } else {
                     view.type = XlsxValueType::Number;
                     view.number = *number;
@@ -689,8 +760,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     if (const auto r = xml.rawAttribute("r")) {
                         rowHasIndex = true;
                         int value = 0;
-                        const auto [end, ec] = std::from_chars(r->data(), r->data() + r->size(), value);
-                        if (ec != std::errc() || end != r->data() + r->size() || value < 1 || value > kMaxRows)
+                        if (!parseInt(*r, value) || value < 1 || value > kMaxRows)
                             notAWorkbook(QStringLiteral("ungültige Zeilennummer"));
                         rowIndex = value - 1;
                     }
@@ -703,14 +773,21 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;
-                    cellType = std::string(xml.rawAttribute("t").value_or("n"));
-                    cell.style = 0;
-                    if (const auto s = xml.rawAttribute("s")) {
-                        const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), cell.style);
-                        if (ec != std::errc() || end != s->data() + s->size())
-                            cell.style = -1;
+                    // One pass over the attributes; the first of a name counts.
+                    std::optional<std::string_view> type, style, reference;
+                    for (const XmlPullReader::Attribute& a : xml.attributes()) {
+                        std::optional<std::string_view>* const slot = a.name == "t" ? &type
+                            : a.name == "s"                                          ? &style
+                            : a.name == "r"                                          ? &reference
+                                                                                     : nullptr;
+                        if (slot && !*slot)
+                            *slot = a.value;
                     }
-                    if (const auto r = xml.rawAttribute("r")) {
+                    cell.kind = cellKind(type);
+                    cell.style = 0;
+                    if (style && !parseInt(*style, cell.style))
+                        cell.style = -1;
+                    if (const auto& r = reference) {
                         int column = 0, row = 0;
                         if (!parseCellReference(*r, column, row))
                             notAWorkbook(QStringLiteral("ungültiger Zellbezug"));
@@ -725,7 +802,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                         notAWorkbook(QStringLiteral("zu viele Spalten"));
                 } else if (inCell && name == "rPh" && !phoneticDepth) {
                     phoneticDepth = xml.depth();
-                } else if (inCell && (name == "v" || name == "t") && !phoneticDepth) {
+                } else if (inCell && (name == "v" || name == "t") && !phoneticDepth && !xml.takeSimpleText(cell.value)) {
                     valueDepth = xml.depth();
                 }
             } else if (t == XmlPullReader::Token::EndElement) {

@@ -13,10 +13,23 @@ constexpr size_t kMaxToken = size_t(256) << 20;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Names are a few characters: a plain loop beats a library call.
 std::string_view localPart(std::string_view qualified)
 {
-    const auto colon = qualified.find(':');
-    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+    for (size_t i = 0; i < qualified.size(); ++i)
+        if (qualified[i] == ':')
+            return qualified.substr(i + 1);
+    return qualified;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -84,7 +97,7 @@ void appendUnescaped(std::string_view raw, std::string& out)
 
 XmlPullReader::XmlPullReader(Source source) : m_source(std::move(source))
 {
-    m_buffer.reserve(kChunk * 2);
+    m_buffer.resize(kChunk * 2);
 }
 
 bool XmlPullReader::fill()
@@ -92,15 +105,17 @@ bool XmlPullReader::fill()
     if (m_eof)
         return false;
     if (m_pos > 0) {
-        m_buffer.erase(0, m_pos);
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
         m_pos = 0;
     }
-    if (m_buffer.size() > kMaxToken)
+    if (m_end > kMaxToken)
         throw XmlError("token too long");
-    const size_t old = m_buffer.size();
-    m_buffer.resize(old + kChunk);
-    const qint64 n = m_source(m_buffer.data() + old, qint64(kChunk));
-    m_buffer.resize(old + size_t(std::max<qint64>(n, 0)));
+    // The buffer is cleared only when it grows, not on every refill.
+    if (m_end < m_end + kChunk)
+        m_buffer.resize(m_end + kChunk);
+    const qint64 n = m_source(m_buffer.data() + m_end, qint64(kChunk));
+    m_end += size_t(std::max<qint64>(n, 0));
     if (n <= 0)
         m_eof = true;
     return n > 0;
@@ -111,11 +126,11 @@ bool XmlPullReader::fill()
 size_t XmlPullReader::find(std::string_view needle, size_t from)
 {
     for (;;) {
-        const size_t at = m_buffer.find(needle, m_pos + from);
+        const size_t at = buffered().find(needle, m_pos + from);
         if (at != std::string::npos)
             return at - m_pos;
         // Keep the part that may hold the start of the needle.
-        const size_t scanned = m_buffer.size() - m_pos;
+        const size_t scanned = m_end - m_pos;
         from = scanned >= needle.size() ? scanned - needle.size() + 1 : 0;
         if (!fill())
             return std::string::npos;
@@ -129,7 +144,7 @@ size_t XmlPullReader::findTagEnd(size_t from)
     size_t i = from;
     for (;;) {
         const char* data = m_buffer.data() + m_pos;
-        const size_t size = m_buffer.size() - m_pos;
+        const size_t size = m_end - m_pos;
         for (; i < size; ++i) {
             const char c = data[i];
             if (quote) {
@@ -154,22 +169,27 @@ XmlPullReader::Token XmlPullReader::next()
         return Token::EndElement;
     }
     for (;;) {
-        if (m_pos >= m_buffer.size() && !fill()) {
+        if (m_pos >= m_end && !fill()) {
             if (m_depth != 0)
                 throw XmlError("unexpected end of document");
             return Token::EndOfDocument;
         }
         if (m_buffer[m_pos] != '<') {
             const size_t lt = find("<", 0);
-            const size_t length = lt == std::string::npos ? m_buffer.size() - m_pos : lt;
-            m_text = std::string_view(m_buffer).substr(m_pos, length);
+            const size_t length = lt == std::string::npos ? m_end - m_pos : lt;
+            m_text = buffered().substr(m_pos, length);
             m_cdata = false;
             m_pos += length;
             return Token::Characters;
         }
-        if (m_buffer.size() - m_pos < 9)
+        if (m_end - m_pos < 2)
             fill();
-        const std::string_view head = std::string_view(m_buffer).substr(m_pos, 9);
+        // Elements are nearly every tag; the rest start with "<?" or "<!".
+        if (m_pos + 1 >= m_end || (m_buffer[m_pos + 1] != '?' && m_buffer[m_pos + 1] != '!'))
+            return readTag();
+        if (m_end - m_pos < 9)
+            fill();
+        const std::string_view head = buffered().substr(m_pos, 9);
         if (head.starts_with("<?")) {
             const size_t end = find("?>", 2);
             if (end == std::string::npos)
@@ -184,7 +204,7 @@ XmlPullReader::Token XmlPullReader::next()
             const size_t end = find("]]>", 9);
             if (end == std::string::npos)
                 throw XmlError("unterminated CDATA section");
-            m_text = std::string_view(m_buffer).substr(m_pos + 9, end - 9);
+            m_text = buffered().substr(m_pos + 9, end - 9);
             m_cdata = true;
             m_pos += end + 3;
             return Token::Characters;
@@ -198,69 +218,115 @@ XmlPullReader::Token XmlPullReader::next()
 
 XmlPullReader::Token XmlPullReader::readTag()
 {
-    const size_t end = findTagEnd(1);
-    const std::string_view tag = std::string_view(m_buffer).substr(m_pos, end + 1);
-    m_pos += end + 1;
-    m_attributes.clear();
+    if (const auto token = scanTag())
+        return *token;
+    // The tag goes on past the buffer: read on to its end first (once, so that a long
+    // tag costs no repeated scans), then read it from the buffer that now holds it.
+    findTagEnd(1);
+    if (const auto token = scanTag())
+        return *token;
+    throw XmlError("unterminated attribute value");
+}
 
-    if (tag.size() > 1 && tag[1] == '/') {
-        size_t i = 2;
-        while (i < tag.size() - 1 && !isSpace(tag[i]))
-            ++i;
-        const std::string_view qualified = tag.substr(2, i - 2);
-        if (m_open.empty() || m_open.back() != qualified)
+std::optional<XmlPullReader::Token> XmlPullReader::scanTag()
+{
+    const char* const begin = m_buffer.data() + m_pos;
+    const char* const end = m_buffer.data() + m_end;
+    const char* p = begin + 1;
+    if (p == end)
+        return std::nullopt;
+
+    if (*p == '/') {
+        const char* const nameStart = ++p;
+        const char* colon = nullptr;
+        for (; p != end && *p != '>' && !isSpace(*p); ++p)
+            if (*p == ':' && !colon)
+                colon = p;
+        const char* const close = p == end || *p == '>' ? p : static_cast<const char*>(std::memchr(p, '>', size_t(end - p)));
+        if (!close || close == end)
+            return std::nullopt;
+        const std::string_view qualified(nameStart, size_t(p - nameStart));
+        const size_t openStart = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
+        if (m_openEnds.empty() || !sameName(std::string_view(m_openNames).substr(openStart), qualified))
             throw XmlError("end tag does not match its start tag");
-        m_open.pop_back();
-        m_name = localPart(qualified);
+        m_openNames.resize(openStart);
+        m_openEnds.pop_back();
+        m_name = colon ? std::string_view(colon + 1, size_t(p - colon - 1)) : qualified;
+        m_pos = size_t(close + 1 - m_buffer.data());
         --m_depth;
         return Token::EndElement;
     }
 
-    const bool selfClosing = tag.size() >= 3 && tag[tag.size() - 2] == '/';
-    const std::string_view body = tag.substr(1, tag.size() - (selfClosing ? 3 : 2));
-    size_t i = 0;
-    while (i < body.size() && !isSpace(body[i]))
-        ++i;
-    if (i == 0)
+    const char* const nameStart = p;
+    const char* colon = nullptr;
+    for (; p != end && *p != '>' && !isSpace(*p) && !(*p == '/' && p + 1 != end && p[1] == '>'); ++p)
+        if (*p == ':' && !colon)
+            colon = p;
+    if (p == end)
+        return std::nullopt;
+    if (p == nameStart)
         throw XmlError("element without name");
-    const std::string_view qualified = body.substr(0, i);
-    m_name = localPart(qualified);
+    const std::string_view qualified(nameStart, size_t(p - nameStart));
+    const std::string_view name = colon ? std::string_view(colon + 1, size_t(p - colon - 1)) : qualified;
+    m_attributes.clear();
+    bool selfClosing = false;
     for (;;) {
-        while (i < body.size() && isSpace(body[i]))
-            ++i;
-        if (i >= body.size())
+        while (p != end && isSpace(*p))
+            ++p;
+        if (p == end)
+            return std::nullopt;
+        if (*p == '>')
             break;
-        const size_t nameStart = i;
-        while (i < body.size() && body[i] != '=' && !isSpace(body[i]))
-            ++i;
-        const std::string_view attributeName = body.substr(nameStart, i - nameStart);
-        while (i < body.size() && isSpace(body[i]))
-            ++i;
-        if (i >= body.size() || body[i] != '=')
+        if (*p == '/') {
+            if (p + 1 == end)
+                return std::nullopt;
+            if (p[1] == '>') {
+                selfClosing = true;
+                ++p;
+                break;
+            }
+        }
+        const char* const attributeStart = p;
+        while (p != end && *p != '=' && *p != '>' && !isSpace(*p))
+            ++p;
+        const std::string_view attributeName(attributeStart, size_t(p - attributeStart));
+        while (p != end && isSpace(*p))
+            ++p;
+        if (p == end)
+            return std::nullopt;
+        if (*p != '=')
             throw XmlError("attribute without value");
-        ++i;
-        while (i < body.size() && isSpace(body[i]))
-            ++i;
-        if (i >= body.size() || (body[i] != '"' && body[i] != '\''))
+        ++p;
+        while (p != end && isSpace(*p))
+            ++p;
+        if (p == end)
+            return std::nullopt;
+        if (*p != '"' && *p != '\'')
             throw XmlError("attribute value without quotes");
-        const char quote = body[i++];
-        const size_t close = body.find(quote, i);
-        if (close == std::string_view::npos)
-            throw XmlError("unterminated attribute value");
-        m_attributes.push_back({localPart(attributeName), body.substr(i, close - i)});
-        i = close + 1;
+        const char quote = *p++;
+        const char* const valueStart = p;
+        while (p != end && *p != quote)
+            ++p;
+        if (p == end)
+            return std::nullopt;
+        m_attributes.push_back({localPart(attributeName), std::string_view(valueStart, size_t(p - valueStart))});
+        ++p;
     }
+    m_name = name;
+    m_pos = size_t(p + 1 - m_buffer.data());
     ++m_depth;
     m_pendingEnd = selfClosing;
-    if (!selfClosing)
-        m_open.emplace_back(qualified);
+    if (!selfClosing) {
+        m_openNames.append(qualified);
+        m_openEnds.push_back(m_openNames.size());
+    }
     return Token::StartElement;
 }
 
 std::optional<std::string_view> XmlPullReader::rawAttribute(std::string_view localName) const
 {
     for (const Attribute& a : m_attributes)
-        if (a.name == localName)
+        if (sameName(a.name, localName))
             return a.value;
     return std::nullopt;
 }
@@ -273,6 +339,36 @@ std::optional<std::string> XmlPullReader::attribute(std::string_view localName) 
     std::string out;
     appendUnescaped(*raw, out);
     return out;
+}
+
+bool XmlPullReader::takeSimpleText(std::string& out)
+{
+    if (m_pendingEnd) { // <v/>: no text
+        m_pendingEnd = false;
+        --m_depth;
+        return true;
+    }
+    if (m_openEnds.empty())
+        return false;
+    const char* const begin = m_buffer.data() + m_pos;
+    const char* const end = m_buffer.data() + m_end;
+    const auto* lt = static_cast<const char*>(std::memchr(begin, '<', size_t(end - begin)));
+    const size_t openStart = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
+    const std::string_view qualified = std::string_view(m_openNames).substr(openStart);
+    // "</" name ">" must follow the text, all within the buffer.
+    if (!lt || size_t(end - lt) < qualified.size() + 3 || lt[1] != '/' || lt[2 + qualified.size()] != '>'
+        || !sameName(std::string_view(lt + 2, qualified.size()), qualified))
+        return false;
+    const std::string_view text(begin, size_t(lt - begin));
+    if (text.find('&') == std::string_view::npos)
+        out.append(text);
+    else
+        appendUnescaped(text, out);
+    m_openNames.resize(openStart);
+    m_openEnds.pop_back();
+    m_pos = size_t(lt + qualified.size() + 3 - m_buffer.data());
+    --m_depth;
+    return true;
 }
 
 void XmlPullReader::appendText(std::string& out) const

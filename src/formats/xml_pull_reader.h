@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ public:
 
     enum class Token { StartElement, EndElement, Characters, EndOfDocument };
 
+    struct Attribute {
+        std::string_view name; // without prefix
+        std::string_view value; // raw, entities not yet resolved
+    };
+
     explicit XmlPullReader(Source source);
 
     // Throws XmlError for input that is not well-formed enough to read on.
@@ -38,24 +44,34 @@ public:
     std::string_view name() const { return m_name; }
     // The raw attribute value, entities not yet resolved.
     std::optional<std::string_view> rawAttribute(std::string_view localName) const;
+    // All attributes of the current start tag, in their order; valid until next().
+    std::span<const Attribute> attributes() const { return m_attributes; }
     std::optional<std::string> attribute(std::string_view localName) const;
     // Appends the character data of the current Characters token, entities resolved.
     void appendText(std::string& out) const;
+    // Right after a StartElement: when the element holds nothing but text (or nothing)
+    // and its end tag is already in the buffer, appends the text, entities resolved,
+    // and reads past the end tag, as the Characters and EndElement tokens would have;
+    // true then. False leaves everything as it was, for reading token by token. The
+    // values of cells and shared texts are such elements: one call instead of two tokens.
+    bool takeSimpleText(std::string& out);
     int depth() const { return m_depth; }
 
 private:
-    struct Attribute {
-        std::string_view name;
-        std::string_view value;
-    };
-
     bool fill();
     size_t find(std::string_view needle, size_t from);
     size_t findTagEnd(size_t from);
     Token readTag();
+    // Reads the tag at m_pos in one pass over the buffer; nothing when the buffer ends
+    // before the tag does.
+    std::optional<Token> scanTag();
+
+    // What the buffer holds: m_buffer up to m_end.
+    std::string_view buffered() const { return {m_buffer.data(), m_end}; }
 
     Source m_source;
     std::string m_buffer;
+    size_t m_end = 0;
     size_t m_pos = 0;
     bool m_eof = false;
     int m_depth = 0;
@@ -64,7 +80,9 @@ private:
     std::string_view m_name;
     std::string_view m_text;
     std::vector<Attribute> m_attributes;
-    std::vector<std::string> m_open; // qualified names of the open elements
+    // Qualified names of the open elements, one after the other, and where each ends.
+    std::string m_openNames;
+    std::vector<size_t> m_openEnds;
 };
 
 // Resolves the five predefined entities and character references.

@@ -1,9 +1,17 @@
 #include "formats/zip_archive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace tavrel {
 
@@ -144,6 +152,231 @@ zip_uint16_t encryptionOf(zip_t* archive, qint64 index)
 
 } // namespace
 
+// The unpacking of a plain entry. libzip reads it through a stack of layers (window,
+// decompression in 8 KB steps, checksum) that cost as much as the unpacking itself;
+// here zlib unpacks the raw data straight into the caller's buffer, with the checks
+// libzip makes: the checksum once the data ends, and a damaged or cut stream as
+// damaged data.
+//
+// A large deflated entry (a worksheet, the shared texts) is unpacked by a thread of its
+// own a few blocks ahead of its reader, so that unpacking and reading the XML overlap.
+// That thread uses no libzip (the archive is not for two threads): the raw data are
+// copied out first, which costs one copy of the compressed entry.
+struct ZipArchive::Entry::Inflater {
+    static constexpr size_t kInputChunk = 1 << 16;
+    static constexpr size_t kBlockSize = 1 << 18;
+    static constexpr int kBlocks = 4; // how far the unpacking runs ahead of the reader
+    static constexpr zip_uint64_t kReadAheadFrom = 1 << 18; // compressed bytes
+
+    const ZipArchive* archive = nullptr;
+    zip_file* file = nullptr; // the raw data, unless they were copied out
+    std::vector<unsigned char> copied;
+    size_t copiedTaken = 0;
+    bool deflated = false;
+    bool crcKnown = false;
+    uLong expectedCrc = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    bool rawEnd = false;    // the raw data are read to their end
+    bool streamEnd = false; // the deflate stream said it ended
+    bool checked = false;
+    z_stream stream{};
+    std::vector<unsigned char> input;
+
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0;
+    };
+    std::thread ahead;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Block> ready;
+    std::vector<Block> spare;
+    Block current;
+    size_t currentTaken = 0;
+    bool stop = false;
+    bool done = false;
+    std::exception_ptr failure;
+
+    // Nothing for entries libzip has to unpack itself: encrypted ones and other methods.
+    static std::unique_ptr<Inflater> forEntry(const ZipArchive* archive, zip_t* zip, qint64 index)
+    {
+        const auto stat = statOf(zip, index);
+        if (!stat || !(stat->valid & ZIP_STAT_COMP_METHOD)
+            || (stat->comp_method != ZIP_CM_STORE && stat->comp_method != ZIP_CM_DEFLATE))
+            return {};
+        auto inflater = std::make_unique<Inflater>();
+        inflater->archive = archive;
+        inflater->crcKnown = stat->valid & ZIP_STAT_CRC;
+        inflater->expectedCrc = stat->crc;
+        if (stat->comp_method == ZIP_CM_DEFLATE) {
+            if (inflateInit2(&inflater->stream, -MAX_WBITS) != Z_OK)
+                throw ZipError(ZipError::Kind::Other, zipErrorText(ZIP_ER_MEMORY));
+            inflater->deflated = true;
+        }
+        return inflater;
+    }
+
+    // Reads from the entry's raw data, opened by the caller; for a large deflated entry
+    // they are copied out here and the unpacking thread starts.
+    void start(zip_file* raw, zip_uint64_t compressedSize, qsizetype archiveSize)
+    {
+        file = raw;
+        if (!deflated || compressedSize < kReadAheadFrom) {
+            input.resize(kInputChunk);
+            return;
+        }
+        // The stated size may be made up; the data cannot be longer than the archive.
+        copied.reserve(size_t(std::min<zip_uint64_t>(compressedSize, zip_uint64_t(archiveSize))));
+        unsigned char buffer[kInputChunk];
+        for (qint64 n; (n = readRaw(buffer, sizeof buffer)) > 0;)
+            copied.insert(copied.end(), buffer, buffer + n);
+        file = nullptr;
+        for (int i = 0; i < kBlocks; ++i)
+            spare.push_back({std::make_unique<char[]>(kBlockSize), 0});
+        ahead = std::thread([this] { unpackAhead(); });
+    }
+
+    ~Inflater()
+    {
+        if (ahead.joinable()) {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            changed.notify_all();
+            ahead.join();
+        }
+        if (deflated)
+            inflateEnd(&stream);
+    }
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    qint64 readRaw(void* to, size_t count)
+    {
+        if (!file) {
+            const size_t n = std::min(count, copied.size() - copiedTaken);
+            std::memcpy(to, copied.data() + copiedTaken, n);
+            copiedTaken += n;
+            return qint64(n);
+        }
+        const zip_int64_t n = zip_fread(file, to, count);
+        if (n < 0)
+            archive->fail(zip_error_code_zip(zip_file_get_error(file)), false);
+        return n;
+    }
+
+    // Up to max bytes of the entry; 0 at its end, where the checksum is compared.
+    qint64 unpack(char* buffer, qint64 max)
+    {
+        // zlib counts in 32 bits.
+        const auto room = uInt(std::min<qint64>(max, 1 << 30));
+        qint64 n = 0;
+        if (!deflated) {
+            n = rawEnd ? 0 : readRaw(buffer, room);
+            rawEnd = n == 0;
+        } else {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = room;
+            while (stream.avail_out == room && !streamEnd) {
+                if (stream.avail_in == 0 && !rawEnd) {
+                    if (file) {
+                        stream.next_in = input.data();
+                        stream.avail_in = uInt(readRaw(input.data(), input.size()));
+                    } else {
+                        // Straight from the copy, in pieces zlib can count.
+                        stream.next_in = copied.data() + copiedTaken;
+                        stream.avail_in = uInt(std::min<size_t>(copied.size() - copiedTaken, 1 << 30));
+                        copiedTaken += stream.avail_in;
+                    }
+                    rawEnd = stream.avail_in == 0;
+                }
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                if (result == Z_STREAM_END)
+                    streamEnd = true;
+                else if (result == Z_BUF_ERROR && rawEnd)
+                    archive->fail(ZIP_ER_COMPRESSED_DATA, false); // the data end inside the stream
+                else if (result != Z_OK && result != Z_BUF_ERROR)
+                    archive->fail(result == Z_MEM_ERROR ? ZIP_ER_MEMORY : ZIP_ER_ZLIB, false);
+            }
+            n = qint64(room - stream.avail_out);
+        }
+        if (n > 0) {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
+        } else if (!checked) {
+            checked = true;
+            if (crcKnown && crc != expectedCrc)
+                archive->fail(ZIP_ER_CRC, false);
+        }
+        return n;
+    }
+
+    // The unpacking thread: fills spare blocks until the data end, a failure (handed
+    // to the reader after the data before it) or the reader stops.
+    void unpackAhead()
+    {
+        for (;;) {
+            Block block;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return stop || !spare.empty(); });
+                if (stop)
+                    return;
+                block = std::move(spare.back());
+                spare.pop_back();
+            }
+            block.size = 0;
+            std::exception_ptr failed;
+            qint64 n = 1;
+            try {
+                while (block.size < kBlockSize
+                       && (n = unpack(block.data.get() + block.size, qint64(kBlockSize - block.size))) > 0)
+                    block.size += size_t(n);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            const bool end = n == 0 || failed;
+            {
+                const std::lock_guard lock(mutex);
+                ready.push_back(std::move(block)); // the data before a failure come first
+                failure = failed;
+                done = end;
+            }
+            changed.notify_all();
+            if (end)
+                return;
+        }
+    }
+
+    qint64 read(char* buffer, qint64 max)
+    {
+        if (!ahead.joinable())
+            return unpack(buffer, max);
+        while (currentTaken == current.size) {
+            std::unique_lock lock(mutex);
+            if (current.data) {
+                spare.push_back(std::move(current));
+                current = {};
+                currentTaken = 0;
+                changed.notify_all();
+            }
+            changed.wait(lock, [this] { return done || !ready.empty(); });
+            if (ready.empty()) {
+                if (failure)
+                    std::rethrow_exception(failure);
+                return 0;
+            }
+            current = std::move(ready.front());
+            ready.pop_front();
+        }
+        const size_t n = std::min(size_t(max), current.size - currentTaken);
+        std::memcpy(buffer, current.data.get() + currentTaken, n);
+        currentTaken += n;
+        return qint64(n);
+    }
+};
+
 bool ZipArchive::isEncrypted(qint64 index) const
 {
     return encryptionOf(m_zip, index) != ZIP_EM_NONE;
@@ -195,6 +428,16 @@ ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)
     const bool aes = encrypted && isAesEncrypted(index);
     if (encrypted)
         verifyAuthentication(index);
+    else if (auto inflater = Entry::Inflater::forEntry(this, m_zip, index)) {
+        zip_file_t* raw = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_COMPRESSED);
+        if (!raw)
+            fail(zip_error_code_zip(zip_get_error(m_zip)), false);
+        Entry entry(this, raw, false, false, maxBytes < 0 ? INT64_MAX : maxBytes);
+        const auto stat = statOf(m_zip, index);
+        inflater->start(raw, stat && (stat->valid & ZIP_STAT_COMP_SIZE) ? stat->comp_size : 0, m_bytes.size());
+        entry.m_inflater = std::move(inflater);
+        return entry;
+    }
     zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         fail(zip_error_code_zip(zip_get_error(m_zip)), encrypted);
@@ -226,7 +469,8 @@ ZipArchive::Entry::Entry(Entry&& other) noexcept
       m_file(other.m_file),
       m_encrypted(other.m_encrypted),
       m_authenticated(other.m_authenticated),
-      m_remaining(other.m_remaining)
+      m_remaining(other.m_remaining),
+      m_inflater(std::move(other.m_inflater))
 {
     other.m_file = nullptr;
 }
@@ -239,8 +483,10 @@ ZipArchive::Entry::~Entry()
 
 qint64 ZipArchive::Entry::read(char* buffer, qint64 max)
 {
-    const zip_int64_t n = zip_fread(m_file, buffer, zip_uint64_t(max));
-    if (n < 0) {
+    zip_int64_t n;
+    if (m_inflater) {
+        n = m_inflater->read(buffer, max);
+    } else if ((n = zip_fread(m_file, buffer, zip_uint64_t(max))) < 0) {
         const int code = zip_error_code_zip(zip_file_get_error(m_file));
         // WinZip's AE-2 entries (7-Zip, WinZip) store the checksum 0: their verified
         // authentication code is the integrity check. libzip 1.7 still compares the

@@ -65,6 +65,7 @@ public:
 
     private:
         friend class ZipArchive;
+        struct Inflater;
         Entry(ZipArchive* archive, zip_file* file, bool encrypted, bool authenticated, qint64 maxBytes);
         ZipArchive* m_archive;
         zip_file* m_file;
@@ -72,6 +73,9 @@ public:
         // An AES entry whose authentication code was verified before reading.
         bool m_authenticated;
         qint64 m_remaining;
+        // Set for an unencrypted stored or deflated entry: m_file then gives the raw
+        // data, which are unpacked and checked here rather than in libzip's layers.
+        std::unique_ptr<Inflater> m_inflater;
     };
     // `maxBytes` limits what this entry may unpack to (-1: only the archive's limit);
     // an entry that states a larger size is refused before it is read, one that

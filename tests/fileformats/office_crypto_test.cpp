@@ -128,7 +128,7 @@ TEST_P(RoundTripTest, ReadsBackWhatItWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RoundTripTest,
-                         ::testing::Values(0, 1, 100, 4080, 4081, 4096, 4097, 8192, 64512));
+                         ::testing::Values(0, 1, 100, 4080, 4081, 4095, 4096, 4097, 8191, 8192, 8193, 12288, 64512));
 
 TEST(OfficeCryptoTest, WritesTheAgileDescriptionExactly)
 {
@@ -183,6 +183,19 @@ TEST(CompoundFileTest, SecondAllocationTableSectorMovesTheDirectory)
     EXPECT_EQ(headerField(file, 76), 0u);
     EXPECT_EQ(headerField(file, 80), 1u);
     EXPECT_EQ(headerField(file, 84), 0xFFFFFFFFu);
+}
+
+TEST(CompoundFileTest, StreamsEndingAtAndInsideTheirLastSector)
+{
+    // 512-byte sectors: streams of whole sectors, one byte short of them and one byte
+    // over, from the mini stream's cut-off on.
+    const QByteArray info(300, 'i');
+    for (const qsizetype size : {4096, 4097, 4607, 4608, 4609, 5120, 65535, 65536, 65537}) {
+        const QByteArray stream = patternedBytes(size, quint32(size));
+        const CfbReader reader(writeCfb(stream, info));
+        EXPECT_EQ(reader.readStream(QStringLiteral("EncryptedPackage")), stream) << size;
+        EXPECT_EQ(reader.readStream(QStringLiteral("EncryptionInfo")), info) << size;
+    }
 }
 
 TEST(CompoundFileTest, WritesUpTo109TableSectorsAndRefusesMore)
@@ -456,4 +469,5 @@ TEST_P(MsoffcryptoInteropTest, OurFilesDecryptToThePackage)
     EXPECT_EQ(decryptOfficeFile(file, kPassword), package);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MsoffcryptoInteropTest, ::testing::Values(100, 4096, 4097, 64512, 6'500'000));
+INSTANTIATE_TEST_SUITE_P(Sizes, MsoffcryptoInteropTest,
+                         ::testing::Values(100, 4095, 4096, 4097, 8191, 8192, 8193, 64512, 6'500'000));

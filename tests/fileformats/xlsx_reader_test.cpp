@@ -1,9 +1,17 @@
 #include "file_format_support.h"
 #include "workbook_builder.h"
 
+#include "formats/crypto_primitives.h"
 #include "formats/xlsx_reader.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <xlsxwriter.h>
 
@@ -179,6 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"shared rich text without phonetic run", "<c r=\"A1\" t=\"s\"><v>1</v></c>", QStringLiteral("東京"),
                  {0}, {},
                  "<si><t>eins</t></si><si><r><t>東</t></r><r><t>京</t></r><rPh sb=\"0\" eb=\"1\"><t>とうきょう</t></rPh></si>"},
+        CellCase{"shared text with entities and character references", "<c r=\"A1\" t=\"s\"><v>0</v></c>",
+                 QStringLiteral("A&B <x> \"ä\" €"), {0}, {},
+                 "<si><t>A&amp;B &lt;x&gt; &quot;&#228;&quot; &#x20AC;</t></si>"},
+        CellCase{"shared rich text with entities across its runs", "<c r=\"A1\" t=\"s\"><v>1</v></c>",
+                 QStringLiteral("Groß & klein"), {0}, {},
+                 "<si><t>eins</t></si><si><r><t>Gro&#xDF;</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> &amp; </t></r>"
+                 "<r><t>klein</t></r></si>"},
+        CellCase{"last shared text", "<c r=\"A1\" t=\"s\"><v>2</v></c>", QStringLiteral("drei"), {0}, {},
+                 "<si><t>eins</t></si><si><t>zwei</t></si><si><t>drei</t></si>"},
+        CellCase{"shared text index written as a decimal", "<c r=\"A1\" t=\"s\"><v>1.0</v></c>", QStringLiteral("zwei"),
+                 {0}, {}, "<si><t>eins</t></si><si><t>zwei</t></si>"},
+        CellCase{"empty shared text", "<c r=\"A1\" t=\"s\"><v>1</v></c>", QString(), {0}, {},
+                 "<si><t>eins</t></si><si><t/></si><si><t>drei</t></si>"},
         CellCase{"shared text with escaped control characters", "<c r=\"A1\" t=\"s\"><v>0</v></c>",
                  QStringLiteral("a\rb_x0041_\x1A"), {0}, {}, "<si><t>a_x000D_b_x005F_x0041__x001A_</t></si>"},
         CellCase{"built-in date format", "<c r=\"A1\" s=\"1\"><v>29358</v></c>", QStringLiteral("1980-05-17T00:00:00.000Z"), {0, 14}},
@@ -195,7 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"currency with locale brackets is a number", "<c r=\"A1\" s=\"1\"><v>12.5</v></c>", QStringLiteral("12.5"),
                  {0, 172}, "<numFmt numFmtId=\"172\" formatCode=\"#,##0.00 [$€-407];[Red]-#,##0.00 &quot;Euro&quot;\"/>"},
         CellCase{"date format on a number too large for a date", "<c r=\"A1\" s=\"1\"><v>1E+20</v></c>", QStringLiteral("1e+20"), {0, 14}},
-        CellCase{"empty styled cell", "<c r=\"A1\" s=\"1\"/>", QString(), {0, 14}}));
+        CellCase{"empty styled cell", "<c r=\"A1\" s=\"1\"/>", QString(), {0, 14}},
+        CellCase{"empty value element", "<c r=\"A1\"><v/></c>", QString()},
+        CellCase{"value with a blank before the end tag's bracket", "<c r=\"A1\"><v>12</v ></c>", QStringLiteral("12")},
+        CellCase{"value in two pieces around a comment", "<c r=\"A1\"><v>1<!-- x -->2</v></c>", QStringLiteral("12")}));
 
 TEST(XlsxReaderTest, PlacesSparseRowsAndCellsWithAndWithoutReferences)
 {
@@ -279,6 +303,14 @@ WorkbookParts oneCell(const QByteArray& cell, QList<int> xfs = {0})
     return parts;
 }
 
+// A workbook of two shared texts whose one cell refers to the text `index`.
+QByteArray withTwoTexts(const QByteArray& index)
+{
+    WorkbookParts parts = oneCell("<c r=\"A1\" t=\"s\"><v>" + index + "</v></c>");
+    parts.sharedStrings = "<si><t>eins</t></si><si><t>zwei</t></si>";
+    return parts.build();
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,6 +324,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return oneCell("<c r=\"A1\"><v>1</v></c><!DOCTYPE x [<!ENTITY a \"b\">]>").build(); }, false},
         FailureCase{"unknown entity", [] { return oneCell("<c r=\"A1\" t=\"str\"><v>&a;</v></c>").build(); }, false},
         FailureCase{"shared string beyond the table", [] { return oneCell("<c r=\"A1\" t=\"s\"><v>3</v></c>").build(); }, false},
+        FailureCase{"shared string one past the last", [] { return withTwoTexts("2"); }, false},
+        FailureCase{"negative shared string index", [] { return withTwoTexts("-1"); }, false},
+        FailureCase{"fractional shared string index", [] { return withTwoTexts("0.5"); }, false},
+        FailureCase{"shared string index beyond 32 bits", [] { return withTwoTexts("4294967296"); }, false},
+        FailureCase{"shared string index as text", [] { return withTwoTexts("eins"); }, false},
         FailureCase{"row number beyond the limit", [] { return oneCell("<c r=\"A1048577\"><v>1</v></c>").build(); }, false},
         FailureCase{"column beyond the limit", [] { return oneCell("<c r=\"XFE1\"><v>1</v></c>").build(); }, false},
         FailureCase{"undefined custom number format", [] { return oneCell("<c r=\"A1\" s=\"1\"><v>1</v></c>", {0, 180}).build(); }, true},
@@ -304,9 +341,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The package with the unpacked size of one part stated as `size` in its local and
-// central headers (its data stay as they are).
-QByteArray withStatedSize(const QByteArray& zip, const QByteArray& partName, std::uint32_t size)
+// The package with a 32-bit field of one part's local and central headers changed:
+// `localOffset` and `centralOffset` from the start of each header.
+QByteArray withHeaderField(const QByteArray& zip, const QByteArray& partName, int localOffset, int centralOffset,
+                           const std::function<std::uint32_t(std::uint32_t)>& change)
 {
     QByteArray out = zip;
     const auto* bytes = reinterpret_cast<const unsigned char*>(out.constData());
@@ -320,9 +358,17 @@ QByteArray withStatedSize(const QByteArray& zip, const QByteArray& partName, std
         const int nameLength = crypto::le16(bytes + at + (local ? 26 : 28));
         if (out.mid(nameAt, nameLength) != partName)
             continue;
-        crypto::putLe32(reinterpret_cast<unsigned char*>(out.data()) + at + (local ? 22 : 24), size);
+        const qsizetype field = at + (local ? localOffset : centralOffset);
+        crypto::putLe32(reinterpret_cast<unsigned char*>(out.data()) + field, change(crypto::le32(bytes + field)));
     }
     return out;
+}
+
+// The package with the unpacked size of one part stated as `size` (its data stay as
+// they are).
+QByteArray withStatedSize(const QByteArray& zip, const QByteArray& partName, std::uint32_t size)
+{
+    return withHeaderField(zip, partName, 22, 24, [size](std::uint32_t) { return size; });
 }
 
 QString readFailure(const QByteArray& bytes)
@@ -404,4 +450,174 @@ TEST(XlsxLimitsTest, StylesAreReadForTheirNumberFormatsOnly)
     }
     const XlsxReader reader(zipParts(files));
     EXPECT_EQ(reader.readSheet(0).row(0).at(0)->toText(), QStringLiteral("1980-05-17T00:00:00.000Z"));
+}
+
+// ---- the streaming paths --------------------------------------------------------------
+// Cells of every kind side by side, over rows enough that the worksheet crosses the
+// reader's buffer many times, at every place of a tag: each cell's text is its own
+// until the row is handed over.
+
+namespace {
+
+struct MixedSheet {
+    QByteArray sheetData;
+    QByteArray sharedStrings;
+    std::vector<QStringList> expected; // text form per row
+};
+
+// Where a part's data start in a package, and their size.
+struct PartData {
+    qsizetype data = -1;
+    qsizetype compressedSize = 0;
+};
+
+PartData locatePart(const QByteArray& zip, const QByteArray& partName)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(zip.constData());
+    for (qsizetype at = 0; at + 30 <= zip.size(); ++at) {
+        if (crypto::le32(bytes + at) != 0x04034b50)
+            continue;
+        const int nameLength = crypto::le16(bytes + at + 26);
+        if (zip.mid(at + 30, nameLength) != partName)
+            continue;
+        return {at + 30 + nameLength + crypto::le16(bytes + at + 28), qsizetype(crypto::le32(bytes + at + 18))};
+    }
+    return {};
+}
+
+MixedSheet mixedSheet(int rows)
+{
+    MixedSheet m;
+    const int texts = 50;
+    for (int i = 0; i < texts; ++i)
+        m.sharedStrings += "<si><t>geteilt " + QByteArray::number(i) + QByteArray(i % 7, 'x') + "</t></si>";
+    QRandomGenerator random(11);
+    for (int r = 0; r < rows; ++r) {
+        const QByteArray n = QByteArray::number(r + 1);
+        // Digits that do not repeat keep the compressed worksheet large.
+        const QByteArray inlineText = "eingebettet " + n + QByteArray(r % 37, 'y') + " "
+            + QByteArray::number(random.generate64());
+        QByteArray row = "<row r=\"" + n + "\">";
+        row += "<c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r % texts) + "</v></c>";
+        row += "<c r=\"B" + n + "\" t=\"inlineStr\"><is><t>" + inlineText + "</t></is></c>";
+        row += "<c r=\"C" + n + "\"><v>" + QByteArray::number(r * 3) + "</v></c>";
+        row += "<c r=\"D" + n + "\" t=\"str\"><f>B" + n + "</f><v>" + inlineText + "!</v></c>";
+        row += "<c r=\"E" + n + "\" t=\"b\"><v>" + QByteArray::number(r % 2) + "</v></c>";
+        row += "<c r=\"F" + n + "\" t=\"e\"><v>#DIV/0!</v></c>";
+        row += "<c r=\"G" + n + "\"><v>kein Wert " + n + "</v></c>"; // text where a number belongs
+        row += "<c r=\"H" + n + "\" t=\"inlineStr\"><is><r><t>a&amp;</t></r><r><t>" + n + "</t></r></is></c>";
+        row += "<c r=\"I" + n + "\" t=\"s\"><v>" + QByteArray::number((r * 7) % texts) + "</v></c>";
+        row += "</row>";
+        m.sheetData += row;
+        m.expected.push_back({QStringLiteral("geteilt %1").arg(r % texts) + QString(r % texts % 7, u'x'),
+                              QString::fromUtf8(inlineText), QString::number(r * 3),
+                              QString::fromUtf8(inlineText) + u'!', r % 2 ? QStringLiteral("true") : QStringLiteral("false"),
+                              QStringLiteral("#DIV/0!"), QStringLiteral("kein Wert %1").arg(r + 1),
+                              QStringLiteral("a&%1").arg(r + 1),
+                              QStringLiteral("geteilt %1").arg(r * 7 % texts) + QString(r * 7 % texts % 7, u'x')});
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(XlsxStreamingTest, CellsOfEveryKindAcrossManyBufferBoundaries)
+{
+    // About 6 MB of worksheet, over 1 MB deflated: unpacked ahead of the reading.
+    const MixedSheet m = mixedSheet(20000);
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), m.sheetData}};
+    parts.sharedStrings = m.sharedStrings;
+    for (const bool deflate : {true, false}) {
+        const QByteArray zip = zipParts(parts.parts(), deflate);
+        if (deflate) {
+            ASSERT_GT(locatePart(zip, "xl/worksheets/sheet1.xml").compressedSize, 1 << 20);
+        }
+        const XlsxReader reader(zip);
+        std::vector<QStringList> seen;
+        reader.readRows(0, [&](const XlsxRowView& row) {
+            QStringList texts;
+            for (const XlsxCellView& cell : row.cells)
+                texts.append(cell.toText());
+            seen.push_back(texts);
+            return true;
+        });
+        ASSERT_EQ(seen.size(), m.expected.size()) << (deflate ? "deflated" : "stored");
+        for (size_t r = 0; r < seen.size(); ++r)
+            ASSERT_EQ(seen[r], m.expected[r]) << "row " << r + 1 << (deflate ? " deflated" : " stored");
+        // Reading stopped early ends the unpacking that ran ahead of it.
+        int rowsSeen = 0;
+        reader.readRows(0, [&](const XlsxRowView&) { return ++rowsSeen < 3; });
+        EXPECT_EQ(rowsSeen, 3);
+    }
+}
+
+TEST(XlsxStreamingTest, TagsAndTextsLongerThanTheReadersBuffer)
+{
+    // An attribute of 100,000 characters with '>' inside its quotes, a text of 200,000
+    // characters, then cells as usual.
+    const QByteArray longValue = QByteArray(50000, 'a') + "> <c>" + QByteArray(50000, 'b');
+    const QByteArray longText = QByteArray(200000, 'z');
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\" x:note=\"" + longValue
+                                              + "\"><is><t>kurz</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>"
+                                              + longText + "</t></is></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"}};
+    const XlsxSheet sheet = XlsxReader(parts.build()).readSheet(0);
+    ASSERT_EQ(sheet.rowCount(), 2);
+    EXPECT_EQ(texts(sheet, 0), QStringList({QStringLiteral("kurz"), QString::fromLatin1(longText)}));
+    EXPECT_EQ(texts(sheet, 1), list({"2", "-"}));
+}
+
+TEST(XlsxStreamingTest, StatedCountOfSharedTextsIsOnlyAHint)
+{
+    for (const QByteArray& count : {QByteArray("1"), QByteArray("4000000000"), QByteArray("x")}) {
+        WorkbookParts parts;
+        parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c></row>"}};
+        parts.sharedStrings = "<si><t>eins</t></si><si><t>zwei</t></si><si><t>drei</t></si>";
+        auto files = parts.parts();
+        for (auto& [name, content] : files)
+            if (name == u"xl/sharedStrings.xml")
+                content.replace("<sst ", "<sst uniqueCount=\"" + count + "\" ");
+        EXPECT_EQ(texts(XlsxReader(zipParts(files)).readSheet(0), 0), list({"drei"})) << count.toStdString();
+    }
+}
+
+// ---- damaged parts -------------------------------------------------------------------
+
+TEST(XlsxDamagedPartTest, BrokenPartDataIsRefused)
+{
+    const MixedSheet m = mixedSheet(5000); // a worksheet unpacked ahead of its reading
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), m.sheetData}};
+    parts.sharedStrings = m.sharedStrings;
+    const QByteArray sheetPart = "xl/worksheets/sheet1.xml";
+    const QByteArray textsPart = "xl/sharedStrings.xml";
+    const auto read = [](const QByteArray& bytes) {
+        const XlsxReader reader(bytes);
+        reader.readRows(0, [](const XlsxRowView&) { return true; });
+    };
+    const auto wrongChecksum = [](std::uint32_t crc) { return crc ^ 0x5A5A5A5Au; };
+    for (const bool deflate : {true, false}) {
+        const QByteArray zip = zipParts(parts.parts(), deflate);
+        const char* const mode = deflate ? " deflated" : " stored";
+        // The checksum is compared when a part has been read to its end, as the shared
+        // texts are; the worksheet is read up to the end of its cells only.
+        EXPECT_THROW(read(withHeaderField(zip, textsPart, 14, 16, wrongChecksum)), XlsxDamagedException) << mode;
+        EXPECT_NO_THROW(read(withHeaderField(zip, sheetPart, 14, 16, wrongChecksum))) << mode;
+        // Half the data: a deflate stream ending before its last block, stored data
+        // whose checksum does not match.
+        EXPECT_THROW(read(withHeaderField(zip, textsPart, 18, 20, [](std::uint32_t size) { return size / 2; })),
+                     XlsxDamagedException)
+            << mode;
+        if (deflate) {
+            EXPECT_THROW(read(withHeaderField(zip, sheetPart, 18, 20, [](std::uint32_t size) { return size / 2; })),
+                         XlsxDamagedException);
+            // A flipped bit gives data zlib refuses or a worksheet that is no XML.
+            const PartData part = locatePart(zip, sheetPart);
+            ASSERT_GT(part.compressedSize, 100);
+            QByteArray flipped = zip;
+            flipped[part.data + part.compressedSize / 2] = char(flipped[part.data + part.compressedSize / 2] ^ 0x10);
+            EXPECT_THROW(read(flipped), XlsxFormatException);
+        }
+    }
 }
