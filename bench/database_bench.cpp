@@ -1,6 +1,8 @@
 // Writes 100,000 member rows through change sets in one transaction and reads them back
-// as records, next to the same work done with plain sqlite3 prepared statements on the
-// same schema, and prints rows per second and the ratio of the two.
+// as records, next to plain SQLite on the same schema: prepared statements binding the
+// same texts, and dates as the whole seconds that are stored (no date-time conversion
+// per value on that side, on writing or reading). The two sides take turns in every
+// round; the median and minimum of the rounds are printed, with their ratio.
 //
 // Usage: bench_database_bench [rows] [rounds]
 
@@ -150,15 +152,37 @@ void bindText(sqlite3_stmt* s, int i, const std::optional<QString>& v)
         sqlite3_bind_null(s, i);
 }
 
-void bindDate(sqlite3_stmt* s, int i, const std::optional<QDateTime>& v)
+void bindSeconds(sqlite3_stmt* s, int i, const std::optional<qint64>& v)
 {
     if (v)
-        sqlite3_bind_int64(s, i, v->toMSecsSinceEpoch() / 1000);
+        sqlite3_bind_int64(s, i, *v);
     else
         sqlite3_bind_null(s, i);
 }
 
-void rawInsert(const QString& path, const std::vector<SourceRow>& rows)
+// The dates of a row as the seconds they are stored as, worked out before the clock runs.
+struct StoredDates {
+    qint64 importedAt = 0;
+    std::vector<std::optional<qint64>> dates;
+};
+
+std::vector<StoredDates> storedDates(const std::vector<SourceRow>& rows)
+{
+    std::vector<StoredDates> stored;
+    stored.reserve(rows.size());
+    for (const SourceRow& r : rows) {
+        StoredDates d;
+        d.importedAt = r.importedAt.toSecsSinceEpoch();
+        for (const Field<QDateTime>& field : kDateFields) {
+            const std::optional<QDateTime>& date = r.*field.source;
+            d.dates.push_back(date ? std::optional<qint64>(date->toSecsSinceEpoch()) : std::nullopt);
+        }
+        stored.push_back(std::move(d));
+    }
+    return stored;
+}
+
+void rawInsert(const QString& path, const std::vector<SourceRow>& rows, const std::vector<StoredDates>& dates)
 {
     sqlite3* db = openRaw(path);
     QStringList columns{"member_id", "last_name", "first_name", "imported_at", "data_mode", "import_record_id"};
@@ -173,18 +197,19 @@ void rawInsert(const QString& path, const std::vector<SourceRow>& rows)
     check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr), db);
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
     const QString og = QStringLiteral("og");
-    for (const SourceRow& r : rows) {
+    for (size_t n = 0; n < rows.size(); ++n) {
+        const SourceRow& r = rows[n];
         bindText(s, 1, r.memberId);
         bindText(s, 2, r.lastName);
         bindText(s, 3, r.firstName);
-        bindDate(s, 4, r.importedAt);
+        sqlite3_bind_int64(s, 4, dates[n].importedAt);
         bindText(s, 5, og);
         sqlite3_bind_int64(s, 6, 1);
         int i = 6;
         for (const Field<QString>& field : kTextFields)
             bindText(s, ++i, r.*field.source);
-        for (const Field<QDateTime>& field : kDateFields)
-            bindDate(s, ++i, r.*field.source);
+        for (const std::optional<qint64>& date : dates[n].dates)
+            bindSeconds(s, ++i, date);
         check(sqlite3_step(s), db);
         sqlite3_reset(s);
     }
@@ -193,15 +218,14 @@ void rawInsert(const QString& path, const std::vector<SourceRow>& rows)
     sqlite3_close(db);
 }
 
-// One member row in the field types a record has, filled by hand.
+// One member row: texts as QString, numbers and dates as the stored integers.
 struct RawRow {
     std::vector<std::optional<QString>> texts;
-    std::vector<std::optional<QDateTime>> dates;
     std::vector<std::optional<qint64>> numbers;
 };
 
-// Reads every row into the same field types a record has, and keeps them all, as a
-// select does.
+// Reads every row, texts into QString and everything else as stored, and keeps them
+// all, as a select does.
 qint64 rawRead(const QString& path)
 {
     sqlite3* db = openRaw(path);
@@ -215,7 +239,6 @@ qint64 rawRead(const QString& path)
     while (sqlite3_step(s) == SQLITE_ROW) {
         RawRow row;
         row.texts.resize(cols.size());
-        row.dates.resize(cols.size());
         row.numbers.resize(cols.size());
         for (int i = 0; i < int(cols.size()); ++i) {
             if (sqlite3_column_type(s, i) == SQLITE_NULL)
@@ -224,9 +247,6 @@ qint64 rawRead(const QString& path)
             case db::ColumnKind::Text:
                 row.texts[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                                  sqlite3_column_bytes(s, i));
-                break;
-            case db::ColumnKind::DateTime:
-                row.dates[i] = QDateTime::fromSecsSinceEpoch(sqlite3_column_int64(s, i));
                 break;
             default:
                 row.numbers[i] = sqlite3_column_int64(s, i);
@@ -241,23 +261,33 @@ qint64 rawRead(const QString& path)
 
 // --- Measuring -----------------------------------------------------------------------
 
-template <typename F>
-double bestSeconds(int rounds, F&& run)
-{
-    double best = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        run(round);
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
+struct Times {
+    QList<double> seconds;
+    double median() const
+    {
+        QList<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const qsizetype n = sorted.size();
+        return n == 0 ? 0 : n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
-    return best;
+    double minimum() const { return seconds.isEmpty() ? 0 : *std::min_element(seconds.begin(), seconds.end()); }
+};
+
+template <typename F>
+void timed(Times& times, F&& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    times.seconds << timer.nsecsElapsed() / 1e9;
 }
 
-void report(const char* what, int rows, double ours, double raw)
+void report(const char* what, int rows, const Times& ours, const Times& raw)
 {
-    std::printf("%-44s ours %8.3f s %10.0f rows/s | raw %8.3f s %10.0f rows/s | ratio %.2fx\n", what, ours,
-                rows / ours, raw, rows / raw, ours / raw);
+    std::printf("%-40s ours median %7.3f s min %7.3f s (%8.0f rows/s) | raw median %7.3f s min %7.3f s (%8.0f rows/s) "
+                "| ratio %.2fx median, %.2fx min\n",
+                what, ours.median(), ours.minimum(), rows / ours.median(), raw.median(), raw.minimum(),
+                rows / raw.median(), ours.median() / raw.median(), ours.minimum() / raw.minimum());
 }
 
 } // namespace
@@ -266,9 +296,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     QTemporaryDir folder;
     const std::vector<SourceRow> rows = makeRows(count);
+    const std::vector<StoredDates> dates = storedDates(rows);
 
     // Each round writes into a new file that holds the full schema and its indexes.
     auto freshFile = [&](const char* kind, int round) {
@@ -277,39 +308,46 @@ int main(int argc, char** argv)
         return path;
     };
 
-    QString ourFile;
-    const double oursInsert = bestSeconds(rounds, [&](int round) {
-        const QString path = freshFile("ours", round);
-        AppDatabase db(path);
-        db.open();
-        QList<MemberChanges> changeSets;
-        changeSets.reserve(count);
-        for (const SourceRow& r : rows)
-            changeSets.append(changeSet(r));
-        db.insertAll(db.members, changeSets);
-        ourFile = path;
-    });
-    QString rawFile;
-    const double rawInsertTime = bestSeconds(rounds, [&](int round) {
-        const QString path = freshFile("raw", round);
-        rawInsert(path, rows);
-        rawFile = path;
-    });
-
-    qint64 readRows = 0;
-    const double oursRead = bestSeconds(rounds, [&](int) {
-        AppDatabase db(ourFile);
-        readRows = db.select(db.members).get().size();
-    });
-    qint64 rawRows = 0;
-    const double rawReadTime = bestSeconds(rounds, [&](int) { rawRows = rawRead(rawFile); });
-    if (readRows != count || rawRows != count) {
-        std::fprintf(stderr, "read %lld and %lld rows, expected %d\n", readRows, rawRows, count);
+    Times oursInsert, rawInsertTimes, oursRead, rawReadTimes;
+    bool ok = true;
+    for (int round = 0; round < rounds; ++round) {
+        const QString ourFile = freshFile("ours", round);
+        const QString rawFile = freshFile("raw", round);
+        const auto ours = [&] {
+            timed(oursInsert, [&] {
+                AppDatabase db(ourFile);
+                db.open();
+                QList<MemberChanges> changeSets;
+                changeSets.reserve(count);
+                for (const SourceRow& r : rows)
+                    changeSets.append(changeSet(r));
+                db.insertAll(db.members, changeSets);
+            });
+            timed(oursRead, [&] {
+                AppDatabase db(ourFile);
+                ok = ok && db.select(db.members).get().size() == count;
+            });
+        };
+        const auto raw = [&] {
+            timed(rawInsertTimes, [&] { rawInsert(rawFile, rows, dates); });
+            timed(rawReadTimes, [&] { ok = ok && rawRead(rawFile) == count; });
+        };
+        // Turns in alternating order.
+        if (round % 2 == 0) {
+            ours();
+            raw();
+        } else {
+            raw();
+            ours();
+        }
+    }
+    if (!ok) {
+        std::fprintf(stderr, "a side read back another number of rows than %d\n", count);
         return 1;
     }
 
-    std::printf("%d member rows, best of %d rounds, one transaction each\n", count, rounds);
-    report("insert (change sets built + insertAll)", count, oursInsert, rawInsertTime);
-    report("read back (records / same field types)", count, oursRead, rawReadTime);
+    std::printf("%d member rows, %d rounds in turns, one transaction each\n", count, rounds);
+    report("insert (change sets built + insertAll)", count, oursInsert, rawInsertTimes);
+    report("read back (records / texts and integers)", count, oursRead, rawReadTimes);
     return 0;
 }

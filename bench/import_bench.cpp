@@ -1,15 +1,20 @@
-// Figures of the member imports, side by side with the sqlite3 command-line tool:
+// Figures of the member imports, side by side with the sqlite3 command-line tool, whole
+// process against whole process:
 //  1. a generated master-data file (25 columns, German text) of 10,000 and of 100,000
-//     members through CsvImportService, next to `sqlite3 .import` of the same file into
-//     a table with the same columns;
+//     members, imported by a process of ours (start, schema creation, reading the file,
+//     CsvImportService) next to a sqlite3 process importing the same file with
+//     `.import` into a table of the file's 25 text columns, and next to a sqlite3 process
+//     that creates the application's schema, imports the file into a scratch table and
+//     copies it into the members table with `INSERT ... SELECT` (SQLite's own copy);
 //  2. the same 100,000 members as a workbook through XlsxImportService, next to the
-//     sqlite3 tool's import of the file of step 1.
-// Every import runs in a child process of its own on a fresh database file, so that
-// its peak memory is its own. Aims: at most 2x the tool's time, and under 200 MB peak
-// memory at 100,000 members.
-// Usage: bench_import_bench [members ...]   (default: 10000 100000)
+//     same two sqlite3 processes on the file of step 1.
+// Each process works on a fresh database file. The contestants take turns in every
+// round, in a rotating order; medians and minima of the rounds are printed, with the
+// peak memory of each process. Aims at 100,000 members: at most 2.5x the tool's
+// `.import`, faster than SQLite's own copy, and at most 60 MB peak memory.
+// Usage: bench_import_bench [--rounds N] [members ...]   (default: 5 rounds, 10000 100000)
+//        bench_import_bench --write-csv FILE MEMBERS; bench_import_bench --import-child csv|xlsx FILE DATABASE
 
-#include "core/clock.h"
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "domain/services/column_mapping_service.h"
@@ -19,11 +24,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include "bench_support.h"
 
 #include <xlsxwriter.h>
 
@@ -31,9 +35,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 using namespace tavrel;
 
@@ -134,17 +141,38 @@ void writeWorkbook(const QString& path, int members)
     workbook_close(book);
 }
 
-struct Figures {
+// One process run: its wall time from start to end and its peak memory.
+struct Run {
     double seconds = 0;
-    qint64 rows = 0;
     long maxRssKb = 0;
     bool ok = false;
 };
 
-// Runs `work` in a child process; it reports the rows and the seconds it measured.
-Figures inChild(const std::function<Figures()>& work)
+// Starts a program with its input from a file (or none), waits for it; process start
+// and end included, as a user would run it.
+Run runProcess(const QStringList& arguments, const QString& inputPath = {})
 {
-    return tavrel::bench::measureInChild<Figures>(work);
+    std::vector<QByteArray> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const QByteArray input = inputPath.toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!input.isEmpty() && !freopen(input.constData(), "r", stdin))
+            _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return Run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
 QByteArray readAll(const QString& path)
@@ -154,74 +182,25 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
-// The database file opened (schema made) before the clock starts.
-std::shared_ptr<AppDatabase> freshDatabase(const QString& path)
+// The child process of our side: opens (creates) the database, reads the file and
+// imports it, as the program does.
+int importInThisProcess(const QString& kind, const QString& filePath, const QString& dbPath)
 {
-    QFile::remove(path);
-    auto database = std::make_shared<AppDatabase>(path);
+    auto database = std::make_shared<AppDatabase>(dbPath);
     database->open();
-    return database;
-}
-
-// One import on a fresh database in a child process; the clock runs from reading the
-// file to the result.
-Figures timedImport(const QString& dbPath, const std::function<ImportResult(std::shared_ptr<AppDatabase>)>& run)
-{
-    return inChild([&] {
-        const auto database = freshDatabase(dbPath);
-        QElapsedTimer timer;
-        timer.start();
-        const ImportResult result = run(database);
-        if (!result.success)
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.errorMessage.value_or(QString())));
-        return Figures{timer.nsecsElapsed() / 1e9, result.recordCount, 0, result.success};
-    });
-}
-
-Figures csvImport(const QString& csvPath, const QString& dbPath)
-{
-    return timedImport(dbPath, [&](std::shared_ptr<AppDatabase> database) {
-        return CsvImportService(database).importStammdatenWithMapping(
-            readAll(csvPath), QStringLiteral("20240131_Musterstadt_all.csv"),
-            ColumnMappingService::defaultStammdatenMapping());
-    });
-}
-
-Figures xlsxImport(const QString& xlsxPath, const QString& dbPath)
-{
-    return timedImport(dbPath, [&](std::shared_ptr<AppDatabase> database) {
-        return XlsxImportService(database).importXlsxWithMapping(
-            readAll(xlsxPath), QStringLiteral("mitglieder.xlsx"), QStringLiteral("Musterstadt"),
-            QDateTime::currentDateTime(), DataMode::localGroup, ColumnMappingService::defaultStammdatenMapping());
-    });
-}
-
-// Runs the sqlite3 tool on a database file with a script; process start included, as
-// a user would run it.
-Figures sqliteTool(const QString& dbPath, const QByteArray& script, int members)
-{
-    const QString scriptPath = dbPath + QStringLiteral(".sql");
-    {
-        QFile file(scriptPath);
-        file.open(QIODevice::WriteOnly);
-        file.write(".bail on\n" + script);
+    const QByteArray bytes = readAll(filePath);
+    const ImportResult result = kind == QLatin1String("csv")
+        ? CsvImportService(database).importStammdatenWithMapping(bytes, QFileInfo(filePath).fileName(),
+                                                                ColumnMappingService::defaultStammdatenMapping())
+        : XlsxImportService(database).importXlsxWithMapping(bytes, QStringLiteral("mitglieder.xlsx"),
+                                                            QStringLiteral("Musterstadt"), QDateTime::currentDateTime(),
+                                                            DataMode::localGroup,
+                                                            ColumnMappingService::defaultStammdatenMapping());
+    if (!result.success) {
+        std::fprintf(stderr, "import failed: %s\n", qPrintable(result.errorMessage.value_or(QString())));
+        return 1;
     }
-    const QByteArray tool = kSqlite3.toUtf8();
-    const QByteArray db = dbPath.toUtf8();
-    const QByteArray input = scriptPath.toUtf8();
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(input.constData(), "r", stdin))
-            _exit(126);
-        execl(tool.constData(), tool.constData(), db.constData(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return Figures{timer.nsecsElapsed() / 1e9, members, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return 0;
 }
 
 // The file's 25 columns as a table definition.
@@ -238,24 +217,36 @@ QByteArray importCommand(const QString& csvPath, const char* table)
     return "\n.mode csv\n.separator ;\n.import --skip 1 " + csvPath.toUtf8() + ' ' + table + '\n';
 }
 
-// The sqlite3 tool imports the file into a table of the file's 25 columns, in one
-// transaction as it does by itself.
-Figures sqliteImport(const QString& csvPath, const QString& dbPath, int members)
+// The statements that create the application's schema, as a new database file holds it.
+QByteArray applicationSchema(const QString& scratchPath)
 {
-    QFile::remove(dbPath);
-    return sqliteTool(dbPath, "CREATE TABLE members (" + csvTableColumns() + ");" + importCommand(csvPath, "members"),
-                      members);
+    QFile::remove(scratchPath);
+    QByteArray script;
+    {
+        AppDatabase database(scratchPath);
+        database.open();
+        for (const db::SqlRow& row : database.customSelect(
+                 QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                                "ORDER BY rowid")))
+            script += row.read<QString>(u"sql").toUtf8() + ";\n";
+        script += "PRAGMA user_version = " + QByteArray::number(AppDatabase::schemaVersion) + ";\n";
+    }
+    QFile::remove(scratchPath);
+    return script;
 }
 
-// For reference, what SQLite itself needs for the application's member table (its
-// columns, its eight indexes, its key): the tool imports the file into a scratch
-// table and copies it over in one statement, dates left as text.
-Figures sqliteIntoMembers(const QString& csvPath, const QString& dbPath, int members)
+// The sqlite3 tool's `.import` into a table of the file's 25 columns, in one
+// transaction as it does by itself.
+QByteArray toolImportScript(const QString& csvPath)
 {
-    inChild([&] {
-        freshDatabase(dbPath);
-        return Figures{};
-    });
+    return ".bail on\nCREATE TABLE members (" + csvTableColumns() + ");" + importCommand(csvPath, "members");
+}
+
+// What SQLite itself needs for the application's member table (its columns, its
+// indexes, its key): the application's schema, the file imported into a scratch table
+// and copied over in one statement, dates left as text.
+QByteArray toolCopyScript(const QString& csvPath, const QByteArray& schema)
+{
     const AppDatabaseTables tables;
     QStringList targets;
     QStringList sources;
@@ -267,63 +258,157 @@ Figures sqliteIntoMembers(const QString& csvPath, const QString& dbPath, int mem
             }
         }
     }
-    const QByteArray copy = "BEGIN;\nINSERT INTO members (" + targets.join(QLatin1Char(',')).toUtf8()
-                            + ", data_mode, imported_at) SELECT " + sources.join(QLatin1Char(',')).toUtf8()
-                            + ", 'og', strftime('%s','now') FROM scratch;\nCOMMIT;\n";
-    return sqliteTool(dbPath,
-                      "CREATE TEMP TABLE scratch (" + csvTableColumns() + ");" + importCommand(csvPath, "scratch") + copy,
-                      members);
+    return ".bail on\n" + schema + "CREATE TEMP TABLE scratch (" + csvTableColumns() + ");"
+        + importCommand(csvPath, "scratch") + "BEGIN;\nINSERT INTO members ("
+        + targets.join(QLatin1Char(',')).toUtf8() + ", data_mode, imported_at) SELECT "
+        + sources.join(QLatin1Char(',')).toUtf8() + ", 'og', strftime('%s','now') FROM scratch;\nCOMMIT;\n";
 }
 
-void printRow(const char* what, const Figures& f)
+// One contestant: a name and how to start its process on a fresh database file.
+struct Contestant {
+    const char* name;
+    std::function<Run(const QString& dbPath)> run;
+    QList<Run> runs;
+};
+
+double median(QList<double> values)
 {
-    std::printf("%-34s %10.2f %12.0f %16.1f %s\n", what, f.seconds, f.seconds > 0 ? f.rows / f.seconds : 0.0,
-                f.maxRssKb / 1024.0, f.ok ? "" : "  (FAILED)");
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Our figures next to the tool's two imports of the same rows (as the CSV file).
-void compareWithTool(const char* ours, const Figures& figures, const QString& csvPath, const QString& toolDbPath,
-                     int members)
+struct Summary {
+    double medianSeconds = 0;
+    double minSeconds = 0;
+    double medianRssMb = 0;
+    double maxRssMb = 0;
+    bool ok = true;
+};
+
+Summary summarize(const QList<Run>& runs)
 {
-    const Figures tool = sqliteImport(csvPath, toolDbPath, members);
-    const Figures floor = sqliteIntoMembers(csvPath, toolDbPath, members);
-    std::printf("%-34s %10s %12s %16s\n", "", "seconds", "rows/s", "peak memory MB");
-    printRow(ours, figures);
-    printRow("sqlite3 .import", tool);
-    printRow("sqlite3 into the members table", floor);
-    const auto ratio = [&](const Figures& other) { return other.seconds > 0 ? figures.seconds / other.seconds : 0.0; };
-    std::printf("time ratio: %.2fx the tool's .import (aim: at most 2x), %.2fx SQLite's copy into the members "
-                "table; peak memory %.1f MB (aim: under 200 MB)\n",
-                ratio(tool), ratio(floor), figures.maxRssKb / 1024.0);
+    QList<double> seconds;
+    QList<double> rss;
+    Summary summary;
+    for (const Run& run : runs) {
+        seconds << run.seconds;
+        rss << run.maxRssKb / 1024.0;
+        summary.ok = summary.ok && run.ok;
+    }
+    summary.medianSeconds = median(seconds);
+    summary.minSeconds = seconds.isEmpty() ? 0 : *std::min_element(seconds.begin(), seconds.end());
+    summary.medianRssMb = median(rss);
+    summary.maxRssMb = rss.isEmpty() ? 0 : *std::max_element(rss.begin(), rss.end());
+    return summary;
+}
+
+// Runs the contestants in turns, `rounds` times, each round in another order, and
+// prints their figures; the first contestant is ours, compared with each other one.
+void compete(QList<Contestant>& contestants, int rounds, int members, const QString& dbPath)
+{
+    for (int round = 0; round < rounds; ++round) {
+        for (qsizetype turn = 0; turn < contestants.size(); ++turn) {
+            Contestant& contestant = contestants[(turn + round) % contestants.size()];
+            QFile::remove(dbPath);
+            QFile::remove(dbPath + QStringLiteral("-journal"));
+            contestant.runs.append(contestant.run(dbPath));
+        }
+    }
+    std::printf("%-40s %9s %9s %11s %13s %13s\n", "whole process", "median s", "min s", "rows/s", "peak MB med",
+                "peak MB max");
+    QList<Summary> summaries;
+    for (const Contestant& contestant : contestants) {
+        const Summary s = summarize(contestant.runs);
+        summaries << s;
+        std::printf("%-40s %9.3f %9.3f %11.0f %13.1f %13.1f%s\n", contestant.name, s.medianSeconds, s.minSeconds,
+                    s.medianSeconds > 0 ? members / s.medianSeconds : 0.0, s.medianRssMb, s.maxRssMb,
+                    s.ok ? "" : "  (FAILED)");
+    }
+    for (qsizetype i = 1; i < contestants.size(); ++i)
+        std::printf("%s: %.2fx %s (median), %.2fx (minimum)\n", contestants[0].name,
+                    summaries[i].medianSeconds > 0 ? summaries[0].medianSeconds / summaries[i].medianSeconds : 0.0,
+                    contestants[i].name,
+                    summaries[i].minSeconds > 0 ? summaries[0].minSeconds / summaries[i].minSeconds : 0.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // For profiling: `--write-csv file members` writes the file, `--import-child csv
+    // file database` imports it as the benchmark's own process does.
+    if (argc == 4 && std::strcmp(argv[1], "--write-csv") == 0) {
+        writeCsv(QString::fromUtf8(argv[2]), std::atoi(argv[3]));
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--import-child") == 0) {
+        QCoreApplication app(argc, argv);
+        return importInThisProcess(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]),
+                                   QString::fromUtf8(argv[4]));
+    }
+    const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     QCoreApplication app(argc, argv);
+    int rounds = 5;
     QList<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes << std::atoi(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes << std::atoi(argv[i]);
+    }
     if (sizes.isEmpty())
         sizes = {10000, 100000};
+    if (!QFileInfo::exists(kSqlite3)) {
+        std::printf("%s is missing (apt-get install sqlite3): no comparison possible.\n", qPrintable(kSqlite3));
+        return 0;
+    }
     QTemporaryDir dir;
     const QString dbPath = dir.filePath(QStringLiteral("tavrel.sqlite"));
-    const QString toolDbPath = dir.filePath(QStringLiteral("tool.sqlite"));
+    const QString scriptPath = dir.filePath(QStringLiteral("script.sql"));
+    const QByteArray schema = applicationSchema(dir.filePath(QStringLiteral("schema.sqlite")));
+    const auto writeScript = [&](const QByteArray& script) {
+        QFile file(scriptPath);
+        file.open(QIODevice::WriteOnly);
+        file.write(script);
+    };
+    const auto toolContestants = [&](const QString& csvPath) {
+        return QList<Contestant>{
+            {"sqlite3 .import",
+             [=](const QString& db) {
+                 writeScript(toolImportScript(csvPath));
+                 return runProcess({kSqlite3, db}, scriptPath);
+             },
+             {}},
+            {"sqlite3 schema, .import, INSERT SELECT",
+             [=](const QString& db) {
+                 writeScript(toolCopyScript(csvPath, schema));
+                 return runProcess({kSqlite3, db}, scriptPath);
+             },
+             {}},
+        };
+    };
 
-    std::printf("sqlite3 .import: the file into a table of its 25 text columns.\n"
-                "sqlite3 into the members table: the same, then copied into the application's member table\n"
-                "  (its columns, eight indexes, key) in one statement, dates as text: what SQLite itself needs.\n");
+    const auto ourProcess = [&](const char* name, const char* kind, const QString& path) {
+        return Contestant{name,
+                          [=](const QString& db) {
+                              return runProcess({self, QStringLiteral("--import-child"), QLatin1String(kind), path, db});
+                          },
+                          {}};
+    };
+
+    std::printf("%d rounds; contestants take turns in a rotating order.\n", rounds);
+    const QString csvPath = dir.filePath(QStringLiteral("20240131_Musterstadt_all.csv"));
     for (int members : sizes) {
-        const QString csvPath = dir.filePath(QStringLiteral("20240131_Musterstadt_all.csv"));
         writeCsv(csvPath, members);
         std::printf("\n== Master-data file of %d members (%.1f MB) ==\n", members, QFile(csvPath).size() / 1048576.0);
-        compareWithTool("CsvImportService", csvImport(csvPath, dbPath), csvPath, toolDbPath, members);
+        QList<Contestant> contestants{ourProcess("tavrel process (CsvImportService)", "csv", csvPath)};
+        contestants += toolContestants(csvPath);
+        compete(contestants, rounds, members, dbPath);
     }
 
     const int workbookMembers = sizes.last();
     const QString xlsxPath = dir.filePath(QStringLiteral("mitglieder.xlsx"));
-    const QString csvPath = dir.filePath(QStringLiteral("20240131_Musterstadt_all.csv"));
     const pid_t writer = fork(); // the writer's memory stays out of the figures
     if (writer == 0) {
         writeWorkbook(xlsxPath, workbookMembers);
@@ -331,6 +416,8 @@ int main(int argc, char** argv)
     }
     waitpid(writer, nullptr, 0);
     std::printf("\n== Workbook of %d members (%.1f MB) ==\n", workbookMembers, QFile(xlsxPath).size() / 1048576.0);
-    compareWithTool("XlsxImportService", xlsxImport(xlsxPath, dbPath), csvPath, toolDbPath, workbookMembers);
+    QList<Contestant> contestants{ourProcess("tavrel process (XlsxImportService)", "xlsx", xlsxPath)};
+    contestants += toolContestants(csvPath);
+    compete(contestants, rounds, workbookMembers, dbPath);
     return 0;
 }

@@ -1,49 +1,95 @@
-// The member list with 20,000 members of the active mode: time to open the screen
-// (members read, filtered, sorted and shown) and to apply one keystroke of search,
-// each until the list shows the rows that the workers computed.
+// The member list screen on its own, over members imported by the program's own CSV
+// import (every column filled): opening it with the members not yet loaded (read,
+// keyed, filtered, sorted and painted) and with them loaded, one search keystroke and
+// the backspace after it, each until the list has painted its rows; and reading the
+// members alone. At 20,000 and 100,000 members, the sizes interleaved; medians and
+// minimums.
+//
+// Usage: bench_member_list_bench [rounds] [members ...]   (default: 7 20000 100000)
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "member_data.h"
 #include "presentation/member/member_list_screen.h"
-#include "presentation/member/member_list_view.h"
 #include "support/fake_platform.h"
-#include "support/member_fixture.h"
-#include "support/temp_database.h"
+#include "window_probes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace tavrel;
 
 namespace {
 
-const char* const kLast[] = {"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker",
-                             "Schulz", "Hoffmann", "Özdemir", "Koch", "Richter", "Klein", "Wolf"};
-const char* const kFirst[] = {"Anna", "Bernd", "Clara", "David", "Eva", "Frank", "Gül", "Hans", "Ilse", "Jan"};
-const char* const kCompany[] = {"Deutsche Bahn AG", "DB Cargo AG", "DB Regio AG", "Stadtwerke Kassel", "Post AG"};
+const char* const kRows[] = {"open, members not yet loaded", "  of which reading the members",
+                             "open, members loaded", "one search keystroke (m)", "backspace to the empty text"};
 
-double median(std::vector<double> values)
+// One round on the database at `path`: a fresh provider scope, so the members are read anew.
+void measure(const QString& path, std::map<std::string, bench::Series>& series)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+    const auto database = std::make_shared<AppDatabase>(path);
+    database->open();
+    state::ProviderContainer container;
+    container.overrideWithValue(databaseProvider, database);
+    Navigator navigator;
+    navigator.resize(1000, 800);
+    navigator.show();
 
-// Waits until the screen shows rows (not its loading view).
-void untilShown(MemberListScreen* screen)
-{
-    if (!bench::runUntil([screen] { return screen->bodyWidget() == screen->listView() && screen->model()->rowCount() > 0; })) {
-        std::fprintf(stderr, "the member list did not show its rows\n");
-        std::exit(1);
-    }
+    const auto opened = [&](double& ms) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* screen = new MemberListScreen(container);
+        navigator.push(screen);
+        bench::PaintCounter paints;
+        screen->listView()->viewport()->installEventFilter(&paints);
+        bench::untilPainted(screen, paints, 0);
+        ms = timer.nsecsElapsed() / 1e6;
+        screen->listView()->viewport()->removeEventFilter(&paints);
+        return screen;
+    };
+    double coldMs = 0;
+    MemberListScreen* screen = opened(coldMs);
+    series[kRows[0]].add(coldMs);
+
+    bench::PaintCounter paints;
+    screen->listView()->viewport()->installEventFilter(&paints);
+    const auto typed = [&](auto key) {
+        const int before = paints.paints;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(screen->searchField(), key);
+        bench::untilPainted(screen, paints, before);
+        return timer.nsecsElapsed() / 1e6;
+    };
+    series[kRows[3]].add(typed('m'));
+    series[kRows[4]].add(typed(Qt::Key_Backspace));
+    screen->listView()->viewport()->removeEventFilter(&paints);
+
+    navigator.pop();
+    QCoreApplication::processEvents();
+    double warmMs = 0;
+    opened(warmMs);
+    series[kRows[2]].add(warmMs);
+
+    state::ProviderContainer fresh;
+    fresh.overrideWithValue(databaseProvider, database);
+    QElapsedTimer timer;
+    timer.start();
+    bench::runUntil([&] { return !fresh.read(allMembersProvider).isLoading(); });
+    series[kRows[1]].add(timer.nsecsElapsed() / 1e6);
 }
 
 } // namespace
@@ -53,63 +99,23 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    tavrel::testing::FakePlatform fakes;
-    tavrel::testing::TempDatabase db;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    const std::vector<int> sizes = bench::groupSizes(argc, argv, 2);
+    testing::FakePlatform fakes;
+    const std::vector<bench::ImportedGroup> groups = bench::importGroups(sizes);
 
-    const int count = 20000;
-    QList<MemberChanges> rows;
-    for (int i = 0; i < count; ++i) {
-        auto row = tavrel::testing::memberRow(QString::number(100000 + i), QString::fromUtf8(kLast[i % 15]),
-                                              QString::fromUtf8(kFirst[(i / 15) % 10]) + QString::number(i % 97));
-        row.company1 = QString::fromUtf8(kCompany[i % 5]);
-        row.activity = QStringLiteral("Lokführer");
-        row.workLocation = QStringLiteral("Halle %1").arg(i % 12);
-        row.contributionGroup = i % 9 == 0 ? QStringLiteral("Rentner") : QStringLiteral("Vollzahler");
-        rows.append(row);
+    std::map<int, std::map<std::string, bench::Series>> series;
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            measure(groups[i].database, series[sizes[i]]);
+
+    std::printf("member list screen, %d rounds per size, interleaved (ms, median / min)\n", rounds);
+    for (const char* row : kRows) {
+        std::printf("%-34s", row);
+        for (int members : sizes)
+            std::printf(" | %6d: %8.1f / %8.1f", members, series[members][row].median(),
+                        series[members][row].minimum());
+        std::printf("\n");
     }
-    db->insertAll(db->members, rows);
-
-    std::vector<double> opens;
-    std::vector<double> warmOpens;
-    std::vector<double> reads;
-    std::vector<double> keystrokes;
-    for (int run = 0; run < 7; ++run) {
-        state::ProviderContainer container;
-        container.overrideWithValue(databaseProvider, db.database());
-        Navigator navigator;
-        navigator.resize(1000, 800);
-        navigator.show();
-        QElapsedTimer timer;
-        timer.start();
-        auto* screen = new MemberListScreen(container);
-        navigator.push(screen);
-        untilShown(screen);
-        opens.push_back(timer.nsecsElapsed() / 1e6);
-
-        timer.restart();
-        QTest::keyClick(screen->searchField(), Qt::Key_M);
-        untilShown(screen);
-        keystrokes.push_back(timer.nsecsElapsed() / 1e6);
-
-        // Opened again in the same run: the members are already loaded.
-        navigator.pop();
-        QCoreApplication::processEvents();
-        timer.restart();
-        auto* again = new MemberListScreen(container);
-        navigator.push(again);
-        untilShown(again);
-        warmOpens.push_back(timer.nsecsElapsed() / 1e6);
-
-        state::ProviderContainer fresh;
-        fresh.overrideWithValue(databaseProvider, db.database());
-        timer.restart();
-        bench::runUntil([&] { return !fresh.read(allMembersProvider).isLoading(); });
-        reads.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::printf("member list, %d members (medians of %zu runs):\n"
-                "  open with the members not yet loaded: %.1f ms (of which reading them: %.1f ms)\n"
-                "  open with the members loaded:         %.1f ms\n"
-                "  one search keystroke:                 %.1f ms\n",
-                count, opens.size(), median(opens), median(reads), median(warmOpens), median(keystrokes));
     return 0;
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace tavrel;
 using namespace tavrel::testing;
 
@@ -38,6 +40,28 @@ TEST_F(Counts, MembersWithANameOnly)
                         memberRow(QStringLiteral("Wb"), lf)});
     EXPECT_EQ(service.memberCount(DataMode::localGroup), 2);
     EXPECT_EQ(service.memberCount(DataMode::electionUnit), 1);
+}
+
+// SQLite counts; a name is blank when QString::trimmed (as the member list judges it)
+// leaves nothing, also for the white space beyond ASCII.
+TEST_F(Counts, BlankNamesAsTheMemberListJudgesThem)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"\u00a0", "\u3000"}, {"\u2003\t", "\n\r"}, {"\u0085", "\u2028\u202f"}, // blank
+        {"\u200b", " "}, {" ", "\u00d6"}, {"\u00a0Eva\u00a0", ""},               // a name
+    };
+    QList<MemberChanges> rows;
+    int named = 0;
+    for (const auto& [first, last] : names) {
+        MemberChanges row = memberRow(QString::number(rows.size()));
+        row.firstName = QString::fromUtf8(first);
+        row.lastName = QString::fromUtf8(last);
+        named += !QString::fromUtf8(first).trimmed().isEmpty() || !QString::fromUtf8(last).trimmed().isEmpty();
+        rows << row;
+    }
+    insertMembers(*db, rows);
+    ASSERT_EQ(named, 3);
+    EXPECT_EQ(service.memberCount(DataMode::localGroup), named);
 }
 
 struct OutdatedCase {

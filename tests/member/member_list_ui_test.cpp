@@ -11,6 +11,8 @@
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "domain/services/column_mapping_service.h"
+#include "domain/services/csv_import_service.h"
 #include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
@@ -29,6 +31,10 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace tavrel;
 using tavrel::testing::memberRow;
@@ -71,8 +77,8 @@ protected:
     static QStringList shown(MemberListScreen* screen)
     {
         QStringList names;
-        for (const MemberData& m : screen->model()->members())
-            names << m.lastName;
+        for (int row = 0; row < screen->model()->rowCount(); ++row)
+            names << screen->model()->member(row).lastName;
         return names;
     }
 
@@ -198,6 +204,52 @@ TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
 }
 
+// An import replaces the members in one transaction while the list reads them again
+// and again on its worker: each list shown holds the members before the import or
+// those after it, never some of each.
+TEST_F(MemberListUi, ALoadDuringAnImportShowsTheMembersBeforeOrAfterIt)
+{
+    MemberListScreen* screen = open();
+    const QStringList before = shown(screen);
+    QStringList lines{QStringLiteral("Nr;Name;Vorname")};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("n%1;Neu%1;Vera").arg(i);
+    const QByteArray file = lines.join(QLatin1Char('\n')).toUtf8();
+    const ColumnMapping mapping{{QStringLiteral("memberId"), QStringLiteral("Nr")},
+                                {QStringLiteral("lastName"), QStringLiteral("Name")},
+                                {QStringLiteral("firstName"), QStringLiteral("Vorname")}};
+
+    QList<QStringList> lists;
+    QObject::connect(screen->model(), &QAbstractItemModel::modelReset, screen, [&] {
+        if (screen->model()->rowCount() > 0)
+            lists << shown(screen);
+    });
+    std::atomic<bool> done = false;
+    ImportResult result;
+    std::thread importing([&] {
+        result = CsvImportService(db.database())
+                     .importStammdatenWithMapping(file, QStringLiteral("neu.csv"), mapping,
+                                                  QDateTime::currentDateTime(), QStringLiteral("Neustadt"));
+        done = true;
+    });
+    while (!done) {
+        screen->refresh();
+        QTest::qWait(1);
+    }
+    importing.join();
+    ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+    settle();
+    ASSERT_EQ(shown(screen).size(), 3000);
+    for (const QStringList& list : std::as_const(lists)) {
+        if (list != before) {
+            EXPECT_EQ(list.size(), 3000);
+            EXPECT_TRUE(std::all_of(list.cbegin(), list.cend(), [](const QString& name) {
+                return name.startsWith(QStringLiteral("Neu"));
+            }));
+        }
+    }
+}
+
 TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
 {
     MemberListScreen* screen = open();
@@ -262,17 +314,17 @@ TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
 TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
 {
     MemberListScreen* screen = open();
-    const QList<MemberData> rows = screen->model()->members();
-    ASSERT_EQ(rows[1].lastName, QStringLiteral("Berg"));
+    ASSERT_EQ(shown(screen).value(1), QStringLiteral("Berg"));
+    const MemberData& berg = screen->model()->member(1);
     // Berg has only a landline and an office address: call and e-mail, no message.
-    const auto buttons = memberRowButtons(rows[1], false, QColor(Qt::green));
+    const auto buttons = memberRowButtons(berg, false, QColor(Qt::green));
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0].tooltip, QStringLiteral("Anrufen"));
     EXPECT_EQ(buttons[1].tooltip, QStringLiteral("E-Mail"));
 
     // A real click on the e-mail button of the second row.
     const QRect rowRect = screen->listView()->visualRect(screen->model()->index(1));
-    const auto rects = screen->rowDelegate()->buttonRects(rows[1], rowRect);
+    const auto rects = screen->rowDelegate()->buttonRects(berg, rowRect);
     QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rects[1].second.center());
     screen->runRowAction(1, MemberRowAction::call);
     screen->runRowAction(2, MemberRowAction::message); // once the settings are read

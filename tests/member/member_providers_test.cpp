@@ -4,6 +4,7 @@
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
+#include "presentation/communication/providers/communication_providers.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
@@ -35,6 +36,16 @@ protected:
         return tavrel::testing::valueOf(container, provider);
     }
     QList<MemberData> all() { return valueOf(allMembersProvider); }
+    // The last names the member list finds for a search text, in the load's order.
+    QStringList found(const QString& text)
+    {
+        const KeyedMembersPtr members = valueOf(keyedAllMembersProvider);
+        QStringList names;
+        for (int row : members->allRows())
+            if (matchesMemberSearch(*members, row, text.toLower()))
+                names << members->member(row).lastName;
+        return names;
+    }
     template <typename P>
     auto arrived(const P& provider)
     {
@@ -78,14 +89,14 @@ TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowTheMembersTableAndMode)
     lfMarked.sbv = QStringLiteral("1");
     db->insert(db->members, lfMarked);
 
-    EXPECT_EQ(valueOf(filteredMembersProvider(QStringLiteral("BAHN"))).size(), 1);
-    EXPECT_EQ(valueOf(filteredMembersProvider(QString())).size(), 2);
+    EXPECT_EQ(found(QStringLiteral("BAHN")), QStringList{QStringLiteral("Müller")});
+    EXPECT_EQ(valueOf(keyedAllMembersProvider)->size(), 2);
     EXPECT_EQ(valueOf(sbvCountProvider), 0);
 
     db->updateMemberSbv(QStringLiteral("2"), DataMode::localGroup, QStringLiteral("1"));
     EXPECT_EQ(container.read(sbvCountProvider).value(), 0) << "the news of the commit is still on its way";
     EXPECT_EQ(valueOf(sbvCountProvider), 1) << "and when it arrives, the count follows without anyone's list";
-    EXPECT_EQ(valueOf(filteredMembersProvider(QString())).size(), 2);
+    EXPECT_EQ(valueOf(keyedAllMembersProvider)->size(), 2);
 
     ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     EXPECT_EQ(container.read(activeViewProvider), DataMode::electionUnit);
@@ -109,6 +120,6 @@ TEST_F(MemberProvidersTest, FailingSelectIsPassedOnToEveryListProvider)
     db->close();
     const auto value = arrived(allMembersProvider);
     ASSERT_TRUE(value.hasError());
-    EXPECT_TRUE(arrived(filteredMembersProvider(QStringLiteral("x"))).hasError());
+    EXPECT_TRUE(arrived(keyedAllMembersProvider).hasError());
     EXPECT_EQ(arrived(sbvCountProvider).error(), value.error());
 }

@@ -9,6 +9,7 @@
 #include "domain/services/visible_fields.h"
 #include "domain/services/youth_service.h"
 #include "presentation/common/member_sort_bar.h"
+#include "presentation/communication/member_filter.h"
 #include "presentation/member/member_list_filter.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace tavrel;
 using tavrel::testing::localDate;
@@ -269,8 +273,11 @@ TEST_P(MemberSearch, QueryIsAPartOfNameOrWorkFields)
     MemberData m = member(QStringLiteral("Müller"), QStringLiteral("Anna"));
     m.company1 = QStringLiteral("Deutsche Bahn AG");
     m.activity = QStringLiteral("Lokführerin");
-    EXPECT_EQ(memberMatchesQuery(m, QString::fromUtf8(GetParam().query).toLower()), GetParam().found)
-        << GetParam().query;
+    const QString query = QString::fromUtf8(GetParam().query).toLower();
+    EXPECT_EQ(memberMatchesQuery(m, query), GetParam().found) << GetParam().query;
+    // The member list compares the texts it keeps per load: the same answer.
+    const KeyedMembers keyed({m});
+    EXPECT_EQ(matchesMemberSearch(keyed, 0, query), GetParam().found) << GetParam().query;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, MemberSearch,
@@ -278,11 +285,34 @@ INSTANTIATE_TEST_SUITE_P(Rules, MemberSearch,
                                            SearchCase{"müller, anna", false}, SearchCase{" ", true},
                                            SearchCase{"BAHN", true}, SearchCase{"führer", true},
                                            SearchCase{"bahn ", true}, SearchCase{"ag ", false},
-                                           SearchCase{"post", false}));
+                                           SearchCase{"post", false}, SearchCase{"ag\x1f", false},
+                                           SearchCase{"deutsche bahn ag", true}, SearchCase{"aglok", false}));
+
+// Letters whose lower case is longer (İ) or differs by case only: the texts the
+// member list keeps per load answer as the rule on the member does, for every member
+// of the load.
+TEST(MemberSearch, KeptTextsAnswerAsTheRuleForEveryLetter)
+{
+    MemberData first = member(QString::fromUtf8("ÇELİK"), QString::fromUtf8("ΣΟΦΙΑ"));
+    first.company1 = QString::fromUtf8("GROẞHANDEL İSTANBUL");
+    first.workLocation = QString::fromUtf8("Straße\u00a0Nord");
+    first.activity = QString();
+    MemberData second = member(QString::fromUtf8("İİİ"), QStringLiteral("Nord"));
+    second.activity = QStringLiteral("Lokführer");
+    MemberData third = member(QStringLiteral("Bahn"), QStringLiteral("Ida"));
+    third.company1 = QStringLiteral("DB");
+    const KeyedMembers keyed({first, second, third});
+    for (const char* typed : {"i̇", "i", "çeli", "σοφια", "σοφ", "ß", "groß", "ss", "straße\u00a0n", "i̇stanbul",
+                              "istanbul", "α ç", "nord", "x", "lok", "i̇i̇i̇", "ida bahn", "bahn\x1f", "db", "r"}) {
+        const QString query = QString::fromUtf8(typed).toLower();
+        for (int row = 0; row < keyed.size(); ++row)
+            EXPECT_EQ(matchesMemberSearch(keyed, row, query), memberMatchesQuery(keyed.member(row), query))
+                << typed << " / " << row;
+    }
+}
 
 TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
 {
-    const QDateTime now = localDate(2026, 12, 14);
     MemberData young = member(QStringLiteral("Jung"), QStringLiteral("J"));
     young.birthDate = localDate(2005, 1, 1);
     young.gender = QStringLiteral("divers");
@@ -291,29 +321,136 @@ TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
     senior.contributionGroup = QStringLiteral("Rentner");
     senior.gender = QStringLiteral("weiblich");
     senior.company1 = QStringLiteral("Bahn");
-    const QList<MemberData> rows{young, senior};
+    const KeyedMembers rows({young, senior});
+    const auto scoped = [&rows](const MemberListFilter& filter, DataMode mode, bool sbvOnly = false) {
+        const QDateTime now = localDate(2026, 12, 14);
+        return names(rows.membersAt(scopedRows(rows, sbvOnly, filter, mode, now)));
+    };
 
     MemberListFilter filter;
-    EXPECT_EQ(scopedMembers(rows, false, filter, DataMode::localGroup, now).size(), 2);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup).size(), 2);
     filter.category = MemberListCategory::jugend;
-    EXPECT_EQ(names(scopedMembers(rows, false, filter, DataMode::localGroup, now)), QStringList{QStringLiteral("Jung,J")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Jung,J")});
     filter.category = MemberListCategory::senioren;
-    EXPECT_EQ(scopedMembers(rows, false, filter, DataMode::localGroup, now).size(), 1);
-    EXPECT_EQ(scopedMembers(rows, false, filter, DataMode::electionUnit, now).size(), 2);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Alt,A")});
+    EXPECT_EQ(scoped(filter, DataMode::electionUnit).size(), 2);
     filter.category = MemberListCategory::frauenvertretung;
-    EXPECT_EQ(scopedMembers(rows, false, filter, DataMode::localGroup, now).size(), 1);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Alt,A")});
     filter.includeDivers = true;
-    EXPECT_EQ(scopedMembers(rows, false, filter, DataMode::localGroup, now).size(), 2);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup).size(), 2);
 
     filter.reset();
     filter.company = {QStringLiteral("Bahn")};
-    EXPECT_EQ(names(scopedMembers(rows, false, filter, DataMode::localGroup, now)), QStringList{QStringLiteral("Alt,A")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Alt,A")});
     EXPECT_TRUE(filter.isActive());
     // The SBV list ignores every filter but the mark.
-    EXPECT_EQ(names(scopedMembers(rows, true, filter, DataMode::localGroup, now)), QStringList{QStringLiteral("Jung,J")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup, true), QStringList{QStringLiteral("Jung,J")});
 
     EXPECT_EQ(distinctFieldValues({young, senior, senior}, &MemberData::gender),
               (QStringList{QStringLiteral("divers"), QStringLiteral("weiblich")}));
+}
+
+namespace {
+
+// A load with names that sort alike (case, umlauts, ß), equal names in a different
+// load order, and members without OG name or work fields.
+KeyedMembers sampleLoad()
+{
+    QList<MemberData> list;
+    const char* const rows[][4] = {
+        // last, first, OG, company
+        {"Müller", "Anna", "Nord", "Deutsche Bahn AG"}, {"müller", "anna", "nord", "DB Cargo"},
+        {"Muller", "Zoe", nullptr, "Post"},            {"Straße", "Berta", "Süd", nullptr},
+        {"Strasse", "Anton", "Süd", "Bahnhof Köln"},   {"Öztürk", "Ömer", "Ost", "Stadtwerke"},
+        {"Zander", "Eva", nullptr, nullptr},           {"Müller", "Anna", "Nord", "Müllerei GmbH"},
+        {"Bäcker", "Jörg", "Öst", "BÄCKEREI"},         {"ÄRMEL", "Ida", "ost", "Bahn"},
+    };
+    int id = 1;
+    for (const auto& row : rows) {
+        MemberData m = member(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), QString::number(id++));
+        m.ogName = opt(row[2]);
+        m.company1 = opt(row[3]);
+        m.activity = id % 2 ? QStringLiteral("Lokführerin") : QStringLiteral("Zugbegleiter");
+        list << m;
+    }
+    return KeyedMembers(list);
+}
+
+} // namespace
+
+TEST(MemberListRows, SortByPlacesGivesTheOrderOfSortingTheMembers)
+{
+    const KeyedMembers load = sampleLoad();
+    const MemberRows some{9, 7, 5, 3, 1, 0, 2, 4};
+    for (const MemberSortField field : {MemberSortField::name, MemberSortField::ogName}) {
+        for (const MemberSortOrder order : {MemberSortOrder::asc, MemberSortOrder::desc}) {
+            for (const MemberRows& rows : {load.allRows(), some}) {
+                const QList<MemberData> members = load.membersAt(rows);
+                QStringList ids;
+                for (const MemberData& m : MemberSortBar::sortMembers(members, field, order))
+                    ids << m.memberId;
+                QStringList byPlaces;
+                for (const MemberData& m : load.membersAt(sortRows(load, rows, {field, order})))
+                    byPlaces << m.memberId;
+                EXPECT_EQ(byPlaces, ids) << int(field) << int(order) << rows.size();
+            }
+        }
+    }
+}
+
+namespace {
+
+// Texts typed one after the other, as a user types, deletes and types again.
+struct TypingCase {
+    const char* name;
+    std::vector<const char*> texts;
+};
+
+} // namespace
+
+class KeptSearches : public ::testing::TestWithParam<TypingCase> {};
+
+// Every text gives the rows a fresh search of it gives, in the order of the rows;
+// going back to a text already searched compares no row.
+TEST_P(KeptSearches, GiveTheRowsOfAFreshSearch)
+{
+    const auto load = std::make_shared<const KeyedMembers>(sampleLoad());
+    const MemberRows shownOrder = sortRows(*load, load->allRows(), {MemberSortField::name, MemberSortOrder::desc});
+    MemberSearchResults typing(load, shownOrder);
+    QStringList seen;
+    for (const char* typed : GetParam().texts) {
+        const QString text = QString::fromUtf8(typed);
+        const qint64 comparedBefore = typing.rowsCompared();
+        const MemberRows rows = typing.search(text);
+        MemberSearchResults fresh(load, shownOrder);
+        EXPECT_EQ(rows, fresh.search(text)) << typed;
+        if (seen.contains(text.toLower()) || text.isEmpty()) {
+            EXPECT_EQ(typing.rowsCompared(), comparedBefore) << typed << " was searched again";
+        }
+        seen << text.toLower();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typing, KeptSearches,
+    ::testing::Values(TypingCase{"narrowThenBack", {"m", "mü", "mül", "mü", "m", ""}},
+                      TypingCase{"caseChanges", {"M", "MÜ", "mü", "Mü", "MÜLLER", "Mül"}},
+                      TypingCase{"umlautAndBaseLetterDiffer", {"mu", "mul", "mu", "mü", "mül", "m"}},
+                      TypingCase{"sharpS", {"stra", "straß", "strass", "stra", "straße"}},
+                      TypingCase{"acrossNameAndFields", {"anna", "anna m", "anna mü", "bahn", "bahn a", "bahn"}},
+                      TypingCase{"noResultThenBack", {"ö", "öx", "öxy", "öx", "ö", "ö"}},
+                      TypingCase{"blankAndTrailingBlank", {" ", "bahn ", "bahn", "ag ", "ag"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeptSearches, ALongerTextSearchesOnlyTheResultOfItsStart)
+{
+    const auto load = std::make_shared<const KeyedMembers>(sampleLoad());
+    MemberSearchResults typing(load, load->allRows());
+    const MemberRows m = typing.search(QStringLiteral("m"));
+    ASSERT_LT(m.size(), load->size());
+    const qint64 before = typing.rowsCompared();
+    typing.search(QStringLiteral("mü"));
+    EXPECT_EQ(typing.rowsCompared() - before, m.size());
 }
 
 TEST(TemplateService, FillsMemberFieldsAndTheSignatureInOnePass)

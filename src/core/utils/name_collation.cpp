@@ -1,34 +1,44 @@
 #include "core/utils/name_collation.h"
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
 
-// Letters that carry their mark in the letter itself, so that taking the marks off
-// does not reach them.
-QString unmarkedLetter(QChar letter)
+// Appends a letter as it sorts: letters that carry their mark in the letter itself,
+// which taking the marks off does not reach, by their base letters.
+void appendUnmarked(QString& key, QChar letter)
 {
     switch (letter.unicode()) {
     case 0x00DF: // ß
     case 0x1E9E: // ẞ
-        return QStringLiteral("ss");
+        key += QLatin1String("ss");
+        break;
     case 0x00E6: // æ
-        return QStringLiteral("ae");
+        key += QLatin1String("ae");
+        break;
     case 0x0153: // œ
-        return QStringLiteral("oe");
+        key += QLatin1String("oe");
+        break;
     case 0x00F8: // ø
-        return QStringLiteral("o");
+        key += QLatin1Char('o');
+        break;
     case 0x0142: // ł
-        return QStringLiteral("l");
+        key += QLatin1Char('l');
+        break;
     case 0x0111: // đ
     case 0x00F0: // ð
-        return QStringLiteral("d");
+        key += QLatin1Char('d');
+        break;
     case 0x0131: // ı
-        return QStringLiteral("i");
+        key += QLatin1Char('i');
+        break;
     case 0x00FE: // þ
-        return QStringLiteral("th");
+        key += QLatin1String("th");
+        break;
     default:
-        return QString(letter);
+        key += letter;
     }
 }
 
@@ -37,14 +47,17 @@ QString unmarkedLetter(QChar letter)
 QString nameSortKey(const QString& name)
 {
     // Lower case first (Ø becomes ø), then letters and their marks apart, so that the
-    // marks can be left out.
-    const QString parts = name.toLower().normalized(QString::NormalizationForm_KD);
+    // marks can be left out. Most names are plain ASCII, which has neither.
+    QString lower = name.toLower();
+    if (std::all_of(lower.cbegin(), lower.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return lower;
+    const QString parts = lower.normalized(QString::NormalizationForm_KD);
     QString key;
     key.reserve(parts.size());
     for (const QChar c : parts) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
-        key += unmarkedLetter(c);
+        appendUnmarked(key, c);
     }
     return key;
 }

@@ -412,6 +412,35 @@ void Connection::Statement::reset()
     m_changesBefore = sqlite3_total_changes64(m_connection->m_db);
 }
 
+void Connection::Statement::bindText(int index, QByteArrayView utf8)
+{
+    // A null pointer would bind NULL; an empty text stays a text.
+    const char* data = utf8.data() ? utf8.data() : "";
+    const int rc = sqlite3_bind_text(m_statement, index, data, int(utf8.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        m_connection->fail(rc, m_sql);
+}
+
+void Connection::Statement::bindInteger(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_statement, index, value);
+    if (rc != SQLITE_OK)
+        m_connection->fail(rc, m_sql);
+}
+
+void Connection::Statement::bindNull(int index)
+{
+    const int rc = sqlite3_bind_null(m_statement, index);
+    if (rc != SQLITE_OK)
+        m_connection->fail(rc, m_sql);
+}
+
+void Connection::Statement::runAgain()
+{
+    run();
+    sqlite3_reset(m_statement);
+}
+
 int Connection::Statement::columnCount() const
 {
     return sqlite3_column_count(m_statement);

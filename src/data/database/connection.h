@@ -17,6 +17,7 @@
 
 #include "data/database/sql_value.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -68,6 +69,16 @@ public:
         void run();
         // Makes the statement ready to be bound and run again.
         void reset();
+
+        // For a statement run once per row of a large write, values bound one by one
+        // straight from the caller's data (index from 1). UTF-8 text is not copied: it
+        // must stay unchanged until the statement has run.
+        void bindText(int index, QByteArrayView utf8);
+        void bindInteger(int index, qint64 value);
+        void bindNull(int index);
+        // Runs the statement to its end and makes it ready for the next values. What it
+        // wrote counts for the table revisions when the statement is released.
+        void runAgain();
 
         int columnCount() const;
         QString columnName(int index) const;

@@ -20,6 +20,8 @@ public:
 
     int code() const { return m_code; }
     int extendedCode() const { return m_extendedCode; }
+    // A row refused because a unique key already has its values.
+    bool isUniqueViolation() const;
     // The statement that failed; empty when the failure was not tied to one.
     const QString& sql() const { return m_sql; }
 

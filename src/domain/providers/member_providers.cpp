@@ -26,7 +26,7 @@ const state::AsyncProvider<QList<MemberData>> allMembersProvider(
             });
             // The query's byte order puts Öztürk after Zander; lists show last names in
             // German order, and equal ones keep the query's order.
-            return sortedByNames(rows, [](const MemberData& row) { return QStringList{row.lastName}; });
+            return sortedByNames(std::move(rows), [](const MemberData& row) { return QStringList{row.lastName}; });
         };
     });
 
@@ -42,21 +42,6 @@ bool memberMatchesQuery(const MemberData& member, const QString& q)
     }
     return false;
 }
-
-const state::AsyncProviderFamily<QString, QList<MemberData>> filteredMembersProvider(
-    "filteredMembersProvider", [](state::Ref& ref, const QString& query) {
-        const QList<MemberData> all = ref.watchValue(allMembersProvider);
-        return [all, query] {
-            if (query.isEmpty())
-                return all;
-            const QString q = query.toLower();
-            QList<MemberData> matching;
-            for (const MemberData& member : all)
-                if (memberMatchesQuery(member, q))
-                    matching.append(member);
-            return matching;
-        };
-    });
 
 const state::AsyncProvider<QList<MemberData>> sbvMembersProvider(
     "sbvMembersProvider", [](state::Ref& ref) {

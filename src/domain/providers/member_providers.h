@@ -14,15 +14,13 @@ namespace tavrel {
 // SQLite orders texts; rows whose first and last name are both blank are left out.
 // Read again after every commit that changed the members table.
 extern const state::AsyncProvider<QList<MemberData>> allMembersProvider;
-// The same list narrowed by a search text (untrimmed; empty keeps everyone).
-extern const state::AsyncProviderFamily<QString, QList<MemberData>> filteredMembersProvider;
 // The members marked as SBV (mark exactly "1").
 extern const state::AsyncProvider<QList<MemberData>> sbvMembersProvider;
 extern const state::AsyncProvider<int> sbvCountProvider;
 
-// The search rule of the member lists: the lower-cased query is part of the joined
-// name or of company, establishment, election unit, place of work, contribution group
-// or occupation.
+// The search rule of the member list (which compares its keyed form,
+// matchesMemberSearch): the lower-cased query is part of the joined name or of company,
+// establishment, election unit, place of work, contribution group or occupation.
 bool memberMatchesQuery(const MemberData& member, const QString& lowerQuery);
 
 } // namespace tavrel

@@ -11,56 +11,62 @@ namespace {
 
 const QString kEmptyFile = QStringLiteral("CSV-Datei ist leer");
 
-QStringList trimmedCells(const QStringList& row)
-{
-    QStringList trimmed;
-    trimmed.reserve(row.size());
-    for (const QString& cell : row)
-        trimmed.append(cell.trimmed());
-    return trimmed;
-}
-
-// A decoded file read row by row: its trimmed header row, then its data rows (rows
-// with some non-blank cell; blank lines are neither imported nor counted).
+// A file read row by row straight from its bytes: its trimmed header row, then its
+// data rows (rows with some non-blank cell; blank lines are neither imported nor
+// counted).
 class CsvDataFile {
 public:
-    explicit CsvDataFile(const QByteArray& bytes) : m_text(decodeCsvBytes(bytes)), m_reader(m_text) {}
+    explicit CsvDataFile(const QByteArray& bytes) : m_text(bytes), m_reader(m_text.bytes()) {}
     CsvDataFile(const CsvDataFile&) = delete;
     CsvDataFile& operator=(const CsvDataFile&) = delete;
 
     // False when the file has no row at all.
     bool readHeader()
     {
-        QStringList row;
-        if (!m_reader.next(row))
+        if (!m_reader.next(m_row))
             return false;
-        m_headers = trimmedCells(row);
+        for (qsizetype column = 0; column < m_row.size(); ++column)
+            m_headers.append(csvText(m_row.cell(column)).trimmed());
         return true;
     }
     const QStringList& headers() const { return m_headers; }
 
-    // Calls `onRow(values, rowNumber, fraction)` for each data row, with the values of
-    // the mapper's slots.
+    // Calls `onRow(values, rowNumber, fraction)` for each data row, with the UTF-8
+    // values of the mapper's slots; they stay valid until the next row.
     template <typename OnRow>
     void forEachDataRow(const ImportRowMapper& mapper, OnRow&& onRow)
     {
         const std::vector<int>& columns = mapper.columns();
-        ImportRowValues values(columns.size());
-        QStringList row;
-        while (m_reader.next(row)) {
-            if (!isCsvDataRow(row))
+        CsvCellBytes cells(columns.size());
+        ImportRowBytes values(columns.size());
+        while (m_reader.next(m_row)) {
+            bool anyValue = false;
+            for (size_t slot = 0; slot < columns.size(); ++slot) {
+                values[slot] = cells.value(m_row, columns[slot], slot);
+                anyValue = anyValue || values[slot].has_value();
+            }
+            if (!anyValue && !cells.isDataRow(m_row))
                 continue;
-            for (size_t slot = 0; slot < columns.size(); ++slot)
-                values[slot] = csvCellValue(row, columns[slot]);
             onRow(values, qint64(m_reader.rowNumber()), m_reader.fraction());
         }
     }
 
 private:
-    QString m_text;
-    CsvReader m_reader;
+    CsvUtf8Text m_text;
+    CsvByteReader m_reader;
+    CsvByteRow m_row;
     QStringList m_headers;
 };
+
+// The values of a byte row as texts, for the rules that take change sets.
+ImportRowValues textValues(const ImportRowBytes& values)
+{
+    ImportRowValues texts(values.size());
+    for (size_t slot = 0; slot < values.size(); ++slot)
+        if (values[slot])
+            texts[slot] = csvText(*values[slot]);
+    return texts;
+}
 
 } // namespace
 
@@ -123,13 +129,16 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
         replacement.begin();
+        MemberRowWriter writer(db, mapper, DataMode::localGroup, recordId);
+        const size_t memberIdSlot = size_t(mapper.memberIdSlot());
         qint64 rows = 0;
-        file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64 rowNumber, double fraction) {
-            if (!mapper.hasMemberId(values)) {
+        file.forEachDataRow(mapper, [&](const ImportRowBytes& values, qint64 rowNumber, double fraction) {
+            if (!values[memberIdSlot]) {
                 skipped.add(rowNumber);
                 return;
             }
-            replacement.add(mapper.member(values, DataMode::localGroup, recordId, importedAt.next()), rowNumber);
+            replacement.admit();
+            writer.write(values, importedAt.next(), rowNumber);
             reporter.report(++rows, fraction);
         });
         // Undoes the deletion: a file without members must not empty the list.
@@ -176,7 +185,8 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
                 db.insertAll(db.movements, pending);
             pending.clear();
         };
-        file.forEachDataRow(mapper, [&](const ImportRowValues& values, qint64 rowNumber, double fraction) {
+        file.forEachDataRow(mapper, [&](const ImportRowBytes& bytes, qint64 rowNumber, double fraction) {
+            const ImportRowValues values = textValues(bytes);
             if (!mapper.hasMemberId(values)) {
                 skipped.add(rowNumber);
                 return;

@@ -34,18 +34,21 @@ DashboardService::DashboardService(std::shared_ptr<AppDatabase> database, const 
 
 int DashboardService::memberCount(DataMode dataMode) const
 {
-    // Only the two name columns are read; blankness is judged as the member list does.
-    const QList<db::SqlRow> names = database().customSelect(
-        QStringLiteral("SELECT first_name, last_name FROM members "
-                       "WHERE is_active = 1 AND is_in_exit_process = 0 AND data_mode = ?"),
-        {dataMode.storedText()});
-    int count = 0;
-    for (const db::SqlRow& row : names) {
-        if (!db::Codec<QString>::decode(row.at(0)).trimmed().isEmpty()
-            || !db::Codec<QString>::decode(row.at(1)).trimmed().isEmpty())
-            ++count;
-    }
-    return count;
+    // Counted by SQLite; a name is blank as QString::trimmed judges it, so its set of
+    // white-space characters is what SQLite trims.
+    static const QString whiteSpace = [] {
+        QString chars;
+        for (char16_t c = 1; c != 0; ++c)
+            if (QChar(c).isSpace())
+                chars += QChar(c);
+        return chars;
+    }();
+    const QList<db::SqlRow> rows = database().customSelect(
+        QStringLiteral("SELECT count(*) FROM members "
+                       "WHERE is_active = 1 AND is_in_exit_process = 0 AND data_mode = ?1 "
+                       "AND (trim(first_name, ?2) <> '' OR trim(last_name, ?2) <> '')"),
+        {dataMode.storedText(), whiteSpace});
+    return rows.isEmpty() ? 0 : asCount(db::Codec<qint64>::decode(rows.first().at(0)));
 }
 
 int DashboardService::boardMembersCount(DataMode dataMode) const

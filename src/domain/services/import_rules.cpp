@@ -27,15 +27,14 @@ std::optional<int> digitsValue(QStringView text)
     return value;
 }
 
-std::optional<QDateTime> midnightOf(const std::optional<int>& year, const std::optional<int>& month,
-                                    const std::optional<int>& day)
+ImportDate dayOf(const std::optional<int>& year, const std::optional<int>& month, const std::optional<int>& day)
 {
     if (!year || !month || !day)
-        return std::nullopt;
+        return {};
     const QDate date = rolledDate(*year, *month, *day);
     if (!date.isValid())
-        return std::nullopt;
-    return date.startOfDay();
+        return {};
+    return date;
 }
 
 // The year of a day.month.year date whose year may have two digits: a two-digit year
@@ -54,8 +53,8 @@ std::optional<int> yearOf(QStringView digits, const std::optional<int>& month, c
 // Day, month and year as eight digits, the form of a day-first date written as a
 // number. A number loses its leading zero, so seven digits are a day from 1 to 9.
 // Nothing when the rule does not apply (the caller tries its other rules); a date or
-// no date (`std::optional` holding nothing) when it does.
-std::optional<std::optional<QDateTime>> dayFirstDigits(QStringView text)
+// no date when it does.
+std::optional<ImportDate> dayFirstDigits(QStringView text)
 {
     const bool sevenDigits = text.size() == 7 && digitsValue(text).has_value();
     if (sevenDigits) {
@@ -64,13 +63,14 @@ std::optional<std::optional<QDateTime>> dayFirstDigits(QStringView text)
     }
     if (text.size() != 8 || text.contains(QLatin1Char('.')) || text.contains(QLatin1Char('/')))
         return std::nullopt;
-    return midnightOf(digitsValue(text.mid(4, 4)), digitsValue(text.mid(2, 2)), digitsValue(text.mid(0, 2)));
+    return dayOf(digitsValue(text.mid(4, 4)), digitsValue(text.mid(2, 2)), digitsValue(text.mid(0, 2)));
 }
 
 // An ISO 8601 date, optionally with a time of day and a zone:
 // 1980-05-17, 1980-05-17T10:30, 1980-05-17 10:30:15.250Z, 1980-05-17T10:30:00+01:00.
-// The date part rolls over like every other date of the imports.
-std::optional<QDateTime> parseIsoDateTime(const QString& text)
+// The date part rolls over like every other date of the imports. A date without time
+// of day (or at midnight, without zone) is a day.
+ImportDate parseIsoDateTime(const QString& text)
 {
     thread_local const QRegularExpression iso(QStringLiteral(
         "^([+-]?\\d{4,6})-(\\d\\d)-(\\d\\d)"
@@ -78,10 +78,10 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
         "\\s?(Z|z|[+-]\\d\\d(?::?\\d\\d)?)?)?$"));
     const QRegularExpressionMatch m = iso.match(text);
     if (!m.hasMatch())
-        return std::nullopt;
+        return {};
     const QDate date = rolledDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!date.isValid())
-        return std::nullopt;
+        return {};
     const qint64 hours = m.captured(4).toInt();
     const qint64 minutes = m.captured(5).toInt();
     const qint64 seconds = m.captured(6).toInt();
@@ -91,7 +91,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
     if (zone.isEmpty()) {
         // Local wall-clock time; hours beyond the day roll into the next.
         if (sinceMidnight == 0)
-            return date.startOfDay();
+            return date;
         if (sinceMidnight < 24LL * 3600 * 1000)
             return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(sinceMidnight)));
         return date.startOfDay().addMSecs(sinceMidnight);
@@ -108,7 +108,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
 
 // day.month.year at the start of the text, one or more digits each; what follows the
 // year (a time of day) is ignored.
-std::optional<QDateTime> parseLooseDayMonthYear(QStringView text, const QDate& today)
+ImportDate parseLooseDayMonthYear(QStringView text, const QDate& today)
 {
     QStringView parts[3];
     qsizetype pos = 0;
@@ -118,16 +118,16 @@ std::optional<QDateTime> parseLooseDayMonthYear(QStringView text, const QDate& t
             ++pos;
         parts[part] = text.mid(start, pos - start);
         if (!digitsValue(parts[part]))
-            return std::nullopt;
+            return {};
         if (part < 2) {
             if (pos >= text.size() || text[pos] != QLatin1Char('.'))
-                return std::nullopt;
+                return {};
             ++pos;
         }
     }
     const std::optional<int> day = digitsValue(parts[0]);
     const std::optional<int> month = digitsValue(parts[1]);
-    return midnightOf(yearOf(parts[2], month, day, today), month, day);
+    return dayOf(yearOf(parts[2], month, day, today), month, day);
 }
 
 } // namespace
@@ -140,16 +140,31 @@ QDate rolledDate(int year, int month, int day)
     return first.addMonths(month - 1).addDays(qint64(day) - 1);
 }
 
-std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value, const QDate& today)
+std::optional<QDateTime> importDateTime(const ImportDate& date)
 {
-    if (!value || value->isEmpty())
-        return std::nullopt;
-    const QString& text = *value;
+    if (const auto* day = std::get_if<QDate>(&date))
+        return day->startOfDay();
+    if (const auto* instant = std::get_if<QDateTime>(&date))
+        return *instant;
+    return std::nullopt;
+}
+
+ImportDate readCsvDate(QStringView text, const QDate& today)
+{
+    if (text.isEmpty())
+        return {};
     if (text.contains(QLatin1Char('-')))
-        return parseIsoDateTime(text);
+        return parseIsoDateTime(text.toString());
     if (const auto digits = dayFirstDigits(text))
         return *digits;
     return parseLooseDayMonthYear(text, today);
+}
+
+std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value, const QDate& today)
+{
+    if (!value)
+        return std::nullopt;
+    return importDateTime(readCsvDate(*value, today));
 }
 
 std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, const QDate& today)
@@ -159,10 +174,10 @@ std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, cons
     const QString& text = *value;
     if (text.contains(QLatin1Char('-')) && text.size() >= 10) {
         // The text form of a date cell begins with its date: 1980-05-17T00:00:00.000Z.
-        return parseIsoDateTime(text.left(10));
+        return importDateTime(parseIsoDateTime(text.left(10)));
     }
     if (const auto digits = dayFirstDigits(text))
-        return *digits;
+        return importDateTime(*digits);
     if (!text.contains(QLatin1Char('.')))
         return std::nullopt;
     const QList<QStringView> parts = QStringView(text).split(QLatin1Char('.'));
@@ -170,20 +185,24 @@ std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, cons
         return std::nullopt;
     const std::optional<int> day = digitsValue(parts[0]);
     const std::optional<int> month = digitsValue(parts[1]);
-    return midnightOf(yearOf(parts[2], month, day, today), month, day);
+    return importDateTime(dayOf(yearOf(parts[2], month, day, today), month, day));
+}
+
+std::optional<QLatin1String> famRsMark(QStringView lowerCase)
+{
+    if (lowerCase == u"1" || lowerCase == u"true" || lowerCase == u"ja" || lowerCase == u"yes")
+        return QLatin1String("1");
+    if (lowerCase == u"0" || lowerCase == u"false" || lowerCase == u"nein" || lowerCase == u"no")
+        return QLatin1String("0");
+    return std::nullopt;
 }
 
 std::optional<QString> normalizeFamRs(const std::optional<QString>& value)
 {
     if (!value || value->isEmpty())
         return std::nullopt;
-    const QString lower = value->trimmed().toLower();
-    if (lower == QLatin1String("1") || lower == QLatin1String("true") || lower == QLatin1String("ja")
-        || lower == QLatin1String("yes"))
-        return QStringLiteral("1");
-    if (lower == QLatin1String("0") || lower == QLatin1String("false") || lower == QLatin1String("nein")
-        || lower == QLatin1String("no"))
-        return QStringLiteral("0");
+    if (const std::optional<QLatin1String> mark = famRsMark(value->trimmed().toLower()))
+        return QString(*mark);
     return value;
 }
 
@@ -218,8 +237,8 @@ std::optional<ImportMetadata> parseFileNameWithPattern(const QString& fileName, 
     if (stamp.size() < 8)
         return std::nullopt;
     const std::optional<QDateTime> date =
-        midnightOf(digitsValue(QStringView(stamp).mid(0, 4)), digitsValue(QStringView(stamp).mid(4, 2)),
-                   digitsValue(QStringView(stamp).mid(6, 2)));
+        importDateTime(dayOf(digitsValue(QStringView(stamp).mid(0, 4)), digitsValue(QStringView(stamp).mid(4, 2)),
+                             digitsValue(QStringView(stamp).mid(6, 2))));
     if (!date)
         return std::nullopt;
     return ImportMetadata{match.captured(2), *date};

@@ -14,12 +14,24 @@
 #include <QStringView>
 
 #include <optional>
+#include <variant>
 
 namespace tavrel {
 
 // The calendar date of year, month and day, rolling over an impossible day or month
 // as calendar arithmetic does (31.02.2023 is 3 March 2023). Invalid for year 0.
 QDate rolledDate(int year, int month, int day);
+
+// What a date text names: nothing, a calendar day (stored as its local midnight), or an
+// instant (an ISO text with a time of day or a zone).
+using ImportDate = std::variant<std::monostate, QDate, QDateTime>;
+
+// The date-time of a date text's reading: local midnight for a day.
+std::optional<QDateTime> importDateTime(const ImportDate& date);
+
+// What parseCsvDate reads, before a day becomes its local midnight: the conversion to
+// local time is the costly part, so a caller that reads many dates converts each day once.
+ImportDate readCsvDate(QStringView text, const QDate& today);
 
 // A date of a semicolon-separated file: ISO 8601 (date, or date and time) when the
 // text holds "-"; eight digits day, month, year (seven digits: a day below 10 whose
@@ -39,6 +51,8 @@ std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, cons
 // "no" -> "0" (ignoring case and surrounding blanks); any other text unchanged;
 // nothing stays nothing.
 std::optional<QString> normalizeFamRs(const std::optional<QString>& value);
+// "1" or "0" for a trimmed, lower-case text that normalizeFamRs turns into one; else nothing.
+std::optional<QLatin1String> famRsMark(QStringView lowerCase);
 
 // "exit" when an exit-date value is present (readable as a date or not), else
 // "og_change" when both group values are, else "entry".

@@ -1,8 +1,10 @@
 #include "domain/services/member_import_writer.h"
 
 #include "core/jobs/job_runner.h"
+#include "domain/services/csv_reader.h"
 #include "domain/services/import_rules.h"
 
+#include <bit>
 #include <utility>
 
 namespace tavrel {
@@ -181,6 +183,11 @@ Changes ImportRowMapper::fill(const ImportRowValues& values) const
     return row;
 }
 
+QDateTime storedInstant(const QDateTime& date)
+{
+    return QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Qt::UTC);
+}
+
 std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString>& value) const
 {
     if (!value)
@@ -189,10 +196,8 @@ std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString
     if (known != m_storedDates.cend())
         return *known;
     std::optional<QDateTime> date = m_dates(value, m_today);
-    // The database keeps the instant; in UTC it is written without another time-zone
-    // lookup.
     if (date)
-        date = QDateTime::fromMSecsSinceEpoch(date->toMSecsSinceEpoch(), Qt::UTC);
+        date = storedInstant(*date);
     if (m_storedDates.size() >= kDateMemoLimit)
         m_storedDates.clear();
     m_storedDates.insert(*value, date);
@@ -222,6 +227,173 @@ MovementChanges ImportRowMapper::movement(const ImportRowValues& values, DataMod
     return row;
 }
 
+// --- MemberRowWriter -----------------------------------------------------------------
+
+MemberRowWriter::MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
+                                 qint64 importRecordId)
+    : m_mapper(mapper), m_dataMode(dataMode.storedText().toUtf8()), m_importRecordId(importRecordId)
+{
+    const auto columns = database.members.columnDefs();
+    const auto columnOf = [&](const QString& field) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (field == QLatin1String(columns[i].field))
+                return i;
+        throw std::logic_error("no member column " + field.toStdString());
+    };
+    std::vector<size_t> slotColumns;
+    for (const QString& key : mapper.m_keys)
+        slotColumns.push_back(columnOf(key));
+    const size_t dataModeColumn = columnOf(QStringLiteral("dataMode"));
+    const size_t importedAtColumn = columnOf(QStringLiteral("importedAt"));
+    const size_t recordColumn = columnOf(QStringLiteral("importRecordId"));
+    std::uint64_t mask = 0;
+    for (size_t column : slotColumns)
+        mask |= std::uint64_t(1) << column;
+    mask |= std::uint64_t(1) << dataModeColumn | std::uint64_t(1) << importedAtColumn | std::uint64_t(1) << recordColumn;
+    // The statement names its columns in table order: a column's parameter is one more
+    // than the number of named columns before it.
+    const auto parameterOf = [&](size_t column) {
+        return 1 + std::popcount(mask & ((std::uint64_t(1) << column) - 1));
+    };
+    for (size_t column : slotColumns)
+        m_parameters.push_back(parameterOf(column));
+    m_dataModeParameter = parameterOf(dataModeColumn);
+    m_importedAtParameter = parameterOf(importedAtColumn);
+    m_recordParameter = parameterOf(recordColumn);
+    m_statement.emplace(database.connection().prepare(db::insertStatement(database.members, mask)));
+}
+
+void MemberRowWriter::write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber)
+{
+    const FieldTable<MemberChanges>& fields = memberFields();
+    db::Connection::Statement& statement = *m_statement;
+    size_t slot = 0;
+    for (size_t i = 0; i < fields.required.size(); ++i, ++slot)
+        statement.bindText(m_parameters[slot], values[slot].value_or(QByteArrayView("")));
+    for (size_t i = 0; i < fields.texts.size(); ++i, ++slot) {
+        if (values[slot])
+            statement.bindText(m_parameters[slot], *values[slot]);
+        else
+            statement.bindNull(m_parameters[slot]);
+    }
+    for (size_t i = 0; i < fields.dates.size(); ++i, ++slot)
+        bindDate(m_parameters[slot], values[slot].value_or(QByteArrayView()));
+    const size_t famRs = size_t(m_mapper.m_famRsSlot);
+    if (values[famRs])
+        bindFamRs(m_parameters[famRs], *values[famRs]);
+    else
+        statement.bindNull(m_parameters[famRs]);
+    statement.bindText(m_dataModeParameter, m_dataMode);
+    statement.bindInteger(m_importedAtParameter, db::Codec<QDateTime>::toSeconds(importedAt));
+    statement.bindInteger(m_recordParameter, m_importRecordId);
+    try {
+        statement.runAgain();
+    } catch (const db::SqliteException& failure) {
+        // The mode's rows were deleted before the first row: only a member number of
+        // this file can be there already (the unique key of number and mode stays in
+        // place while the other indexes are set aside).
+        if (failure.isUniqueViolation())
+            throw duplicateMemberId(csvText(values[size_t(m_mapper.m_memberIdSlot)].value_or("")),
+                                    rowNumber);
+        throw;
+    }
+}
+
+namespace {
+
+// Short ASCII texts as UTF-16 on the stack, for the rules that read text; anything
+// else as a string of its own.
+class WideText {
+public:
+    explicit WideText(QByteArrayView utf8)
+    {
+        if (utf8.size() <= qsizetype(std::size(m_buffer))) {
+            for (qsizetype i = 0; i < utf8.size(); ++i) {
+                if (uchar(utf8[i]) >= 0x80) {
+                    m_text = csvText(utf8);
+                    m_view = m_text;
+                    return;
+                }
+                m_buffer[i] = char16_t(utf8[i]);
+            }
+            m_view = QStringView(m_buffer, utf8.size());
+            return;
+        }
+        m_text = csvText(utf8);
+        m_view = m_text;
+    }
+    QStringView view() const { return m_view; }
+    bool isAscii() const { return m_text.isNull(); }
+
+private:
+    char16_t m_buffer[40];
+    QString m_text;
+    QStringView m_view;
+};
+
+std::optional<qint64> storedSeconds(const QDateTime& date)
+{
+    const db::SqlValue value = db::Codec<QDateTime>::encode(storedInstant(date));
+    if (const auto* seconds = std::get_if<qint64>(&value))
+        return *seconds;
+    return std::nullopt;
+}
+
+} // namespace
+
+void MemberRowWriter::bindDate(int index, QByteArrayView text)
+{
+    db::Connection::Statement& statement = *m_statement;
+    std::optional<qint64> seconds;
+    if (!text.isEmpty()) {
+        const ImportDate date = readCsvDate(WideText(text).view(), m_mapper.m_today);
+        if (const auto* day = std::get_if<QDate>(&date)) {
+            // Local midnight is the same instant for every text of the same day.
+            static const qint64 first = QDate(1900, 1, 1).toJulianDay();
+            static const qint64 end = QDate(2100, 1, 1).toJulianDay();
+            const qint64 julianDay = day->toJulianDay();
+            if (julianDay >= first && julianDay < end) {
+                if (m_daySeconds.empty())
+                    m_daySeconds.resize(size_t(end - first));
+                std::optional<qint64>& known = m_daySeconds[size_t(julianDay - first)];
+                if (!known)
+                    known = storedSeconds(day->startOfDay());
+                seconds = known;
+            } else {
+                seconds = storedSeconds(day->startOfDay());
+            }
+        } else if (const auto* instant = std::get_if<QDateTime>(&date)) {
+            seconds = storedSeconds(*instant);
+        }
+    }
+    if (seconds)
+        statement.bindInteger(index, *seconds);
+    else
+        statement.bindNull(index);
+}
+
+void MemberRowWriter::bindFamRs(int index, QByteArrayView text)
+{
+    const WideText wide(text);
+    if (wide.isAscii()) {
+        char16_t lower[8];
+        const QStringView view = wide.view();
+        if (view.size() <= qsizetype(std::size(lower))) {
+            for (qsizetype i = 0; i < view.size(); ++i)
+                lower[i] = QChar::toLower(view[i].unicode());
+            if (const std::optional<QLatin1String> mark = famRsMark(QStringView(lower, view.size()))) {
+                m_statement->bindText(index, QByteArrayView(mark->data(), mark->size()));
+                return;
+            }
+        }
+        m_statement->bindText(index, text);
+        return;
+    }
+    // Lower case beyond ASCII may turn a letter into one of the words.
+    m_famRs = normalizeFamRs(csvText(text)).value_or(QString()).toUtf8();
+    m_statement->bindText(index, m_famRs);
+}
+
 // --- MemberReplacement ---------------------------------------------------------------
 
 void MemberReplacement::begin()
@@ -232,26 +404,38 @@ void MemberReplacement::begin()
         m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode.storedText())).go();
 }
 
+ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber)
+{
+    return ImportException(
+        QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).").arg(memberId).arg(rowNumber));
+}
+
 void MemberReplacement::add(MemberChanges row, qint64 rowNumber)
 {
     const QString& memberId = row.memberId.value();
-    if (m_memberIds.contains(memberId)) {
-        // The database would refuse the second row as well, in words of its own. Rows
-        // without a member number do not come here: the imports leave them out.
-        throw ImportException(
-            QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).").arg(memberId).arg(rowNumber));
-    }
+    // The database would refuse the second row as well, but only when its batch is
+    // written, in words of its own. Rows without a member number do not come here:
+    // the imports leave them out.
+    if (m_memberIds.contains(memberId))
+        throw duplicateMemberId(memberId, rowNumber);
     m_memberIds.insert(memberId);
     m_pending.append(std::move(row));
     if (m_pending.size() >= kImportBatchSize)
         flush();
 }
 
+void MemberReplacement::admit()
+{
+    if (m_added + 1 >= kRebuildIndexesFrom && !m_indexesSetAside)
+        setIndexesAside();
+    ++m_added;
+}
+
 void MemberReplacement::flush()
 {
     if (m_pending.isEmpty())
         return;
-    if (m_added + m_pending.size() >= kRebuildIndexesFrom && m_indexesAside.isEmpty())
+    if (m_added + m_pending.size() >= kRebuildIndexesFrom && !m_indexesSetAside)
         setIndexesAside();
     m_db.insertAll(m_db.members, m_pending);
     m_added += m_pending.size();
@@ -260,8 +444,14 @@ void MemberReplacement::flush()
 
 void MemberReplacement::setIndexesAside()
 {
+    m_indexesSetAside = true;
+    // An index whose columns get the same value in every imported row (the mode, the
+    // flags left to their defaults) stays: each new entry lands at the end of the
+    // mode's range, which costs as little as appending.
     const QList<db::SqlRow> indexes = m_db.customSelect(QStringLiteral(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'members' AND sql IS NOT NULL"));
+        "SELECT m.name, m.sql FROM sqlite_master AS m WHERE m.type = 'index' AND m.tbl_name = 'members' "
+        "AND m.sql IS NOT NULL AND EXISTS (SELECT 1 FROM pragma_index_info(m.name) AS c "
+        "WHERE c.name NOT IN ('data_mode', 'is_active', 'is_in_exit_process'))"));
     for (const db::SqlRow& index : indexes) {
         const QString name = index.read<QString>(u"name");
         m_indexesAside.append({name, index.read<QString>(u"sql")});
@@ -274,6 +464,7 @@ void MemberReplacement::restoreIndexes()
     for (const auto& [name, statement] : std::as_const(m_indexesAside))
         m_db.customStatement(statement);
     m_indexesAside.clear();
+    m_indexesSetAside = false;
 }
 
 QList<SbvConflict> MemberReplacement::finish()

@@ -11,7 +11,10 @@
 #include "domain/models/import_result.h"
 #include "domain/models/ordered_text_map.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
@@ -56,6 +59,8 @@ private:
 
 // The values of one row for a row mapper, by the mapper's slot numbers.
 using ImportRowValues = std::vector<std::optional<QString>>;
+// The same as UTF-8 bytes, for rows written without change sets (MemberRowWriter).
+using ImportRowBytes = std::vector<std::optional<QByteArrayView>>;
 // A date rule of the file kind (semicolon-separated files and workbooks differ); the
 // date of today places two-digit years.
 using ImportDateRule = std::optional<QDateTime> (*)(const std::optional<QString>&, const QDate&);
@@ -71,11 +76,13 @@ public:
     const std::vector<int>& columns() const { return m_columns; }
     // A row without a member number is not imported: the caller reports it instead.
     bool hasMemberId(const ImportRowValues& values) const { return values[size_t(m_memberIdSlot)].has_value(); }
+    int memberIdSlot() const { return m_memberIdSlot; }
     MemberChanges member(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId,
                             const QDateTime& importedAt) const;
     MovementChanges movement(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId) const;
 
 private:
+    friend class MemberRowWriter;
     template <typename Changes>
     Changes fill(const ImportRowValues& values) const;
     // The slot of a key that is read besides the field tables.
@@ -114,6 +121,10 @@ public:
     // Queues a member row and writes a full batch. A member number that came before
     // fails the import with a message naming it and the row (`rowNumber`).
     void add(MemberChanges row, qint64 rowNumber);
+    // For a row that the caller writes itself right after (MemberRowWriter): sets the
+    // indexes aside once the import has grown large. The database's unique key of
+    // member number and mode refuses a member number that came before.
+    void admit();
     // Writes the rest, deletes custom field values of members that are gone and
     // restores the SBV marks; returns the conflicts found.
     QList<SbvConflict> finish();
@@ -131,12 +142,51 @@ private:
     AppDatabase& m_db;
     DataMode m_mode;
     Movements m_movements;
+    bool m_indexesSetAside = false;
     QList<std::pair<QString, QString>> m_indexesAside; // name, CREATE statement
     QMap<QString, QString> m_snapshot;
     QList<MemberChanges> m_pending;
     QSet<QString> m_memberIds;
     qint64 m_added = 0;
 };
+
+// The failure of an import whose file names a member number twice.
+ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber);
+
+// Writes the member rows of a semicolon-separated file straight from its bytes, with
+// one prepared statement for the whole import: the columns that ImportRowMapper::member
+// fills, with the same values, bound as UTF-8 text; each distinct day is converted to
+// its stored instant once. Each row is written at once, inside the caller's transaction,
+// after MemberReplacement::admit. A member number that came before fails the import
+// as MemberReplacement::add does.
+class MemberRowWriter {
+public:
+    MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
+                    qint64 importRecordId);
+    void write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber);
+
+private:
+    // Binds the stored instant of a date text, or NULL.
+    void bindDate(int index, QByteArrayView text);
+    void bindFamRs(int index, QByteArrayView text);
+
+    const ImportRowMapper& m_mapper;
+    // The statement's parameter of each slot, then of data mode, import time and record.
+    std::vector<int> m_parameters;
+    int m_dataModeParameter = 0;
+    int m_importedAtParameter = 0;
+    int m_recordParameter = 0;
+    QByteArray m_dataMode;
+    qint64 m_importRecordId;
+    std::optional<db::Connection::Statement> m_statement;
+    // The stored instant of each day from 1900 to 2099 met so far, by its Julian day.
+    std::vector<std::optional<qint64>> m_daySeconds;
+    QByteArray m_famRs;
+};
+
+// The instant a date is stored as: its time since 1970 in UTC, so that writing it
+// needs no further time-zone lookup.
+QDateTime storedInstant(const QDateTime& date);
 
 // Writes each snapshot mark back to the member of that number when the import left
 // the member without one; a member with another mark is a conflict. Members that are

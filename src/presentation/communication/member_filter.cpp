@@ -1,28 +1,90 @@
 #include "presentation/communication/member_filter.h"
 
 #include "core/widgets/text_order.h"
+#include "domain/providers/member_providers.h"
 #include "domain/services/data_validation_service.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace tavrel {
 
+namespace {
+
+// The fields of a member's search text (see KeyedMembers::searchText), after the name.
+std::array<const std::optional<QString>*, 6> searchedFields(const MemberData& m)
+{
+    return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
+}
+
+// Each member's place in the order of `field`; members with equal keys share one, so
+// that a stable sort by places keeps their order in either direction.
+std::vector<int> placesBy(const QList<MemberData>& members, MemberSortField field)
+{
+    std::vector<MemberSortBar::SortKey> keys;
+    keys.reserve(static_cast<std::size_t>(members.size()));
+    for (const MemberData& m : members)
+        keys.push_back(MemberSortBar::sortKeyOf(m, field));
+    std::vector<int> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+        return MemberSortBar::sortsBefore(keys[std::size_t(a)], keys[std::size_t(b)], MemberSortOrder::asc);
+    });
+    std::vector<int> places(keys.size());
+    int place = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0
+            && MemberSortBar::sortsBefore(keys[std::size_t(order[i - 1])], keys[std::size_t(order[i])],
+                                          MemberSortOrder::asc))
+            ++place;
+        places[std::size_t(order[i])] = place;
+    }
+    return places;
+}
+
+} // namespace
+
 KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(members))
 {
+    const std::vector<int> byName = placesBy(m_members, MemberSortField::name);
+    const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName);
     m_keys.reserve(static_cast<std::size_t>(m_members.size()));
+    qsizetype textSize = 0;
     for (const MemberData& m : std::as_const(m_members)) {
+        textSize += m.firstName.size() + m.lastName.size() + 2;
+        for (const std::optional<QString>* field : searchedFields(m))
+            textSize += (*field ? (*field)->size() : 0) + 1;
+    }
+    // A few letters grow when lower-cased (İ becomes i and a dot), so each member's
+    // text is lower-cased before its end is known.
+    m_searchTexts.reserve(textSize + textSize / 16);
+    m_searchStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
+    QString text;
+    for (const MemberData& m : std::as_const(m_members)) {
+        text.resize(0);
+        text += m.firstName + QLatin1Char(' ') + m.lastName + kFieldEnd;
+        for (const std::optional<QString>* field : searchedFields(m)) {
+            if (*field)
+                text += **field;
+            text += kFieldEnd;
+        }
+        m_searchStarts.push_back(m_searchTexts.size());
+        m_searchTexts += text.toLower();
+    }
+    m_searchStarts.push_back(m_searchTexts.size());
+    m_searchTexts.squeeze();
+    for (qsizetype row = 0; row < m_members.size(); ++row) {
+        const MemberData& m = m_members.at(row);
         Keys keys;
-        keys.first = m.firstName.toLower();
-        keys.last = m.lastName.toLower();
-        keys.full = keys.first + QLatin1Char(' ') + keys.last;
+        keys.full = QString(m.firstName + QLatin1Char(' ') + m.lastName).toLower();
         keys.id = m.memberId.toLower();
         if (m.contributionGroup)
             keys.group = m.contributionGroup->toLower();
-        keys.byName = MemberSortBar::sortKeyOf(m, MemberSortField::name);
-        keys.byOgName = MemberSortBar::sortKeyOf(m, MemberSortField::ogName);
+        keys.byName = byName[std::size_t(row)];
+        keys.byOgName = byOgName[std::size_t(row)];
         if (m.birthDate)
             keys.birthDate = m.birthDate->date();
         m_keys.push_back(std::move(keys));
@@ -107,16 +169,50 @@ QStringList searchWords(const QString& text)
 
 bool matchesWordSearch(const KeyedMembers::Keys& keys, const QStringList& words)
 {
-    if (words.size() == 1) {
-        const QString& word = words.first();
-        return keys.first.contains(word) || keys.last.contains(word) || keys.id.contains(word);
-    }
+    // A word holds no white space, so it is part of the first or the last name exactly
+    // when it is part of the joined name.
     for (const QString& word : words) {
-        if (!keys.first.contains(word) && !keys.last.contains(word) && !keys.full.contains(word)
-            && !keys.id.contains(word))
+        if (!keys.full.contains(word) && !keys.id.contains(word))
             return false;
     }
     return true;
+}
+
+bool matchesMemberSearch(const KeyedMembers& members, int row, const QString& lowerQuery)
+{
+    if (lowerQuery.contains(KeyedMembers::kFieldEnd))
+        return memberMatchesQuery(members.member(row), lowerQuery);
+    return members.searchText(row).contains(lowerQuery);
+}
+
+MemberSearchResults::MemberSearchResults(KeyedMembersPtr members, MemberRows rows)
+    : m_members(std::move(members)), m_rows(std::move(rows))
+{
+}
+
+MemberRows MemberSearchResults::search(const QString& query)
+{
+    const QString text = query.toLower();
+    if (text.isEmpty())
+        return m_rows;
+    if (const auto kept = m_kept.constFind(text); kept != m_kept.cend())
+        return *kept;
+    // Whatever contains this text contains every part of it: narrow the smallest kept
+    // result of such a part.
+    const MemberRows* from = &m_rows;
+    for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
+        if (it->size() < from->size() && text.contains(it.key()))
+            from = &it.value();
+    MemberRows found;
+    for (int row : *from)
+        if (matchesMemberSearch(*m_members, row, text))
+            found.append(row);
+    m_rowsCompared += from->size();
+    if (m_keptOrder.size() >= kKept)
+        m_kept.remove(m_keptOrder.takeFirst());
+    m_kept.insert(text, found);
+    m_keptOrder.append(text);
+    return found;
 }
 
 namespace {
@@ -217,12 +313,13 @@ MemberRows narrowToListSearch(const KeyedMembers& members, const MemberRows& row
 
 MemberRows sortRows(const KeyedMembers& members, MemberRows rows, const MemberSortState& sort)
 {
-    const bool byName = sort.field == MemberSortField::name;
-    std::sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const KeyedMembers::Keys& ka = members.keys(a);
-        const KeyedMembers::Keys& kb = members.keys(b);
-        return MemberSortBar::sortsBefore(byName ? ka.byName : ka.byOgName, byName ? kb.byName : kb.byOgName,
-                                          sort.order);
+    const int KeyedMembers::Keys::*place =
+        sort.field == MemberSortField::name ? &KeyedMembers::Keys::byName : &KeyedMembers::Keys::byOgName;
+    const bool ascending = sort.order == MemberSortOrder::asc;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const int pa = members.keys(a).*place;
+        const int pb = members.keys(b).*place;
+        return ascending ? pa < pb : pa > pb;
     });
     return rows;
 }

@@ -13,9 +13,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 #include <memory>
@@ -27,20 +29,23 @@ namespace tavrel {
 // Positions of members in one load, in the order a list keeps them.
 using MemberRows = QList<int>;
 
-// One load of members with the lower-cased texts that searching and sorting compare,
-// made once when the members are read.
+// One load of members with the lower-cased texts that searching compares and the
+// places that sorting compares, made once when the members are read (on a worker).
 class KeyedMembers {
 public:
     struct Keys {
-        QString first; // lower-case first name
-        QString last;  // lower-case last name
-        QString full;  // first, a blank, last
+        QString full;  // lower-case first name, a blank, lower-case last name
         QString id;    // lower-case member number
         std::optional<QString> group; // lower-case contribution group
-        MemberSortBar::SortKey byName;
-        MemberSortBar::SortKey byOgName;
+        // Places in the German name order of the whole load: by last then first name,
+        // and by OG name then last name. Equal names share a place.
+        int byName = 0;
+        int byOgName = 0;
         QDate birthDate; // invalid when none is stored
     };
+    // Ends each field of a member's search text; a search text holding it is compared
+    // field by field.
+    static constexpr QChar kFieldEnd = QChar(0x1F);
 
     explicit KeyedMembers(QList<MemberData> members);
 
@@ -48,6 +53,14 @@ public:
     const QList<MemberData>& members() const { return m_members; }
     const MemberData& member(int row) const { return m_members.at(row); }
     const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
+    // What the member list searches, lower-cased, each field closed by kFieldEnd: the
+    // joined name, company, establishment, election unit, place of work, contribution
+    // group and occupation. The texts of all members lie side by side in one block.
+    QStringView searchText(int row) const
+    {
+        const auto at = static_cast<std::size_t>(row);
+        return QStringView(m_searchTexts).sliced(m_searchStarts[at], m_searchStarts[at + 1] - m_searchStarts[at]);
+    }
     // Every position, in the order of the load.
     MemberRows allRows() const;
     // The members at `rows`, in that order.
@@ -56,6 +69,8 @@ public:
 private:
     QList<MemberData> m_members;
     std::vector<Keys> m_keys;
+    QString m_searchTexts;
+    std::vector<qsizetype> m_searchStarts; // one more than members: the end
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
@@ -122,8 +137,36 @@ QStringList filterOptions(const KeyedMembers& members, const MemberRows& base, F
 QString listSearchText(const QString& typed);
 // The rows whose joined name or member number contains the list search text.
 MemberRows narrowToListSearch(const KeyedMembers& members, const MemberRows& rows, const QString& typed);
-// The rows in the order of the sort bar.
+// The rows in the order of the sort bar; rows with equal names keep their order.
 MemberRows sortRows(const KeyedMembers& members, MemberRows rows, const MemberSortState& sort);
+
+// The search of the member list: the lower-cased text is part of the joined name or of
+// a work field (see memberMatchesQuery).
+bool matchesMemberSearch(const KeyedMembers& members, int row, const QString& lowerQuery);
+
+// The member list's search over fixed rows of one load, in their order. The results of
+// the texts searched lately are kept: going back to one of them (deleting what was
+// typed after it) costs no search, and a text that contains a kept one searches only
+// that one's result.
+class MemberSearchResults {
+public:
+    static constexpr int kKept = 32;
+    MemberSearchResults(KeyedMembersPtr members, MemberRows rows);
+
+    const KeyedMembersPtr& members() const { return m_members; }
+    const MemberRows& rows() const { return m_rows; }
+    // The rows that match `query` (as typed; empty matches every row).
+    MemberRows search(const QString& query);
+    // How many rows the searches so far have compared.
+    qint64 rowsCompared() const { return m_rowsCompared; }
+
+private:
+    KeyedMembersPtr m_members;
+    MemberRows m_rows;
+    QHash<QString, MemberRows> m_kept; // by lower-cased text
+    QStringList m_keptOrder;           // oldest first
+    qint64 m_rowsCompared = 0;
+};
 
 // The address the communication lists write to: `emailAih` when present (also when
 // empty), else `emailPrivate`.

@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <utility>
+#include <vector>
+
 namespace tavrel {
 
 QString memberListCategoryLabel(MemberListCategory category)
@@ -35,77 +38,70 @@ void MemberListFilter::reset()
     contributionGroup.clear();
 }
 
-QList<MemberData> MemberListFilter::applyCategory(const QList<MemberData>& rows, DataMode mode,
-                                                  const QDateTime& now) const
+std::function<bool(const MemberData&)> MemberListFilter::test(DataMode mode, const QDateTime& now) const
 {
     const bool wb = mode.isElectionUnit();
-    std::function<bool(const MemberData&)> keep;
+    std::function<bool(const MemberData&)> inCategory;
     switch (category) {
     case MemberListCategory::alle:
-        return rows;
+        break;
     case MemberListCategory::jugend: {
         const int limit = YouthService::defaultMaxAge(mode);
-        keep = [limit, now](const MemberData& m) {
-            return m.birthDate && YouthService::isYoungAt(m.birthDate->date(), now.date(), limit);
+        const QDate today = now.date();
+        inCategory = [limit, today](const MemberData& m) {
+            return m.birthDate && YouthService::isYoungAt(m.birthDate->date(), today, limit);
         };
         break;
     }
     case MemberListCategory::senioren:
-        if (wb)
-            return rows;
-        keep = &MemberCategoryService::isSenior;
+        if (!wb)
+            inCategory = &MemberCategoryService::isSenior;
         break;
     case MemberListCategory::beamte:
-        if (wb)
-            return rows;
-        keep = &MemberCategoryService::isBeamter;
+        if (!wb)
+            inCategory = &MemberCategoryService::isBeamter;
         break;
     case MemberListCategory::frauenvertretung: {
         const bool divers = includeDivers;
-        keep = [divers](const MemberData& m) { return MemberCategoryService::isFrauenvertretung(m, divers); };
+        inCategory = [divers](const MemberData& m) { return MemberCategoryService::isFrauenvertretung(m, divers); };
         break;
     }
     }
-    QList<MemberData> result;
-    for (const MemberData& m : rows)
-        if (keep(m))
-            result.append(m);
-    return result;
-}
-
-QList<MemberData> MemberListFilter::applyFieldFilters(const QList<MemberData>& rows) const
-{
-    const std::pair<const QStringList*, std::optional<QString> MemberData::*> filters[] = {
+    using Field = std::optional<QString> MemberData::*;
+    std::vector<std::pair<QSet<QString>, Field>> fieldTests;
+    const std::pair<const QStringList*, Field> filters[] = {
         {&activity, &MemberData::activity},
         {&company, &MemberData::company1},
         {&gender, &MemberData::gender},
         {&contributionGroup, &MemberData::contributionGroup},
     };
-    QList<MemberData> result = rows;
-    for (const auto& [chosen, field] : filters) {
-        if (chosen->isEmpty())
-            continue;
-        const QSet<QString> allowed(chosen->begin(), chosen->end());
-        result.removeIf([&](const MemberData& m) {
+    for (const auto& [chosen, field] : filters)
+        if (!chosen->isEmpty())
+            fieldTests.emplace_back(QSet<QString>(chosen->begin(), chosen->end()), field);
+    return [inCategory, fieldTests](const MemberData& m) {
+        if (inCategory && !inCategory(m))
+            return false;
+        for (const auto& [allowed, field] : fieldTests) {
             const std::optional<QString>& value = m.*field;
-            return !value || !allowed.contains(*value);
-        });
-    }
-    return result;
+            if (!value || !allowed.contains(*value))
+                return false;
+        }
+        return true;
+    };
 }
 
-QList<MemberData> scopedMembers(const QList<MemberData>& rows, bool sbvOnly,
-                                const MemberListFilter& filter, DataMode mode,
-                                const QDateTime& now)
+MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberListFilter& filter,
+                      DataMode mode, const QDateTime& now)
 {
-    if (sbvOnly) {
-        QList<MemberData> marked;
-        for (const MemberData& m : rows)
-            if (isSbv(m))
-                marked.append(m);
-        return marked;
-    }
-    return filter.applyFieldFilters(filter.applyCategory(rows, mode, now));
+    if (!sbvOnly && !filter.isActive())
+        return members.allRows();
+    const std::function<bool(const MemberData&)> keep =
+        sbvOnly ? std::function<bool(const MemberData&)>(&isSbv) : filter.test(mode, now);
+    MemberRows rows;
+    for (int row = 0; row < members.size(); ++row)
+        if (keep(members.member(row)))
+            rows.append(row);
+    return rows;
 }
 
 QStringList distinctFieldValues(const QList<MemberData>& rows,

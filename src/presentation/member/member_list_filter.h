@@ -2,11 +2,15 @@
 
 #include "core/data_mode.h"
 #include "data/database/tables.h"
+#include "presentation/communication/member_filter.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace tavrel {
 
@@ -30,16 +34,15 @@ struct MemberListFilter {
     bool isActive() const { return category != MemberListCategory::alle || hasFieldFilters(); }
     void reset();
 
-    QList<MemberData> applyCategory(const QList<MemberData>& rows, DataMode mode,
-                                    const QDateTime& now) const;
-    QList<MemberData> applyFieldFilters(const QList<MemberData>& rows) const;
+    // Whether a member passes the category and the field filters.
+    std::function<bool(const MemberData&)> test(DataMode mode, const QDateTime& now) const;
 };
 
-// The rows a member list shows before sorting: on the SBV list only the marked
-// members, otherwise the category and then the field filters.
-QList<MemberData> scopedMembers(const QList<MemberData>& rows, bool sbvOnly,
-                                const MemberListFilter& filter, DataMode mode,
-                                const QDateTime& now);
+// The rows a member list shows before sorting, in the order of the load: on the SBV
+// list only the marked members, otherwise those that pass the category and the field
+// filters.
+MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberListFilter& filter,
+                      DataMode mode, const QDateTime& now);
 
 // The present, non-empty values of a field, each once, in first-seen order.
 QStringList distinctFieldValues(const QList<MemberData>& rows,

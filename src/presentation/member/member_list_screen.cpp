@@ -19,6 +19,7 @@
 #include "domain/services/member_category_service.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/common/member_export_entry.h"
+#include "presentation/communication/providers/communication_providers.h"
 #include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
@@ -43,6 +44,8 @@ const QColor kLightTeal(0xFF4DB6AC);
 // The share of the screen's height that the open filter area may take, and its least.
 constexpr int kFilterHeightPercent = 40;
 constexpr int kMinFilterHeight = 120;
+// Rows laid out between two turns of the event loop.
+constexpr int kRowsPerLayoutBatch = 1000;
 } // namespace
 
 MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberListOptions options, QWidget* parent)
@@ -71,15 +74,8 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
     searchRow->addWidget(m_search);
     layout->addLayout(searchRow);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const QString previous = m_query;
         m_query = text;
-        rebuild();
-        // Every search text keeps its own filtered copy of the members; the one just
-        // left is dropped so that typing does not pile up copies of a large list.
-        if (!previous.isEmpty() && previous != m_query) {
-            m_watcher->unwatch(filteredMembersProvider(previous));
-            m_container.invalidate(filteredMembersProvider(previous));
-        }
+        showRows();
     });
 
     // The open filter area takes at most a part of the height (it scrolls within it),
@@ -102,7 +98,7 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
         m_sort.field, m_sort.order,
         [this](MemberSortField key) {
             m_sort.choose(key);
-            rebuild();
+            changeScope();
         },
         false, false, std::nullopt, this);
     layout->addWidget(m_sortBar);
@@ -115,6 +111,10 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setUniformItemSizes(false);
+    // Rows differ in height, so the view asks every row for it; in batches between
+    // events, so that a long list does not hold up the window.
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(kRowsPerLayoutBatch);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
@@ -195,6 +195,12 @@ void MemberListScreen::refresh()
     m_container.invalidate(allMembersProvider);
 }
 
+void MemberListScreen::changeScope()
+{
+    m_scopedMembers.reset();
+    rebuild();
+}
+
 void MemberListScreen::rebuild()
 {
     const DataMode currentMode = mode();
@@ -217,17 +223,35 @@ void MemberListScreen::rebuild()
     m_sortBar->setCurrent(m_sort.field, m_sort.order);
     m_delegate->setAccent(AppTheme::current().accentText(AppTheme::modeAccent(currentMode)));
 
-    const auto filtered = m_watcher->watch(filteredMembersProvider(m_query));
+    showRows();
+
+    if (m_filterAction) {
+        const bool filled = m_showFilters || m_filter.isActive();
+        m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter,
+                                            m_sbvOnly || wb ? QColor(Qt::white) : AppTheme::current().titleBarText));
+    }
+    rebuildFilterArea();
+}
+
+void MemberListScreen::showRows()
+{
+    const auto loaded = m_watcher->watch(keyedAllMembersProvider);
     QWidget* stateView = nullptr;
-    if (filtered.isLoading()) {
+    MemberRows rows;
+    if (!loaded.hasValue()) {
+        // A load being replaced is let go at once: two large loads at a time would
+        // double the memory.
+        m_scopedMembers.reset();
+        m_optionsOf.reset();
+    }
+    if (loaded.isLoading()) {
         m_rowCount.reset();
         stateView = new LoadingIndicator(QStringLiteral("Lade Mitglieder..."));
-    } else if (filtered.hasError()) {
+    } else if (loaded.hasError()) {
         m_rowCount.reset();
         stateView = new ErrorView(QStringLiteral("Fehler beim Laden der Mitglieder"), [this] { refresh(); });
     } else {
-        const QList<MemberData> rows =
-            scopedMembers(filtered.value(), m_sbvOnly, m_filter, currentMode, defaultClock().now());
+        rows = searchedRows(loaded.value());
         m_rowCount = static_cast<int>(rows.size());
         if (rows.isEmpty()) {
             const QColor grey(0xFFBDBDBD);
@@ -240,8 +264,6 @@ void MemberListScreen::rebuild()
             else
                 stateView = new EmptyState(icons::icon(IconKind::people, grey, 64), QStringLiteral("Keine Mitglieder"),
                                            QStringLiteral("Importieren Sie CSV-Dateien, um Mitglieder anzuzeigen."));
-        } else {
-            m_model->setMembers(MemberSortBar::sortMembers(rows, m_sort.field, m_sort.order));
         }
     }
     if (m_stateView) {
@@ -253,18 +275,31 @@ void MemberListScreen::rebuild()
         m_stateView = stateView;
         m_body->addWidget(stateView);
         m_body->setCurrentWidget(stateView);
-        m_model->setMembers({});
+        m_model->clear();
     } else {
+        // A rebuild for anything but the rows (theme, filter area) keeps the list as it
+        // is: a reset would lay out every row again.
+        const KeyedMembersPtr& members = m_scopedMembers->rows.members();
+        if (!m_model->shows(members, rows))
+            m_model->setRows(members, std::move(rows));
         m_body->setCurrentWidget(m_list);
     }
     m_countAction->setEnabled(m_rowCount.has_value());
+}
 
-    if (m_filterAction) {
-        const bool filled = m_showFilters || m_filter.isActive();
-        m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter,
-                                            m_sbvOnly || wb ? QColor(Qt::white) : AppTheme::current().titleBarText));
+MemberRows MemberListScreen::searchedRows(const KeyedMembersPtr& members)
+{
+    const DataMode currentMode = mode();
+    const QDateTime now = defaultClock().now();
+    if (!m_scopedMembers || m_scopedMembers->rows.members() != members || m_scopedMembers->mode != currentMode
+        || m_scopedMembers->day != now.date()) {
+        // Filtered and sorted once; each search then keeps this order.
+        m_scopedMembers = ScopedMembers{
+            currentMode, now.date(),
+            MemberSearchResults(members, sortRows(*members, scopedRows(*members, m_sbvOnly, m_filter, currentMode, now),
+                                                  m_sort))};
     }
-    rebuildFilterArea();
+    return m_scopedMembers->rows.search(m_query);
 }
 
 void MemberListScreen::rebuildFilterArea()
@@ -317,7 +352,7 @@ void MemberListScreen::rebuildFilterArea()
             m_filter.category = category;
             if (category != MemberListCategory::frauenvertretung)
                 m_filter.includeDivers = false;
-            rebuild();
+            changeScope();
         });
         chips->addWidget(chip);
         m_chips.insert(category, chip);
@@ -329,7 +364,7 @@ void MemberListScreen::rebuildFilterArea()
         m_diversChip->setStyleSheet(chipStyle);
         connect(m_diversChip, &QPushButton::clicked, this, [this] {
             m_filter.includeDivers = !m_filter.includeDivers;
-            rebuild();
+            changeScope();
         });
         chips->addWidget(m_diversChip);
     }
@@ -342,7 +377,7 @@ void MemberListScreen::rebuildFilterArea()
         m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
         connect(m_resetFilters, &QPushButton::clicked, this, [this] {
             m_filter.reset();
-            rebuild();
+            changeScope();
         });
         chips->addWidget(m_resetFilters);
     }
@@ -355,8 +390,8 @@ void MemberListScreen::rebuildFilterArea()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
-    const auto all = m_watcher->watch(allMembersProvider);
-    const QList<MemberData> members = all.hasValue() ? all.value() : QList<MemberData>();
+    const auto all = m_watcher->watch(keyedAllMembersProvider);
+    const KeyedMembersPtr members = all.hasValue() ? all.value() : nullptr;
     struct FieldFilter {
         QString label;
         std::optional<QString> MemberData::*field;
@@ -368,15 +403,22 @@ void MemberListScreen::rebuildFilterArea()
         {QStringLiteral("Geschlecht"), &MemberData::gender, &m_filter.gender},
         {QStringLiteral("Beitragsgruppe"), &MemberData::contributionGroup, &m_filter.contributionGroup},
     };
-    for (const FieldFilter& f : fields) {
-        const QStringList options = distinctFieldValues(members, f.field);
+    if (members && members != m_optionsOf) {
+        // The values of a load do not change: counted once, not at each rebuild.
+        m_optionsOf = members;
+        for (std::size_t i = 0; i < std::size(fields); ++i)
+            m_fieldOptions[i] = distinctFieldValues(members->members(), fields[i].field);
+    }
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const FieldFilter& f = fields[i];
+        const QStringList options = members ? m_fieldOptions[i] : QStringList();
         if (options.isEmpty())
             continue;
         QStringList* chosen = f.chosen;
         auto* field = new MultiSelectFilterField(f.label, options, *chosen, accentColor,
                                                  [this, chosen](const QStringList& selection) {
                                                      *chosen = selection;
-                                                     rebuild();
+                                                     changeScope();
                                                  });
         grid->addWidget(field, int(m_fieldFilters.size()) / 2, int(m_fieldFilters.size()) % 2);
         m_fieldFilters << field;
@@ -395,12 +437,12 @@ void MemberListScreen::rebuildFilterArea()
 
 QList<MemberData> MemberListScreen::currentAllMembers()
 {
-    const auto all = m_container.read(allMembersProvider);
+    const auto all = m_container.read(keyedAllMembersProvider);
     if (all.hasError())
         throw AppException(all.error());
     if (all.isLoading())
         throw AppException(QStringLiteral("Die Mitglieder werden noch geladen."));
-    return all.value();
+    return all.value()->members();
 }
 
 void MemberListScreen::showCount()

@@ -6,7 +6,13 @@
 #include "presentation/common/member_sort_bar.h"
 #include "presentation/member/member_list_filter.h"
 
+#include <QDate>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
 
 class QLineEdit;
 class QListView;
@@ -75,6 +81,11 @@ protected:
 
 private:
     void rebuild();
+    // The list after a change of the search text or the load, or of the filters or the
+    // sort after changeScope.
+    void showRows();
+    void changeScope();
+    MemberRows searchedRows(const KeyedMembersPtr& members);
     void rebuildFilterArea();
     void fitFilterArea();
     void rebuildChrome();
@@ -94,6 +105,19 @@ private:
     MemberListFilter m_filter;
     bool m_showFilters = false;
     std::optional<int> m_rowCount;
+
+    // The rows of one load under the current filters and sort, in the order shown,
+    // with the results of the texts searched lately; made again when the load, the
+    // mode, the day (youth limit), the filters or the sort change.
+    struct ScopedMembers {
+        DataMode mode;
+        QDate day;
+        MemberSearchResults rows;
+    };
+    std::optional<ScopedMembers> m_scopedMembers;
+    // The values offered by the field filters, as found in m_optionsOf.
+    KeyedMembersPtr m_optionsOf;
+    std::array<QStringList, 4> m_fieldOptions;
 
     QLineEdit* m_search = nullptr;
     QWidget* m_filterArea = nullptr;

@@ -10,24 +10,25 @@ namespace {
 const QColor kRemoveRed(0xFFE53935);
 } // namespace
 
-void MemberListModel::setMembers(QList<MemberData> members)
+void MemberListModel::setRows(KeyedMembersPtr members, MemberRows rows)
 {
     beginResetModel();
     m_members = std::move(members);
+    m_rows = m_members ? std::move(rows) : MemberRows();
     endResetModel();
 }
 
 int MemberListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_members.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 QVariant MemberListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_members.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return memberRowTexts(m_members.at(index.row())).name;
+        return memberRowTexts(member(index.row())).name;
     return {};
 }
 
@@ -48,19 +49,27 @@ QList<MemberRowButton> memberRowButtons(const MemberData& m, bool sbvOnly, const
     return buttons;
 }
 
+MemberRowLines memberRowLines(const MemberData& m)
+{
+    return {m.activity && !m.activity->isEmpty(), m.company1 || m.workLocation};
+}
+
 MemberRowTexts memberRowTexts(const MemberData& m)
 {
+    const MemberRowLines lines = memberRowLines(m);
     MemberRowTexts texts;
     texts.name = m.lastName + QStringLiteral(", ") + m.firstName;
-    if (m.activity && !m.activity->isEmpty())
+    if (lines.activity)
         texts.activity = *m.activity;
-    QStringList parts;
-    if (m.company1)
-        parts << *m.company1;
-    if (m.workLocation)
-        parts << *m.workLocation;
-    texts.hasWorkplace = !parts.isEmpty();
-    texts.workplace = parts.join(QStringLiteral(" • "));
+    texts.hasWorkplace = lines.workplace;
+    if (lines.workplace) {
+        QStringList parts;
+        if (m.company1)
+            parts << *m.company1;
+        if (m.workLocation)
+            parts << *m.workLocation;
+        texts.workplace = parts.join(QStringLiteral(" • "));
+    }
     return texts;
 }
 
@@ -97,17 +106,20 @@ QList<QPair<MemberRowButton, QRect>> MemberRowDelegate::buttonRects(const Member
 
 QSize MemberRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    // The list asks every row; the heights of the lines depend on the font alone.
+    if (!m_lineHeights || m_lineHeights->font != option.font) {
+        QFont nameFont = option.font;
+        nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
+        m_lineHeights = LineHeights{option.font, QFontMetrics(nameFont).height(), QFontMetrics(option.font).height()};
+    }
     const auto* model = qobject_cast<const MemberListModel*>(index.model());
-    const QFontMetrics small(option.font);
-    QFont nameFont = option.font;
-    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
-    int height = kPadding * 2 + QFontMetrics(nameFont).height();
+    int height = kPadding * 2 + m_lineHeights->name;
     if (model) {
-        const MemberRowTexts texts = memberRowTexts(model->member(index.row()));
-        if (!texts.activity.isEmpty())
-            height += small.height() + 2;
-        if (texts.hasWorkplace)
-            height += small.height() + 2;
+        const MemberRowLines lines = memberRowLines(model->member(index.row()));
+        if (lines.activity)
+            height += m_lineHeights->small + 2;
+        if (lines.workplace)
+            height += m_lineHeights->small + 2;
     }
     return {200, std::max(height, kButton + kPadding) + kGap};
 }

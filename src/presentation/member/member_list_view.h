@@ -3,26 +3,37 @@
 #include "core/widgets/icons.h"
 #include "presentation/common/card_row_delegate.h"
 #include "data/database/tables.h"
+#include "presentation/communication/member_filter.h"
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QFont>
 #include <QListView>
+
+#include <optional>
 
 namespace tavrel {
 
-// The members a list shows, one row each.
+// The members a list shows, one row each: positions in one load, served from it
+// without copying the members.
 class MemberListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
-    void setMembers(QList<MemberData> members);
-    const QList<MemberData>& members() const { return m_members; }
-    const MemberData& member(int row) const { return m_members.at(row); }
+    void setRows(KeyedMembersPtr members, MemberRows rows);
+    void clear() { setRows(nullptr, {}); }
+    const MemberRows& rows() const { return m_rows; }
+    bool shows(const KeyedMembersPtr& members, const MemberRows& rows) const
+    {
+        return m_members == members && m_rows == rows;
+    }
+    const MemberData& member(int row) const { return m_members->member(m_rows.at(row)); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<MemberData> m_members;
+    KeyedMembersPtr m_members;
+    MemberRows m_rows;
 };
 
 // The contact actions a member row offers, in button order.
@@ -47,6 +58,13 @@ struct MemberRowTexts {
     bool hasWorkplace = false;
 };
 MemberRowTexts memberRowTexts(const MemberData& member);
+// Which of the two lines below the name a row has, without making their texts (the
+// list asks every row for its height).
+struct MemberRowLines {
+    bool activity = false;
+    bool workplace = false;
+};
+MemberRowLines memberRowLines(const MemberData& member);
 
 // Paints each member as a card with its contact buttons.
 class MemberRowDelegate : public CardRowDelegate {
@@ -72,6 +90,13 @@ private:
     QList<CardButton> cardButtonsOf(const MemberData& member) const;
     bool m_sbvOnly;
     QColor m_accent;
+    // The heights of the name line and of a smaller line, for the font they were taken of.
+    struct LineHeights {
+        QFont font;
+        int name = 0;
+        int small = 0;
+    };
+    mutable std::optional<LineHeights> m_lineHeights;
 };
 
 } // namespace tavrel
