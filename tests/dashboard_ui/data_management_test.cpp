@@ -3,6 +3,7 @@
 // deleting one mode's data in one transaction.
 
 #include "dashboard_ui_support.h"
+#include "core/data_mode.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_menu.h"
@@ -39,14 +40,14 @@ protected:
         addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"));
         addMember(QStringLiteral("3"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
         for (const QString& mode : {QStringLiteral("og"), QStringLiteral("lf")}) {
-            auto movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Muster"),
+            auto movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Muster"),
                                                        QStringLiteral("Max"), QStringLiteral("exit"));
             movement.dataMode = mode;
             db->insert(db->movements, movement);
             addImport(QStringLiteral("stammdaten"), mode, localDate(2026, 6, 1), QStringLiteral("success"),
                       QStringLiteral("Musterstadt"));
         }
-        db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+        db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                     localDate(2020, 1, 1)));
         container->invalidate(memberCountProvider);
         container->invalidate(latestImportRecordsProvider);
@@ -115,7 +116,7 @@ TEST_F(DataManagement, ImportCardsOfTheModeOpenTheirScreens)
     EXPECT_EQ(loadedTitle(), QStringLiteral("Bewegungen importieren"));
     navigator->pop();
 
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(page->title(), QStringLiteral("WB Datenverwaltung"));
     EXPECT_EQ(page->importCardTitles(), QStringList{QStringLiteral("WB Daten importieren")});
@@ -145,7 +146,7 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
     page->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     settle();
     EXPECT_EQ(title, QStringLiteral("Ortsgruppe-Daten löschen"));
-    EXPECT_EQ(text, DataManagementScreen::deleteDialogText(QStringLiteral("og")));
+    EXPECT_EQ(text, DataManagementScreen::deleteDialogText(DataMode::localGroup));
     EXPECT_TRUE(text.contains(QStringLiteral("• Vorstandsmitglieder\n• Kassenprüfer\n• Streikleiter\n• Daten des "
                                              "anderen Bereichs")));
 
@@ -163,7 +164,7 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
     navigator->pop();
     settle();
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
 }
@@ -171,10 +172,10 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
 TEST_F(DataManagement, FailedDeletionKeepsEverything)
 {
     fillBothModes();
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     DataManagementScreen* page = open();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(DataManagementScreen::deleteDialogText(QStringLiteral("lf"))
+    EXPECT_TRUE(DataManagementScreen::deleteDialogText(DataMode::electionUnit)
                     .contains(QStringLiteral("Folgende Daten bleiben erhalten:\n• Fraktionsmitglieder\n• Daten des "
                                              "anderen Bereichs\n")));
     // The import records cannot be deleted: the members and movements deleted before

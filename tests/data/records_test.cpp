@@ -29,9 +29,9 @@ qint64 nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-MembersCompanion member(const QString& number, const QString& mode = QStringLiteral("og"))
+MemberChanges member(const QString& number, const QString& mode = QStringLiteral("og"))
 {
-    MembersCompanion row = MembersCompanion::insert(number, QStringLiteral("Muster"), QStringLiteral("Max"),
+    MemberChanges row = MemberChanges::insert(number, QStringLiteral("Muster"), QStringLiteral("Max"),
                                                     utc(2024, 3, 1, 10, 0, 0));
     row.dataMode = mode;
     return row;
@@ -102,51 +102,51 @@ TEST_P(RequiredOnInsert, AnEmptyChangeSetMissesExactlyTheRequiredColumns)
     EXPECT_TRUE(GetParam().validateEmpty(tables, false).isValid()) << "an update requires nothing";
 }
 
-template <typename Companion>
+template <typename Changes>
 std::function<db::VerificationResult(const AppDatabaseTables&, bool)> validator(const auto AppDatabaseTables::*table)
 {
     return [table](const AppDatabaseTables& tables, bool inserting) {
-        return (tables.*table).validateIntegrity(Companion(), inserting);
+        return (tables.*table).validateIntegrity(Changes(), inserting);
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllTables, RequiredOnInsert,
     ::testing::Values(
-        RequiredCase{"members", validator<MembersCompanion>(&AppDatabaseTables::members),
+        RequiredCase{"members", validator<MemberChanges>(&AppDatabaseTables::members),
                      {"memberId", "lastName", "firstName", "importedAt"}},
-        RequiredCase{"movements", validator<MovementsCompanion>(&AppDatabaseTables::movements),
+        RequiredCase{"movements", validator<MovementChanges>(&AppDatabaseTables::movements),
                      {"memberId", "lastName", "firstName", "movementType"}},
-        RequiredCase{"board_members", validator<BoardMembersCompanion>(&AppDatabaseTables::boardMembers),
+        RequiredCase{"board_members", validator<BoardMemberChanges>(&AppDatabaseTables::boardMembers),
                      {"memberId", "position", "startDate"}},
-        RequiredCase{"auditors", validator<AuditorsCompanion>(&AppDatabaseTables::auditors),
+        RequiredCase{"auditors", validator<AuditorChanges>(&AppDatabaseTables::auditors),
                      {"memberId", "electedDate"}},
-        RequiredCase{"audit_records", validator<AuditRecordsCompanion>(&AppDatabaseTables::auditRecords),
+        RequiredCase{"audit_records", validator<AuditRecordChanges>(&AppDatabaseTables::auditRecords),
                      {"auditorId", "auditDate"}},
-        RequiredCase{"strike_leaders", validator<StrikeLeadersCompanion>(&AppDatabaseTables::strikeLeaders),
+        RequiredCase{"strike_leaders", validator<StrikeLeaderChanges>(&AppDatabaseTables::strikeLeaders),
                      {"memberId"}},
-        RequiredCase{"position_history", validator<PositionHistoryCompanion>(&AppDatabaseTables::positionHistory),
+        RequiredCase{"position_history", validator<PositionHistoryChanges>(&AppDatabaseTables::positionHistory),
                      {"memberId", "type", "position", "startDate"}},
-        RequiredCase{"import_records", validator<ImportRecordsCompanion>(&AppDatabaseTables::importRecords),
+        RequiredCase{"import_records", validator<ImportRecordChanges>(&AppDatabaseTables::importRecords),
                      {"importType", "fileName", "importDate", "recordCount", "status"}},
-        RequiredCase{"settings", validator<SettingsCompanion>(&AppDatabaseTables::settings), {}},
-        RequiredCase{"phone_list_entries", validator<PhoneListEntriesCompanion>(&AppDatabaseTables::phoneListEntries),
+        RequiredCase{"settings", validator<SettingsChanges>(&AppDatabaseTables::settings), {}},
+        RequiredCase{"phone_list_entries", validator<PhoneListEntryChanges>(&AppDatabaseTables::phoneListEntries),
                      {"memberId"}},
-        RequiredCase{"phone_call_records", validator<PhoneCallRecordsCompanion>(&AppDatabaseTables::phoneCallRecords),
+        RequiredCase{"phone_call_records", validator<PhoneCallRecordChanges>(&AppDatabaseTables::phoneCallRecords),
                      {"memberId", "callDate"}},
-        RequiredCase{"delegates", validator<DelegatesCompanion>(&AppDatabaseTables::delegates), {"name"}},
+        RequiredCase{"delegates", validator<DelegateChanges>(&AppDatabaseTables::delegates), {"name"}},
         RequiredCase{"custom_field_definitions",
-                     validator<CustomFieldDefinitionsCompanion>(&AppDatabaseTables::customFieldDefinitions),
+                     validator<CustomFieldDefinitionChanges>(&AppDatabaseTables::customFieldDefinitions),
                      {"fieldName"}},
         RequiredCase{"custom_field_values",
-                     validator<CustomFieldValuesCompanion>(&AppDatabaseTables::customFieldValues),
+                     validator<CustomFieldValueChanges>(&AppDatabaseTables::customFieldValues),
                      {"memberId", "fieldDefinitionId"}}),
     [](const auto& info) { return std::string(info.param.table); });
 
 TEST(ChangeSets, RefusedInsertNamesTheMissingFieldAndWritesNothing)
 {
     TempDatabase db;
-    MembersCompanion row;
+    MemberChanges row;
     row.memberId = QStringLiteral("100");
     row.lastName = QStringLiteral("Muster");
     row.importedAt = utc(2024, 3, 1, 10, 0, 0);
@@ -156,7 +156,7 @@ TEST(ChangeSets, RefusedInsertNamesTheMissingFieldAndWritesNothing)
     } catch (const db::InvalidDataException& e) {
         const QString message = QString::fromUtf8(e.what());
         EXPECT_TRUE(message.startsWith(QStringLiteral(
-            "Sorry, MembersCompanion(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
+            "Sorry, MemberChanges(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
             "firstName: Value.absent(), street: Value.absent(), ")))
             << message.toStdString();
         EXPECT_TRUE(message.endsWith(QStringLiteral(
@@ -170,7 +170,7 @@ TEST(ChangeSets, InsertFormWithOnlyRequiredValuesTakesTheDefaults)
 {
     TempDatabase db;
     const qint64 before = nowSeconds();
-    const qint64 id = db->insert(db->members, MembersCompanion::insert(QStringLiteral("100"), QStringLiteral("Muster"),
+    const qint64 id = db->insert(db->members, MemberChanges::insert(QStringLiteral("100"), QStringLiteral("Muster"),
                                                                       QString(), utc(2024, 3, 1, 10, 0, 0)));
     const qint64 after = nowSeconds();
     const MemberData row = db->select(db->members).where(db->members.id.equals(id)).getSingle();
@@ -201,7 +201,7 @@ TEST(ChangeSets, UpdateWritesOnlyPresentColumns)
     db->customStatement(QStringLiteral("UPDATE members SET updated_at = 1000 WHERE id = ?"), {id});
     const MemberData before = db->select(db->members).getSingle();
 
-    MembersCompanion mark;
+    MemberChanges mark;
     mark.sbv = QStringLiteral("1");
     EXPECT_EQ(db->update(db->members).where(db->members.id.equals(id)).write(mark), 1);
     MemberData after = db->select(db->members).getSingle();
@@ -209,7 +209,7 @@ TEST(ChangeSets, UpdateWritesOnlyPresentColumns)
     after.sbv = before.sbv;
     EXPECT_EQ(after, before) << "every other column, updated_at included, stays";
 
-    EXPECT_EQ(db->update(db->members).write(MembersCompanion()), 0) << "nothing present: no rows changed";
+    EXPECT_EQ(db->update(db->members).write(MemberChanges()), 0) << "nothing present: no rows changed";
 }
 
 struct DateCase {
@@ -223,7 +223,7 @@ class DateTimeStorage : public ::testing::TestWithParam<DateCase> {};
 TEST_P(DateTimeStorage, WholeSecondsTruncatedTowardZero)
 {
     TempDatabase db;
-    MembersCompanion row = member(QStringLiteral("100"));
+    MemberChanges row = member(QStringLiteral("100"));
     row.birthDate = GetParam().written;
     const qint64 id = db->insert(db->members, row);
     EXPECT_EQ(stored(*db, "members", "birth_date", id), db::SqlValue(GetParam().seconds));
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DateTimeStorage, LocalMidnightReadsBackAsTheSameLocalMidnight)
 {
     TempDatabase db;
-    MembersCompanion row = member(QStringLiteral("100"));
+    MemberChanges row = member(QStringLiteral("100"));
     row.birthDate = localMidnight(1960, 5, 17);
     db->insert(db->members, row);
     const QDateTime read = *db->select(db->members).getSingle().birthDate;
@@ -307,7 +307,7 @@ TEST(ReadingStoredValues, NullInNotNullColumnFailsTheWholeSelect)
 TEST(Records, EqualityHashAndTextForms)
 {
     TempDatabase db;
-    MembersCompanion row = member(QStringLiteral("100"));
+    MemberChanges row = member(QStringLiteral("100"));
     row.birthDate = utc(1980, 1, 2, 3, 4, 5);
     db->insert(db->members, row);
     const MemberData first = db->select(db->members).getSingle();
@@ -334,10 +334,10 @@ TEST(Records, EqualityHashAndTextForms)
     EXPECT_EQ(columns.size(), 11) << "the ten NOT NULL columns and the birth date";
 
     const QString changeSet = row.toString();
-    EXPECT_TRUE(changeSet.startsWith(QStringLiteral("MembersCompanion(id: Value.absent(), memberId: Value(100), ")));
+    EXPECT_TRUE(changeSet.startsWith(QStringLiteral("MemberChanges(id: Value.absent(), memberId: Value(100), ")));
     EXPECT_TRUE(changeSet.contains(QStringLiteral("dataMode: Value(og)")));
     EXPECT_TRUE(changeSet.endsWith(QStringLiteral("updatedAt: Value.absent())")));
-    MembersCompanion cleared;
+    MemberChanges cleared;
     cleared.sbv = std::nullopt;
     EXPECT_TRUE(cleared.toString().contains(QStringLiteral("sbv: Value(null)")));
     EXPECT_EQ(cleared.toColumns(), (db::ColumnValues{{QStringLiteral("sbv"), db::SqlValue()}}));
@@ -347,10 +347,10 @@ TEST(TypedStatements, FiltersOrderingLimitsAndSingleRows)
 {
     TempDatabase db;
     const auto& m = db->members;
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (const auto& [number, name, mode] : {std::tuple{"1", "Zander", "og"}, std::tuple{"2", "Abel", "og"},
                                              std::tuple{"3", "Özdemir", "og"}, std::tuple{"1", "Zander", "lf"}}) {
-        MembersCompanion row = member(QLatin1String(number), QLatin1String(mode));
+        MemberChanges row = member(QLatin1String(number), QLatin1String(mode));
         row.lastName = QString::fromUtf8(name);
         rows << row;
     }
@@ -391,7 +391,7 @@ TEST(TypedStatements, InsertReturningGivesTheStoredRow)
 {
     TempDatabase db;
     const ImportRecordData record = db->insertReturning(
-        db->importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"), QStringLiteral("a.csv"),
+        db->importRecords, ImportRecordChanges::insert(QStringLiteral("stammdaten"), QStringLiteral("a.csv"),
                                                           utc(2024, 1, 1, 0, 0, 0), 5, QStringLiteral("in_progress")));
     EXPECT_GT(record.id, 0);
     EXPECT_EQ(record.dataMode, QStringLiteral("og"));
@@ -399,7 +399,7 @@ TEST(TypedStatements, InsertReturningGivesTheStoredRow)
     EXPECT_FALSE(record.errorMessage);
     EXPECT_LE(std::abs(record.createdAt.toSecsSinceEpoch() - nowSeconds()), 2);
 
-    ImportRecordsCompanion done;
+    ImportRecordChanges done;
     done.status = QStringLiteral("success");
     db->update(db->importRecords).where(db->importRecords.id.equals(record.id)).write(done);
     ImportRecordData after = db->select(db->importRecords).getSingle();
@@ -411,7 +411,7 @@ TEST(TypedStatements, InsertReturningGivesTheStoredRow)
 TEST(TypedStatements, BatchInsertIsAllOrNothing)
 {
     TempDatabase db;
-    MembersCompanion incomplete;
+    MemberChanges incomplete;
     incomplete.memberId = QStringLiteral("3");
     EXPECT_THROW(db->insertAll(db->members, {member(QStringLiteral("1")), incomplete}), db::InvalidDataException);
     EXPECT_EQ(db->select(db->members).count(), 0) << "validated before the first insert";
@@ -439,13 +439,13 @@ TEST(TableRules, PhoneListAndDelegateTables)
 {
     TempDatabase db;
     // Without a data mode all three tables default to "lf".
-    db->insert(db->phoneListEntries, PhoneListEntriesCompanion::insert(QStringLiteral("7")));
-    db->insert(db->phoneCallRecords, PhoneCallRecordsCompanion::insert(QStringLiteral("7"), utc(2024, 5, 1, 9, 0, 0)));
-    DelegatesCompanion colour = DelegatesCompanion::insert(QStringLiteral("Jana"));
+    db->insert(db->phoneListEntries, PhoneListEntryChanges::insert(QStringLiteral("7")));
+    db->insert(db->phoneCallRecords, PhoneCallRecordChanges::insert(QStringLiteral("7"), utc(2024, 5, 1, 9, 0, 0)));
+    DelegateChanges colour = DelegateChanges::insert(QStringLiteral("Jana"));
     colour.color = qint64(0xFF00796B);
-    DelegatesCompanion white = DelegatesCompanion::insert(QStringLiteral("Weiß"));
+    DelegateChanges white = DelegateChanges::insert(QStringLiteral("Weiß"));
     white.color = qint64(0xFFFFFFFF);
-    db->insertAll(db->delegates, {colour, white, DelegatesCompanion::insert(QStringLiteral("Ohne"))});
+    db->insertAll(db->delegates, {colour, white, DelegateChanges::insert(QStringLiteral("Ohne"))});
 
     const PhoneListEntryData entry = db->select(db->phoneListEntries).getSingle();
     EXPECT_EQ(entry.dataMode, QStringLiteral("lf"));
@@ -462,7 +462,7 @@ TEST(TableRules, PhoneListAndDelegateTables)
     EXPECT_EQ(delegates[2].dataMode, QStringLiteral("lf"));
 
     // One entry per member number and mode, backed by the unique index.
-    PhoneListEntriesCompanion og = PhoneListEntriesCompanion::insert(QStringLiteral("7"));
+    PhoneListEntryChanges og = PhoneListEntryChanges::insert(QStringLiteral("7"));
     og.dataMode = QStringLiteral("og");
     db->insert(db->phoneListEntries, og);
     EXPECT_THROW(db->insert(db->phoneListEntries, og), db::SqliteException);
@@ -472,7 +472,7 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
 {
     TempDatabase db;
     db->insert(db->boardMembers,
-               BoardMembersCompanion::insert(QStringLiteral("5"), QString(), utc(2020, 1, 1, 0, 0, 0)));
+               BoardMemberChanges::insert(QStringLiteral("5"), QString(), utc(2020, 1, 1, 0, 0, 0)));
     const BoardMemberData board = db->select(db->boardMembers).getSingle();
     EXPECT_TRUE(board.isActive);
     EXPECT_EQ(board.dataMode, QStringLiteral("og"));
@@ -481,12 +481,12 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
     EXPECT_EQ(board.position, QString()) << "an empty position is stored as the empty text";
     EXPECT_EQ(board.createdAt, board.updatedAt);
 
-    MovementsCompanion movement = MovementsCompanion::insert(QStringLiteral("5"), QStringLiteral("A"),
+    MovementChanges movement = MovementChanges::insert(QStringLiteral("5"), QStringLiteral("A"),
                                                              QStringLiteral("B"), QStringLiteral("entry"));
     db->insert(db->movements, movement);
     EXPECT_FALSE(db->select(db->movements).getSingle().isActive) << "NULL stays null, not false";
 
-    db->insert(db->customFieldDefinitions, CustomFieldDefinitionsCompanion::insert(QStringLiteral("Schicht")));
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Schicht")));
     const CustomFieldDefinitionData definition = db->select(db->customFieldDefinitions).getSingle();
     EXPECT_EQ(definition.fieldType, QStringLiteral("text"));
     EXPECT_EQ(definition.mode, QStringLiteral("both"));
@@ -496,16 +496,16 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
 
     // Foreign keys are declared only: a value of a definition that does not exist, and
     // a record of an auditor that does not exist, are stored.
-    db->insert(db->customFieldValues, CustomFieldValuesCompanion::insert(QStringLiteral("5"), 999));
+    db->insert(db->customFieldValues, CustomFieldValueChanges::insert(QStringLiteral("5"), 999));
     EXPECT_EQ(db->select(db->customFieldValues).getSingle().dataMode, QStringLiteral("og"));
-    db->insert(db->auditRecords, AuditRecordsCompanion::insert(77, utc(2020, 1, 1, 0, 0, 0)));
+    db->insert(db->auditRecords, AuditRecordChanges::insert(77, utc(2020, 1, 1, 0, 0, 0)));
     EXPECT_FALSE(db->select(db->auditRecords).getSingle().notes);
 
-    StrikeLeadersCompanion leader = StrikeLeadersCompanion::insert(QStringLiteral("5"));
+    StrikeLeaderChanges leader = StrikeLeaderChanges::insert(QStringLiteral("5"));
     db->insert(db->strikeLeaders, leader);
     EXPECT_FALSE(db->select(db->strikeLeaders).getSingle().endDate);
 
-    PositionHistoryCompanion history;
+    PositionHistoryChanges history;
     history.memberId = QStringLiteral("5");
     history.position = QStringLiteral("Kasse");
     history.startDate = utc(2020, 1, 1, 0, 0, 0);

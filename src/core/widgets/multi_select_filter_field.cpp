@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/text_order.h"
 
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ MultiSelectFilterField::MultiSelectFilterField(const QString& label, const QStri
                                                const QStringList& selected,
                                                const QColor& accentColor, ChangeAction onChanged,
                                                QWidget* parent)
-    : Clickable<QWidget>([this] { openSheet(); }, parent), m_label(label), m_options(options), m_selected(selected),
+    : Clickable<QWidget>([this] { openDialog(); }, parent), m_label(label), m_options(options), m_selected(selected),
       m_accent(accentColor), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("multiSelectFilterField"));
@@ -142,9 +142,9 @@ void MultiSelectFilterField::refresh()
                                      : QString());
 }
 
-bool MultiSelectFilterField::openSheet()
+bool MultiSelectFilterField::openDialog()
 {
-    return MultiSelectFilterSheet::open(this, m_label, sortedOptions(), m_selected, m_accent,
+    return MultiSelectFilterDialog::open(this, m_label, sortedOptions(), m_selected, m_accent,
                                         m_onChanged);
 }
 
@@ -204,7 +204,7 @@ void MultiSelectFilterField::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
         || event->key() == Qt::Key_Enter) {
-        openSheet();
+        openDialog();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -4,7 +4,7 @@
 // columns, see tables.h) gives:
 //   - the row record `<Row>Data`: one immutable row, one field per column, with value
 //     equality, a hash, a text form, a JSON form and its columns;
-//   - the change set `<Table>Companion`: one optional Value per column, its insert form
+//   - the change set `<Row>Changes`: one optional Value per column, its insert form
 //     (the required columns as plain arguments), its text form and present columns;
 //   - the table descriptor `<Table>Table`: the table name, the column descriptions, a
 //     column handle per field, `map` (result row to record) and `validateIntegrity`;
@@ -254,26 +254,26 @@ std::size_t recordHash(const typename S::Record& record)
 }
 
 template <typename S>
-QString companionText(const typename S::Companion& changes)
+QString changesText(const typename S::Changes& changes)
 {
-    QString text = QLatin1String(S::companionName) + QLatin1Char('(');
-    S::forEachField([&](auto index, auto, auto companionField) {
+    QString text = QLatin1String(S::changesName) + QLatin1Char('(');
+    S::forEachField([&](auto index, auto, auto changesField) {
         if (decltype(index)::value > 0)
             text += QStringLiteral(", ");
         text += QLatin1String(S::columns[decltype(index)::value].field) + QStringLiteral(": ")
-            + (changes.*companionField).toString();
+            + (changes.*changesField).toString();
     });
     return text + QLatin1Char(')');
 }
 
 // The present values of a change set in column order, with a bit per present column.
 template <typename S>
-std::uint64_t presentValues(const typename S::Companion& changes, QList<SqlValue>& values)
+std::uint64_t presentValues(const typename S::Changes& changes, QList<SqlValue>& values)
 {
     static_assert(S::columns.size() <= 64, "a column mask holds at most 64 columns");
     std::uint64_t mask = 0;
-    S::forEachField([&](auto index, auto, auto companionField) {
-        const auto& value = changes.*companionField;
+    S::forEachField([&](auto index, auto, auto changesField) {
+        const auto& value = changes.*changesField;
         if (value.present()) {
             mask |= std::uint64_t(1) << decltype(index)::value;
             values.append(encodeField(value.value()));
@@ -283,11 +283,11 @@ std::uint64_t presentValues(const typename S::Companion& changes, QList<SqlValue
 }
 
 template <typename S>
-ColumnValues companionColumns(const typename S::Companion& changes)
+ColumnValues changesColumns(const typename S::Changes& changes)
 {
     ColumnValues columns;
-    S::forEachField([&](auto index, auto, auto companionField) {
-        const auto& value = changes.*companionField;
+    S::forEachField([&](auto index, auto, auto changesField) {
+        const auto& value = changes.*changesField;
         if (value.present())
             columns.append({QLatin1String(S::columns[decltype(index)::value].sqlName), encodeField(value.value())});
     });
@@ -295,15 +295,15 @@ ColumnValues companionColumns(const typename S::Companion& changes)
 }
 
 template <typename S>
-VerificationResult validate(const typename S::Companion& changes, bool isInserting)
+VerificationResult validate(const typename S::Changes& changes, bool isInserting)
 {
     VerificationResult result;
     // A present null can only reach a nullable column: the fields of NOT NULL columns
     // cannot hold one. What is left is the check for missing required values.
     if (isInserting) {
-        S::forEachField([&](auto index, auto, auto companionField) {
+        S::forEachField([&](auto index, auto, auto changesField) {
             const ColumnDef& col = S::columns[decltype(index)::value];
-            if (col.requiredOnInsert && !(changes.*companionField).present())
+            if (col.requiredOnInsert && !(changes.*changesField).present())
                 result.add(QLatin1String(col.field), VerificationResult::requiredReason());
         });
     }
@@ -312,11 +312,11 @@ VerificationResult validate(const typename S::Companion& changes, bool isInserti
 
 // Throws InvalidDataException with the failures when the change set may not be written.
 template <typename S>
-void requireValid(const typename S::Companion& changes, bool isInserting)
+void requireValid(const typename S::Changes& changes, bool isInserting)
 {
     const VerificationResult result = validate<S>(changes, isInserting);
     if (!result.isValid())
-        throw InvalidDataException(result.message(companionText<S>(changes)).toStdString());
+        throw InvalidDataException(result.message(changesText<S>(changes)).toStdString());
 }
 
 } // namespace detail
@@ -327,7 +327,7 @@ class Table : public TableBase {
 public:
     using Schema = S;
     using Record = typename S::Record;
-    using Companion = typename S::Companion;
+    using Changes = typename S::Changes;
 
     const char* actualTableName() const override { return S::tableName; }
     std::span<const ColumnDef> columnDefs() const override { return S::columns; }
@@ -347,7 +347,7 @@ public:
             nullptr);
     }
 
-    VerificationResult validateIntegrity(const Companion& changes, bool isInserting = false) const
+    VerificationResult validateIntegrity(const Changes& changes, bool isInserting = false) const
     {
         return detail::validate<S>(changes, isInserting);
     }
@@ -387,16 +387,16 @@ private:
 };
 
 // What every change set offers besides its fields.
-template <typename Companion, typename Schema>
-struct CompanionBase {
-    bool operator==(const CompanionBase&) const = default;
-    // "<Table>Companion(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
-    QString toString() const { return detail::companionText<Schema>(self()); }
+template <typename Changes, typename Schema>
+struct ChangesBase {
+    bool operator==(const ChangesBase&) const = default;
+    // "<Row>Changes(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
+    QString toString() const { return detail::changesText<Schema>(self()); }
     // The present values under their column names, in column order.
-    ColumnValues toColumns() const { return detail::companionColumns<Schema>(self()); }
+    ColumnValues toColumns() const { return detail::changesColumns<Schema>(self()); }
 
 private:
-    const Companion& self() const { return static_cast<const Companion&>(*this); }
+    const Changes& self() const { return static_cast<const Changes&>(*this); }
 };
 
 } // namespace tavrel::db
@@ -413,12 +413,12 @@ private:
 #define TAVREL_DB_FIELD_TYPE(K, N) ::tavrel::db::FieldType<::tavrel::db::kind::K, ::tavrel::db::nulls::N>
 
 #define TAVREL_DB_RECORD_FIELD(name, sql, K, N, D, R) TAVREL_DB_FIELD_TYPE(K, N) name{};
-#define TAVREL_DB_COMPANION_FIELD(name, sql, K, N, D, R) ::tavrel::db::Value<TAVREL_DB_FIELD_TYPE(K, N)> name;
+#define TAVREL_DB_CHANGES_FIELD(name, sql, K, N, D, R) ::tavrel::db::Value<TAVREL_DB_FIELD_TYPE(K, N)> name;
 #define TAVREL_DB_INDEX(name, sql, K, N, D, R) name,
 #define TAVREL_DB_DEF(name, sql, K, N, D, R)                                                                 \
     ::tavrel::db::makeColumnDef<::tavrel::db::kind::K, ::tavrel::db::nulls::N>(#name, sql, ::tavrel::db::def::D, R),
 #define TAVREL_DB_VISIT(name, sql, K, N, D, R)                                                                \
-    f(std::integral_constant<int, Col::name>{}, &Record::name, &Companion::name);
+    f(std::integral_constant<int, Col::name>{}, &Record::name, &Changes::name);
 #define TAVREL_DB_HANDLE(name, sql, K, N, D, R)                                                               \
     const ::tavrel::db::Column<TAVREL_DB_FIELD_TYPE(K, N)> name{Schema::tableName, Schema::columns[Schema::Col::name]};
 
@@ -433,24 +433,24 @@ private:
 
 // Declares the record, the change set, the schema and the descriptor of one table. The
 // variadic arguments are the SQL names of the table's unique key, if it has one.
-#define TAVREL_DB_TABLE(TableClass, RecordName, CompanionName, SQL_NAME, COLUMNS, ...)                        \
+#define TAVREL_DB_TABLE(TableClass, RecordName, ChangesName, SQL_NAME, COLUMNS, ...)                          \
     struct TableClass##Schema;                                                                                \
     struct RecordName : ::tavrel::db::RecordBase<RecordName, TableClass##Schema> {                            \
         COLUMNS(TAVREL_DB_RECORD_FIELD)                                                                       \
         bool operator==(const RecordName&) const = default;                                                   \
     };                                                                                                        \
-    struct CompanionName : ::tavrel::db::CompanionBase<CompanionName, TableClass##Schema> {                   \
-        COLUMNS(TAVREL_DB_COMPANION_FIELD)                                                                    \
+    struct ChangesName : ::tavrel::db::ChangesBase<ChangesName, TableClass##Schema> {                         \
+        COLUMNS(TAVREL_DB_CHANGES_FIELD)                                                                      \
         /* The insert form: the required columns as plain values, the rest absent. */                         \
-        static CompanionName insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd = {});          \
-        bool operator==(const CompanionName&) const = default;                                                \
+        static ChangesName insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd = {});             \
+        bool operator==(const ChangesName&) const = default;                                                  \
     };                                                                                                        \
     struct TableClass##Schema {                                                                               \
         using Record = RecordName;                                                                            \
-        using Companion = CompanionName;                                                                      \
+        using Changes = ChangesName;                                                                          \
         static constexpr const char* tableName = SQL_NAME;                                                    \
         static constexpr const char* recordName = #RecordName;                                                \
-        static constexpr const char* companionName = #CompanionName;                                          \
+        static constexpr const char* changesName = #ChangesName;                                              \
         struct Col {                                                                                          \
             enum : int { COLUMNS(TAVREL_DB_INDEX) count };                                                    \
         };                                                                                                    \
@@ -470,9 +470,9 @@ private:
     {                                                                                                         \
         return ::tavrel::db::hashCombine(seed, record.hash());                                                \
     }                                                                                                         \
-    inline CompanionName CompanionName::insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd)      \
+    inline ChangesName ChangesName::insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd)          \
     {                                                                                                         \
-        CompanionName changes;                                                                                \
+        ChangesName changes;                                                                                  \
         COLUMNS(TAVREL_DB_REQUIRED_SET)                                                                       \
         return changes;                                                                                       \
     }

@@ -59,7 +59,7 @@ namespace tavrel {
     X(importRecordId, "import_record_id", Int, Nullable, none, nullptr)         \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(MembersTable, MemberData, MembersCompanion, "members", TAVREL_MEMBERS_COLUMNS, "member_id",
+TAVREL_DB_TABLE(MembersTable, MemberData, MemberChanges, "members", TAVREL_MEMBERS_COLUMNS, "member_id",
                 "data_mode")
 
 // movements: entries, exits and changes of local group, per data mode.
@@ -93,7 +93,7 @@ TAVREL_DB_TABLE(MembersTable, MemberData, MembersCompanion, "members", TAVREL_ME
     X(importRecordId, "import_record_id", Int, Nullable, none, nullptr)         \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(MovementsTable, MovementData, MovementsCompanion, "movements", TAVREL_MOVEMENTS_COLUMNS)
+TAVREL_DB_TABLE(MovementsTable, MovementData, MovementChanges, "movements", TAVREL_MOVEMENTS_COLUMNS)
 
 // board_members: appointments to the board (og) or the faction (lf); ended rows stay.
 #define TAVREL_BOARD_MEMBERS_COLUMNS(X)                                         \
@@ -107,7 +107,7 @@ TAVREL_DB_TABLE(MovementsTable, MovementData, MovementsCompanion, "movements", T
     X(sortOrder, "sort_order", Int, NotNull, integer(0), nullptr)               \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(BoardMembersTable, BoardMemberData, BoardMembersCompanion, "board_members",
+TAVREL_DB_TABLE(BoardMembersTable, BoardMemberData, BoardMemberChanges, "board_members",
                 TAVREL_BOARD_MEMBERS_COLUMNS)
 
 // auditors: elections of members as auditors of the local group.
@@ -120,7 +120,7 @@ TAVREL_DB_TABLE(BoardMembersTable, BoardMemberData, BoardMembersCompanion, "boar
     X(sortOrder, "sort_order", Int, NotNull, integer(0), nullptr)               \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(AuditorsTable, AuditorData, AuditorsCompanion, "auditors", TAVREL_AUDITORS_COLUMNS)
+TAVREL_DB_TABLE(AuditorsTable, AuditorData, AuditorChanges, "auditors", TAVREL_AUDITORS_COLUMNS)
 
 // audit_records: the dates on which an auditor (by row id) audited the accounts.
 #define TAVREL_AUDIT_RECORDS_COLUMNS(X)                                         \
@@ -129,7 +129,7 @@ TAVREL_DB_TABLE(AuditorsTable, AuditorData, AuditorsCompanion, "auditors", TAVRE
     X(auditDate, "audit_date", DateTime, Required, none, nullptr)               \
     X(notes, "notes", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(AuditRecordsTable, AuditRecordData, AuditRecordsCompanion, "audit_records",
+TAVREL_DB_TABLE(AuditRecordsTable, AuditRecordData, AuditRecordChanges, "audit_records",
                 TAVREL_AUDIT_RECORDS_COLUMNS)
 
 // strike_leaders: appointments of members as strike leaders of the local group.
@@ -142,7 +142,7 @@ TAVREL_DB_TABLE(AuditRecordsTable, AuditRecordData, AuditRecordsCompanion, "audi
     X(sortOrder, "sort_order", Int, NotNull, integer(0), nullptr)               \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(StrikeLeadersTable, StrikeLeaderData, StrikeLeadersCompanion, "strike_leaders",
+TAVREL_DB_TABLE(StrikeLeadersTable, StrikeLeaderData, StrikeLeaderChanges, "strike_leaders",
                 TAVREL_STRIKE_LEADERS_COLUMNS)
 
 // position_history: a hand-kept history of a member's offices.
@@ -155,7 +155,7 @@ TAVREL_DB_TABLE(StrikeLeadersTable, StrikeLeaderData, StrikeLeadersCompanion, "s
     X(endDate, "end_date", DateTime, Nullable, none, nullptr)                   \
     X(notes, "notes", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(PositionHistoryTable, PositionHistoryData, PositionHistoryCompanion, "position_history",
+TAVREL_DB_TABLE(PositionHistoryTable, PositionHistoryData, PositionHistoryChanges, "position_history",
                 TAVREL_POSITION_HISTORY_COLUMNS)
 
 // import_records: one row per import of member data.
@@ -170,7 +170,7 @@ TAVREL_DB_TABLE(PositionHistoryTable, PositionHistoryData, PositionHistoryCompan
     X(errorMessage, "error_message", Text, Nullable, none, nullptr)             \
     X(dataMode, "data_mode", Text, NotNull, text("og"), nullptr)                \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(ImportRecordsTable, ImportRecordData, ImportRecordsCompanion, "import_records",
+TAVREL_DB_TABLE(ImportRecordsTable, ImportRecordData, ImportRecordChanges, "import_records",
                 TAVREL_IMPORT_RECORDS_COLUMNS)
 
 // settings: the whole configuration in one row.
@@ -227,7 +227,7 @@ TAVREL_DB_TABLE(ImportRecordsTable, ImportRecordData, ImportRecordsCompanion, "i
     X(xlsxLfMapping, "xlsx_lf_mapping", Text, Nullable, none, nullptr)                      \
     X(delegationImportState, "delegation_import_state", Text, Nullable, none, nullptr)      \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(SettingsTable, SettingsData, SettingsCompanion, "settings", TAVREL_SETTINGS_COLUMNS)
+TAVREL_DB_TABLE(SettingsTable, SettingsData, SettingsChanges, "settings", TAVREL_SETTINGS_COLUMNS)
 
 // phone_list_entries: per member and data mode the documents mark and the delegate.
 #define TAVREL_PHONE_LIST_ENTRIES_COLUMNS(X)                                    \
@@ -238,7 +238,7 @@ TAVREL_DB_TABLE(SettingsTable, SettingsData, SettingsCompanion, "settings", TAVR
     X(delegateId, "delegate_id", Int, Nullable, none, nullptr)                  \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(PhoneListEntriesTable, PhoneListEntryData, PhoneListEntriesCompanion, "phone_list_entries",
+TAVREL_DB_TABLE(PhoneListEntriesTable, PhoneListEntryData, PhoneListEntryChanges, "phone_list_entries",
                 TAVREL_PHONE_LIST_ENTRIES_COLUMNS)
 
 // phone_call_records: one row per call attempt.
@@ -250,7 +250,7 @@ TAVREL_DB_TABLE(PhoneListEntriesTable, PhoneListEntryData, PhoneListEntriesCompa
     X(reached, "reached", Bool, NotNull, boolean(true), nullptr)                \
     X(notes, "notes", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(PhoneCallRecordsTable, PhoneCallRecordData, PhoneCallRecordsCompanion, "phone_call_records",
+TAVREL_DB_TABLE(PhoneCallRecordsTable, PhoneCallRecordData, PhoneCallRecordChanges, "phone_call_records",
                 TAVREL_PHONE_CALL_RECORDS_COLUMNS)
 
 // delegates: volunteers to whom members are handed for calling.
@@ -262,7 +262,7 @@ TAVREL_DB_TABLE(PhoneCallRecordsTable, PhoneCallRecordData, PhoneCallRecordsComp
     X(color, "color", Int, Nullable, none, nullptr)                             \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(DelegatesTable, DelegateData, DelegatesCompanion, "delegates", TAVREL_DELEGATES_COLUMNS)
+TAVREL_DB_TABLE(DelegatesTable, DelegateData, DelegateChanges, "delegates", TAVREL_DELEGATES_COLUMNS)
 
 // custom_field_definitions: the officer's own fields of the member card.
 #define TAVREL_CUSTOM_FIELD_DEFINITIONS_COLUMNS(X)                              \
@@ -275,7 +275,7 @@ TAVREL_DB_TABLE(DelegatesTable, DelegateData, DelegatesCompanion, "delegates", T
     X(importColumnName, "import_column_name", Text, Nullable, none, nullptr)    \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(CustomFieldDefinitionsTable, CustomFieldDefinitionData, CustomFieldDefinitionsCompanion,
+TAVREL_DB_TABLE(CustomFieldDefinitionsTable, CustomFieldDefinitionData, CustomFieldDefinitionChanges,
                 "custom_field_definitions", TAVREL_CUSTOM_FIELD_DEFINITIONS_COLUMNS)
 
 // custom_field_values: one value of one custom field for one member of one data mode.
@@ -287,7 +287,7 @@ TAVREL_DB_TABLE(CustomFieldDefinitionsTable, CustomFieldDefinitionData, CustomFi
     X(value, "value", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(CustomFieldValuesTable, CustomFieldValueData, CustomFieldValuesCompanion,
+TAVREL_DB_TABLE(CustomFieldValuesTable, CustomFieldValueData, CustomFieldValueChanges,
                 "custom_field_values", TAVREL_CUSTOM_FIELD_VALUES_COLUMNS)
 
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "presentation/communication/communication_list_screen.h"
 
 namespace tavrel {
@@ -36,7 +37,7 @@ protected:
     int cardLines() const override { return 2; }
     void openMember(const MemberData& member) override;
     // The controls every group list offers in the mode; the screens add their own.
-    Controls commonControls(const QString& mode) const;
+    Controls commonControls(DataMode mode) const;
 
 private:
     QAction* m_count = nullptr;

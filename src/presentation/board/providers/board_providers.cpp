@@ -1,5 +1,6 @@
 #include "presentation/board/providers/board_providers.h"
 
+#include "core/data_mode.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/committee_providers.h"
 
@@ -11,7 +12,7 @@ const DatabaseServiceProvider<BoardService> boardServiceProvider("boardServicePr
 const state::AsyncProvider<QList<BoardMemberWithDetails>> activeBoardMembersProvider(
     "activeBoardMembersProvider", [](state::Ref& ref) {
         const auto service = ref.watch(boardServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, service->database().boardMembers, service->database().members);
         return [service, mode] { return service->getActiveBoardMembersWithDetails(mode); };
     });
