@@ -69,12 +69,12 @@ QString pick(const char* const* list, std::size_t size, int i)
 void fill(AppDatabase& db, int members)
 {
     const QDateTime importedAt = QDateTime::currentDateTime();
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     rows.reserve(members);
     for (int i = 0; i < members; ++i) {
         const QString first = PICK(kFirst, i * 7);
         const QString last = PICK(kLast, i);
-        MembersCompanion row = MembersCompanion::insert(QString::number(40000000 + i * 13), last, first, importedAt);
+        MemberChanges row = MemberChanges::insert(QString::number(40000000 + i * 13), last, first, importedAt);
         row.street = QStringLiteral("Bahnhofstraße %1").arg(1 + i % 120);
         row.postalCode = QString::number(34000 + i % 900);
         row.city = PICK(kCities, i / 3);

@@ -29,12 +29,12 @@ namespace {
 void fill(AppDatabase& db, int members)
 {
     const QDateTime importedAt = QDateTime::currentDateTime();
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     rows.reserve(members);
     for (int i = 0; i < members; ++i) {
         const QString n = QString::number(i);
-        MembersCompanion row =
-            MembersCompanion::insert(QString::number(100000000 + i), QStringLiteral("Nachname") + n,
+        MemberChanges row =
+            MemberChanges::insert(QString::number(100000000 + i), QStringLiteral("Nachname") + n,
                                      QStringLiteral("Vorname") + n, importedAt);
         row.dataMode = i % 10 == 0 ? QStringLiteral("lf") : QStringLiteral("og");
         row.birthDate = QDateTime(QDate(1950 + i % 50, 1 + i % 12, 1 + i % 28), QTime(0, 0));
@@ -47,19 +47,19 @@ void fill(AppDatabase& db, int members)
     }
     db.insertAll(db.members, rows);
 
-    QList<MovementsCompanion> movements;
+    QList<MovementChanges> movements;
     const char* types[] = {"entry", "exit", "og_change"};
     for (int i = 0; i < 600; ++i) {
-        MovementsCompanion movement = MovementsCompanion::insert(QString::number(i), QStringLiteral("Muster"),
+        MovementChanges movement = MovementChanges::insert(QString::number(i), QStringLiteral("Muster"),
                                                                  QStringLiteral("Erika"), QLatin1String(types[i % 3]));
         movement.entryDate = importedAt.addDays(-i);
         movements.append(movement);
     }
     db.insertAll(db.movements, movements);
     for (int i = 0; i < 8; ++i)
-        db.insert(db.importRecords, ImportRecordsCompanion::insert(QStringLiteral("bewegungen"), QStringLiteral("b.csv"),
+        db.insert(db.importRecords, ImportRecordChanges::insert(QStringLiteral("bewegungen"), QStringLiteral("b.csv"),
                                                                    importedAt.addDays(-i), 200, QStringLiteral("success")));
-    db.insert(db.importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"), QStringLiteral("s.csv"),
+    db.insert(db.importRecords, ImportRecordChanges::insert(QStringLiteral("stammdaten"), QStringLiteral("s.csv"),
                                                                importedAt.addDays(-30), members, QStringLiteral("success")));
 }
 

@@ -83,42 +83,42 @@ std::vector<SourceRow> makeRows(int count)
 template <typename T>
 struct Field {
     std::optional<T> SourceRow::*source;
-    db::Value<std::optional<T>> MembersCompanion::*target;
+    db::Value<std::optional<T>> MemberChanges::*target;
     const char* column;
 };
 const Field<QString> kTextFields[] = {
-    {&SourceRow::street, &MembersCompanion::street, "street"},
-    {&SourceRow::postalCode, &MembersCompanion::postalCode, "postal_code"},
-    {&SourceRow::city, &MembersCompanion::city, "city"},
-    {&SourceRow::state, &MembersCompanion::state, "state"},
-    {&SourceRow::gender, &MembersCompanion::gender, "gender"},
-    {&SourceRow::famRs, &MembersCompanion::famRs, "fam_rs"},
-    {&SourceRow::qlvAppId, &MembersCompanion::qlvAppId, "qlv_app_id"},
-    {&SourceRow::emailPrivate, &MembersCompanion::emailPrivate, "email_private"},
-    {&SourceRow::emailAih, &MembersCompanion::emailAih, "email_aih"},
-    {&SourceRow::phonePrivate, &MembersCompanion::phonePrivate, "phone_private"},
-    {&SourceRow::mobilePrivate, &MembersCompanion::mobilePrivate, "mobile_private"},
-    {&SourceRow::company1, &MembersCompanion::company1, "company1"},
-    {&SourceRow::location1, &MembersCompanion::location1, "location1"},
-    {&SourceRow::preferredLocation, &MembersCompanion::preferredLocation, "preferred_location"},
-    {&SourceRow::workLocation, &MembersCompanion::workLocation, "work_location"},
-    {&SourceRow::activity, &MembersCompanion::activity, "activity"},
-    {&SourceRow::recruiterLastName, &MembersCompanion::recruiterLastName, "recruiter_last_name"},
-    {&SourceRow::recruiterFirstName, &MembersCompanion::recruiterFirstName, "recruiter_first_name"},
-    {&SourceRow::contributionGroup, &MembersCompanion::contributionGroup, "contribution_group"},
-    {&SourceRow::ogName, &MembersCompanion::ogName, "og_name"},
-    {&SourceRow::salutation, &MembersCompanion::salutation, "salutation"},
+    {&SourceRow::street, &MemberChanges::street, "street"},
+    {&SourceRow::postalCode, &MemberChanges::postalCode, "postal_code"},
+    {&SourceRow::city, &MemberChanges::city, "city"},
+    {&SourceRow::state, &MemberChanges::state, "state"},
+    {&SourceRow::gender, &MemberChanges::gender, "gender"},
+    {&SourceRow::famRs, &MemberChanges::famRs, "fam_rs"},
+    {&SourceRow::qlvAppId, &MemberChanges::qlvAppId, "qlv_app_id"},
+    {&SourceRow::emailPrivate, &MemberChanges::emailPrivate, "email_private"},
+    {&SourceRow::emailAih, &MemberChanges::emailAih, "email_aih"},
+    {&SourceRow::phonePrivate, &MemberChanges::phonePrivate, "phone_private"},
+    {&SourceRow::mobilePrivate, &MemberChanges::mobilePrivate, "mobile_private"},
+    {&SourceRow::company1, &MemberChanges::company1, "company1"},
+    {&SourceRow::location1, &MemberChanges::location1, "location1"},
+    {&SourceRow::preferredLocation, &MemberChanges::preferredLocation, "preferred_location"},
+    {&SourceRow::workLocation, &MemberChanges::workLocation, "work_location"},
+    {&SourceRow::activity, &MemberChanges::activity, "activity"},
+    {&SourceRow::recruiterLastName, &MemberChanges::recruiterLastName, "recruiter_last_name"},
+    {&SourceRow::recruiterFirstName, &MemberChanges::recruiterFirstName, "recruiter_first_name"},
+    {&SourceRow::contributionGroup, &MemberChanges::contributionGroup, "contribution_group"},
+    {&SourceRow::ogName, &MemberChanges::ogName, "og_name"},
+    {&SourceRow::salutation, &MemberChanges::salutation, "salutation"},
 };
 const Field<QDateTime> kDateFields[] = {
-    {&SourceRow::birthDate, &MembersCompanion::birthDate, "birth_date"},
-    {&SourceRow::entryDate, &MembersCompanion::entryDate, "entry_date"},
-    {&SourceRow::exitDate, &MembersCompanion::exitDate, "exit_date"},
-    {&SourceRow::mteSince, &MembersCompanion::mteSince, "mte_since"},
+    {&SourceRow::birthDate, &MemberChanges::birthDate, "birth_date"},
+    {&SourceRow::entryDate, &MemberChanges::entryDate, "entry_date"},
+    {&SourceRow::exitDate, &MemberChanges::exitDate, "exit_date"},
+    {&SourceRow::mteSince, &MemberChanges::mteSince, "mte_since"},
 };
 
-MembersCompanion changeSet(const SourceRow& r)
+MemberChanges changeSet(const SourceRow& r)
 {
-    MembersCompanion c = MembersCompanion::insert(r.memberId, r.lastName, r.firstName, r.importedAt);
+    MemberChanges c = MemberChanges::insert(r.memberId, r.lastName, r.firstName, r.importedAt);
     for (const Field<QString>& field : kTextFields)
         c.*field.target = r.*field.source;
     for (const Field<QDateTime>& field : kDateFields)
@@ -318,7 +318,7 @@ int main(int argc, char** argv)
             timed(oursInsert, [&] {
                 AppDatabase db(ourFile);
                 db.open();
-                QList<MembersCompanion> changeSets;
+                QList<MemberChanges> changeSets;
                 changeSets.reserve(count);
                 for (const SourceRow& r : rows)
                     changeSets.append(changeSet(r));

@@ -14,6 +14,8 @@
 // `.import`, faster than SQLite's own copy, and at most 60 MB peak memory.
 // Usage: bench_import_bench [--rounds N] [members ...]   (default: 5 rounds, 10000 100000)
 //        bench_import_bench --write-csv FILE MEMBERS; bench_import_bench --import-child csv|xlsx FILE DATABASE
+
+#include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 #include "domain/services/column_mapping_service.h"
@@ -193,7 +195,7 @@ int importInThisProcess(const QString& kind, const QString& filePath, const QStr
                                                                 ColumnMappingService::defaultStammdatenMapping())
         : XlsxImportService(database).importXlsxWithMapping(bytes, QStringLiteral("mitglieder.xlsx"),
                                                             QStringLiteral("Musterstadt"), QDateTime::currentDateTime(),
-                                                            QStringLiteral("og"),
+                                                            DataMode::localGroup,
                                                             ColumnMappingService::defaultStammdatenMapping());
     if (!result.success) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(result.errorMessage.value_or(QString())));

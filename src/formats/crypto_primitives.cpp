@@ -39,8 +39,9 @@ const char* digestName(HashAlgorithm algorithm)
     return "SHA512";
 }
 
-const EVP_CIPHER* cipherOf(qsizetype keyLength, bool cbc)
+const EVP_CIPHER* cipherOf(qsizetype keyLength, AesCipher::Chaining chaining)
 {
+    const bool cbc = chaining == AesCipher::Chaining::cbc;
     static EVP_CIPHER* const cbc128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
     static EVP_CIPHER* const cbc192 = EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr);
     static EVP_CIPHER* const cbc256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
@@ -65,13 +66,13 @@ struct AesCipher::Impl {
     ~Impl() { EVP_CIPHER_CTX_free(ctx); }
 };
 
-AesCipher::AesCipher(QByteArrayView key, bool cbc, bool encrypt) : m_impl(std::make_unique<Impl>())
+AesCipher::AesCipher(QByteArrayView key, Chaining chaining, Direction direction) : m_impl(std::make_unique<Impl>())
 {
-    const EVP_CIPHER* cipher = cipherOf(key.size(), cbc);
-    m_impl->cbc = cbc;
+    const EVP_CIPHER* cipher = cipherOf(key.size(), chaining);
+    m_impl->cbc = chaining == Chaining::cbc;
     const bool ok = m_impl->ctx
         && EVP_CipherInit_ex2(m_impl->ctx, cipher, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
-                              encrypt ? 1 : 0, nullptr)
+                              direction == Direction::encrypt ? 1 : 0, nullptr)
             == 1
         && EVP_CIPHER_CTX_set_padding(m_impl->ctx, 0) == 1;
     if (!ok)
@@ -93,11 +94,11 @@ void AesCipher::run(const unsigned char* in, qsizetype size, const unsigned char
 namespace {
 
 // Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.
-QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool cbc,
-                         bool encrypt)
+QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView iv, AesCipher::Chaining chaining,
+                         AesCipher::Direction direction)
 {
-    AesCipher cipher(key, cbc, encrypt);
-    if (cbc && iv.size() != 16)
+    AesCipher cipher(key, chaining, direction);
+    if (chaining == AesCipher::Chaining::cbc && iv.size() != 16)
         throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültiger Initialisierungsvektor)."));
     const qsizetype rounded = (data.size() + 15) / 16 * 16;
     QByteArray output(rounded, '\0');
@@ -204,14 +205,19 @@ QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data
     return out;
 }
 
-QByteArray aesCbc(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool encrypt)
+QByteArray aesCbcDecrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv)
 {
-    return processBlocks(data, key, iv, true, encrypt);
+    return processBlocks(data, key, iv, AesCipher::Chaining::cbc, AesCipher::Direction::decrypt);
+}
+
+QByteArray aesCbcEncrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv)
+{
+    return processBlocks(data, key, iv, AesCipher::Chaining::cbc, AesCipher::Direction::encrypt);
 }
 
 QByteArray aesEcb(QByteArrayView data, QByteArrayView key)
 {
-    return processBlocks(data, key, {}, false, false);
+    return processBlocks(data, key, {}, AesCipher::Chaining::ecb, AesCipher::Direction::decrypt);
 }
 
 QByteArray utf16le(const QString& text)

@@ -53,7 +53,9 @@ QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data
 // AES-128/192/256; another length throws an ImportException (a damaged file).
 class AesCipher {
 public:
-    AesCipher(QByteArrayView key, bool cbc, bool encrypt);
+    enum class Chaining { ecb, cbc };
+    enum class Direction { decrypt, encrypt };
+    AesCipher(QByteArrayView key, Chaining chaining, Direction direction);
     ~AesCipher();
     AesCipher(const AesCipher&) = delete;
     AesCipher& operator=(const AesCipher&) = delete;
@@ -69,8 +71,9 @@ private:
 
 // AES in CBC mode (key of 16, 24 or 32 bytes chooses AES-128/192/256). The data is
 // zero-padded to a whole number of 16-byte blocks; nothing else is added or removed.
-QByteArray aesCbc(QByteArrayView data, QByteArrayView key, QByteArrayView iv, bool encrypt = false);
-// AES in ECB mode, decryption only; padding as for aesCbc.
+QByteArray aesCbcDecrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv);
+QByteArray aesCbcEncrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv);
+// AES in ECB mode, decryption only; padding as for the CBC mode.
 QByteArray aesEcb(QByteArrayView data, QByteArrayView key);
 
 // UTF-16 little-endian code units, no terminator, no byte-order mark.

@@ -202,10 +202,10 @@ QByteArray firstBytes(const QByteArray& bytes, qsizetype n, const char* what)
 // segments, which go straight into one output buffer; a last segment that is not a
 // whole number of blocks is zero-padded, so the output has whole blocks.
 QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm hashAlgorithm, QByteArrayView salt,
-                         bool encrypt)
+                         AesCipher::Direction direction)
 {
     QByteArray out((data.size() + 15) / 16 * 16, '\0');
-    AesCipher cipher(key, true, encrypt);
+    AesCipher cipher(key, AesCipher::Chaining::cbc, direction);
     Hasher hasher(hashAlgorithm);
     unsigned char digest[64]; // the longest hash, SHA-512
     unsigned char number[4];
@@ -231,7 +231,7 @@ QByteArray decryptSegments(const QByteArray& package, const AgileInfo& a, const 
     const QByteArrayView data = QByteArrayView(package).sliced(8);
     if (size > std::uint64_t(data.size()))
         cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
-    QByteArray out = cryptSegments(data, secretKey, a.kdHash, a.kdSalt, false);
+    QByteArray out = cryptSegments(data, secretKey, a.kdHash, a.kdSalt, AesCipher::Direction::decrypt);
     out.truncate(qsizetype(size));
     return out;
 }
@@ -245,20 +245,20 @@ QByteArray decryptAgile(const QByteArray& info, const QByteArray& package, const
     const qsizetype k = a.keKeyBits / 8;
     auto blockKey = [&](const QByteArray& block) { return fitLength(keHasher.digest(h, block), k); };
 
-    const QByteArray input = aesCbc(a.encryptedVerifierHashInput, blockKey(kBlockVerifierInput), iv);
-    const QByteArray value = aesCbc(a.encryptedVerifierHashValue, blockKey(kBlockVerifierValue), iv);
+    const QByteArray input = aesCbcDecrypt(a.encryptedVerifierHashInput, blockKey(kBlockVerifierInput), iv);
+    const QByteArray value = aesCbcDecrypt(a.encryptedVerifierHashValue, blockKey(kBlockVerifierValue), iv);
     const QByteArray expected = keHasher.digest(firstBytes(input, a.keSalt.size(), "Prüfwert"));
     if (!constantTimeEquals(expected, firstBytes(value, expected.size(), "Prüfsumme")))
         throw ImportException(kWrongPassword);
 
-    const QByteArray secretKey = firstBytes(aesCbc(a.encryptedKeyValue, blockKey(kBlockKeyValue), iv),
+    const QByteArray secretKey = firstBytes(aesCbcDecrypt(a.encryptedKeyValue, blockKey(kBlockKeyValue), iv),
                                             a.kdKeyBits / 8, "Schlüssel");
 
     if (a.hasIntegrity) {
         Hasher kdHasher(a.kdHash);
         auto integrityPart = [&](const QByteArray& encrypted, const QByteArray& block) {
             const QByteArray ivPart = fitLength(kdHasher.digest(a.kdSalt, block), a.kdBlockSize);
-            return firstBytes(aesCbc(encrypted, secretKey, ivPart), kdHasher.size(), "Integritätswert");
+            return firstBytes(aesCbcDecrypt(encrypted, secretKey, ivPart), kdHasher.size(), "Integritätswert");
         };
         const QByteArray hmacKey = integrityPart(a.encryptedHmacKey, kBlockIntegrityKey);
         const QByteArray hmacValue = integrityPart(a.encryptedHmacValue, kBlockIntegrityValue);
@@ -422,7 +422,7 @@ QByteArray encryptOfficeFile(const QByteArray& package, const QString& password,
     auto* sizeField = reinterpret_cast<unsigned char*>(encryptedPackage.data());
     putLe32(sizeField, std::uint32_t(std::uint64_t(package.size())));
     putLe32(sizeField + 4, std::uint32_t(std::uint64_t(package.size()) >> 32));
-    encryptedPackage += cryptSegments(package, secretKey, HashAlgorithm::Sha512, keyDataSalt, true);
+    encryptedPackage += cryptSegments(package, secretKey, HashAlgorithm::Sha512, keyDataSalt, AesCipher::Direction::encrypt);
 
     AgileFields fields;
     fields.spinCount = options.spinCount;
@@ -439,14 +439,14 @@ QByteArray encryptOfficeFile(const QByteArray& package, const QString& password,
     const QByteArray& iv = passwordSalt;
     fields.keyDataSalt = keyDataSalt;
     fields.passwordSalt = passwordSalt;
-    fields.verifierHashInput = aesCbc(verifierInput, blockKey(kBlockVerifierInput), iv, true);
-    fields.verifierHashValue = aesCbc(hasher.digest(verifierInput), blockKey(kBlockVerifierValue), iv, true);
-    fields.keyValue = aesCbc(secretKey, blockKey(kBlockKeyValue), iv, true);
+    fields.verifierHashInput = aesCbcEncrypt(verifierInput, blockKey(kBlockVerifierInput), iv);
+    fields.verifierHashValue = aesCbcEncrypt(hasher.digest(verifierInput), blockKey(kBlockVerifierValue), iv);
+    fields.keyValue = aesCbcEncrypt(secretKey, blockKey(kBlockKeyValue), iv);
 
     const QByteArray hmacValue = hmac(HashAlgorithm::Sha512, hmacKey, encryptedPackage);
     auto integrityIv = [&](const QByteArray& block) { return hasher.digest(keyDataSalt, block).first(16); };
-    fields.hmacKey = aesCbc(hmacKey, secretKey, integrityIv(kBlockIntegrityKey), true);
-    fields.hmacValue = aesCbc(hmacValue, secretKey, integrityIv(kBlockIntegrityValue), true);
+    fields.hmacKey = aesCbcEncrypt(hmacKey, secretKey, integrityIv(kBlockIntegrityKey));
+    fields.hmacValue = aesCbcEncrypt(hmacValue, secretKey, integrityIv(kBlockIntegrityValue));
 
     return writeCfb(encryptedPackage, encryptionInfo(fields));
 }

@@ -30,48 +30,48 @@ TEST_F(Board, TheModesKeepListsMembersAndAddressesApart)
     addMember(QStringLiteral("7"), QStringLiteral("Wanda"), QStringLiteral("Wahlbetrieb"), lf, std::nullopt,
               QStringLiteral("wanda@wb.de"));
     addMember(QStringLiteral("8"), QStringLiteral("Nur"), QStringLiteral("Wahlbetrieb"), lf);
-    board.addBoardMember(og, QStringLiteral("7"), QStringLiteral("Vorsitz"), on(2020, 1, 1));
-    board.addBoardMember(lf, QStringLiteral("7"), QStringLiteral("Betriebsrat"), on(2021, 1, 1));
-    board.addBoardMember(og, QStringLiteral("8"), QStringLiteral("Kasse"), on(2022, 1, 1));
-    board.addBoardMember(lf, QStringLiteral("8"), QString(), on(2022, 1, 1));
+    board.addBoardMember(DataMode::localGroup, QStringLiteral("7"), QStringLiteral("Vorsitz"), on(2020, 1, 1));
+    board.addBoardMember(DataMode::electionUnit, QStringLiteral("7"), QStringLiteral("Betriebsrat"), on(2021, 1, 1));
+    board.addBoardMember(DataMode::localGroup, QStringLiteral("8"), QStringLiteral("Kasse"), on(2022, 1, 1));
+    board.addBoardMember(DataMode::electionUnit, QStringLiteral("8"), QString(), on(2022, 1, 1));
 
-    const auto ogList = board.getActiveBoardMembersWithDetails(og);
+    const auto ogList = board.getActiveBoardMembersWithDetails(DataMode::localGroup);
     EXPECT_EQ(positions(ogList), (QStringList{QStringLiteral("Vorsitz"), QStringLiteral("Kasse")}));
     ASSERT_TRUE(ogList[0].member);
     EXPECT_EQ(ogList[0].displayName(), QStringLiteral("Otto Ortsgruppe"));
     // Member 8 exists only in the election unit: not found for the local group's board.
     EXPECT_FALSE(ogList[1].member);
     EXPECT_EQ(ogList[1].displayName(), QStringLiteral("8 (Nicht gefunden)"));
-    EXPECT_EQ(board.getAllBoardEmails(og), QStringList{QStringLiteral("otto@og.de")});
+    EXPECT_EQ(board.getAllBoardEmails(DataMode::localGroup), QStringList{QStringLiteral("otto@og.de")});
 
-    const auto lfList = board.getActiveBoardMembersWithDetails(lf);
+    const auto lfList = board.getActiveBoardMembersWithDetails(DataMode::electionUnit);
     EXPECT_EQ(positions(lfList), (QStringList{QStringLiteral("Betriebsrat"), QString()}));
     EXPECT_EQ(lfList[0].displayName(), QStringLiteral("Wanda Wahlbetrieb"));
     EXPECT_EQ(lfList[1].displayName(), QStringLiteral("Nur Wahlbetrieb"));
-    EXPECT_EQ(board.getAllBoardEmails(lf), QStringList{QStringLiteral("wanda@wb.de")});
+    EXPECT_EQ(board.getAllBoardEmails(DataMode::electionUnit), QStringList{QStringLiteral("wanda@wb.de")});
     // Each mode numbers its own list.
     EXPECT_EQ(lfList[1].boardMember.sortOrder, 2);
 
     // Moving inside one mode leaves the other alone; without a mode the list is og's.
-    board.reorderBoardMember(lfList[1].boardMember.id, true, og);
-    EXPECT_EQ(positions(board.getActiveBoardMembersWithDetails(lf)), positions(lfList));
+    board.reorderBoardMember(lfList[1].boardMember.id, MoveDirection::up, DataMode::localGroup);
+    EXPECT_EQ(positions(board.getActiveBoardMembersWithDetails(DataMode::electionUnit)), positions(lfList));
     EXPECT_EQ(positions(board.getActiveBoardMembersWithDetails()), positions(ogList));
 }
 
 TEST_F(Board, AMemberInTheExitProcessIsStillFound)
 {
-    MembersCompanion leaving = memberRow(QStringLiteral("5"), QStringLiteral("Geht"), QStringLiteral("Gerda"));
+    MemberChanges leaving = memberRow(QStringLiteral("5"), QStringLiteral("Geht"), QStringLiteral("Gerda"));
     leaving.isInExitProcess = true;
     leaving.isActive = false;
     db->insert(db->members, leaving);
-    board.addBoardMember(og, QStringLiteral("5"), QStringLiteral("Beisitz"), on(2020, 1, 1));
-    EXPECT_EQ(board.getActiveBoardMembersWithDetails(og)[0].displayName(), QStringLiteral("Gerda Geht"));
+    board.addBoardMember(DataMode::localGroup, QStringLiteral("5"), QStringLiteral("Beisitz"), on(2020, 1, 1));
+    EXPECT_EQ(board.getActiveBoardMembersWithDetails(DataMode::localGroup)[0].displayName(), QStringLiteral("Gerda Geht"));
 }
 
 TEST_F(Board, EditingWritesPositionAndOnlyAGivenStartDate)
 {
     const QDateTime stored = on(1987, 5, 4, 13, 45); // before any date a picker offers
-    const qint64 id = board.addBoardMember(og, QStringLiteral("1"), QStringLiteral("Kasse"), stored);
+    const qint64 id = board.addBoardMember(DataMode::localGroup, QStringLiteral("1"), QStringLiteral("Kasse"), stored);
     clock.advanceSecs(600);
 
     board.updateBoardMember(id, QStringLiteral("Kassenwart"), std::nullopt);

@@ -47,7 +47,7 @@ struct SwapCase {
     std::string name;
     QList<qint64> ids;
     qint64 id;
-    bool up;
+    MoveDirection direction;
     std::optional<std::pair<int, int>> swap; // (moved, neighbour)
 };
 
@@ -56,7 +56,7 @@ class NeighbourSwapRule : public ::testing::TestWithParam<SwapCase> {};
 TEST_P(NeighbourSwapRule, FindsTheNeighbourInsideTheList)
 {
     const SwapCase& c = GetParam();
-    const std::optional<NeighbourSwap> swap = neighbourSwap(c.ids, c.id, c.up);
+    const std::optional<NeighbourSwap> swap = neighbourSwap(c.ids, c.id, c.direction);
     ASSERT_EQ(swap.has_value(), c.swap.has_value());
     if (swap) {
         EXPECT_EQ(swap->moved, c.swap->first);
@@ -66,12 +66,12 @@ TEST_P(NeighbourSwapRule, FindsTheNeighbourInsideTheList)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NeighbourSwapRule,
-    ::testing::Values(SwapCase{"FirstUpDoesNothing", {10, 20, 30}, 10, true, std::nullopt},
-                      SwapCase{"LastDownDoesNothing", {10, 20, 30}, 30, false, std::nullopt},
-                      SwapCase{"MiddleUpSwapsWithThePrevious", {10, 20, 30}, 20, true, std::pair{1, 0}},
-                      SwapCase{"MiddleDownSwapsWithTheNext", {10, 20, 30}, 20, false, std::pair{1, 2}},
-                      SwapCase{"SingleRowStays", {10}, 10, false, std::nullopt},
-                      SwapCase{"RowNotInTheList", {10, 20}, 99, true, std::nullopt}),
+    ::testing::Values(SwapCase{"FirstUpDoesNothing", {10, 20, 30}, 10, MoveDirection::up, std::nullopt},
+                      SwapCase{"LastDownDoesNothing", {10, 20, 30}, 30, MoveDirection::down, std::nullopt},
+                      SwapCase{"MiddleUpSwapsWithThePrevious", {10, 20, 30}, 20, MoveDirection::up, std::pair{1, 0}},
+                      SwapCase{"MiddleDownSwapsWithTheNext", {10, 20, 30}, 20, MoveDirection::down, std::pair{1, 2}},
+                      SwapCase{"SingleRowStays", {10}, 10, MoveDirection::down, std::nullopt},
+                      SwapCase{"RowNotInTheList", {10, 20}, 99, MoveDirection::up, std::nullopt}),
     CommitteeCaseName());
 
 // --- The same rules through each committee's service --------------------------------
@@ -81,7 +81,7 @@ struct Committee {
     std::string name;
     std::function<qint64(CommitteeTest&, const QString&)> add;
     std::function<void(CommitteeTest&, qint64)> remove;
-    std::function<void(CommitteeTest&, qint64, bool)> move;
+    std::function<void(CommitteeTest&, qint64, MoveDirection)> move;
     // (row id, sort order) of the current rows in list order.
     std::function<QList<std::pair<qint64, qint64>>(CommitteeTest&)> rows;
     std::function<QStringList(CommitteeTest&)> emails;
@@ -114,14 +114,14 @@ QStringList namesOf(const QList<Entry>& entries)
 const Committee kBoard{
     "Board",
     [](CommitteeTest& t, const QString& id) {
-        return t.board.addBoardMember(QStringLiteral("og"), id, QStringLiteral("Beisitz"), t.clock.now());
+        return t.board.addBoardMember(DataMode::localGroup, id, QStringLiteral("Beisitz"), t.clock.now());
     },
     [](CommitteeTest& t, qint64 id) { t.board.removeBoardMember(id); },
-    [](CommitteeTest& t, qint64 id, bool up) { t.board.reorderBoardMember(id, up, QStringLiteral("og")); },
+    [](CommitteeTest& t, qint64 id, MoveDirection direction) { t.board.reorderBoardMember(id, direction, DataMode::localGroup); },
     [](CommitteeTest& t) {
         return idsAndOrders(t.board.getActiveBoardMembersWithDetails(), &BoardMemberWithDetails::boardMember);
     },
-    [](CommitteeTest& t) { return t.board.getAllBoardEmails(QStringLiteral("og")); },
+    [](CommitteeTest& t) { return t.board.getAllBoardEmails(DataMode::localGroup); },
     [](CommitteeTest& t) { return namesOf(t.board.getActiveBoardMembersWithDetails()); },
 };
 
@@ -129,7 +129,7 @@ const Committee kAuditors{
     "Auditors",
     [](CommitteeTest& t, const QString& id) { return t.auditors.addAuditor(t.clock.now(), id); },
     [](CommitteeTest& t, qint64 id) { t.auditors.removeAuditor(id); },
-    [](CommitteeTest& t, qint64 id, bool up) { t.auditors.reorderAuditor(id, up); },
+    [](CommitteeTest& t, qint64 id, MoveDirection direction) { t.auditors.reorderAuditor(id, direction); },
     [](CommitteeTest& t) { return idsAndOrders(t.auditors.getActiveAuditorsWithDetails(), &AuditorWithDetails::auditor); },
     [](CommitteeTest& t) { return t.auditors.getAllAuditorEmails(); },
     [](CommitteeTest& t) { return namesOf(t.auditors.getActiveAuditorsWithDetails()); },
@@ -139,7 +139,7 @@ const Committee kStrikeLeaders{
     "StrikeLeaders",
     [](CommitteeTest& t, const QString& id) { return t.strikeLeaders.addStrikeLeader(id, std::nullopt); },
     [](CommitteeTest& t, qint64 id) { t.strikeLeaders.removeStrikeLeader(id); },
-    [](CommitteeTest& t, qint64 id, bool up) { t.strikeLeaders.reorderStrikeLeader(id, up); },
+    [](CommitteeTest& t, qint64 id, MoveDirection direction) { t.strikeLeaders.reorderStrikeLeader(id, direction); },
     [](CommitteeTest& t) {
         return idsAndOrders(t.strikeLeaders.getActiveStrikeLeaders(), &StrikeLeaderWithDetails::strikeLeader);
     },
@@ -195,18 +195,18 @@ TEST_P(EachCommittee, MovingSwapsNeighboursAndStopsAtTheEnds)
     const qint64 x = c.add(*this, QStringLiteral("3"));
     const auto before = c.rows(*this);
 
-    c.move(*this, a, true);
-    c.move(*this, x, false);
+    c.move(*this, a, MoveDirection::up);
+    c.move(*this, x, MoveDirection::down);
     EXPECT_EQ(c.rows(*this), before);
 
-    c.move(*this, b, true);
+    c.move(*this, b, MoveDirection::up);
     EXPECT_EQ(c.rows(*this), (QList<std::pair<qint64, qint64>>{{b, 1}, {a, 2}, {x, 3}}));
-    c.move(*this, b, false);
+    c.move(*this, b, MoveDirection::down);
     EXPECT_EQ(c.rows(*this), before);
 
     // An ended row is no longer reachable, and its neighbours do not move.
     c.remove(*this, x);
-    c.move(*this, x, true);
+    c.move(*this, x, MoveDirection::up);
     EXPECT_EQ(ids(), (QList<qint64>{a, b}));
 }
 
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Committees, EachCommittee, ::testing::Values(kBoard, kA
 
 TEST_F(CommitteeTest, AStrikeLeaderWithoutActiveMarkIsNeitherListedNorCounted)
 {
-    StrikeLeadersCompanion inactive = StrikeLeadersCompanion::insert(QStringLiteral("9"));
+    StrikeLeaderChanges inactive = StrikeLeaderChanges::insert(QStringLiteral("9"));
     inactive.isActive = false;
     inactive.sortOrder = 5;
     const qint64 hidden = db->insert(db->strikeLeaders, inactive);
@@ -292,7 +292,7 @@ TEST_F(CommitteeTest, AStrikeLeaderWithoutActiveMarkIsNeitherListedNorCounted)
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].strikeLeader.id, shown);
     EXPECT_EQ(list[0].strikeLeader.sortOrder, 1);
-    strikeLeaders.reorderStrikeLeader(hidden, false);
+    strikeLeaders.reorderStrikeLeader(hidden, MoveDirection::down);
     EXPECT_EQ(db->select(db->strikeLeaders).where(db->strikeLeaders.id.equals(hidden)).getSingle().sortOrder, 5);
 
     // The dashboard's tile counts what the list shows.
@@ -301,7 +301,7 @@ TEST_F(CommitteeTest, AStrikeLeaderWithoutActiveMarkIsNeitherListedNorCounted)
 
 TEST_F(CommitteeTest, RemovalEndsTheTermNowAndKeepsTheRest)
 {
-    const qint64 holder = board.addBoardMember(QStringLiteral("og"), QStringLiteral("1"), QStringLiteral("Vorsitz"),
+    const qint64 holder = board.addBoardMember(DataMode::localGroup, QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                on(2020, 1, 1));
     const qint64 auditor = auditors.addAuditor(on(2021, 1, 1), QStringLiteral("2"));
     const qint64 leader = strikeLeaders.addStrikeLeader(QStringLiteral("3"), QStringLiteral("Halle 4"));
@@ -327,7 +327,7 @@ TEST_F(CommitteeTest, RemovalEndsTheTermNowAndKeepsTheRest)
     EXPECT_EQ(endedLeader.notes, QStringLiteral("Halle 4"));
 
     DashboardService counts(db.database(), clock);
-    EXPECT_EQ(counts.boardMembersCount(QStringLiteral("og")), 0);
+    EXPECT_EQ(counts.boardMembersCount(DataMode::localGroup), 0);
     EXPECT_EQ(counts.auditorsCount(), 0);
     EXPECT_EQ(counts.strikeLeadersCount(), 0);
 }

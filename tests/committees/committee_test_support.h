@@ -47,7 +47,7 @@ public:
                    const QString& mode = QStringLiteral("og"), std::optional<QString> aih = std::nullopt,
                    std::optional<QString> privateMail = std::nullopt)
     {
-        MembersCompanion row = memberRow(number, last, first, mode);
+        MemberChanges row = memberRow(number, last, first, mode);
         row.emailAih = aih;
         row.emailPrivate = privateMail;
         db->insert(db->members, row);

@@ -19,7 +19,7 @@ protected:
                std::optional<QDateTime> entry = std::nullopt, std::optional<QDateTime> exit = std::nullopt,
                std::optional<QDateTime> stored = std::nullopt)
     {
-        MovementsCompanion row = MovementsCompanion::insert(name, QStringLiteral("Muster"), name, type);
+        MovementChanges row = MovementChanges::insert(name, QStringLiteral("Muster"), name, type);
         row.dataMode = mode;
         row.entryDate = entry;
         row.exitDate = exit;
@@ -48,15 +48,15 @@ TEST_F(Movements, EntriesSinceTheFirstOfTheMonth)
     add(QStringLiteral("Wb"), QStringLiteral("entry"), QStringLiteral("lf"), on(2025, 3, 2));
     add(QStringLiteral("Austritt"), QStringLiteral("exit"), QStringLiteral("og"), on(2025, 3, 5));
 
-    EXPECT_EQ(names(movements.newEntries(QStringLiteral("og"))),
+    EXPECT_EQ(names(movements.newEntries(DataMode::localGroup)),
               (QStringList{QStringLiteral("Erster"), QStringLiteral("Heute"), QStringLiteral("Zukunft")}));
-    EXPECT_EQ(names(movements.newEntries(QStringLiteral("lf"))), QStringList{QStringLiteral("Wb")});
+    EXPECT_EQ(names(movements.newEntries(DataMode::electionUnit)), QStringList{QStringLiteral("Wb")});
     // The dashboard's tile counts the same rows.
-    EXPECT_EQ(DashboardService(db.database(), clock).newEntriesCount(QStringLiteral("og")), 3);
+    EXPECT_EQ(DashboardService(db.database(), clock).newEntriesCount(DataMode::localGroup), 3);
 
     // A month later the list starts afresh.
     clock.set(on(2025, 4, 1, 0, 0));
-    EXPECT_EQ(names(movements.newEntries(QStringLiteral("og"))), QStringList{QStringLiteral("Zukunft")});
+    EXPECT_EQ(names(movements.newEntries(DataMode::localGroup)), QStringList{QStringLiteral("Zukunft")});
 }
 
 TEST_F(Movements, ExitsLatestFirstUndatedLastAndChangesByStorageTime)
@@ -70,14 +70,14 @@ TEST_F(Movements, ExitsLatestFirstUndatedLastAndChangesByStorageTime)
     add(QStringLiteral("Später"), QStringLiteral("og_change"), QStringLiteral("og"), std::nullopt, std::nullopt,
         on(2024, 2, 1));
 
-    EXPECT_EQ(names(movements.exits(QStringLiteral("og"))),
+    EXPECT_EQ(names(movements.exits(DataMode::localGroup)),
               (QStringList{QStringLiteral("Neu"), QStringLiteral("Alt"), QStringLiteral("Undatiert")}));
-    EXPECT_EQ(names(movements.exits(QStringLiteral("lf"))), QStringList{QStringLiteral("WbAustritt")});
-    EXPECT_EQ(names(movements.ogChanges(QStringLiteral("og"))),
+    EXPECT_EQ(names(movements.exits(DataMode::electionUnit)), QStringList{QStringLiteral("WbAustritt")});
+    EXPECT_EQ(names(movements.ogChanges(DataMode::localGroup)),
               (QStringList{QStringLiteral("Später"), QStringLiteral("Früher")}));
-    EXPECT_TRUE(movements.ogChanges(QStringLiteral("lf")).isEmpty());
-    EXPECT_EQ(movements.allMovements(QStringLiteral("og")).size(), 5);
-    EXPECT_EQ(movements.allMovements(QStringLiteral("lf")).size(), 1);
+    EXPECT_TRUE(movements.ogChanges(DataMode::electionUnit).isEmpty());
+    EXPECT_EQ(movements.allMovements(DataMode::localGroup).size(), 5);
+    EXPECT_EQ(movements.allMovements(DataMode::electionUnit).size(), 1);
 }
 
 } // namespace

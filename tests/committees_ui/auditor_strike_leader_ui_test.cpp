@@ -29,12 +29,12 @@ protected:
     void SetUp() override
     {
         CommitteeUi::SetUp();
-        addMember(QStringLiteral("4711"), QStringLiteral("Anna"), QStringLiteral("Müller"), [](MembersCompanion& m) {
+        addMember(QStringLiteral("4711"), QStringLiteral("Anna"), QStringLiteral("Müller"), [](MemberChanges& m) {
             m.emailAih = QStringLiteral("anna@aih.de");
             m.mobilePrivate = QStringLiteral("0171 111");
         });
         addMember(QStringLiteral("4712"), QStringLiteral("Otto"), QStringLiteral("Ohm"),
-                  [](MembersCompanion& m) { m.emailPrivate = QStringLiteral("otto@privat.de"); });
+                  [](MemberChanges& m) { m.emailPrivate = QStringLiteral("otto@privat.de"); });
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(CommitteesUi, AnAuditIsRecordedAndShown)
 TEST_F(CommitteesUi, EditingAnAuditorLeavesAnUntouchedElectionDate)
 {
     const QDateTime stored = on(2101, 2, 3, 4, 5); // after the last day the picker offers
-    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("4712"), stored));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("4712"), stored));
     AuditorScreen* screen = open(new AuditorScreen(*container));
     screen->editAction()->trigger();
     answerDialog([&](QDialog& dialog) {
@@ -168,8 +168,8 @@ TEST_F(CommitteesUi, NotesStayWithTheirStrikeLeaderWhenTheListMoves)
 
 TEST_F(CommitteesUi, AFailingMoveIsToldAndTheButtonsComeBack)
 {
-    db->insert(db->strikeLeaders, StrikeLeadersCompanion::insert(QStringLiteral("4711")));
-    StrikeLeadersCompanion second = StrikeLeadersCompanion::insert(QStringLiteral("4712"));
+    db->insert(db->strikeLeaders, StrikeLeaderChanges::insert(QStringLiteral("4711")));
+    StrikeLeaderChanges second = StrikeLeaderChanges::insert(QStringLiteral("4712"));
     second.sortOrder = 2;
     db->insert(db->strikeLeaders, second);
     StrikeLeaderScreen* screen = open(new StrikeLeaderScreen(*container));

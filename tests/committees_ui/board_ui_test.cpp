@@ -3,6 +3,7 @@
 // that are told and leave the dialog usable, the mode's own texts and addresses.
 
 #include "committee_ui_support.h"
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
@@ -28,8 +29,8 @@ protected:
     {
         CommitteeUi::SetUp();
         addMember(QStringLiteral("11"), QStringLiteral("Anna"), QStringLiteral("Adler"),
-                  [](MembersCompanion& m) { m.emailAih = QStringLiteral("anna@aih.de"); });
-        addMember(QStringLiteral("22"), QStringLiteral("Bernd"), QStringLiteral("Bauer"), [](MembersCompanion& m) {
+                  [](MemberChanges& m) { m.emailAih = QStringLiteral("anna@aih.de"); });
+        addMember(QStringLiteral("22"), QStringLiteral("Bernd"), QStringLiteral("Bauer"), [](MemberChanges& m) {
             m.emailPrivate = QStringLiteral("bernd@privat.de");
             m.phonePrivate = QStringLiteral("0301234");
             m.activity = QStringLiteral("Lokführer");
@@ -133,7 +134,7 @@ TEST_F(BoardUi, AddReorderEndAnOfficeAndKeepItsHistory)
 
 TEST_F(BoardUi, HistoryRefusesAnEndBeforeTheStart)
 {
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("11"), QString(), on(2020, 1, 1)));
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("11"), QString(), on(2020, 1, 1)));
     BoardScreen* board = open(new BoardScreen(*container));
     board->editAction()->trigger();
     int stored = -1;
@@ -176,7 +177,7 @@ TEST_F(BoardUi, EditingLeavesAnUntouchedDateAloneAndSurvivesAFailure)
 {
     // A start date before the first day the picker offers.
     const QDateTime stored = on(1987, 5, 4, 13, 45);
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("11"), QStringLiteral("Kasse"), stored));
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("11"), QStringLiteral("Kasse"), stored));
     BoardScreen* board = open(new BoardScreen(*container));
     board->editAction()->trigger();
     EXPECT_EQ(board->cards()[0]->lineTexts()[1], QStringLiteral("Im Amt seit: 04.05.1987"));
@@ -212,7 +213,7 @@ TEST_F(BoardUi, EditingLeavesAnUntouchedDateAloneAndSurvivesAFailure)
 
 TEST_F(BoardUi, AHolderWhoseMemberIsGoneIsShownAndStillEditable)
 {
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("4711"), QString(), on(2020, 1, 1)));
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("4711"), QString(), on(2020, 1, 1)));
     BoardScreen* board = open(new BoardScreen(*container));
     ASSERT_EQ(board->cards().size(), 1);
     CommitteeCard* gone = board->cards()[0];
@@ -233,11 +234,11 @@ TEST_F(BoardUi, AHolderWhoseMemberIsGoneIsShownAndStillEditable)
 TEST_F(BoardUi, TheFactionKeepsItsOwnTextsRowsAndRecipientLine)
 {
     addMember(QStringLiteral("11"), QStringLiteral("Wanda"), QStringLiteral("Werk"),
-              [](MembersCompanion& m) { m.emailPrivate = QStringLiteral("wanda@werk.de"); }, QStringLiteral("lf"));
+              [](MemberChanges& m) { m.emailPrivate = QStringLiteral("wanda@werk.de"); }, QStringLiteral("lf"));
     addMember(QStringLiteral("33"), QStringLiteral("Wim"), QStringLiteral("Werk"),
-              [](MembersCompanion& m) { m.emailAih = QStringLiteral("wim@aih.de"); }, QStringLiteral("lf"));
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("22"), QString(), on(2020, 1, 1)));
-    useMode(QStringLiteral("lf"));
+              [](MemberChanges& m) { m.emailAih = QStringLiteral("wim@aih.de"); }, QStringLiteral("lf"));
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("22"), QString(), on(2020, 1, 1)));
+    useMode(DataMode::electionUnit);
     BoardScreen* board = open(new BoardScreen(*container));
     EXPECT_EQ(board->title(), QStringLiteral("Fraktionsmitglieder"));
     EXPECT_EQ(board->titleBarColor(), AppTheme::lfAccent);

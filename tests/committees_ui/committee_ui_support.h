@@ -5,6 +5,7 @@
 // that fill the database, answer dialogs and wait for writes.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
@@ -92,12 +93,12 @@ protected:
         return page;
     }
 
-    void useMode(const QString& mode) { container->set(activeViewProvider, mode); }
+    void useMode(DataMode mode) { container->set(activeViewProvider, mode); }
 
     void addMember(const QString& number, const QString& first, const QString& last,
-                   const std::function<void(MembersCompanion&)>& more = {}, const QString& mode = QStringLiteral("og"))
+                   const std::function<void(MemberChanges&)>& more = {}, const QString& mode = QStringLiteral("og"))
     {
-        MembersCompanion row = memberRow(number, last, first, mode);
+        MemberChanges row = memberRow(number, last, first, mode);
         if (more)
             more(row);
         db->insert(db->members, row);

@@ -3,6 +3,7 @@
 // the changes of local group, and the empty states.
 
 #include "committee_ui_support.h"
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"
@@ -25,10 +26,10 @@ namespace {
 
 class MovementsUi : public CommitteeUi {
 protected:
-    void addMovement(const QString& first, const QString& type, const std::function<void(MovementsCompanion&)>& more = {},
+    void addMovement(const QString& first, const QString& type, const std::function<void(MovementChanges&)>& more = {},
                      const QString& mode = QStringLiteral("og"))
     {
-        MovementsCompanion row = MovementsCompanion::insert(first, QStringLiteral("Muster"), first, type);
+        MovementChanges row = MovementChanges::insert(first, QStringLiteral("Muster"), first, type);
         row.dataMode = mode;
         if (more)
             more(row);
@@ -46,13 +47,13 @@ protected:
 
 TEST_F(MovementsUi, TheLocalGroupHasThreeTabsAndOpensOnTheOneAskedFor)
 {
-    addMovement(QStringLiteral("Neu"), QStringLiteral("entry"), [](MovementsCompanion& m) {
+    addMovement(QStringLiteral("Neu"), QStringLiteral("entry"), [](MovementChanges& m) {
         m.entryDate = on(2025, 3, 1);
         m.phonePrivate = QStringLiteral("030 1");
         m.company1 = QStringLiteral("Bahn AG");
     });
-    addMovement(QStringLiteral("Alt"), QStringLiteral("entry"), [](MovementsCompanion& m) { m.entryDate = on(2025, 2, 28); });
-    addMovement(QStringLiteral("Weg"), QStringLiteral("exit"), [](MovementsCompanion& m) {
+    addMovement(QStringLiteral("Alt"), QStringLiteral("entry"), [](MovementChanges& m) { m.entryDate = on(2025, 2, 28); });
+    addMovement(QStringLiteral("Weg"), QStringLiteral("exit"), [](MovementChanges& m) {
         m.exitDate = on(2024, 12, 31);
         m.exitReason = QStringLiteral("Ruhestand");
         m.mobilePrivate = QStringLiteral("0171 2");
@@ -96,9 +97,9 @@ TEST_F(MovementsUi, TheElectionUnitShowsItsExitsAlone)
 {
     addMovement(QStringLiteral("Og"), QStringLiteral("exit"));
     addMovement(QStringLiteral("Wb"), QStringLiteral("exit"), {}, QStringLiteral("lf"));
-    addMovement(QStringLiteral("WbNeu"), QStringLiteral("entry"), [](MovementsCompanion& m) { m.entryDate = on(2025, 3, 2); },
+    addMovement(QStringLiteral("WbNeu"), QStringLiteral("entry"), [](MovementChanges& m) { m.entryDate = on(2025, 3, 2); },
                 QStringLiteral("lf"));
-    useMode(QStringLiteral("lf"));
+    useMode(DataMode::electionUnit);
     MovementsScreen* screen = open(new MovementsScreen(*container, 0));
     EXPECT_EQ(screen->title(), QStringLiteral("WB Austritte"));
     EXPECT_EQ(screen->titleBarColor(), AppTheme::lfAccent);
@@ -112,11 +113,11 @@ TEST_F(MovementsUi, TheElectionUnitShowsItsExitsAlone)
 
 TEST_F(MovementsUi, ChangesOfLocalGroupCarryTheBannerAndTheirGroups)
 {
-    SettingsCompanion settings;
+    SettingsChanges settings;
     settings.ogName = QStringLiteral("Musterstadt");
     db->updateSettings(settings);
     addMovement(QStringLiteral("Zu"), QStringLiteral("og_change"),
-                [](MovementsCompanion& m) { m.toOg = QStringLiteral("Musterstadt"); });
+                [](MovementChanges& m) { m.toOg = QStringLiteral("Musterstadt"); });
     MovementsScreen* screen = open(new MovementsScreen(*container, 1));
     MovementList* changes = screen->currentList();
     EXPECT_EQ(changes->kind(), MovementKind::ogChange);
@@ -128,15 +129,15 @@ TEST_F(MovementsUi, ChangesOfLocalGroupCarryTheBannerAndTheirGroups)
 
     // A new import's movements appear after the lists are invalidated.
     addMovement(QStringLiteral("Von"), QStringLiteral("og_change"),
-                [](MovementsCompanion& m) { m.fromOg = QStringLiteral("Nachbarort"); });
+                [](MovementChanges& m) { m.fromOg = QStringLiteral("Nachbarort"); });
     screen->refresh();
     ASSERT_TRUE(waitUntil([&] { return changes->cards().size() == 2; }));
 }
 
 TEST_F(MovementsUi, ImportsAndDeletingAModeRefreshTheListsAndCommittees)
 {
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("4711"), QString(), on(2020, 1, 1)));
-    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("4711"), on(2020, 1, 1)));
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("4711"), QString(), on(2020, 1, 1)));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("4711"), on(2020, 1, 1)));
     BoardScreen* board = open(new BoardScreen(*container));
     EXPECT_EQ(cardNames(board->cards()), QStringList{QStringLiteral("4711 (Nicht gefunden)")});
     const auto auditorName = [&] {
@@ -155,7 +156,7 @@ TEST_F(MovementsUi, ImportsAndDeletingAModeRefreshTheListsAndCommittees)
     EXPECT_EQ(auditorName(), QStringLiteral("Anna Adler"));
 
     // Deleting the mode's data leaves the committees, but their member is gone.
-    deleteModeData(*container, QStringLiteral("og"));
+    deleteModeData(*container, DataMode::localGroup);
     ASSERT_TRUE(waitUntil([&] { return cardNames(board->cards()) == QStringList{QStringLiteral("4711 (Nicht gefunden)")}; }));
     EXPECT_EQ(valueOf(*container, exitsCountProvider), 0);
     EXPECT_EQ(valueOf(*container, boardMembersCountProvider), 1);

@@ -57,10 +57,10 @@ const QDateTime kNow(QDate(2026, 6, 15), QTime(10, 0));
 
 class DataValidation : public ::testing::Test {
 protected:
-    void add(const QString& id, const QString& lastName, const std::function<void(MembersCompanion&)>& fill = {},
+    void add(const QString& id, const QString& lastName, const std::function<void(MemberChanges&)>& fill = {},
              const QString& mode = QStringLiteral("og"))
     {
-        MembersCompanion row = memberRow(id, lastName, QStringLiteral("Vorname"), mode);
+        MemberChanges row = memberRow(id, lastName, QStringLiteral("Vorname"), mode);
         if (fill)
             fill(row);
         db->insert(db->members, row);
@@ -74,12 +74,12 @@ protected:
 TEST_F(DataValidation, OutOfDateCutOffAtTheExactSecond)
 {
     const QDateTime cutoff = kNow.addSecs(-365LL * 24 * 60 * 60);
-    add(QStringLiteral("1"), QStringLiteral("Genau"), [&](MembersCompanion& m) { m.mteSince = cutoff; });
-    add(QStringLiteral("2"), QStringLiteral("Früher"), [&](MembersCompanion& m) { m.mteSince = cutoff.addSecs(-1); });
-    add(QStringLiteral("3"), QStringLiteral("Später"), [&](MembersCompanion& m) { m.mteSince = cutoff.addSecs(1); });
+    add(QStringLiteral("1"), QStringLiteral("Genau"), [&](MemberChanges& m) { m.mteSince = cutoff; });
+    add(QStringLiteral("2"), QStringLiteral("Früher"), [&](MemberChanges& m) { m.mteSince = cutoff.addSecs(-1); });
+    add(QStringLiteral("3"), QStringLiteral("Später"), [&](MemberChanges& m) { m.mteSince = cutoff.addSecs(1); });
     add(QStringLiteral("4"), QStringLiteral("Ohne"));
 
-    EXPECT_EQ(lastNames(service.getOutdatedMembers(QStringLiteral("og"))), QStringList{QStringLiteral("Früher")});
+    EXPECT_EQ(lastNames(service.getOutdatedMembers(DataMode::localGroup)), QStringList{QStringLiteral("Früher")});
     EXPECT_FALSE(DataValidationService::isOutdated(cutoff, kNow));
     EXPECT_TRUE(DataValidationService::isOutdated(cutoff.addSecs(-1), kNow));
     EXPECT_FALSE(DataValidationService::isOutdated(std::nullopt, kNow));
@@ -87,35 +87,35 @@ TEST_F(DataValidation, OutOfDateCutOffAtTheExactSecond)
     // A second later the member at the cut-off is out of date too; the dashboard's count
     // follows the same rule.
     clock.advanceSecs(1);
-    EXPECT_EQ(lastNames(service.getOutdatedMembers(QStringLiteral("og"))),
+    EXPECT_EQ(lastNames(service.getOutdatedMembers(DataMode::localGroup)),
               (QStringList{QStringLiteral("Früher"), QStringLiteral("Genau")}));
-    EXPECT_EQ(DashboardService(db.database(), clock).outdatedDataCount(QStringLiteral("og")), 2);
+    EXPECT_EQ(DashboardService(db.database(), clock).outdatedDataCount(DataMode::localGroup), 2);
 }
 
 TEST_F(DataValidation, OnlyActiveMembersOfTheModeOldestFirstAndWordsLeaveGroupsOut)
 {
-    const auto old = [](int year) { return [year](MembersCompanion& m) { m.mteSince = localDate(year, 1, 1); }; };
+    const auto old = [](int year) { return [year](MemberChanges& m) { m.mteSince = localDate(year, 1, 1); }; };
     add(QStringLiteral("1"), QStringLiteral("Jünger"), old(2024));
     add(QStringLiteral("2"), QStringLiteral("Älter"), old(2019));
-    add(QStringLiteral("3"), QStringLiteral("Rentner"), [](MembersCompanion& m) {
+    add(QStringLiteral("3"), QStringLiteral("Rentner"), [](MemberChanges& m) {
         m.mteSince = localDate(2020, 1, 1);
         m.contributionGroup = QStringLiteral("RENTNER");
     });
-    add(QStringLiteral("4"), QStringLiteral("Inaktiv"), [](MembersCompanion& m) {
+    add(QStringLiteral("4"), QStringLiteral("Inaktiv"), [](MemberChanges& m) {
         m.mteSince = localDate(2019, 1, 1);
         m.isActive = false;
     });
-    add(QStringLiteral("5"), QStringLiteral("Austritt"), [](MembersCompanion& m) {
+    add(QStringLiteral("5"), QStringLiteral("Austritt"), [](MemberChanges& m) {
         m.mteSince = localDate(2019, 1, 1);
         m.isInExitProcess = true;
     });
     add(QStringLiteral("6"), QStringLiteral("Wahlbetrieb"), old(2019), QStringLiteral("lf"));
 
-    EXPECT_EQ(lastNames(service.getOutdatedMembers(QStringLiteral("og"))),
+    EXPECT_EQ(lastNames(service.getOutdatedMembers(DataMode::localGroup)),
               (QStringList{QStringLiteral("Älter"), QStringLiteral("Rentner"), QStringLiteral("Jünger")}));
-    EXPECT_EQ(lastNames(service.getOutdatedMembers(QStringLiteral("og"), {QStringLiteral("Rentner")})),
+    EXPECT_EQ(lastNames(service.getOutdatedMembers(DataMode::localGroup, {QStringLiteral("Rentner")})),
               (QStringList{QStringLiteral("Älter"), QStringLiteral("Jünger")}));
-    EXPECT_EQ(lastNames(service.getOutdatedMembers(QStringLiteral("lf"))), QStringList{QStringLiteral("Wahlbetrieb")});
+    EXPECT_EQ(lastNames(service.getOutdatedMembers(DataMode::electionUnit)), QStringList{QStringLiteral("Wahlbetrieb")});
 }
 
 struct FamRsCase {
@@ -143,20 +143,20 @@ TEST_F(DataValidation, WithoutFamRsListAndCountAgreeWhateverTheGroup)
 {
     for (const auto& [id, famRs] : {std::pair{"1", "nein"}, std::pair{"2", "ja"}, std::pair{"3", " 0 "},
                                     std::pair{"4", static_cast<const char*>(nullptr)}}) {
-        add(QString::fromLatin1(id), QStringLiteral("M%1").arg(QLatin1String(id)), [famRs = famRs](MembersCompanion& m) {
+        add(QString::fromLatin1(id), QStringLiteral("M%1").arg(QLatin1String(id)), [famRs = famRs](MemberChanges& m) {
             if (famRs)
                 m.famRs = QString::fromLatin1(famRs);
             m.contributionGroup = QStringLiteral("Mindestbeitrag");
         });
     }
-    add(QStringLiteral("5"), QStringLiteral("Inaktiv"), [](MembersCompanion& m) { m.isActive = false; });
+    add(QStringLiteral("5"), QStringLiteral("Inaktiv"), [](MemberChanges& m) { m.isActive = false; });
     add(QStringLiteral("6"), QStringLiteral("Anderer Modus"), {}, QStringLiteral("lf"));
 
-    QStringList names = lastNames(service.getMembersWithoutFamRs(QStringLiteral("og")));
+    QStringList names = lastNames(service.getMembersWithoutFamRs(DataMode::localGroup));
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("M1"), QStringLiteral("M3"), QStringLiteral("M4")}));
-    EXPECT_EQ(service.countMembersWithoutFamRs(QStringLiteral("og")), 3);
-    EXPECT_EQ(service.countMembersWithoutFamRs(QStringLiteral("lf")), 1);
+    EXPECT_EQ(service.countMembersWithoutFamRs(DataMode::localGroup), 3);
+    EXPECT_EQ(service.countMembersWithoutFamRs(DataMode::electionUnit), 1);
 }
 
 // --- The recipient rule and the excluded groups --------------------------------------------
@@ -424,7 +424,7 @@ TEST(YouthBoundary, AgeItselfStaysNegativeBeforeBirth)
         m.birthDate = localDate(2030, 1, 1);
         return m;
     }();
-    EXPECT_FALSE(groupFilterMatches(unborn, QStringLiteral("jugend"), QStringLiteral("og"), kNow));
+    EXPECT_FALSE(groupFilterMatches(unborn, QStringLiteral("jugend"), DataMode::localGroup, kNow));
 }
 
 struct CategoryCase {
@@ -467,7 +467,7 @@ protected:
 
     void add(const QString& id, const QString& mode, bool withoutFamRs, bool outdated)
     {
-        MembersCompanion row = memberRow(id, QStringLiteral("Name") + id, QStringLiteral("Vor"), mode);
+        MemberChanges row = memberRow(id, QStringLiteral("Name") + id, QStringLiteral("Vor"), mode);
         row.famRs = withoutFamRs ? QStringLiteral("nein") : QStringLiteral("ja");
         if (outdated)
             row.mteSince = localDate(2019, 1, 1);
@@ -506,15 +506,15 @@ TEST_F(CommunicationProviders, ImportDeletionAndModeSwitchLeaveNoStaleListOrCoun
     EXPECT_EQ(count(outdatedDataCountProvider), 2);
 
     // A mode switch shows the other mode's members.
-    ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     EXPECT_EQ(count(membersWithoutFamRsCountProvider), 1);
     EXPECT_EQ(length(allOutdatedMembersProvider), 0);
 
     // Deleting the mode's data empties its lists.
-    deleteModeData(container, QStringLiteral("lf"));
+    deleteModeData(container, DataMode::electionUnit);
     EXPECT_EQ(count(membersWithoutFamRsCountProvider), 0);
     EXPECT_EQ(length(membersWithoutFamRsProvider), 0);
-    ActiveViewNotifier(container).setActiveView(QStringLiteral("og"));
+    ActiveViewNotifier(container).setActiveView(DataMode::localGroup);
     EXPECT_EQ(count(membersWithoutFamRsCountProvider), 2);
 
     // A workbook import refreshes them as well.

@@ -3,10 +3,11 @@
 // counts their members.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/multi_select_filter_field.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -74,9 +75,9 @@ protected:
     }
 
     void add(const QString& id, const QString& lastName, const QString& firstName,
-             const std::function<void(MembersCompanion&)>& more = {}, const QString& mode = s("og"))
+             const std::function<void(MemberChanges&)>& more = {}, const QString& mode = s("og"))
     {
-        MembersCompanion row = memberRow(id, lastName, firstName, mode);
+        MemberChanges row = memberRow(id, lastName, firstName, mode);
         if (more)
             more(row);
         db->insert(db->members, row);
@@ -121,10 +122,10 @@ protected:
     }
 
     // Answers the next multi-choice sheet by ticking `values` and applying.
-    void chooseInSheet(const QStringList& values)
+    void chooseInDialog(const QStringList& values)
     {
         fakes.messageBoxes.dialogHandlers.push_back([values](QDialog& dialog) {
-            auto& sheet = dynamic_cast<MultiSelectFilterSheet&>(dialog);
+            auto& sheet = dynamic_cast<MultiSelectFilterDialog&>(dialog);
             for (const QString& value : values)
                 sheet.setOptionTicked(value, true);
             sheet.apply();
@@ -148,18 +149,18 @@ protected:
 
 TEST_F(CommunicationUi, GroupEmailFilterPickOutAndMail)
 {
-    add(s("1"), s("Adler"), s("Anna"), [](MembersCompanion& m) {
+    add(s("1"), s("Adler"), s("Anna"), [](MemberChanges& m) {
         m.activity = s("Lokführer");
         m.company1 = s("DB Cargo");
         m.emailAih = s("anna@aih.de");
         m.emailPrivate = s("anna@web.de");
     });
-    add(s("2"), s("Berg"), s("Bert"), [](MembersCompanion& m) {
+    add(s("2"), s("Berg"), s("Bert"), [](MemberChanges& m) {
         m.activity = s("Zugbegleiter");
         m.emailPrivate = s("bert@web.de");
     });
-    add(s("3"), s("Clausen"), s("Carl"), [](MembersCompanion& m) { m.activity = s("Lokführer"); });
-    add(s("4"), s("Dorn"), s("Dora"), [](MembersCompanion& m) {
+    add(s("3"), s("Clausen"), s("Carl"), [](MemberChanges& m) { m.activity = s("Lokführer"); });
+    add(s("4"), s("Dorn"), s("Dora"), [](MemberChanges& m) {
         m.activity = s("Lokführer");
         m.emailPrivate = s("dora@web.de");
     });
@@ -174,7 +175,7 @@ TEST_F(CommunicationUi, GroupEmailFilterPickOutAndMail)
     MultiSelectFilterField* activity = screen->choicesField(FilterField::activity);
     ASSERT_TRUE(offered(activity));
     EXPECT_EQ(activity->summary(), s("Alle Berufsgruppen"));
-    chooseInSheet({s("Lokführer")});
+    chooseInDialog({s("Lokführer")});
     QTest::mouseClick(activity, Qt::LeftButton);
     EXPECT_EQ(activity->summary(), s("Lokführer"));
     EXPECT_EQ(screen->countLabel()->text(), s("3 Empfänger"));
@@ -212,7 +213,7 @@ TEST_F(CommunicationUi, GroupEmailOfALongListGoesThroughTheClipboard)
     for (int i = 0; i < 60; ++i) {
         const QString address = QStringLiteral("mitglied.nummer.%1@beispiel-ortsgruppe.de").arg(i);
         add(QString::number(100 + i), QStringLiteral("Name%1").arg(i, 2, 10, QLatin1Char('0')), s("Vor"),
-            [address](MembersCompanion& m) { m.emailPrivate = address; });
+            [address](MemberChanges& m) { m.emailPrivate = address; });
         expected << address;
     }
     auto* screen = open<GroupEmailScreen>();
@@ -235,7 +236,7 @@ TEST_F(CommunicationUi, GroupEmailOfALongListGoesThroughTheClipboard)
 
 TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)
 {
-    const auto fill = [](MembersCompanion& m) {
+    const auto fill = [](MemberChanges& m) {
         m.ogName = s("OG Nord");
         m.activity = s("Lokführer");
         m.company1 = s("DB");
@@ -264,7 +265,7 @@ TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)
     EXPECT_EQ(shownControls(),
               (QStringList{s("Beitragsgruppe"), s("Unternehmen"), s("Betrieb"), s("Wahlbetrieb"), s("Berufsgruppe"),
                            s("veraltet")}));
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(screen->title(), s("WB Gruppen-Email"));
     EXPECT_EQ(shownControls(), (QStringList{s("Ortsgruppe"), s("Berufsgruppe")}));
@@ -305,14 +306,14 @@ protected:
     void SetUp() override
     {
         CommunicationUi::SetUp();
-        SettingsCompanion settings;
+        SettingsChanges settings;
         settings.outdatedDataEmailTemplate = s("Hallo {{firstName}}, MTE {{mteSince}}. {{signature}}");
         settings.familienrechtsschutzTemplate = s("FamRS: {{famRs}}");
         settings.emailSignature = s("Gruß, {{myName}}");
         settings.ogPersonName = s("Petra");
         db->updateSettings(settings);
         const auto old = [](const char* group, const char* phone) {
-            return [group, phone](MembersCompanion& m) {
+            return [group, phone](MemberChanges& m) {
                 m.mteSince = localDate(2020, 3, 5);
                 if (group)
                     m.contributionGroup = s(group);
@@ -325,7 +326,7 @@ protected:
         add(s("1"), s("Adler"), s("Anna"), old("Vollzahler", "0170 / 12 34"));
         add(s("2"), s("Rente"), s("Rolf"), old("Rentner", nullptr));
         add(s("3"), s("Strich"), s("Stefan"), old(nullptr, "- / -"));
-        add(s("4"), s("Frisch"), s("Fritz"), [](MembersCompanion& m) { m.mteSince = localDate(2026, 1, 1); });
+        add(s("4"), s("Frisch"), s("Fritz"), [](MemberChanges& m) { m.mteSince = localDate(2026, 1, 1); });
     }
 };
 
@@ -397,16 +398,16 @@ TEST_F(DataCheckUi, ExcludingEveryoneStillLetsEmailAnAlleWarn)
 
 TEST_F(DataCheckUi, ElectionUnitKeepsTheGroupsOutWithoutSwitches)
 {
-    add(s("9"), s("Eltern"), s("Eva"), [](MembersCompanion& m) {
+    add(s("9"), s("Eltern"), s("Eva"), [](MemberChanges& m) {
         m.mteSince = localDate(2019, 1, 1);
         m.contributionGroup = s("Elternzeit");
         m.company1 = s("Werk Süd");
     }, s("lf"));
-    add(s("10"), s("Wahl"), s("Willi"), [](MembersCompanion& m) {
+    add(s("10"), s("Wahl"), s("Willi"), [](MemberChanges& m) {
         m.mteSince = localDate(2019, 1, 1);
         m.company1 = s("Werk Nord");
     }, s("lf"));
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
 
     auto* outdated = open<OutdatedDataScreen>();
     EXPECT_EQ(outdated->title(), s("WB Veraltete Daten"));
@@ -423,8 +424,8 @@ TEST_F(DataCheckUi, ElectionUnitKeepsTheGroupsOutWithoutSwitches)
 
 TEST_F(DataCheckUi, FamRsListAndItsMessages)
 {
-    add(s("5"), s("Geschützt"), s("Gerd"), [](MembersCompanion& m) { m.famRs = s("ja"); });
-    SettingsCompanion signal;
+    add(s("5"), s("Geschützt"), s("Gerd"), [](MemberChanges& m) { m.famRs = s("ja"); });
+    SettingsChanges signal;
     signal.defaultMessenger = s("signal");
     db->updateSettings(signal);
 
@@ -448,7 +449,7 @@ protected:
     {
         CommunicationUi::SetUp();
         const auto born = [](int y, int m, int d, const char* gender = "weiblich") {
-            return [=](MembersCompanion& row) {
+            return [=](MemberChanges& row) {
                 row.birthDate = localDate(y, m, d);
                 row.gender = s(gender);
                 row.mobilePrivate = s("0171 5");
@@ -508,7 +509,7 @@ TEST_F(YouthUi, AgeLimitOnTheReferenceDate)
 
 TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
 {
-    SettingsCompanion settings;
+    SettingsChanges settings;
     settings.jugendEmailTemplate = s("Hallo Jugend {{firstName}}{{salutation}}");
     db->updateSettings(settings);
     auto* screen = open<JugendScreen>();
@@ -517,7 +518,7 @@ TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
     MultiSelectFilterField* gender = screen->choicesField(FilterField::gender);
     ASSERT_TRUE(offered(gender));
     EXPECT_EQ(gender->sortedOptions(), (QStringList{s("männlich"), s("weiblich")}));
-    chooseInSheet({s("weiblich")});
+    chooseInDialog({s("weiblich")});
     QTest::mouseClick(gender, Qt::LeftButton);
     EXPECT_EQ(lastNames(screen->filteredMembers()), QStringList{s("Morgen")});
 
@@ -558,8 +559,8 @@ TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
 
 TEST_F(YouthUi, ElectionUnitStartsAt25AndCardOpensTheMember)
 {
-    add(s("7"), s("Wahl"), s("Wanda"), [](MembersCompanion& m) { m.birthDate = localDate(2002, 1, 1); }, s("lf"));
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    add(s("7"), s("Wahl"), s("Wanda"), [](MemberChanges& m) { m.birthDate = localDate(2002, 1, 1); }, s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     auto* screen = open<JugendScreen>();
     EXPECT_EQ(screen->title(), s("WB Jugend"));
     EXPECT_EQ(screen->ageField()->text(), s("25"));
@@ -572,12 +573,12 @@ TEST_F(YouthUi, ElectionUnitStartsAt25AndCardOpensTheMember)
 
 TEST_F(CommunicationUi, WomensRepresentationWithAndWithoutDivers)
 {
-    add(s("1"), s("Frau"), s("Fiona"), [](MembersCompanion& m) {
+    add(s("1"), s("Frau"), s("Fiona"), [](MemberChanges& m) {
         m.gender = s(" W ");
         m.activity = s("Lokführerin");
     });
-    add(s("2"), s("Divers"), s("Dani"), [](MembersCompanion& m) { m.gender = s("divers"); });
-    add(s("3"), s("Mann"), s("Moritz"), [](MembersCompanion& m) { m.gender = s("männlich"); });
+    add(s("2"), s("Divers"), s("Dani"), [](MemberChanges& m) { m.gender = s("divers"); });
+    add(s("3"), s("Mann"), s("Moritz"), [](MemberChanges& m) { m.gender = s("männlich"); });
     auto* screen = open<MemberCategoryScreen>(MemberCategory::frauenvertretung);
     EXPECT_EQ(screen->title(), s("Frauenvertretung"));
     EXPECT_EQ(lastNames(screen->filteredMembers()), QStringList{s("Frau")});
@@ -599,14 +600,14 @@ TEST_F(CommunicationUi, WomensRepresentationWithAndWithoutDivers)
 
 TEST_F(CommunicationUi, SeniorsOfferNeitherOccupationNorCompany)
 {
-    add(s("1"), s("Alt"), s("Albert"), [](MembersCompanion& m) {
+    add(s("1"), s("Alt"), s("Albert"), [](MemberChanges& m) {
         m.contributionGroup = s("Rentner Mindestbeitrag");
         m.activity = s("Lokführer");
         m.company1 = s("DB");
         m.location1 = s("Werk");
         m.preferredLocation = s("WB 1");
     });
-    add(s("2"), s("Beamter"), s("Bodo"), [](MembersCompanion& m) { m.contributionGroup = s("BEAMTE"); });
+    add(s("2"), s("Beamter"), s("Bodo"), [](MemberChanges& m) { m.contributionGroup = s("BEAMTE"); });
     auto* seniors = open<MemberCategoryScreen>(MemberCategory::senioren);
     EXPECT_EQ(lastNames(seniors->filteredMembers()), QStringList{s("Alt")});
     EXPECT_FALSE(offered(seniors->choicesField(FilterField::activity)));
@@ -619,7 +620,7 @@ TEST_F(CommunicationUi, SeniorsOfferNeitherOccupationNorCompany)
 
     auto* civilServants = open<MemberCategoryScreen>(MemberCategory::beamte);
     EXPECT_EQ(lastNames(civilServants->filteredMembers()), QStringList{s("Beamter")});
-    SettingsCompanion settings;
+    SettingsChanges settings;
     settings.beamteEmailTemplate = s("Liebe Beamte");
     db->updateSettings(settings);
     settle(); // the settings follow the commit
@@ -631,11 +632,11 @@ TEST_F(CommunicationUi, SeniorsOfferNeitherOccupationNorCompany)
 
 TEST_F(CommunicationUi, DashboardTilesOpenTheListsAndCountsFollowTheMembers)
 {
-    add(s("1"), s("Adler"), s("Anna"), [](MembersCompanion& m) {
+    add(s("1"), s("Adler"), s("Anna"), [](MemberChanges& m) {
         m.famRs = s("nein");
         m.mteSince = localDate(2019, 1, 1);
     });
-    add(s("2"), s("Berg"), s("Bert"), [](MembersCompanion& m) { m.famRs = s("ja"); });
+    add(s("2"), s("Berg"), s("Bert"), [](MemberChanges& m) { m.famRs = s("ja"); });
     auto* dashboard = new DashboardScreen(container);
     navigator.push(dashboard);
     home = dashboard;
@@ -661,7 +662,7 @@ TEST_F(CommunicationUi, DashboardTilesOpenTheListsAndCountsFollowTheMembers)
     ASSERT_NE(famRs, nullptr);
     settle();
     EXPECT_EQ(famRs->filteredMembers().size(), 1);
-    add(s("3"), s("Neu"), s("Nora"), [](MembersCompanion& m) { m.mteSince = localDate(2019, 1, 1); });
+    add(s("3"), s("Neu"), s("Nora"), [](MemberChanges& m) { m.mteSince = localDate(2019, 1, 1); });
     settle();
     EXPECT_EQ(famRs->filteredMembers().size(), 2);
     navigator.pop();
@@ -670,14 +671,14 @@ TEST_F(CommunicationUi, DashboardTilesOpenTheListsAndCountsFollowTheMembers)
     EXPECT_EQ(dashboard->tile(s("outdated_data"))->badgeText(), s("2"));
 
     // Deleting the mode's data empties them.
-    deleteModeData(container, s("og"));
+    deleteModeData(container, DataMode::localGroup);
     settle();
-    ActiveViewNotifier(container).setActiveView(s("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
     settle();
     add(s("9"), s("Wolf"), s("Wera"), {}, s("lf"));
     settle();
     EXPECT_EQ(dashboard->tile(s("familienrs"))->badgeText(), s("1"));
-    ActiveViewNotifier(container).setActiveView(s("og"));
+    ActiveViewNotifier(container).setActiveView(DataMode::localGroup);
     settle();
     EXPECT_EQ(valueOf(membersWithoutFamRsCountProvider), 0);
 }

@@ -178,7 +178,7 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     expectReadable(list, "member list");
     list->filterAction()->trigger();
     EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << "member list filters";
-    expectReadable(new MemberListScreen(container, false, true), "SBV list");
+    expectReadable(new MemberListScreen(container, {.sbvOnly = true}), "SBV list");
     expectReadable(new MemberCardScreen(container, db->select(db->members).get().first()), "member card");
     expectReadable(new DataManagementScreen(container), "data management");
 }

@@ -17,35 +17,35 @@ using Birthdays = ServiceTest<BirthdayService>;
 
 TEST_F(Birthdays, TodayOnlyActiveMembersOfTheModeInQueryOrder)
 {
-    MembersCompanion inactive = bornOn(QStringLiteral("Inaktiv"), QDate(1980, 6, 15));
+    MemberChanges inactive = bornOn(QStringLiteral("Inaktiv"), QDate(1980, 6, 15));
     inactive.isActive = false;
-    MembersCompanion leaving = bornOn(QStringLiteral("Austritt"), QDate(1980, 6, 15));
+    MemberChanges leaving = bornOn(QStringLiteral("Austritt"), QDate(1980, 6, 15));
     leaving.isInExitProcess = true;
     insertMembers(*db, {bornOn(QStringLiteral("Bea"), QDate(1990, 6, 15)), bornOn(QStringLiteral("Morgen"), QDate(1990, 6, 16)),
                         bornOn(QStringLiteral("WB"), QDate(1970, 6, 15), QStringLiteral("lf")),
                         memberRow(QStringLiteral("OhneDatum")), inactive, leaving,
                         bornOn(QStringLiteral("Anna"), QDate(2001, 6, 15))});
 
-    EXPECT_EQ(firstNames(service.getTodayBirthdays(QStringLiteral("og"))), (QStringList{"Bea", "Anna"}));
-    EXPECT_EQ(firstNames(service.getTodayBirthdays(QStringLiteral("lf"))), QStringList{"WB"});
+    EXPECT_EQ(firstNames(service.getTodayBirthdays(DataMode::localGroup)), (QStringList{"Bea", "Anna"}));
+    EXPECT_EQ(firstNames(service.getTodayBirthdays(DataMode::electionUnit)), QStringList{"WB"});
 }
 
 TEST_F(Birthdays, TodayWithGroupFilter)
 {
-    MembersCompanion senior = bornOn(QStringLiteral("Senior"), QDate(1950, 6, 15));
+    MemberChanges senior = bornOn(QStringLiteral("Senior"), QDate(1950, 6, 15));
     senior.contributionGroup = QStringLiteral("Senioren");
-    MembersCompanion seniorLf = bornOn(QStringLiteral("Alt"), QDate(1950, 6, 15), QStringLiteral("lf"));
+    MemberChanges seniorLf = bornOn(QStringLiteral("Alt"), QDate(1950, 6, 15), QStringLiteral("lf"));
     insertMembers(*db, {senior, bornOn(QStringLiteral("Jung"), QDate(2005, 6, 15)),
                         bornOn(QStringLiteral("Jung"), QDate(2005, 6, 15), QStringLiteral("lf")), seniorLf});
 
-    EXPECT_EQ(firstNames(service.getTodayBirthdays(QStringLiteral("og"), QStringLiteral("jugend"))),
+    EXPECT_EQ(firstNames(service.getTodayBirthdays(DataMode::localGroup, QStringLiteral("jugend"))),
               QStringList{"Jung"});
-    EXPECT_EQ(firstNames(service.getTodayBirthdays(QStringLiteral("og"), QStringLiteral("senioren"))),
+    EXPECT_EQ(firstNames(service.getTodayBirthdays(DataMode::localGroup, QStringLiteral("senioren"))),
               QStringList{"Senior"});
     // In the election unit the senior and civil-servant keys filter nothing.
-    EXPECT_EQ(firstNames(service.getTodayBirthdays(QStringLiteral("lf"), QStringLiteral("senioren"))),
-              firstNames(service.getTodayBirthdays(QStringLiteral("lf"))));
-    EXPECT_EQ(firstNames(service.getTodayBirthdays(QStringLiteral("lf"), QStringLiteral("beamte"))).size(), 2);
+    EXPECT_EQ(firstNames(service.getTodayBirthdays(DataMode::electionUnit, QStringLiteral("senioren"))),
+              firstNames(service.getTodayBirthdays(DataMode::electionUnit)));
+    EXPECT_EQ(firstNames(service.getTodayBirthdays(DataMode::electionUnit, QStringLiteral("beamte"))).size(), 2);
 }
 
 struct LeapTodayCase {
@@ -59,7 +59,7 @@ TEST_P(LeapDayToday, ListedOnlyOnTheTwentyNinth)
 {
     clock.set(GetParam().now);
     insertMembers(*db, {bornOn(QStringLiteral("Schalt"), QDate(2000, 2, 29))});
-    EXPECT_EQ(service.getTodayBirthdays(QStringLiteral("og")).size(), GetParam().listed ? 1 : 0)
+    EXPECT_EQ(service.getTodayBirthdays(DataMode::localGroup).size(), GetParam().listed ? 1 : 0)
         << GetParam().now.toString(Qt::ISODate).toStdString();
 }
 
@@ -78,12 +78,12 @@ TEST_F(Birthdays, MonthlyMapByAscendingDay)
                         bornOn(QStringLiteral("Maerz"), QDate(1990, 3, 1))});
 
     const QMap<int, QList<MemberData>> february =
-        service.getMonthlyBirthdays(2, QStringLiteral("og"), QStringLiteral("alle"));
+        service.getMonthlyBirthdays(2, DataMode::localGroup, QStringLiteral("alle"));
     EXPECT_EQ(february.keys(), (QList<int>{1, 28, 29}));
     EXPECT_EQ(firstNames(february.value(1)), (QStringList{"Erster", "AuchErster"}));
     EXPECT_EQ(firstNames(february.value(29)), QStringList{"Schalt"});
-    EXPECT_TRUE(service.getMonthlyBirthdays(4, QStringLiteral("og"), QStringLiteral("alle")).isEmpty());
-    EXPECT_TRUE(service.getMonthlyBirthdays(2, QStringLiteral("og"), QStringLiteral("sbv")).isEmpty());
+    EXPECT_TRUE(service.getMonthlyBirthdays(4, DataMode::localGroup, QStringLiteral("alle")).isEmpty());
+    EXPECT_TRUE(service.getMonthlyBirthdays(2, DataMode::localGroup, QStringLiteral("sbv")).isEmpty());
 }
 
 struct UpcomingCase {
@@ -100,7 +100,7 @@ TEST_P(UpcomingBirthdays, ZeroToSevenWholeDaysAhead)
     const UpcomingCase& c = GetParam();
     clock.set(c.now);
     insertMembers(*db, {bornOn(QStringLiteral("Kind"), c.birth)});
-    EXPECT_EQ(service.getUpcomingBirthdays(QStringLiteral("og")).size(), c.listed ? 1 : 0);
+    EXPECT_EQ(service.getUpcomingBirthdays(DataMode::localGroup).size(), c.listed ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Birthdays, UpcomingAscendingByNextBirthdayWithJanuaryAfterDecember)
 {
     clock.set(at(2026, 12, 28, 10));
-    MembersCompanion lf = bornOn(QStringLiteral("WB"), QDate(1990, 12, 29), QStringLiteral("lf"));
+    MemberChanges lf = bornOn(QStringLiteral("WB"), QDate(1990, 12, 29), QStringLiteral("lf"));
     insertMembers(*db, {bornOn(QStringLiteral("Jan2"), QDate(1990, 1, 2)), bornOn(QStringLiteral("Dez30"), QDate(1985, 12, 30)),
                         bornOn(QStringLiteral("Dez29"), QDate(2000, 12, 29)), memberRow(QStringLiteral("Ohne")), lf});
-    EXPECT_EQ(firstNames(service.getUpcomingBirthdays(QStringLiteral("og"))),
+    EXPECT_EQ(firstNames(service.getUpcomingBirthdays(DataMode::localGroup)),
               (QStringList{"Dez29", "Dez30", "Jan2"}));
 }
 

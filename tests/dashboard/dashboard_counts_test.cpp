@@ -32,18 +32,18 @@ using Counts = ServiceTest<DashboardService>;
 
 TEST_F(Counts, MembersWithANameOnly)
 {
-    MembersCompanion blank = memberRow(QStringLiteral(" "));
+    MemberChanges blank = memberRow(QStringLiteral(" "));
     blank.lastName = QStringLiteral("\t ");
-    MembersCompanion lastOnly = memberRow(QString());
+    MemberChanges lastOnly = memberRow(QString());
     lastOnly.memberId = QStringLiteral("nur-nachname");
-    MembersCompanion inactive = memberRow(QStringLiteral("Inaktiv"));
+    MemberChanges inactive = memberRow(QStringLiteral("Inaktiv"));
     inactive.isActive = false;
-    MembersCompanion leaving = memberRow(QStringLiteral("Austritt"));
+    MemberChanges leaving = memberRow(QStringLiteral("Austritt"));
     leaving.isInExitProcess = true;
     insertMembers(*db, {memberRow(QStringLiteral("Anna")), blank, lastOnly, inactive, leaving,
                         memberRow(QStringLiteral("Wb"), lf)});
-    EXPECT_EQ(service.memberCount(og), 2);
-    EXPECT_EQ(service.memberCount(lf), 1);
+    EXPECT_EQ(service.memberCount(DataMode::localGroup), 2);
+    EXPECT_EQ(service.memberCount(DataMode::electionUnit), 1);
 }
 
 // SQLite counts; a name is blank when QString::trimmed (as the member list judges it)
@@ -54,10 +54,10 @@ TEST_F(Counts, BlankNamesAsTheMemberListJudgesThem)
         {"\u00a0", "\u3000"}, {"\u2003\t", "\n\r"}, {"\u0085", "\u2028\u202f"}, // blank
         {"\u200b", " "}, {" ", "\u00d6"}, {"\u00a0Eva\u00a0", ""},               // a name
     };
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     int named = 0;
     for (const auto& [first, last] : names) {
-        MembersCompanion row = memberRow(QString::number(rows.size()));
+        MemberChanges row = memberRow(QString::number(rows.size()));
         row.firstName = QString::fromUtf8(first);
         row.lastName = QString::fromUtf8(last);
         named += !QString::fromUtf8(first).trimmed().isEmpty() || !QString::fromUtf8(last).trimmed().isEmpty();
@@ -65,7 +65,7 @@ TEST_F(Counts, BlankNamesAsTheMemberListJudgesThem)
     }
     insertMembers(*db, rows);
     ASSERT_EQ(named, 3);
-    EXPECT_EQ(service.memberCount(og), named);
+    EXPECT_EQ(service.memberCount(DataMode::localGroup), named);
 }
 
 struct OutdatedCase {
@@ -78,12 +78,12 @@ class OutdatedData : public Counts, public ::testing::WithParamInterface<Outdate
 
 TEST_P(OutdatedData, CountsDataConfirmedMoreThan365DaysAgo)
 {
-    MembersCompanion row = memberRow(QStringLiteral("  ")); // a blank name does not matter here
+    MemberChanges row = memberRow(QStringLiteral("  ")); // a blank name does not matter here
     row.lastName = QString();
     if (GetParam().secondsBack)
         row.mteSince = clock.now().addSecs(-*GetParam().secondsBack);
     insertMembers(*db, {row});
-    EXPECT_EQ(service.outdatedDataCount(og), GetParam().counted ? 1 : 0);
+    EXPECT_EQ(service.outdatedDataCount(DataMode::localGroup), GetParam().counted ? 1 : 0);
 }
 
 constexpr qint64 kDay = 24 * 60 * 60;
@@ -98,16 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Ages, OutdatedData,
 
 TEST_F(Counts, OutdatedOnlyActiveMembersOfTheMode)
 {
-    MembersCompanion old = memberRow(QStringLiteral("Alt"));
+    MemberChanges old = memberRow(QStringLiteral("Alt"));
     old.mteSince = at(2020, 1, 1);
-    MembersCompanion oldInactive = old;
+    MemberChanges oldInactive = old;
     oldInactive.memberId = QStringLiteral("inaktiv");
     oldInactive.isActive = false;
-    MembersCompanion oldLf = old;
+    MemberChanges oldLf = old;
     oldLf.dataMode = lf;
     insertMembers(*db, {old, oldInactive, oldLf});
-    EXPECT_EQ(service.outdatedDataCount(og), 1);
-    EXPECT_EQ(service.outdatedDataCount(lf), 1);
+    EXPECT_EQ(service.outdatedDataCount(DataMode::localGroup), 1);
+    EXPECT_EQ(service.outdatedDataCount(DataMode::electionUnit), 1);
 }
 
 struct EntryCase {
@@ -121,7 +121,7 @@ class NewEntries : public Counts, public ::testing::WithParamInterface<EntryCase
 TEST_P(NewEntries, FromTheFirstDayOfTheCurrentMonth)
 {
     addMovement(*db, QStringLiteral("entry"), og, GetParam().entryDate);
-    EXPECT_EQ(service.newEntriesCount(og), GetParam().counted ? 1 : 0);
+    EXPECT_EQ(service.newEntriesCount(DataMode::localGroup), GetParam().counted ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, NewEntries,
@@ -138,19 +138,19 @@ TEST_F(Counts, MovementsByTypeAndMode)
     addMovement(*db, QStringLiteral("exit"), og);
     addMovement(*db, QStringLiteral("exit"), lf);
     addMovement(*db, QStringLiteral("og_change"), og, at(2001, 1, 1));
-    EXPECT_EQ(service.newEntriesCount(og), 0);
-    EXPECT_EQ(service.newEntriesCount(lf), 1);
-    EXPECT_EQ(service.exitsCount(og), 2);
-    EXPECT_EQ(service.exitsCount(lf), 1);
-    EXPECT_EQ(service.ogChangeCount(og), 1);
-    EXPECT_EQ(service.ogChangeCount(lf), 0);
+    EXPECT_EQ(service.newEntriesCount(DataMode::localGroup), 0);
+    EXPECT_EQ(service.newEntriesCount(DataMode::electionUnit), 1);
+    EXPECT_EQ(service.exitsCount(DataMode::localGroup), 2);
+    EXPECT_EQ(service.exitsCount(DataMode::electionUnit), 1);
+    EXPECT_EQ(service.ogChangeCount(DataMode::localGroup), 1);
+    EXPECT_EQ(service.ogChangeCount(DataMode::electionUnit), 0);
 }
 
 TEST_F(Counts, CommitteesCountCurrentRows)
 {
     auto board = [&](const QString& mode, std::optional<QDateTime> end) {
-        BoardMembersCompanion row =
-            BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
+        BoardMemberChanges row =
+            BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
         row.dataMode = mode;
         row.endDate = end;
         db->insert(db->boardMembers, row);
@@ -159,14 +159,14 @@ TEST_F(Counts, CommitteesCountCurrentRows)
     board(og, at(2024, 1, 1));
     board(lf, std::nullopt);
     board(lf, std::nullopt);
-    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("1"), at(2020, 1, 1)));
-    AuditorsCompanion former = AuditorsCompanion::insert(QStringLiteral("2"), at(2020, 1, 1));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("1"), at(2020, 1, 1)));
+    AuditorChanges former = AuditorChanges::insert(QStringLiteral("2"), at(2020, 1, 1));
     former.endDate = at(2023, 1, 1);
     db->insert(db->auditors, former);
-    db->insert(db->strikeLeaders, StrikeLeadersCompanion::insert(QStringLiteral("3")));
+    db->insert(db->strikeLeaders, StrikeLeaderChanges::insert(QStringLiteral("3")));
 
-    EXPECT_EQ(service.boardMembersCount(og), 1);
-    EXPECT_EQ(service.boardMembersCount(lf), 2);
+    EXPECT_EQ(service.boardMembersCount(DataMode::localGroup), 1);
+    EXPECT_EQ(service.boardMembersCount(DataMode::electionUnit), 2);
     EXPECT_EQ(service.auditorsCount(), 1);
     EXPECT_EQ(service.strikeLeadersCount(), 1);
 }
@@ -178,7 +178,7 @@ TEST_F(Counts, LatestImportRecordsAreTheFiveNewestOfTheMode)
     for (int day = 1; day <= 6; ++day)
         addImport(*db, QStringLiteral("bewegungen"), og, at(2026, 3, day));
     addImport(*db, QStringLiteral("stammdaten"), lf, at(2026, 4, 1));
-    const QList<ImportRecordData> latest = service.latestImportRecords(og);
+    const QList<ImportRecordData> latest = service.latestImportRecords(DataMode::localGroup);
     ASSERT_EQ(latest.size(), 5);
     EXPECT_EQ(latest.first().importDate, at(2026, 3, 6));
     EXPECT_EQ(latest.last().importDate, at(2026, 3, 2));
@@ -205,7 +205,7 @@ TEST_P(DataStatus, IsTheNewestSuccessfulMemberDataImport)
     for (const ImportRow& row : GetParam().imports)
         addImport(*db, QLatin1String(row.type), QLatin1String(row.mode), at(2026, 1, row.day),
                   QLatin1String(row.status), QLatin1String(row.ogName));
-    const std::optional<ImportRecordData> current = service.currentDataImport(og);
+    const std::optional<ImportRecordData> current = service.currentDataImport(DataMode::localGroup);
     if (!GetParam().expectedOgName) {
         EXPECT_FALSE(current) << current->ogName.value_or(QString()).toStdString();
         return;
@@ -251,8 +251,8 @@ protected:
             addMovement(*db, QStringLiteral("exit"), mode);
             addImport(*db, QStringLiteral("stammdaten"), mode, at(2026, 1, 1));
         }
-        BoardMembersCompanion board =
-            BoardMembersCompanion::insert(QStringLiteral("A-og"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
+        BoardMemberChanges board =
+            BoardMemberChanges::insert(QStringLiteral("A-og"), QStringLiteral("Vorsitz"), at(2020, 1, 1));
         db->insert(db->boardMembers, board);
     }
     qint64 rows(const char* table, const QString& mode)
@@ -266,7 +266,7 @@ protected:
 TEST_F(DeleteModeData, RemovesTheModesMembersMovementsAndImportsOnly)
 {
     fillBothModes();
-    service.deleteModeData(og);
+    service.deleteModeData(DataMode::localGroup);
     for (const char* table : {"members", "movements", "import_records"}) {
         EXPECT_EQ(rows(table, og), 0) << table;
         EXPECT_GT(rows(table, lf), 0) << table;
@@ -279,7 +279,7 @@ TEST_F(DeleteModeData, AFailureLeavesNothingHalfDeleted)
     fillBothModes();
     db->customStatement(QStringLiteral("CREATE TRIGGER keep_imports BEFORE DELETE ON import_records "
                                        "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
-    EXPECT_ANY_THROW(service.deleteModeData(og));
+    EXPECT_ANY_THROW(service.deleteModeData(DataMode::localGroup));
     EXPECT_EQ(rows("members", og), 2);
     EXPECT_EQ(rows("movements", og), 1);
     EXPECT_EQ(rows("import_records", og), 1);
@@ -300,7 +300,7 @@ protected:
     {
         return tavrel::testing::valueOf(container, provider);
     }
-    void switchTo(const QString& mode) { ActiveViewNotifier(container).setActiveView(mode); }
+    void switchTo(DataMode mode) { ActiveViewNotifier(container).setActiveView(mode); }
 };
 
 TEST_F(DashboardProviders, CountsFollowTheModeAndTheDeletion)
@@ -317,19 +317,19 @@ TEST_F(DashboardProviders, CountsFollowTheModeAndTheDeletion)
     EXPECT_EQ(valueOf(currentDataImportProvider)->ogName, QStringLiteral("OG Nord"));
     EXPECT_EQ(valueOf(allMembersProvider).size(), 2);
 
-    switchTo(lf);
+    switchTo(DataMode::electionUnit);
     EXPECT_EQ(valueOf(memberCountProvider), 1);
     EXPECT_FALSE(valueOf(currentDataImportProvider));
-    switchTo(og);
+    switchTo(DataMode::localGroup);
 
-    deleteModeData(container, og);
+    deleteModeData(container, DataMode::localGroup);
     EXPECT_EQ(valueOf(memberCountProvider), 0);
     EXPECT_EQ(valueOf(exitsCountProvider), 0);
     EXPECT_TRUE(valueOf(todayBirthdaysProvider).isEmpty());
     EXPECT_TRUE(valueOf(allMembersProvider).isEmpty());
     EXPECT_FALSE(valueOf(currentDataImportProvider));
     EXPECT_TRUE(valueOf(latestImportRecordsProvider).isEmpty());
-    switchTo(lf);
+    switchTo(DataMode::electionUnit);
     EXPECT_EQ(valueOf(memberCountProvider), 1) << "the other mode keeps its data";
 }
 
@@ -344,7 +344,7 @@ TEST_F(DashboardProviders, AFailedDeletionInvalidatesNothing)
     int dropped = 0;
     const state::Subscription counting = container.listen(memberCountProvider, [&] { ++dropped; });
 
-    EXPECT_ANY_THROW(deleteModeData(container, og));
+    EXPECT_ANY_THROW(deleteModeData(container, DataMode::localGroup));
     tavrel::testing::settle(container);
     EXPECT_EQ(dropped, 0) << "the members deleted before the refusal were put back: no news";
     EXPECT_EQ(valueOf(memberCountProvider), 1);
@@ -363,7 +363,7 @@ TEST_F(DashboardProviders, EachModeSwitchMakesAFreshLayoutNotifierAndKeepsTheEdi
 {
     container.set(dashboardEditModeProvider, true);
     const auto first = container.read(dashboardLayoutNotifierProvider);
-    EXPECT_EQ(first->mode(), og);
+    EXPECT_EQ(first->mode(), DataMode::localGroup);
 
     int changes = 0;
     state::Subscription subscription = container.listen(dashboardLayoutProvider, [&] { ++changes; });
@@ -372,12 +372,12 @@ TEST_F(DashboardProviders, EachModeSwitchMakesAFreshLayoutNotifierAndKeepsTheEdi
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board")));
 
-    switchTo(lf);
+    switchTo(DataMode::electionUnit);
     const auto second = container.read(dashboardLayoutNotifierProvider);
     EXPECT_NE(second, first);
-    EXPECT_EQ(second->mode(), lf);
+    EXPECT_EQ(second->mode(), DataMode::electionUnit);
     EXPECT_FALSE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board")));
-    switchTo(og);
+    switchTo(DataMode::localGroup);
     EXPECT_NE(container.read(dashboardLayoutNotifierProvider), first);
     EXPECT_TRUE(container.read(dashboardLayoutProvider).isHidden(QStringLiteral("board"))) << "stored for og";
     EXPECT_TRUE(container.read(dashboardEditModeProvider));

@@ -171,7 +171,7 @@ TEST(DashboardLayoutDefaults, NothingStoredGivesTheDefaultLayout)
 struct ParseCase {
     const char* name;
     std::optional<QString> stored;
-    const char* mode;
+    DataMode mode;
     bool found;
     const char* blocks;
     const char* hidden;
@@ -182,7 +182,7 @@ class ParseForMode : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParseForMode, ReadsTheModesEntryOrTheLegacyFormAndNeverFails)
 {
     const ParseCase& c = GetParam();
-    const auto layout = DashboardLayout::parseForMode(c.stored, QString::fromLatin1(c.mode));
+    const auto layout = DashboardLayout::parseForMode(c.stored, c.mode);
     ASSERT_EQ(layout.has_value(), c.found);
     if (layout) {
         EXPECT_EQ(layout->blocks, ids(c.blocks));
@@ -193,27 +193,27 @@ TEST_P(ParseForMode, ReadsTheModesEntryOrTheLegacyFormAndNeverFails)
 INSTANTIATE_TEST_SUITE_P(
     StoredTexts, ParseForMode,
     ::testing::Values(
-        ParseCase{"Null", std::nullopt, "og", false, "", ""},
-        ParseCase{"Empty", QString(""), "og", false, "", ""},
-        ParseCase{"NotJson", QStringLiteral("{kaputt"), "og", false, "", ""},
-        ParseCase{"NotAnObject", QStringLiteral("[1,2]"), "og", false, "", ""},
-        ParseCase{"OtherModeOnly", QStringLiteral(R"({"lf":{"blocks":["a"],"tiles":{}}})"), "og", false, "", ""},
-        ParseCase{"ModeEntry", QStringLiteral(R"({"lf":{"blocks":["a","b"],"tiles":{},"hidden":["b"]}})"), "lf",
+        ParseCase{"Null", std::nullopt, DataMode::localGroup, false, "", ""},
+        ParseCase{"Empty", QString(""), DataMode::localGroup, false, "", ""},
+        ParseCase{"NotJson", QStringLiteral("{kaputt"), DataMode::localGroup, false, "", ""},
+        ParseCase{"NotAnObject", QStringLiteral("[1,2]"), DataMode::localGroup, false, "", ""},
+        ParseCase{"OtherModeOnly", QStringLiteral(R"({"lf":{"blocks":["a"],"tiles":{}}})"), DataMode::localGroup, false, "", ""},
+        ParseCase{"ModeEntry", QStringLiteral(R"({"lf":{"blocks":["a","b"],"tiles":{},"hidden":["b"]}})"), DataMode::electionUnit,
                   true, "a b", "b"},
-        ParseCase{"HiddenMissing", QStringLiteral(R"({"og":{"blocks":["a"],"tiles":{}}})"), "og", true, "a", ""},
-        ParseCase{"HiddenNull", QStringLiteral(R"({"og":{"blocks":["a"],"tiles":{},"hidden":null}})"), "og", true,
+        ParseCase{"HiddenMissing", QStringLiteral(R"({"og":{"blocks":["a"],"tiles":{}}})"), DataMode::localGroup, true, "a", ""},
+        ParseCase{"HiddenNull", QStringLiteral(R"({"og":{"blocks":["a"],"tiles":{},"hidden":null}})"), DataMode::localGroup, true,
                   "a", ""},
         ParseCase{"HiddenTwiceReadOnce", QStringLiteral(R"({"og":{"blocks":[],"tiles":{},"hidden":["x","x"]}})"),
-                  "og", true, "", "x"},
-        ParseCase{"BlocksMissing", QStringLiteral(R"({"og":{"tiles":{}}})"), "og", false, "", ""},
-        ParseCase{"TilesNotAnObject", QStringLiteral(R"({"og":{"blocks":[],"tiles":[]}})"), "og", false, "", ""},
-        ParseCase{"TileListNotAList", QStringLiteral(R"({"og":{"blocks":[],"tiles":{"s":"board"}}})"), "og", false,
+                  DataMode::localGroup, true, "", "x"},
+        ParseCase{"BlocksMissing", QStringLiteral(R"({"og":{"tiles":{}}})"), DataMode::localGroup, false, "", ""},
+        ParseCase{"TilesNotAnObject", QStringLiteral(R"({"og":{"blocks":[],"tiles":[]}})"), DataMode::localGroup, false, "", ""},
+        ParseCase{"TileListNotAList", QStringLiteral(R"({"og":{"blocks":[],"tiles":{"s":"board"}}})"), DataMode::localGroup, false,
                   "", ""},
-        ParseCase{"BlockNotAText", QStringLiteral(R"({"og":{"blocks":[1],"tiles":{}}})"), "og", false, "", ""},
-        ParseCase{"EntryNotAnObject", QStringLiteral(R"({"og":"blocks"})"), "og", false, "", ""},
-        ParseCase{"LegacyCountsForBoth", QStringLiteral(R"({"blocks":["a"],"tiles":{}})"), "lf", true, "a", ""},
+        ParseCase{"BlockNotAText", QStringLiteral(R"({"og":{"blocks":[1],"tiles":{}}})"), DataMode::localGroup, false, "", ""},
+        ParseCase{"EntryNotAnObject", QStringLiteral(R"({"og":"blocks"})"), DataMode::localGroup, false, "", ""},
+        ParseCase{"LegacyCountsForBoth", QStringLiteral(R"({"blocks":["a"],"tiles":{}})"), DataMode::electionUnit, true, "a", ""},
         ParseCase{"BlocksAndModeKeyIsLegacy", QStringLiteral(R"({"blocks":["a"],"tiles":{},"og":{"blocks":["b"],"tiles":{}}})"),
-                  "og", true, "a", ""}),
+                  DataMode::localGroup, true, "a", ""}),
     CaseName());
 
 // --- Writing the stored text ---------------------------------------------------------
@@ -229,7 +229,7 @@ DashboardLayout exampleLayout()
 struct EncodeCase {
     const char* name;
     std::optional<QString> stored;
-    const char* mode;
+    DataMode mode;
     bool withLayout; // the layout {"blocks":["x"],"tiles":{},"hidden":[]}
     std::optional<QString> expected;
 };
@@ -242,7 +242,7 @@ TEST_P(EncodeForMode, WritesThePerModeFormKeepingTheOtherMode)
     std::optional<DashboardLayout> layout;
     if (c.withLayout)
         layout = DashboardLayout{{QStringLiteral("x")}, {}, {}};
-    EXPECT_EQ(DashboardLayout::encodeForMode(c.stored, QString::fromLatin1(c.mode), layout), c.expected);
+    EXPECT_EQ(DashboardLayout::encodeForMode(c.stored, c.mode, layout), c.expected);
 }
 
 const QString kX = QStringLiteral(R"({"blocks":["x"],"tiles":{},"hidden":[]})");
@@ -251,27 +251,27 @@ const QString kLegacy = QStringLiteral(R"({"blocks":["a"],"tiles":{"s":["t"]},"h
 INSTANTIATE_TEST_SUITE_P(
     StoredTexts, EncodeForMode,
     ::testing::Values(
-        EncodeCase{"FirstWrite", std::nullopt, "og", true, QStringLiteral(R"({"og":)") + kX + "}"},
-        EncodeCase{"NewModeAppended", QStringLiteral(R"({"lf":{"keep":1}})"), "og", true,
+        EncodeCase{"FirstWrite", std::nullopt, DataMode::localGroup, true, QStringLiteral(R"({"og":)") + kX + "}"},
+        EncodeCase{"NewModeAppended", QStringLiteral(R"({"lf":{"keep":1}})"), DataMode::localGroup, true,
                    QStringLiteral(R"({"lf":{"keep":1},"og":)") + kX + "}"},
         EncodeCase{"ExistingModeReplacedInPlace", QStringLiteral(R"({"og":{},"lf":{"keep":true},"extra":[1]})"),
-                   "og", true, QStringLiteral(R"({"og":)") + kX + R"(,"lf":{"keep":true},"extra":[1]})"},
-        EncodeCase{"LegacySplitOgFirst", kLegacy, "og", true,
+                   DataMode::localGroup, true, QStringLiteral(R"({"og":)") + kX + R"(,"lf":{"keep":true},"extra":[1]})"},
+        EncodeCase{"LegacySplitOgFirst", kLegacy, DataMode::localGroup, true,
                    QStringLiteral(R"({"og":)") + kX + R"(,"lf":)" + kLegacy + "}"},
-        EncodeCase{"LegacyResetInLf", kLegacy, "lf", false, QStringLiteral(R"({"og":)") + kLegacy + "}"},
-        EncodeCase{"LastModeRemovedGivesNull", QStringLiteral(R"({"og":{"blocks":[]}})"), "og", false, std::nullopt},
-        EncodeCase{"UnreadableTextDropped", QStringLiteral("kein json"), "lf", true,
+        EncodeCase{"LegacyResetInLf", kLegacy, DataMode::electionUnit, false, QStringLiteral(R"({"og":)") + kLegacy + "}"},
+        EncodeCase{"LastModeRemovedGivesNull", QStringLiteral(R"({"og":{"blocks":[]}})"), DataMode::localGroup, false, std::nullopt},
+        EncodeCase{"UnreadableTextDropped", QStringLiteral("kein json"), DataMode::electionUnit, true,
                    QStringLiteral(R"({"lf":)") + kX + "}"},
-        EncodeCase{"RemovingFromNothingGivesNull", std::nullopt, "og", false, std::nullopt}),
+        EncodeCase{"RemovingFromNothingGivesNull", std::nullopt, DataMode::localGroup, false, std::nullopt}),
     CaseName());
 
 TEST(DashboardLayoutJson, TheExampleIsWrittenByteForByte)
 {
-    EXPECT_EQ(DashboardLayout::encodeForMode(std::nullopt, QStringLiteral("og"), exampleLayout()), kExample);
-    const auto back = DashboardLayout::parseForMode(kExample, QStringLiteral("og"));
+    EXPECT_EQ(DashboardLayout::encodeForMode(std::nullopt, DataMode::localGroup, exampleLayout()), kExample);
+    const auto back = DashboardLayout::parseForMode(kExample, DataMode::localGroup);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->toJson(), exampleLayout().toJson());
-    EXPECT_FALSE(DashboardLayout::parseForMode(kExample, QStringLiteral("lf")));
+    EXPECT_FALSE(DashboardLayout::parseForMode(kExample, DataMode::electionUnit));
 }
 
 // --- The notifier --------------------------------------------------------------------
@@ -283,7 +283,7 @@ protected:
     std::optional<QString> stored() { return db->getSettings().dashboardLayout; }
     void store(const std::optional<QString>& text)
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.dashboardLayout = text;
         db->updateSettings(changes);
     }
@@ -291,7 +291,7 @@ protected:
 
 TEST_F(LayoutNotifier, SwappingAndHidingStoresTheExampleText)
 {
-    DashboardLayoutNotifier og(db.database(), QStringLiteral("og"));
+    DashboardLayoutNotifier og(db.database(), DataMode::localGroup);
     int changes = 0;
     og.setOnChange([&] { ++changes; });
     og.reorderBlocks(kDefaultBlocks, 0, 2);
@@ -300,15 +300,15 @@ TEST_F(LayoutNotifier, SwappingAndHidingStoresTheExampleText)
     EXPECT_EQ(stored(), kExample);
 
     // The next start of the program reads it back; the other mode keeps the default.
-    EXPECT_EQ(DashboardLayoutNotifier(db.database(), QStringLiteral("og")).state().toJson(),
+    EXPECT_EQ(DashboardLayoutNotifier(db.database(), DataMode::localGroup).state().toJson(),
               exampleLayout().toJson());
-    EXPECT_EQ(DashboardLayoutNotifier(db.database(), QStringLiteral("lf")).state().toJson(), kDefaultLayout.toJson());
+    EXPECT_EQ(DashboardLayoutNotifier(db.database(), DataMode::electionUnit).state().toJson(), kDefaultLayout.toJson());
 }
 
 TEST_F(LayoutNotifier, HidingInOneModeSplitsTheLegacyForm)
 {
     store(kLegacy);
-    DashboardLayoutNotifier og(db.database(), QStringLiteral("og"));
+    DashboardLayoutNotifier og(db.database(), DataMode::localGroup);
     EXPECT_EQ(og.state().blocks.first(), QStringLiteral("card_birthdays")) << "completed with the defaults";
     EXPECT_EQ(og.state().hidden, QStringList()) << "\"t\" is no known id";
 
@@ -321,15 +321,15 @@ TEST_F(LayoutNotifier, HidingInOneModeSplitsTheLegacyForm)
 
 TEST_F(LayoutNotifier, ResetRemovesOnlyTheOwnModesEntry)
 {
-    DashboardLayoutNotifier og(db.database(), QStringLiteral("og"));
-    DashboardLayoutNotifier lf(db.database(), QStringLiteral("lf"));
+    DashboardLayoutNotifier og(db.database(), DataMode::localGroup);
+    DashboardLayoutNotifier lf(db.database(), DataMode::electionUnit);
     og.toggleHidden(QStringLiteral("board"));
     lf.toggleHidden(QStringLiteral("exits"));
 
     lf.reset();
     EXPECT_EQ(lf.state().toJson(), kDefaultLayout.toJson());
-    EXPECT_EQ(DashboardLayout::parseForMode(stored(), QStringLiteral("og"))->hidden, QStringList{"board"});
-    EXPECT_FALSE(DashboardLayout::parseForMode(stored(), QStringLiteral("lf")));
+    EXPECT_EQ(DashboardLayout::parseForMode(stored(), DataMode::localGroup)->hidden, QStringList{"board"});
+    EXPECT_FALSE(DashboardLayout::parseForMode(stored(), DataMode::electionUnit));
 
     og.reset();
     EXPECT_EQ(stored(), std::nullopt) << "nothing left: the field becomes NULL";
@@ -337,7 +337,7 @@ TEST_F(LayoutNotifier, ResetRemovesOnlyTheOwnModesEntry)
 
 TEST_F(LayoutNotifier, ToggleHiddenAppendsAndRemoves)
 {
-    DashboardLayoutNotifier og(db.database(), QStringLiteral("og"));
+    DashboardLayoutNotifier og(db.database(), DataMode::localGroup);
     og.toggleHidden(QStringLiteral("board"));
     og.toggleHidden(QStringLiteral("sbv"));
     EXPECT_EQ(og.state().hidden, (QStringList{"board", "sbv"}));
@@ -345,12 +345,12 @@ TEST_F(LayoutNotifier, ToggleHiddenAppendsAndRemoves)
     EXPECT_EQ(og.state().hidden, QStringList{"sbv"});
     og.toggleHidden(QStringLiteral("board"));
     EXPECT_EQ(og.state().hidden, (QStringList{"sbv", "board"}));
-    EXPECT_EQ(DashboardLayout::parseForMode(stored(), QStringLiteral("og"))->hidden, (QStringList{"sbv", "board"}));
+    EXPECT_EQ(DashboardLayout::parseForMode(stored(), DataMode::localGroup)->hidden, (QStringList{"sbv", "board"}));
 }
 
 TEST_F(LayoutNotifier, TilesMoveWithinTheirSectionAroundTilesNotOffered)
 {
-    DashboardLayoutNotifier og(db.database(), QStringLiteral("og"));
+    DashboardLayoutNotifier og(db.database(), DataMode::localGroup);
     // In mode "lf" the dashboard offers only "board" of the three board tiles; here the
     // "og" dashboard offers board and strike leaders (auditors not offered).
     og.reorderTiles(QStringLiteral("section_vorstand"), {QStringLiteral("board"), QStringLiteral("strike_leaders")},
@@ -358,14 +358,14 @@ TEST_F(LayoutNotifier, TilesMoveWithinTheirSectionAroundTilesNotOffered)
     EXPECT_EQ(og.state().tilesOf(QStringLiteral("section_vorstand")),
               (QStringList{"strike_leaders", "auditors", "board"}));
     EXPECT_EQ(og.state().tilesOf(QStringLiteral("section_mitglieder")), kDefaultTiles.at(1).tiles);
-    EXPECT_EQ(DashboardLayout::parseForMode(stored(), QStringLiteral("og"))->tilesOf(QStringLiteral("section_vorstand")),
+    EXPECT_EQ(DashboardLayout::parseForMode(stored(), DataMode::localGroup)->tilesOf(QStringLiteral("section_vorstand")),
               (QStringList{"strike_leaders", "auditors", "board"}));
 }
 
 TEST_F(LayoutNotifier, UnreadableTextShowsTheDefaultAndIsReplacedByTheNextChange)
 {
     store(QStringLiteral("{{{"));
-    DashboardLayoutNotifier lf(db.database(), QStringLiteral("lf"));
+    DashboardLayoutNotifier lf(db.database(), DataMode::electionUnit);
     EXPECT_EQ(lf.state().toJson(), kDefaultLayout.toJson());
     lf.toggleHidden(QStringLiteral("card_birthdays"));
     const auto text = stored();

@@ -33,29 +33,29 @@ inline QDateTime at(int year, int month, int day, int hour = 0, int minute = 0)
 }
 
 // An active member of the mode whose first name is `name` (last name "Muster").
-inline MembersCompanion memberRow(const QString& name, const QString& mode = QStringLiteral("og"))
+inline MemberChanges memberRow(const QString& name, const QString& mode = QStringLiteral("og"))
 {
-    MembersCompanion row =
-        MembersCompanion::insert(name + QLatin1Char('-') + mode, QStringLiteral("Muster"), name, at(2026, 1, 1));
+    MemberChanges row =
+        MemberChanges::insert(name + QLatin1Char('-') + mode, QStringLiteral("Muster"), name, at(2026, 1, 1));
     row.dataMode = mode;
     return row;
 }
 
-inline MembersCompanion bornOn(const QString& name, const QDate& birth, const QString& mode = QStringLiteral("og"))
+inline MemberChanges bornOn(const QString& name, const QDate& birth, const QString& mode = QStringLiteral("og"))
 {
-    MembersCompanion row = memberRow(name, mode);
+    MemberChanges row = memberRow(name, mode);
     row.birthDate = midnight(birth);
     return row;
 }
 
-inline MembersCompanion enteredOn(const QString& name, const QDate& entry, const QString& mode = QStringLiteral("og"))
+inline MemberChanges enteredOn(const QString& name, const QDate& entry, const QString& mode = QStringLiteral("og"))
 {
-    MembersCompanion row = memberRow(name, mode);
+    MemberChanges row = memberRow(name, mode);
     row.entryDate = midnight(entry);
     return row;
 }
 
-inline void insertMembers(AppDatabase& db, const QList<MembersCompanion>& rows)
+inline void insertMembers(AppDatabase& db, const QList<MemberChanges>& rows)
 {
     db.insertAll(db.members, rows);
 }
@@ -71,8 +71,8 @@ inline QStringList firstNames(const QList<MemberData>& members)
 inline qint64 addMovement(AppDatabase& db, const QString& type, const QString& mode,
                           std::optional<QDateTime> entryDate = std::nullopt)
 {
-    MovementsCompanion row =
-        MovementsCompanion::insert(QStringLiteral("4711"), QStringLiteral("Muster"), QStringLiteral("Erika"), type);
+    MovementChanges row =
+        MovementChanges::insert(QStringLiteral("4711"), QStringLiteral("Muster"), QStringLiteral("Erika"), type);
     row.dataMode = mode;
     row.entryDate = entryDate;
     return db.insert(db.movements, row);
@@ -81,8 +81,8 @@ inline qint64 addMovement(AppDatabase& db, const QString& type, const QString& m
 inline qint64 addImport(AppDatabase& db, const QString& type, const QString& mode, const QDateTime& date,
                         const QString& status = QStringLiteral("success"), const QString& ogName = QString())
 {
-    ImportRecordsCompanion row =
-        ImportRecordsCompanion::insert(type, type + QStringLiteral(".csv"), date, 10, status);
+    ImportRecordChanges row =
+        ImportRecordChanges::insert(type, type + QStringLiteral(".csv"), date, 10, status);
     row.dataMode = mode;
     if (!ogName.isEmpty())
         row.ogName = ogName;

@@ -60,7 +60,7 @@ protected:
 
     void setYears(std::optional<qint64> extra, std::optional<qint64> allFrom)
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.jubileeCustomYear = extra;
         changes.jubileeShowAllFromYear = allFrom;
         db->updateSettings(changes);
@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Jubilees, OnlyActiveMembersOfTheModeWithEntryDateAscendingByDate)
 {
-    MembersCompanion inactive = enteredOn(QStringLiteral("Inaktiv"), QDate(2001, 1, 1));
+    MemberChanges inactive = enteredOn(QStringLiteral("Inaktiv"), QDate(2001, 1, 1));
     inactive.isActive = false;
-    MembersCompanion leaving = enteredOn(QStringLiteral("Austritt"), QDate(2001, 1, 1));
+    MemberChanges leaving = enteredOn(QStringLiteral("Austritt"), QDate(2001, 1, 1));
     leaving.isInExitProcess = true;
     insertMembers(*db, {enteredOn(QStringLiteral("Dez"), QDate(2001, 12, 1)),
                         enteredOn(QStringLiteral("Jan"), QDate(1986, 1, 20)),
@@ -149,24 +149,24 @@ TEST_F(Jubilees, OnlyActiveMembersOfTheModeWithEntryDateAscendingByDate)
 
     EXPECT_EQ(namesOf(service.getJubilees(2026)), (QStringList{"Jan", "Mai", "Dez"}));
     JubileeQuery lf;
-    lf.dataMode = QStringLiteral("lf");
+    lf.dataMode = DataMode::electionUnit;
     EXPECT_EQ(namesOf(service.getJubilees(2026, lf)), QStringList{"WB"});
 }
 
 TEST_F(Jubilees, GroupFilterNarrowsButSeniorsAndCivilServantsPassAllInTheElectionUnit)
 {
-    MembersCompanion senior = enteredOn(QStringLiteral("Senior"), QDate(2001, 4, 4));
+    MemberChanges senior = enteredOn(QStringLiteral("Senior"), QDate(2001, 4, 4));
     senior.contributionGroup = QStringLiteral("Rentner");
-    MembersCompanion seniorLf = senior;
+    MemberChanges seniorLf = senior;
     seniorLf.memberId = QStringLiteral("S-lf");
     seniorLf.dataMode = QStringLiteral("lf");
-    MembersCompanion otherLf = enteredOn(QStringLiteral("Andere"), QDate(2001, 4, 5), QStringLiteral("lf"));
+    MemberChanges otherLf = enteredOn(QStringLiteral("Andere"), QDate(2001, 4, 5), QStringLiteral("lf"));
     insertMembers(*db, {senior, enteredOn(QStringLiteral("Andere"), QDate(2001, 4, 5)), seniorLf, otherLf});
 
     JubileeQuery query;
     query.filter = QStringLiteral("senioren");
     EXPECT_EQ(namesOf(service.getJubilees(2026, query)), QStringList{"Senior"});
-    query.dataMode = QStringLiteral("lf");
+    query.dataMode = DataMode::electionUnit;
     EXPECT_EQ(namesOf(service.getJubilees(2026, query)), (QStringList{"Senior", "Andere"}));
 }
 
@@ -175,10 +175,10 @@ TEST_F(Jubilees, CurrentMonthUsesTheClocksYearAndMonth)
     insertMembers(*db, {enteredOn(QStringLiteral("Juni"), QDate(2001, 6, 30)),
                         enteredOn(QStringLiteral("Juli"), QDate(2001, 7, 1)),
                         enteredOn(QStringLiteral("Vorjahr"), QDate(2000, 6, 1))});
-    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(QStringLiteral("og"), QStringLiteral("alle"))),
+    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(DataMode::localGroup, QStringLiteral("alle"))),
               QStringList{"Juni"});
     clock.set(at(2026, 7, 1, 0, 0));
-    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(QStringLiteral("og"), QStringLiteral("alle"))),
+    EXPECT_EQ(namesOf(service.getCurrentMonthJubilees(DataMode::localGroup, QStringLiteral("alle"))),
               QStringList{"Juli"});
 }
 
@@ -198,7 +198,7 @@ TEST_P(JubileeRanges, KeepsTheDatesInsideBothEndsIncluded)
                         enteredOn(QStringLiteral("Jan26"), QDate(1986, 1, 31)),
                         enteredOn(QStringLiteral("Feb26"), QDate(2001, 2, 1)),
                         enteredOn(QStringLiteral("Jan25"), QDate(2000, 1, 15))});
-    EXPECT_EQ(namesOf(service.getJubileesInRange(GetParam().range, QStringLiteral("og"), QStringLiteral("alle"))),
+    EXPECT_EQ(namesOf(service.getJubileesInRange(GetParam().range, DataMode::localGroup, QStringLiteral("alle"))),
               GetParam().expected);
 }
 
@@ -218,7 +218,7 @@ TEST_F(Jubilees, RangeAppliesTheSettingsToEveryYear)
 {
     setYears(1, std::nullopt);
     insertMembers(*db, {enteredOn(QStringLiteral("Neu"), QDate(2025, 3, 3))});
-    EXPECT_EQ(namesOf(service.getJubileesInRange({QDate(2025, 1, 1), QDate(2026, 12, 31)}, QStringLiteral("og"),
+    EXPECT_EQ(namesOf(service.getJubileesInRange({QDate(2025, 1, 1), QDate(2026, 12, 31)}, DataMode::localGroup,
                                                  QStringLiteral("alle"))),
               QStringList{"Neu"})
         << "one year in 2026; 0 years in 2025 never count";

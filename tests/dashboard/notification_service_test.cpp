@@ -61,7 +61,7 @@ protected:
     void enable(bool og, bool lf, const QString& ogTime = QStringLiteral("08:00"),
                 const QString& lfTime = QStringLiteral("08:00"))
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.birthdayNotificationsEnabled = og;
         changes.birthdayNotificationsEnabledWb = lf;
         changes.birthdayNotificationTime = ogTime;
@@ -168,7 +168,7 @@ TEST_F(Notifications, IdentifiersRunAcrossBothModes)
 TEST_F(Notifications, GroupFiltersOfTheCardsDoNotApply)
 {
     enable(true, false);
-    SettingsCompanion filter;
+    SettingsChanges filter;
     filter.birthdayFilter = QStringLiteral("sbv");
     db->updateSettings(filter);
     insertMembers(*db, {bornOn(QStringLiteral("Ohne"), QDate(1990, 6, 15))});

@@ -32,7 +32,7 @@ protected:
     {
         QStringList ids;
         for (DashboardTile* tile : screen->tiles())
-            if (tileDef(tile->tileId(), QStringLiteral("og")) && sectionOf(tile->tileId()) == section)
+            if (tileDef(tile->tileId(), DataMode::localGroup) && sectionOf(tile->tileId()) == section)
                 ids << tile->tileId();
         return ids;
     }
@@ -51,7 +51,7 @@ protected:
         settle();
     }
 
-    std::optional<DashboardLayout> stored(const QString& mode)
+    std::optional<DashboardLayout> stored(DataMode mode)
     {
         return DashboardLayout::parseForMode(db->getSettings().dashboardLayout, mode);
     }
@@ -98,9 +98,9 @@ TEST_F(Customise, HiddenAndReorderedSurviveARestartAndStayWithTheirMode)
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
     EXPECT_EQ(screen->blockIds(), shown);
     EXPECT_EQ(tileOrder(QStringLiteral("section_kommunikation")), kommunikation);
-    EXPECT_FALSE(stored(QStringLiteral("lf")));
+    EXPECT_FALSE(stored(DataMode::electionUnit));
 
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(screen->blockIds(), kDefaultBlocks);
 }
@@ -123,7 +123,7 @@ TEST_F(Customise, DraggingABlockByItsHandleMovesIt)
     settle();
     EXPECT_EQ(screen->blockIds(), (QStringList{"card_jubilees", "section_vorstand", "card_birthdays",
                                                "section_mitglieder", "section_kommunikation", "section_bewegungen"}));
-    EXPECT_EQ(stored(QStringLiteral("og"))->blocks, screen->blockIds());
+    EXPECT_EQ(stored(DataMode::localGroup)->blocks, screen->blockIds());
 }
 
 TEST_F(Customise, ResetRestoresOnlyTheActiveMode)
@@ -131,13 +131,13 @@ TEST_F(Customise, ResetRestoresOnlyTheActiveMode)
     toggleEditMode();
     screen->visibilityButton(QStringLiteral("card_birthdays"))->click();
     settle();
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     // The customisation flag outlives the mode switch.
     ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardEditList"));
     screen->visibilityButton(QStringLiteral("exits"))->click();
     settle();
-    ASSERT_TRUE(stored(QStringLiteral("lf")));
+    ASSERT_TRUE(stored(DataMode::electionUnit));
 
     QString title;
     QString text;
@@ -151,7 +151,7 @@ TEST_F(Customise, ResetRestoresOnlyTheActiveMode)
     EXPECT_EQ(title, QStringLiteral("Dashboard zurücksetzen?"));
     EXPECT_EQ(text, QStringLiteral("Die Anordnung des WB-Dashboards wird auf den Standard zurückgesetzt. Der andere "
                                    "Modus bleibt unverändert."));
-    EXPECT_TRUE(stored(QStringLiteral("lf")));
+    EXPECT_TRUE(stored(DataMode::electionUnit));
 
     answerDialog([](QDialog& dialog) {
         dialog.findChild<QPushButton*>(QStringLiteral("acceptButton"))->click();
@@ -159,10 +159,10 @@ TEST_F(Customise, ResetRestoresOnlyTheActiveMode)
     });
     screen->resetAction()->trigger();
     settle();
-    EXPECT_FALSE(stored(QStringLiteral("lf")));
+    EXPECT_FALSE(stored(DataMode::electionUnit));
     EXPECT_EQ(screen->visibilityButton(QStringLiteral("exits"))->toolTip(), QStringLiteral("Ausblenden"));
-    ASSERT_TRUE(stored(QStringLiteral("og")));
-    EXPECT_EQ(stored(QStringLiteral("og"))->hidden, QStringList{QStringLiteral("card_birthdays")});
+    ASSERT_TRUE(stored(DataMode::localGroup));
+    EXPECT_EQ(stored(DataMode::localGroup)->hidden, QStringList{QStringLiteral("card_birthdays")});
 }
 
 } // namespace

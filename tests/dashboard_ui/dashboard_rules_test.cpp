@@ -14,7 +14,7 @@ namespace {
 
 struct TitleCase {
     std::string name;
-    QString mode;
+    DataMode mode;
     bool loaded;
     std::optional<QString> ogName;
     std::optional<QString> wahlbetrieb;
@@ -38,22 +38,22 @@ TEST_P(DashboardTitle, FollowsModeAndSettings)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DashboardTitle,
     ::testing::Values(
-        TitleCase{"ogWithName", "og", true, QStringLiteral("Musterstadt/Süd"), std::nullopt,
+        TitleCase{"ogWithName", DataMode::localGroup, true, QStringLiteral("Musterstadt/Süd"), std::nullopt,
                   QStringLiteral("Ortsgruppe Musterstadt/Süd")},
-        TitleCase{"ogWithoutName", "og", true, std::nullopt, QStringLiteral("Werk"), QStringLiteral("Tavrel")},
-        TitleCase{"ogEmptyNameKeepsPrefix", "og", true, QString(QLatin1String("")), std::nullopt,
+        TitleCase{"ogWithoutName", DataMode::localGroup, true, std::nullopt, QStringLiteral("Werk"), QStringLiteral("Tavrel")},
+        TitleCase{"ogEmptyNameKeepsPrefix", DataMode::localGroup, true, QString(QLatin1String("")), std::nullopt,
                   QStringLiteral("Ortsgruppe ")},
-        TitleCase{"ogNotLoaded", "og", false, std::nullopt, std::nullopt, QStringLiteral("Tavrel")},
-        TitleCase{"lfWithEstablishment", "lf", true, QStringLiteral("Musterstadt"), QStringLiteral("Werk Nord"),
+        TitleCase{"ogNotLoaded", DataMode::localGroup, false, std::nullopt, std::nullopt, QStringLiteral("Tavrel")},
+        TitleCase{"lfWithEstablishment", DataMode::electionUnit, true, QStringLiteral("Musterstadt"), QStringLiteral("Werk Nord"),
                   QStringLiteral("Pellix: Werk Nord")},
-        TitleCase{"lfWithoutEstablishment", "lf", true, QStringLiteral("Musterstadt"), std::nullopt,
+        TitleCase{"lfWithoutEstablishment", DataMode::electionUnit, true, QStringLiteral("Musterstadt"), std::nullopt,
                   QStringLiteral("Pellix")},
-        TitleCase{"lfNotLoaded", "lf", false, std::nullopt, std::nullopt, QStringLiteral("Pellix")}),
+        TitleCase{"lfNotLoaded", DataMode::electionUnit, false, std::nullopt, std::nullopt, QStringLiteral("Pellix")}),
     [](const auto& info) { return info.param.name; });
 
 struct BlocksCase {
     std::string name;
-    QString mode;
+    DataMode mode;
     QString importMode;
     QStringList hidden;
     QStringList shown;     // blocks of the normal view
@@ -80,19 +80,19 @@ const QStringList kAllTiles = {QStringLiteral("group_email"), QStringLiteral("ph
 INSTANTIATE_TEST_SUITE_P(
     Cases, DashboardBlocks,
     ::testing::Values(
-        BlocksCase{"defaults", "og", "csv", {}, kAll, kAll, kAllTiles},
-        BlocksCase{"xlsxDropsMovements", "og", "xlsx", {}, kAll.mid(0, 5), kAll.mid(0, 5), kAllTiles},
-        BlocksCase{"lfKeepsExitsWithXlsx", "lf", "xlsx", {}, kAll, kAll, kAllTiles},
+        BlocksCase{"defaults", DataMode::localGroup, "csv", {}, kAll, kAll, kAllTiles},
+        BlocksCase{"xlsxDropsMovements", DataMode::localGroup, "xlsx", {}, kAll.mid(0, 5), kAll.mid(0, 5), kAllTiles},
+        BlocksCase{"lfKeepsExitsWithXlsx", DataMode::electionUnit, "xlsx", {}, kAll, kAll, kAllTiles},
         BlocksCase{"hiddenCardStaysOffered",
-                   "og",
+                   DataMode::localGroup,
                    "csv",
                    {QStringLiteral("card_jubilees")},
                    QStringList{kAll[0]} + kAll.mid(2),
                    kAll,
                    kAllTiles},
-        BlocksCase{"sectionWithAllTilesHidden", "og", "csv", kAllTiles,
+        BlocksCase{"sectionWithAllTilesHidden", DataMode::localGroup, "csv", kAllTiles,
                    QStringList(kAll.mid(0, 4)) << kAll[5], kAll, {}},
-        BlocksCase{"hiddenSectionIdHasNoEffect", "og", "csv", {QStringLiteral("section_vorstand")}, kAll, kAll,
+        BlocksCase{"hiddenSectionIdHasNoEffect", DataMode::localGroup, "csv", {QStringLiteral("section_vorstand")}, kAll, kAll,
                    kAllTiles}),
     [](const auto& info) { return info.param.name; });
 
@@ -111,12 +111,12 @@ TEST(DashboardTiles, LocalGroupOnlyTilesAndMovementTiles)
     };
     for (const Row& row : rows) {
         const QString tile = QLatin1String(row.tile);
-        EXPECT_EQ(isTileVisible(tile, QStringLiteral("og"), QStringLiteral("csv")), row.og) << row.tile;
-        EXPECT_EQ(isTileVisible(tile, QStringLiteral("og"), QStringLiteral("xlsx")), row.ogXlsx) << row.tile;
-        EXPECT_EQ(isTileVisible(tile, QStringLiteral("lf"), QStringLiteral("csv")), row.lf) << row.tile;
+        EXPECT_EQ(isTileVisible(tile, DataMode::localGroup, QStringLiteral("csv")), row.og) << row.tile;
+        EXPECT_EQ(isTileVisible(tile, DataMode::localGroup, QStringLiteral("xlsx")), row.ogXlsx) << row.tile;
+        EXPECT_EQ(isTileVisible(tile, DataMode::electionUnit, QStringLiteral("csv")), row.lf) << row.tile;
     }
-    EXPECT_EQ(sectionTitle(QStringLiteral("section_bewegungen"), QStringLiteral("lf")), QStringLiteral("Austritte"));
-    EXPECT_EQ(sectionTitle(QStringLiteral("section_vorstand"), QStringLiteral("lf")), QStringLiteral("Fraktion"));
+    EXPECT_EQ(sectionTitle(QStringLiteral("section_bewegungen"), DataMode::electionUnit), QStringLiteral("Austritte"));
+    EXPECT_EQ(sectionTitle(QStringLiteral("section_vorstand"), DataMode::electionUnit), QStringLiteral("Fraktion"));
 }
 
 TEST(DashboardTexts, MenuHeaderAndModeChoice)

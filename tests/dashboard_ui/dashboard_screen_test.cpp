@@ -2,6 +2,7 @@
 // menu with the mode switch and the mode choice, and the start of the program.
 
 #include "app.h"
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_view.h"
 #include "dashboard_ui_support.h"
@@ -57,7 +58,7 @@ QString placeholderTitle(state::ProviderContainer& container, Navigator& navigat
 
 struct WelcomeCase {
     std::string name;
-    QString mode;
+    DataMode mode;
     QString title;
     QString line;
     QStringList buttons;
@@ -72,7 +73,7 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
     const WelcomeCase& c = GetParam();
     // Members of the other mode do not end the welcome state.
     addMember(QStringLiteral("1"), QStringLiteral("Anders"), QStringLiteral("Anna"),
-              c.mode == QLatin1String("og") ? QStringLiteral("lf") : QStringLiteral("og"));
+              (c.mode == DataMode::localGroup ? DataMode::electionUnit : DataMode::localGroup).storedText());
     ActiveViewNotifier(*container).setActiveView(c.mode);
     settle();
 
@@ -93,7 +94,7 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
     EXPECT_EQ(placeholderTitle(*container, *navigator), c.firstButtonOpens);
     navigator->pop();
     body->findChild<QPushButton*>(QStringLiteral("openManual"))->click();
-    EXPECT_EQ(placeholderTitle(*container, *navigator), c.mode == QLatin1String("lf") ? QStringLiteral("WB Benutzerhandbuch")
+    EXPECT_EQ(placeholderTitle(*container, *navigator), c.mode.isElectionUnit() ? QStringLiteral("WB Benutzerhandbuch")
                                                                          : QStringLiteral("Benutzerhandbuch"));
     navigator->pop();
 
@@ -107,10 +108,10 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, WelcomePage,
-    ::testing::Values(WelcomeCase{"og", "og", "Willkommen beim\nTavrel",
+    ::testing::Values(WelcomeCase{"og", DataMode::localGroup, "Willkommen beim\nTavrel",
                                   "Importieren Sie Ihre Mitgliederdaten, um zu beginnen.",
                                   {"importCsv", "importXlsx", "openManual"}, "Stammdaten importieren", std::nullopt},
-                      WelcomeCase{"lf", "lf", "Willkommen beim\nPellix",
+                      WelcomeCase{"lf", DataMode::electionUnit, "Willkommen beim\nPellix",
                                   "Importieren Sie Ihre Wahlbetrieb-Daten, um zu beginnen.",
                                   {"importLf", "openManual"}, "WB Daten importieren", AppTheme::lfAccent}),
     [](const auto& info) { return info.param.name; });
@@ -122,25 +123,25 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
     ASSERT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
 
     addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("og"),
-              [](MembersCompanion& m) {
+              [](MemberChanges& m) {
                   m.birthDate = localDate(1990, 6, 15);
                   m.mobilePrivate = QStringLiteral("0170 1");
               });
     addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"), QStringLiteral("og"),
-              [](MembersCompanion& m) {
+              [](MemberChanges& m) {
                   m.entryDate = localDate(2001, 6, 3);
                   m.mteSince = localDate(2024, 1, 1);
               });
     addMember(QStringLiteral("3"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                 localDate(2020, 1, 1)));
-    auto ended = BoardMembersCompanion::insert(QStringLiteral("2"), QStringLiteral("Kasse"), localDate(2019, 1, 1));
+    auto ended = BoardMemberChanges::insert(QStringLiteral("2"), QStringLiteral("Kasse"), localDate(2019, 1, 1));
     ended.endDate = localDate(2021, 1, 1);
     db->insert(db->boardMembers, ended);
-    db->insert(db->auditors, AuditorsCompanion::insert(QStringLiteral("2"), localDate(2022, 1, 1)));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("2"), localDate(2022, 1, 1)));
     for (const auto& [type, date] : {std::pair{"entry", localDate(2026, 6, 1)}, std::pair{"entry", localDate(2026, 5, 31)},
                                      std::pair{"exit", localDate(2025, 1, 1)}, std::pair{"og_change", localDate(2024, 1, 1)}}) {
-        auto movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Muster"), QStringLiteral("Max"),
+        auto movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Muster"), QStringLiteral("Max"),
                                                    QLatin1String(type));
         movement.entryDate = date;
         db->insert(db->movements, movement);
@@ -198,13 +199,13 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
 
 TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
 {
-    SettingsCompanion names;
+    SettingsChanges names;
     names.ogName = QStringLiteral("Nord/Süd");
     names.lfWahlbetrieb = QStringLiteral("Werk Nord");
     writeSettings(names);
     addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
     addMember(QStringLiteral("2"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
-    db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                 localDate(2020, 1, 1)));
     addImport(QStringLiteral("stammdaten"), QStringLiteral("og"), localDate(2026, 5, 2), QStringLiteral("success"),
               QStringLiteral("Nord/Süd"));
@@ -223,7 +224,7 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
                            "Gruppen-Email", "Telefonliste", "Familienrechtsschutz", "Veraltete Daten", "Einstellungen",
                            "Benutzerhandbuch"}));
 
-    screen->menu()->modeSwitchPart(QStringLiteral("lf"))->click();
+    screen->menu()->modeSwitchPart(DataMode::electionUnit)->click();
     settle();
     EXPECT_FALSE(screen->isMenuOpen());
     EXPECT_EQ(screen->title(), QStringLiteral("Pellix: Werk Nord"));
@@ -246,10 +247,10 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
 
     // Tapping the part already selected only closes the menu.
     screen->openMenu();
-    screen->menu()->modeSwitchPart(QStringLiteral("lf"))->click();
+    screen->menu()->modeSwitchPart(DataMode::electionUnit)->click();
     settle();
     EXPECT_FALSE(screen->isMenuOpen());
-    EXPECT_EQ(container->read(activeViewProvider), QStringLiteral("lf"));
+    EXPECT_EQ(container->read(activeViewProvider), DataMode::electionUnit);
 }
 
 TEST_F(Dashboard, SingleModeChoiceForcesTheModeAndHidesTheSwitch)
@@ -272,9 +273,9 @@ TEST_F(Dashboard, SingleModeChoiceForcesTheModeAndHidesTheSwitch)
 
     EXPECT_EQ(offered, (QStringList{"OG und WB *", "Nur Ortsgruppe", "Nur Wahlbetrieb"}));
     EXPECT_EQ(db->getSettings().enabledModes, QStringLiteral("lf_only"));
-    EXPECT_EQ(container->read(activeViewProvider), QStringLiteral("lf"));
+    EXPECT_EQ(container->read(activeViewProvider), DataMode::electionUnit);
     EXPECT_TRUE(screen->isMenuOpen());
-    EXPECT_EQ(screen->menu()->modeSwitchPart(QStringLiteral("og")), nullptr);
+    EXPECT_EQ(screen->menu()->modeSwitchPart(DataMode::localGroup), nullptr);
     EXPECT_TRUE(notices().contains(QStringLiteral("Modi-Auswahl auf \"Nur Wahlbetrieb\" geändert")));
 }
 
@@ -339,11 +340,11 @@ TEST(DashboardStart, HomeScreenAndReminderSchedule)
     FakePlatform fakes;
     {
         AppDatabase database;
-        SettingsCompanion on;
+        SettingsChanges on;
         on.birthdayNotificationsEnabled = true;
         on.birthdayNotificationTime = QStringLiteral("07:30");
         database.updateSettings(on);
-        MembersCompanion row = memberRow(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+        MemberChanges row = memberRow(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
         row.birthDate = localDate(1980, 6, 17);
         database.insert(database.members, row);
         database.close();

@@ -82,9 +82,9 @@ protected:
 
     void addMember(const QString& id, const QString& lastName, const QString& firstName,
                    const QString& mode = QStringLiteral("og"),
-                   const std::function<void(MembersCompanion&)>& more = {})
+                   const std::function<void(MemberChanges&)>& more = {})
     {
-        MembersCompanion row = memberRow(id, lastName, firstName, mode);
+        MemberChanges row = memberRow(id, lastName, firstName, mode);
         if (more)
             more(row);
         db->insert(db->members, row);
@@ -93,7 +93,7 @@ protected:
     void addImport(const QString& type, const QString& mode, const QDateTime& date, const QString& status,
                    const std::optional<QString>& ogName = std::nullopt)
     {
-        ImportRecordsCompanion row = ImportRecordsCompanion::insert(type, type + QStringLiteral(".csv"), date, 10, status);
+        ImportRecordChanges row = ImportRecordChanges::insert(type, type + QStringLiteral(".csv"), date, 10, status);
         row.dataMode = mode;
         if (ogName)
             row.ogName = *ogName;

@@ -43,14 +43,14 @@ protected:
         addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"));
         addMember(QStringLiteral("3"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
         for (const QString& mode : {QStringLiteral("og"), QStringLiteral("lf")}) {
-            auto movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Muster"),
+            auto movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Muster"),
                                                        QStringLiteral("Max"), QStringLiteral("exit"));
             movement.dataMode = mode;
             db->insert(db->movements, movement);
             addImport(QStringLiteral("stammdaten"), mode, localDate(2026, 6, 1), QStringLiteral("success"),
                       QStringLiteral("Musterstadt"));
         }
-        db->insert(db->boardMembers, BoardMembersCompanion::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+        db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
                                                                     localDate(2020, 1, 1)));
         container->invalidate(memberCountProvider);
         container->invalidate(latestImportRecordsProvider);
@@ -119,7 +119,7 @@ TEST_F(DataManagement, ImportCardsOfTheModeOpenTheirScreens)
     EXPECT_EQ(loadedTitle(), QStringLiteral("Bewegungen importieren"));
     navigator->pop();
 
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(page->title(), QStringLiteral("WB Datenverwaltung"));
     EXPECT_EQ(page->importCardTitles(), QStringList{QStringLiteral("WB Daten importieren")});
@@ -149,7 +149,7 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
     page->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     settle();
     EXPECT_EQ(title, QStringLiteral("Ortsgruppe-Daten löschen"));
-    EXPECT_EQ(text, DataManagementScreen::deleteDialogText(QStringLiteral("og")));
+    EXPECT_EQ(text, DataManagementScreen::deleteDialogText(DataMode::localGroup));
     EXPECT_TRUE(text.contains(QStringLiteral("• Vorstandsmitglieder\n• Kassenprüfer\n• Streikleiter\n• Daten des "
                                              "anderen Bereichs")));
 
@@ -167,7 +167,7 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
     navigator->pop();
     settle();
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
 }
@@ -175,10 +175,10 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
 TEST_F(DataManagement, FailedDeletionKeepsEverything)
 {
     fillBothModes();
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     DataManagementScreen* page = open();
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(DataManagementScreen::deleteDialogText(QStringLiteral("lf"))
+    EXPECT_TRUE(DataManagementScreen::deleteDialogText(DataMode::electionUnit)
                     .contains(QStringLiteral("Folgende Daten bleiben erhalten:\n• Fraktionsmitglieder\n• Daten des "
                                              "anderen Bereichs\n")));
     // The import records cannot be deleted: the members and movements deleted before

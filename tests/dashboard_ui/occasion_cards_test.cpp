@@ -1,6 +1,7 @@
 // The birthday and jubilee cards: entries and their actions, the member-group filter,
 // the month's birthdays, the period's jubilees and the jubilee settings sheet.
 
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_ui_support.h"
 #include "data/database/tables/members_table.h"
@@ -9,7 +10,7 @@
 #include "presentation/dashboard/birthday_card.h"
 #include "presentation/dashboard/group_filter_button.h"
 #include "presentation/dashboard/jubilee_card.h"
-#include "presentation/dashboard/jubilee_settings_sheet.h"
+#include "presentation/dashboard/jubilee_settings_dialog.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/occasion_list_dialog.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
@@ -36,27 +37,27 @@ class OccasionCards : public DashboardUi {
 protected:
     void SetUp() override
     {
-        SettingsCompanion settings;
+        SettingsChanges settings;
         settings.whatsappBirthdayTemplate = QStringLiteral("Alles Gute, {{firstName}}! {{signature}}");
         settings.emailSignature = QStringLiteral("Eure {{ogName}}");
         settings.ogName = QStringLiteral("OG Nord");
         writeSettings(settings);
         addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("og"),
-                  [](MembersCompanion& m) {
+                  [](MemberChanges& m) {
                       m.birthDate = localDate(1990, 6, 15);
                       m.mobilePrivate = QStringLiteral("0170 111");
                       m.emailAih = QStringLiteral("anna@aih.de");
                       m.sbv = QStringLiteral("1");
                   });
         addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"), QStringLiteral("og"),
-                  [](MembersCompanion& m) {
+                  [](MemberChanges& m) {
                       m.birthDate = localDate(1960, 6, 15);
                       m.phonePrivate = QStringLiteral("030 222");
                       m.entryDate = localDate(1986, 6, 20);
                       m.activity = QStringLiteral("Lokführer");
                   });
         addMember(QStringLiteral("3"), QStringLiteral("Czech"), QStringLiteral("Carla"), QStringLiteral("og"),
-                  [](MembersCompanion& m) {
+                  [](MemberChanges& m) {
                       m.birthDate = localDate(2000, 6, 3);
                       m.entryDate = localDate(2001, 1, 10);
                   });
@@ -119,7 +120,7 @@ TEST_F(OccasionCards, GroupFilterNarrowsTheListAndIsStored)
     // In mode "lf" the seniors group is not offered and reads as everyone.
     addMember(QStringLiteral("4"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
     birthdays()->filterButton()->choose(QStringLiteral("senioren"));
-    ActiveViewNotifier(*container).setActiveView(QStringLiteral("lf"));
+    ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
     settle();
     ASSERT_NE(birthdays(), nullptr) << screen->bodyKind().toStdString();
     EXPECT_EQ(birthdays()->filterButton()->toolTip(), QStringLiteral("Gruppe: Alle Mitglieder"));
@@ -149,7 +150,7 @@ TEST_F(OccasionCards, MonthlyBirthdaysByDay)
               QStringLiteral("Geburtstage Jugend im Dezember 2026"));
 }
 
-TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
+TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsDialog)
 {
     ASSERT_EQ(jubilees()->entries().size(), 1);
     EXPECT_EQ(jubilees()->entries()[0]->member().firstName, QStringLiteral("Bert"));
@@ -165,7 +166,7 @@ TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
                 seen << entry->lines().join(QLatin1Char('|'));
         // The settings sheet over the dialog: an extra year of 24 and the period of 2025.
         answerDialog([&](QDialog& sheetDialog) {
-            auto& sheet = dynamic_cast<JubileeSettingsSheet&>(sheetDialog);
+            auto& sheet = dynamic_cast<JubileeSettingsDialog&>(sheetDialog);
             EXPECT_TRUE(sheet.yearChip(2026)->property("highlighted").toBool());
             sheet.extraYearField()->setText(QStringLiteral("100"));
             EXPECT_EQ(sheet.extraYear(), std::nullopt);
@@ -192,9 +193,9 @@ TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsSheet)
     EXPECT_EQ(db->getSettings().jubileeShowAllFromYear, std::nullopt);
 }
 
-TEST_F(OccasionCards, SettingsSheetDatesKeepTheirOrder)
+TEST_F(OccasionCards, SettingsDialogDatesKeepTheirOrder)
 {
-    JubileeSettingsSheet sheet(*container, AppTheme::ogAccent);
+    JubileeSettingsDialog sheet(*container, AppTheme::ogAccent);
     answerDialog([](QDialog& dialog) {
         dialog.findChild<QCalendarWidget*>()->setSelectedDate(QDate(2027, 6, 1));
         return int(QDialog::Accepted);

@@ -1,6 +1,7 @@
 // The database object: a new file, the settings row, the SBV marks, orphaned custom
 // field values, transactions and threads, and files that cannot be used.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/custom_field_values_table.h"
@@ -28,9 +29,9 @@ using namespace tavrel::testing;
 
 namespace {
 
-MembersCompanion member(const QString& number, const QString& mode, std::optional<QString> sbv = std::nullopt)
+MemberChanges member(const QString& number, const QString& mode, std::optional<QString> sbv = std::nullopt)
 {
-    MembersCompanion row = MembersCompanion::insert(number, QStringLiteral("Nachname"), QStringLiteral("Vorname"),
+    MemberChanges row = MemberChanges::insert(number, QStringLiteral("Nachname"), QStringLiteral("Vorname"),
                                                     QDateTime::currentDateTime());
     row.dataMode = mode;
     if (sbv)
@@ -109,7 +110,7 @@ TEST(Settings, UpdateOnEmptyTableInsertsPresentValuesAndDefaults)
 {
     TempDatabase db;
     db->deleteFrom(db->settings).go();
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.ogName = QStringLiteral("OG Neu");
     changes.jubileeCustomYear = qint64(33);
     const qint64 id = db->updateSettings(changes);
@@ -126,11 +127,11 @@ TEST(Settings, UpdateChangesOnlyPresentColumnsOfTheLowestRow)
     TempDatabase db;
     db->customStatement(QStringLiteral("UPDATE settings SET updated_at = 1000, jubilee_custom_year = 40, "
                                        "jubilee_show_all_from_year = 50"));
-    db->insert(db->settings, SettingsCompanion::insert()); // a second row, written by other means
+    db->insert(db->settings, SettingsChanges::insert()); // a second row, written by other means
     const SettingsData before = db->getSettings();
     EXPECT_EQ(before.id, 1) << "the lowest id is the settings row";
 
-    SettingsCompanion view;
+    SettingsChanges view;
     view.activeView = QStringLiteral("lf");
     EXPECT_EQ(db->updateSettings(view), 1);
     SettingsData after = db->getSettings();
@@ -139,13 +140,13 @@ TEST(Settings, UpdateChangesOnlyPresentColumnsOfTheLowestRow)
     EXPECT_EQ(after, before) << "updated_at and every other column stay";
     EXPECT_NE(after.hash(), SettingsData{}.hash());
 
-    SettingsCompanion reset;
+    SettingsChanges reset;
     reset.jubileeCustomYear = std::nullopt;
     reset.jubileeShowAllFromYear = std::nullopt;
     db->updateSettings(reset);
     EXPECT_FALSE(db->getSettings().jubileeCustomYear);
     EXPECT_FALSE(db->getSettings().jubileeShowAllFromYear);
-    EXPECT_EQ(db->updateSettings(SettingsCompanion()), 0);
+    EXPECT_EQ(db->updateSettings(SettingsChanges()), 0);
 
     const QList<SettingsData> rows = db->select(db->settings).orderBy({db->settings.id.asc()}).get();
     ASSERT_EQ(rows.size(), 2);
@@ -166,7 +167,7 @@ TEST(Settings, ConcurrentFirstCallsLeaveOneRow)
         auto writer = [&] {
             while (!go) {
             }
-            SettingsCompanion changes;
+            SettingsChanges changes;
             changes.ogName = QStringLiteral("OG");
             db->updateSettings(changes);
         };
@@ -186,13 +187,13 @@ TEST(MemberSbv, MarksOneMemberOfOneMode)
                                 member("2", "og")});
     const MemberData before = db->select(db->members).where(db->members.id.equals(3)).getSingle();
 
-    db->updateMemberSbv(QStringLiteral("9"), QStringLiteral("og"), QStringLiteral("1")); // no such member
-    db->updateMemberSbv(QStringLiteral("1"), QStringLiteral("og"), QStringLiteral("0"));
+    db->updateMemberSbv(QStringLiteral("9"), DataMode::localGroup, QStringLiteral("1")); // no such member
+    db->updateMemberSbv(QStringLiteral("1"), DataMode::localGroup, QStringLiteral("0"));
     EXPECT_EQ(sbvOf(*db, "1", "og"), QStringLiteral("0")) << "removing a mark writes 0";
     EXPECT_EQ(sbvOf(*db, "1", "lf"), QStringLiteral("1")) << "the other mode keeps its mark";
 
-    db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), QStringLiteral("1"));
-    db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), std::nullopt);
+    db->updateMemberSbv(QStringLiteral("2"), DataMode::localGroup, QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("2"), DataMode::localGroup, std::nullopt);
     const MemberData after = db->select(db->members).where(db->members.id.equals(3)).getSingle();
     EXPECT_EQ(after, before) << "a null mark clears it; nothing else changed";
 }
@@ -200,16 +201,17 @@ TEST(MemberSbv, MarksOneMemberOfOneMode)
 TEST(MemberSbv, SnapshotHasEveryNonEmptyMarkOfTheMode)
 {
     TempDatabase db;
-    MembersCompanion inactive = member("3", "og", QStringLiteral("1"));
+    MemberChanges inactive = member("3", "og", QStringLiteral("1"));
     inactive.isActive = false;
-    MembersCompanion leaving = member("4", "og", QStringLiteral("1"));
+    MemberChanges leaving = member("4", "og", QStringLiteral("1"));
     leaving.isInExitProcess = true;
     db->insertAll(db->members, {member("1", "og", QStringLiteral("1")), member("2", "og", QStringLiteral("0")),
                                 member("5", "og", QString()), member("6", "og"), inactive, leaving,
                                 member("1", "lf", QStringLiteral("1"))});
     const QMap<QString, QString> expected{{"1", "1"}, {"2", "0"}, {"3", "1"}, {"4", "1"}};
-    EXPECT_EQ(db->snapshotSbv(QStringLiteral("og")), expected);
-    EXPECT_TRUE(db->snapshotSbv(QStringLiteral("xx")).isEmpty());
+    EXPECT_EQ(db->snapshotSbv(DataMode::localGroup), expected);
+    // The other mode keeps its own marks; no mode sees the other one's.
+    EXPECT_EQ(db->snapshotSbv(DataMode::electionUnit), (QMap<QString, QString>{{"1", "1"}}));
 }
 
 TEST(CustomFieldValues, CleanupRemovesOnlyOrphansOfTheMode)
@@ -217,13 +219,13 @@ TEST(CustomFieldValues, CleanupRemovesOnlyOrphansOfTheMode)
     TempDatabase db;
     db->insertAll(db->members, {member("1", "og"), member("2", "lf")});
     auto value = [](const char* number, const char* mode) {
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(QLatin1String(number), 1);
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(QLatin1String(number), 1);
         row.dataMode = QLatin1String(mode);
         return row;
     };
     db->insertAll(db->customFieldValues, {value("1", "og"), value("2", "og"), value("2", "lf"), value("9", "lf")});
 
-    db->cleanupOrphanedCustomFieldValues(QStringLiteral("og"));
+    db->cleanupOrphanedCustomFieldValues(DataMode::localGroup);
     QStringList left;
     const auto& values = db->customFieldValues;
     for (const CustomFieldValueData& row : db->select(values).orderBy({values.id.asc()}).get())
@@ -366,7 +368,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 void makeDatabase(const QString& path)
 {
     AppDatabase db(path);
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (int i = 0; i < 400; ++i)
         rows << member(QString::number(i), QStringLiteral("og"));
     db.insertAll(db.members, rows);
@@ -498,7 +500,7 @@ TEST(Failures, FullAndReadOnlyDatabasesSayItInGerman)
 
     const qint64 pages = db->customSelect(QStringLiteral("PRAGMA page_count")).first().read<qint64>(u"page_count");
     db->customStatement(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (int i = 0; i < 2000; ++i)
         rows << member(QString::number(i), QStringLiteral("og"));
     EXPECT_EQ(failureOf([&] { db->insertAll(db->members, rows); }),

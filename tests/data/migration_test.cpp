@@ -2,6 +2,7 @@
 // to the current version: rows survive, the schema ends as a new database's, and an upgrade that
 // fails or is cut short leaves the file as it was.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "data/database/schema_migration.h"
@@ -166,7 +167,7 @@ TEST(UpgradeFromVersion1, MembersAcceptOneNumberPerModeAndCommitteesAreRanked)
     EXPECT_EQ(abel.birthDate->date(), QDate(1960, 6, 17));
     EXPECT_EQ(abel.lastName, QStringLiteral("Abel"));
 
-    MembersCompanion sameNumber = MembersCompanion::insert(QStringLiteral("1001"), QStringLiteral("Abel"),
+    MemberChanges sameNumber = MemberChanges::insert(QStringLiteral("1001"), QStringLiteral("Abel"),
                                                            QStringLiteral("Anna"), QDateTime::currentDateTime());
     sameNumber.dataMode = QStringLiteral("lf");
     EXPECT_NO_THROW(db.insert(db.members, sameNumber));
@@ -221,7 +222,7 @@ TEST_P(UpgradeOfPhoneLists, EntriesBelongToTheElectionUnitAndMayRepeatPerMode)
         EXPECT_EQ(row.dataMode, QStringLiteral("lf"));
     for (const PhoneCallRecordData& row : db.select(db.phoneCallRecords).get())
         EXPECT_EQ(row.dataMode, QStringLiteral("lf"));
-    PhoneListEntriesCompanion og = PhoneListEntriesCompanion::insert(QLatin1String(GetParam().memberNumber));
+    PhoneListEntryChanges og = PhoneListEntryChanges::insert(QLatin1String(GetParam().memberNumber));
     og.dataMode = QStringLiteral("og");
     EXPECT_NO_THROW(db.insert(db.phoneListEntries, og));
     EXPECT_THROW(db.insert(db.phoneListEntries, og), db::SqliteException);
@@ -239,7 +240,7 @@ TEST(UpgradeFromVersion35, DelegatesMarksAndLayoutSurvive)
     const DelegateData delegate = db.select(db.delegates).getSingle();
     EXPECT_EQ(delegate.dataMode, QStringLiteral("lf"));
     EXPECT_EQ(delegate.color, 4278221163);
-    EXPECT_EQ(db.snapshotSbv(QStringLiteral("lf")), (QMap<QString, QString>{{"5001", "1"}, {"5002", "0"}}));
+    EXPECT_EQ(db.snapshotSbv(DataMode::electionUnit), (QMap<QString, QString>{{"5001", "1"}, {"5002", "0"}}));
     EXPECT_EQ(db.getSettings().dashboardLayout, QStringLiteral("{\"og\":[]}"));
     EXPECT_EQ(db.select(db.members).where(db.members.id.equals(21)).getSingle().emailChangedAt,
               QStringLiteral("2022-03-01"));

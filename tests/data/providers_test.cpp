@@ -1,6 +1,7 @@
 // The shared providers of the database, the settings and the common services, and the
 // text form of the application's exceptions.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
@@ -60,7 +61,7 @@ TEST_F(SharedProviders, SettingsAreKeptUntilTheirTableChangesOrTheyAreInvalidate
     ASSERT_TRUE(first.hasValue()) << first.error().toStdString();
     EXPECT_FALSE(first.value().ogName);
 
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.ogName = QStringLiteral("OG Neu");
     database().updateSettings(changes);
     EXPECT_FALSE(container.read(settingsProvider).value().ogName) << "the cached row stays until the news arrives";
@@ -68,7 +69,7 @@ TEST_F(SharedProviders, SettingsAreKeptUntilTheirTableChangesOrTheyAreInvalidate
 
     // A write that bypasses this database object (another program) needs an invalidation.
     tavrel::testing::settle(container);
-    SettingsCompanion foreign;
+    SettingsChanges foreign;
     foreign.ogName = QStringLiteral("OG Fremd");
     AppDatabase(database().filePath()).updateSettings(foreign);
     EXPECT_EQ(arrived(settingsProvider).value().ogName, QStringLiteral("OG Neu"));
@@ -80,17 +81,17 @@ TEST_F(SharedProviders, CustomFieldValuesAreSeparatePerMemberAndMode)
 {
     AppDatabase& db = database();
     const qint64 definition =
-        db.insert(db.customFieldDefinitions, CustomFieldDefinitionsCompanion::insert(QStringLiteral("Schicht")));
+        db.insert(db.customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Schicht")));
     auto value = [&](const char* mode, const char* text) {
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(QStringLiteral("7"), definition);
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(QStringLiteral("7"), definition);
         row.dataMode = QLatin1String(mode);
         row.value = QString::fromUtf8(text);
         return row;
     };
     db.insertAll(db.customFieldValues, {value("og", "Früh"), value("lf", "Spät")});
 
-    const auto og = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("og")}));
-    const auto lf = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), QStringLiteral("lf")}));
+    const auto og = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), DataMode::localGroup}));
+    const auto lf = arrived(customFieldValuesForMemberProvider({QStringLiteral("7"), DataMode::electionUnit}));
     EXPECT_EQ(og.value().value(definition), QStringLiteral("Früh"));
     EXPECT_EQ(lf.value().value(definition), QStringLiteral("Spät"));
 
@@ -138,7 +139,7 @@ TEST_F(SharedProviders, ACommitOnAWorkerThreadRefreshesWatchersOnTheWindowsThrea
 
     std::thread worker([db = container.read(databaseProvider)] {
         db->transaction([&] {
-            db->insert(db->movements, MovementsCompanion::insert(QStringLiteral("1"), QStringLiteral("Neu"),
+            db->insert(db->movements, MovementChanges::insert(QStringLiteral("1"), QStringLiteral("Neu"),
                                                                  QStringLiteral("Nina"), QStringLiteral("entry")));
         });
     });

@@ -48,9 +48,9 @@ qint64 nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-MembersCompanion member(const QString& number, const QString& mode = QStringLiteral("og"))
+MemberChanges member(const QString& number, const QString& mode = QStringLiteral("og"))
 {
-    MembersCompanion row = MembersCompanion::insert(number, QStringLiteral("Muster"), QStringLiteral("Max"),
+    MemberChanges row = MemberChanges::insert(number, QStringLiteral("Muster"), QStringLiteral("Max"),
                                                     utc(2024, 3, 1, 10, 0, 0));
     row.dataMode = mode;
     return row;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChangeSets, RefusedInsertNamesTheMissingFieldAndWritesNothing)
 {
     TempDatabase db;
-    MembersCompanion row;
+    MemberChanges row;
     row.memberId = QStringLiteral("100");
     row.lastName = QStringLiteral("Muster");
     row.importedAt = utc(2024, 3, 1, 10, 0, 0);
@@ -189,7 +189,7 @@ TEST(ChangeSets, InsertFormWithOnlyRequiredValuesTakesTheDefaults)
 {
     TempDatabase db;
     const qint64 before = nowSeconds();
-    const qint64 id = db->insert(db->members, MembersCompanion::insert(QStringLiteral("100"), QStringLiteral("Muster"),
+    const qint64 id = db->insert(db->members, MemberChanges::insert(QStringLiteral("100"), QStringLiteral("Muster"),
                                                                       QString(), utc(2024, 3, 1, 10, 0, 0)));
     const qint64 after = nowSeconds();
     const MemberData row = db->select(db->members).where(db->members.id.equals(id)).getSingle();
@@ -220,7 +220,7 @@ TEST(ChangeSets, UpdateWritesOnlyPresentColumns)
     db->customStatement(QStringLiteral("UPDATE members SET updated_at = 1000 WHERE id = ?"), {id});
     const MemberData before = db->select(db->members).getSingle();
 
-    MembersCompanion mark;
+    MemberChanges mark;
     mark.sbv = QStringLiteral("1");
     EXPECT_EQ(db->update(db->members).where(db->members.id.equals(id)).write(mark), 1);
     MemberData after = db->select(db->members).getSingle();
@@ -228,7 +228,7 @@ TEST(ChangeSets, UpdateWritesOnlyPresentColumns)
     after.sbv = before.sbv;
     EXPECT_EQ(after, before) << "every other column, updated_at included, stays";
 
-    EXPECT_EQ(db->update(db->members).write(MembersCompanion()), 0) << "nothing present: no rows changed";
+    EXPECT_EQ(db->update(db->members).write(MemberChanges()), 0) << "nothing present: no rows changed";
 }
 
 struct DateCase {
@@ -242,7 +242,7 @@ class DateTimeStorage : public ::testing::TestWithParam<DateCase> {};
 TEST_P(DateTimeStorage, WholeSecondsTruncatedTowardZero)
 {
     TempDatabase db;
-    MembersCompanion row = member(QStringLiteral("100"));
+    MemberChanges row = member(QStringLiteral("100"));
     row.birthDate = GetParam().written;
     const qint64 id = db->insert(db->members, row);
     EXPECT_EQ(stored(*db, "members", "birth_date", id), db::SqlValue(GetParam().seconds));
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DateTimeStorage, LocalMidnightReadsBackAsTheSameLocalMidnight)
 {
     TempDatabase db;
-    MembersCompanion row = member(QStringLiteral("100"));
+    MemberChanges row = member(QStringLiteral("100"));
     row.birthDate = localMidnight(1960, 5, 17);
     db->insert(db->members, row);
     const QDateTime read = *db->select(db->members).getSingle().birthDate;
@@ -327,7 +327,7 @@ TEST(ReadingStoredValues, NullInNotNullColumnFailsTheWholeSelect)
 TEST(Records, EqualityHashAndTextForms)
 {
     TempDatabase db;
-    MembersCompanion row = member(QStringLiteral("100"));
+    MemberChanges row = member(QStringLiteral("100"));
     row.birthDate = utc(1980, 1, 2, 3, 4, 5);
     db->insert(db->members, row);
     const MemberData first = db->select(db->members).getSingle();
@@ -361,10 +361,10 @@ TEST(Records, EqualityHashAndTextForms)
         << "the NOT NULL columns and the birth date";
 
     const QString changeSet = row.toString();
-    EXPECT_TRUE(changeSet.startsWith(QStringLiteral("MembersCompanion(id: Value.absent(), memberId: Value(100), ")));
+    EXPECT_TRUE(changeSet.startsWith(QStringLiteral("MemberChanges(id: Value.absent(), memberId: Value(100), ")));
     EXPECT_TRUE(changeSet.contains(QStringLiteral("dataMode: Value(og)")));
     EXPECT_TRUE(changeSet.endsWith(QStringLiteral("updatedAt: Value.absent())")));
-    MembersCompanion cleared;
+    MemberChanges cleared;
     cleared.sbv = std::nullopt;
     EXPECT_TRUE(cleared.toString().contains(QStringLiteral("sbv: Value(null)")));
     EXPECT_EQ(cleared.toColumns(), (db::ColumnValues{{QStringLiteral("sbv"), db::SqlValue()}}));
@@ -374,10 +374,10 @@ TEST(TypedStatements, FiltersOrderingLimitsAndSingleRows)
 {
     TempDatabase db;
     const auto& m = db->members;
-    QList<MembersCompanion> rows;
+    QList<MemberChanges> rows;
     for (const auto& [number, name, mode] : {std::tuple{"1", "Zander", "og"}, std::tuple{"2", "Abel", "og"},
                                              std::tuple{"3", "Özdemir", "og"}, std::tuple{"1", "Zander", "lf"}}) {
-        MembersCompanion row = member(QLatin1String(number), QLatin1String(mode));
+        MemberChanges row = member(QLatin1String(number), QLatin1String(mode));
         row.lastName = QString::fromUtf8(name);
         rows << row;
     }
@@ -418,7 +418,7 @@ TEST(TypedStatements, InsertReturningGivesTheStoredRow)
 {
     TempDatabase db;
     const ImportRecordData record = db->insertReturning(
-        db->importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"), QStringLiteral("a.csv"),
+        db->importRecords, ImportRecordChanges::insert(QStringLiteral("stammdaten"), QStringLiteral("a.csv"),
                                                           utc(2024, 1, 1, 0, 0, 0), 5, QStringLiteral("in_progress")));
     EXPECT_GT(record.id, 0);
     EXPECT_EQ(record.dataMode, QStringLiteral("og"));
@@ -426,7 +426,7 @@ TEST(TypedStatements, InsertReturningGivesTheStoredRow)
     EXPECT_FALSE(record.errorMessage);
     EXPECT_LE(std::abs(record.createdAt.toSecsSinceEpoch() - nowSeconds()), 2);
 
-    ImportRecordsCompanion done;
+    ImportRecordChanges done;
     done.status = QStringLiteral("success");
     db->update(db->importRecords).where(db->importRecords.id.equals(record.id)).write(done);
     ImportRecordData after = db->select(db->importRecords).getSingle();
@@ -438,7 +438,7 @@ TEST(TypedStatements, InsertReturningGivesTheStoredRow)
 TEST(TypedStatements, BatchInsertIsAllOrNothing)
 {
     TempDatabase db;
-    MembersCompanion incomplete;
+    MemberChanges incomplete;
     incomplete.memberId = QStringLiteral("3");
     EXPECT_THROW(db->insertAll(db->members, {member(QStringLiteral("1")), incomplete}), db::InvalidDataException);
     EXPECT_EQ(db->select(db->members).count(), 0) << "validated before the first insert";
@@ -466,13 +466,13 @@ TEST(TableRules, PhoneListAndDelegateTables)
 {
     TempDatabase db;
     // Without a data mode all three tables default to "lf".
-    db->insert(db->phoneListEntries, PhoneListEntriesCompanion::insert(QStringLiteral("7")));
-    db->insert(db->phoneCallRecords, PhoneCallRecordsCompanion::insert(QStringLiteral("7"), utc(2024, 5, 1, 9, 0, 0)));
-    DelegatesCompanion colour = DelegatesCompanion::insert(QStringLiteral("Jana"));
+    db->insert(db->phoneListEntries, PhoneListEntryChanges::insert(QStringLiteral("7")));
+    db->insert(db->phoneCallRecords, PhoneCallRecordChanges::insert(QStringLiteral("7"), utc(2024, 5, 1, 9, 0, 0)));
+    DelegateChanges colour = DelegateChanges::insert(QStringLiteral("Jana"));
     colour.color = qint64(0xFF00796B);
-    DelegatesCompanion white = DelegatesCompanion::insert(QStringLiteral("Weiß"));
+    DelegateChanges white = DelegateChanges::insert(QStringLiteral("Weiß"));
     white.color = qint64(0xFFFFFFFF);
-    db->insertAll(db->delegates, {colour, white, DelegatesCompanion::insert(QStringLiteral("Ohne"))});
+    db->insertAll(db->delegates, {colour, white, DelegateChanges::insert(QStringLiteral("Ohne"))});
 
     const PhoneListEntryData entry = db->select(db->phoneListEntries).getSingle();
     EXPECT_EQ(entry.dataMode, QStringLiteral("lf"));
@@ -489,7 +489,7 @@ TEST(TableRules, PhoneListAndDelegateTables)
     EXPECT_EQ(delegates[2].dataMode, QStringLiteral("lf"));
 
     // One entry per member number and mode, backed by the unique index.
-    PhoneListEntriesCompanion og = PhoneListEntriesCompanion::insert(QStringLiteral("7"));
+    PhoneListEntryChanges og = PhoneListEntryChanges::insert(QStringLiteral("7"));
     og.dataMode = QStringLiteral("og");
     db->insert(db->phoneListEntries, og);
     EXPECT_THROW(db->insert(db->phoneListEntries, og), db::SqliteException);
@@ -499,7 +499,7 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
 {
     TempDatabase db;
     db->insert(db->boardMembers,
-               BoardMembersCompanion::insert(QStringLiteral("5"), QString(), utc(2020, 1, 1, 0, 0, 0)));
+               BoardMemberChanges::insert(QStringLiteral("5"), QString(), utc(2020, 1, 1, 0, 0, 0)));
     const BoardMemberData board = db->select(db->boardMembers).getSingle();
     EXPECT_TRUE(board.isActive);
     EXPECT_EQ(board.dataMode, QStringLiteral("og"));
@@ -508,12 +508,12 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
     EXPECT_EQ(board.position, QString()) << "an empty position is stored as the empty text";
     EXPECT_EQ(board.createdAt, board.updatedAt);
 
-    MovementsCompanion movement = MovementsCompanion::insert(QStringLiteral("5"), QStringLiteral("A"),
+    MovementChanges movement = MovementChanges::insert(QStringLiteral("5"), QStringLiteral("A"),
                                                              QStringLiteral("B"), QStringLiteral("entry"));
     db->insert(db->movements, movement);
     EXPECT_FALSE(db->select(db->movements).getSingle().isActive) << "NULL stays null, not false";
 
-    db->insert(db->customFieldDefinitions, CustomFieldDefinitionsCompanion::insert(QStringLiteral("Schicht")));
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Schicht")));
     const CustomFieldDefinitionData definition = db->select(db->customFieldDefinitions).getSingle();
     EXPECT_EQ(definition.fieldType, QStringLiteral("text"));
     EXPECT_EQ(definition.mode, QStringLiteral("both"));
@@ -523,16 +523,16 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
 
     // Foreign keys are declared only: a value of a definition that does not exist, and
     // a record of an auditor that does not exist, are stored.
-    db->insert(db->customFieldValues, CustomFieldValuesCompanion::insert(QStringLiteral("5"), 999));
+    db->insert(db->customFieldValues, CustomFieldValueChanges::insert(QStringLiteral("5"), 999));
     EXPECT_EQ(db->select(db->customFieldValues).getSingle().dataMode, QStringLiteral("og"));
-    db->insert(db->auditRecords, AuditRecordsCompanion::insert(77, utc(2020, 1, 1, 0, 0, 0)));
+    db->insert(db->auditRecords, AuditRecordChanges::insert(77, utc(2020, 1, 1, 0, 0, 0)));
     EXPECT_FALSE(db->select(db->auditRecords).getSingle().notes);
 
-    StrikeLeadersCompanion leader = StrikeLeadersCompanion::insert(QStringLiteral("5"));
+    StrikeLeaderChanges leader = StrikeLeaderChanges::insert(QStringLiteral("5"));
     db->insert(db->strikeLeaders, leader);
     EXPECT_FALSE(db->select(db->strikeLeaders).getSingle().endDate);
 
-    PositionHistoryCompanion history;
+    PositionHistoryChanges history;
     history.memberId = QStringLiteral("5");
     history.position = QStringLiteral("Kasse");
     history.startDate = utc(2020, 1, 1, 0, 0, 0);

@@ -1,6 +1,7 @@
 // Table revisions: which writes advance which tables' revisions, and when the news of a
 // commit is given.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/custom_field_definitions_table.h"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         db->insert(db->members, memberRow(QStringLiteral("1"), QStringLiteral("Alt"), QStringLiteral("Anna")));
-        db->insert(db->movements, MovementsCompanion::insert(QStringLiteral("1"), QStringLiteral("Alt"),
+        db->insert(db->movements, MovementChanges::insert(QStringLiteral("1"), QStringLiteral("Alt"),
                                                              QStringLiteral("Anna"), QStringLiteral("exit")));
         subscription = db->onCommit([this](const db::TableNames& tables) {
             std::lock_guard guard(mutex);
@@ -76,10 +77,10 @@ const WriteCase writeCases[] = {
      [](AppDatabase& db) { db.insert(db.members, memberRow(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("B"))); },
      {"members"}},
     {"TypedUpdate",
-     [](AppDatabase& db) { db.updateMemberSbv(QStringLiteral("1"), QStringLiteral("og"), QStringLiteral("1")); },
+     [](AppDatabase& db) { db.updateMemberSbv(QStringLiteral("1"), DataMode::localGroup, QStringLiteral("1")); },
      {"members"}},
     {"UpdateThatMatchesNoRow",
-     [](AppDatabase& db) { db.updateMemberSbv(QStringLiteral("9"), QStringLiteral("og"), QStringLiteral("1")); },
+     [](AppDatabase& db) { db.updateMemberSbv(QStringLiteral("9"), DataMode::localGroup, QStringLiteral("1")); },
      {}},
     {"SelectsAndCounts",
      [](AppDatabase& db) {
@@ -92,7 +93,7 @@ const WriteCase writeCases[] = {
      [](AppDatabase& db) {
          db.transaction([&] {
              db.deleteFrom(db.movements).go();
-             db.insert(db.importRecords, ImportRecordsCompanion::insert(QStringLiteral("stammdaten"),
+             db.insert(db.importRecords, ImportRecordChanges::insert(QStringLiteral("stammdaten"),
                                                                         QStringLiteral("a.csv"), QDateTime::currentDateTime(), 0,
                                                                         QStringLiteral("success")));
          });
@@ -130,10 +131,10 @@ const WriteCase writeCases[] = {
     {"CustomStatementWithValues",
      [](AppDatabase& db) {
          const qint64 field =
-             db.insert(db.customFieldDefinitions, CustomFieldDefinitionsCompanion::insert(QStringLiteral("Schicht")));
-         db.insert(db.customFieldValues, CustomFieldValuesCompanion::insert(QStringLiteral("weg"), field));
-         db.cleanupOrphanedCustomFieldValues(QStringLiteral("og"));
-         db.cleanupOrphanedCustomFieldValues(QStringLiteral("og")); // nothing left to delete
+             db.insert(db.customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Schicht")));
+         db.insert(db.customFieldValues, CustomFieldValueChanges::insert(QStringLiteral("weg"), field));
+         db.cleanupOrphanedCustomFieldValues(DataMode::localGroup);
+         db.cleanupOrphanedCustomFieldValues(DataMode::localGroup); // nothing left to delete
      },
      {"custom_field_definitions", "custom_field_values", "custom_field_values"}},
     // SQLite empties a table without visiting its rows for a DELETE without condition.
@@ -157,7 +158,7 @@ const WriteCase writeCases[] = {
          db.transaction([&] {
              EXPECT_ANY_THROW(db.insert(db.members, memberRow(QStringLiteral("1"), QStringLiteral("Doppelt"),
                                                               QStringLiteral("D"))));
-             db.updateMemberSbv(QStringLiteral("1"), QStringLiteral("og"), QStringLiteral("1"));
+             db.updateMemberSbv(QStringLiteral("1"), DataMode::localGroup, QStringLiteral("1"));
          });
      },
      {"members"}},

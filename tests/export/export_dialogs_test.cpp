@@ -1,7 +1,9 @@
 // The export dialogs and notices as a user meets them, and "Liste exportieren" on the
 // member and SBV lists.
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -140,7 +142,7 @@ TEST_F(Dialogs, SavedNoticeOpensTheFile)
 
 TEST_F(Dialogs, DownloadsNoticeStaysAndShowsTheFolder)
 {
-    showSaveOutcome(&screen, SaveOutcome::saved(QStringLiteral("/home/a/Downloads/liste_1.pdf"), true));
+    showSaveOutcome(&screen, SaveOutcome::savedInDownloads(QStringLiteral("/home/a/Downloads/liste_1.pdf")));
     EXPECT_EQ(notices()->pendingMessages(), QStringList({QStringLiteral("Gespeichert in Downloads/liste_1.pdf")}));
     notices()->dismissCurrent();
     EXPECT_EQ(notices()->currentActionLabel(), QStringLiteral("Öffnen"));
@@ -175,7 +177,7 @@ protected:
     }
     QString exportFrom(bool sbvOnly)
     {
-        auto* screen = new MemberListScreen(container, false, sbvOnly);
+        auto* screen = new MemberListScreen(container, {.sbvOnly = sbvOnly});
         navigator.push(screen);
         tavrel::testing::settle(container); // the list loads its members
 
@@ -195,13 +197,13 @@ protected:
 TEST_F(ListExport, MemberListOpensTheExportOfItsMode)
 {
     EXPECT_EQ(exportFrom(false), QStringLiteral("OG Liste Export"));
-    container.set(activeViewProvider, QStringLiteral("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     EXPECT_EQ(exportFrom(false), QStringLiteral("WB Liste Export"));
 }
 
 TEST_F(ListExport, SbvListOpensTheSbvExport)
 {
     EXPECT_EQ(exportFrom(true), QStringLiteral("SBV Export"));
-    container.set(activeViewProvider, QStringLiteral("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     EXPECT_EQ(exportFrom(true), QStringLiteral("WB SBV Export"));
 }

@@ -16,9 +16,9 @@ class ColumnMappings : public ImportTest {
 protected:
     ColumnMappingService service{db.database()};
 
-    void storeRaw(db::Value<std::optional<QString>> SettingsCompanion::*field, const QString& text)
+    void storeRaw(db::Value<std::optional<QString>> SettingsChanges::*field, const QString& text)
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.*field = std::optional<QString>(text);
         db->updateSettings(changes);
     }
@@ -58,17 +58,17 @@ TEST_F(ColumnMappings, NothingStoredGivesTheDefaults)
     EXPECT_EQ(service.getXlsxMapping(), ColumnMappingService::defaultStammdatenMapping());
     EXPECT_EQ(service.getBewegungenMapping(), ColumnMappingService::defaultBewegungenMapping());
     EXPECT_EQ(service.getLfMapping(), ColumnMappingService::defaultListenfuehrerMapping());
-    storeRaw(&SettingsCompanion::csvStammdatenMapping, QString());
+    storeRaw(&SettingsChanges::csvStammdatenMapping, QString());
     EXPECT_EQ(service.getStammdatenMapping(), ColumnMappingService::defaultStammdatenMapping());
 }
 
 TEST_F(ColumnMappings, SbvIsDroppedFromMemberMappingsOnly)
 {
     const QString stored = QStringLiteral(R"({"memberId":"Nr","sbv":"SBV"})");
-    storeRaw(&SettingsCompanion::csvStammdatenMapping, stored);
-    storeRaw(&SettingsCompanion::csvBewegungenMapping, stored);
-    storeRaw(&SettingsCompanion::xlsxMapping, stored);
-    storeRaw(&SettingsCompanion::xlsxLfMapping, stored);
+    storeRaw(&SettingsChanges::csvStammdatenMapping, stored);
+    storeRaw(&SettingsChanges::csvBewegungenMapping, stored);
+    storeRaw(&SettingsChanges::xlsxMapping, stored);
+    storeRaw(&SettingsChanges::xlsxLfMapping, stored);
     const ColumnMapping withoutSbv{{QStringLiteral("memberId"), QStringLiteral("Nr")}};
     EXPECT_EQ(service.getStammdatenMapping(), withoutSbv);
     EXPECT_EQ(service.getXlsxMapping(), withoutSbv);
@@ -81,7 +81,7 @@ TEST_F(ColumnMappings, UnreadableStoredMappingGivesTheDefault)
 {
     for (const QString& stored : {QStringLiteral(R"({"memberId":1})"), QStringLiteral("[]"),
                                   QStringLiteral("kein JSON"), QStringLiteral(R"({"memberId":"iD","lastName":null})")}) {
-        storeRaw(&SettingsCompanion::csvBewegungenMapping, stored);
+        storeRaw(&SettingsChanges::csvBewegungenMapping, stored);
         EXPECT_EQ(service.getBewegungenMapping(), ColumnMappingService::defaultBewegungenMapping())
             << stored.toStdString();
     }
@@ -117,7 +117,7 @@ TEST_F(ColumnMappings, LastHeadersRoundTripAndBadTextIsEmpty)
     EXPECT_EQ(service.getLastLfHeaders(), headers);
     EXPECT_TRUE(service.getLastXlsxHeaders().isEmpty());
     for (const QString& stored : {QStringLiteral("{}"), QStringLiteral(R"(["a",2])"), QStringLiteral("["), QString()}) {
-        storeRaw(&SettingsCompanion::lastStammdatenHeaders, stored);
+        storeRaw(&SettingsChanges::lastStammdatenHeaders, stored);
         EXPECT_TRUE(service.getLastStammdatenHeaders().isEmpty()) << stored.toStdString();
     }
 }

@@ -112,7 +112,7 @@ protected:
         const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, clock.today());
         TempDatabase expected;
         expected->transaction([&] {
-            MemberReplacement replacement(*expected, og, false);
+            MemberReplacement replacement(*expected, DataMode::localGroup, MemberReplacement::Movements::keep);
             ImportTimestamp importedAt(clock);
             replacement.begin();
             for (qsizetype n = 1; n < rows.size(); ++n) {
@@ -122,7 +122,7 @@ protected:
                 for (int column : mapper.columns())
                     values.push_back(csvCellValue(rows[n], column));
                 if (mapper.hasMemberId(values))
-                    replacement.add(mapper.member(values, og, 1, importedAt.next()), n + 1);
+                    replacement.add(mapper.member(values, DataMode::localGroup, 1, importedAt.next()), n + 1);
             }
             replacement.finish();
         });

@@ -1,6 +1,7 @@
 // The master-data and movement imports from semicolon-separated files: what they
 // write, what they keep, and that a failure anywhere leaves the previous data.
 
+#include "core/data_mode.h"
 #include "core/jobs/job_runner.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
@@ -50,8 +51,8 @@ protected:
     {
         if (!m_definition)
             m_definition = db->insert(db->customFieldDefinitions,
-                                      CustomFieldDefinitionsCompanion::insert(QStringLiteral("Notiz")));
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(memberId, *m_definition);
+                                      CustomFieldDefinitionChanges::insert(QStringLiteral("Notiz")));
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(memberId, *m_definition);
         row.dataMode = mode;
         row.value = std::optional<QString>(value);
         db->insert(db->customFieldValues, row);
@@ -128,13 +129,13 @@ TEST_F(CsvImport, MasterDataFixtureWritesMembersRecordAndSettings)
 TEST_F(CsvImport, ReimportKeepsSbvMarksAndRemovesWhatVanished)
 {
     addMembers({QStringLiteral("1001"), QStringLiteral("9999")});
-    db->updateMemberSbv(QStringLiteral("1001"), og, QStringLiteral("1"));
-    db->updateMemberSbv(QStringLiteral("9999"), og, QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("1001"), DataMode::localGroup, QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("9999"), DataMode::localGroup, QStringLiteral("1"));
     addMembers({QStringLiteral("9999")}, lf);
     addCustomValue(QStringLiteral("1001"), og, QStringLiteral("bleibt"));
     addCustomValue(QStringLiteral("9999"), og, QStringLiteral("geht"));
     addCustomValue(QStringLiteral("9999"), lf, QStringLiteral("anderer Modus"));
-    SettingsCompanion named;
+    SettingsChanges named;
     named.ogName = std::optional<QString>(QStringLiteral("Altstadt"));
     db->updateSettings(named);
 
@@ -329,7 +330,7 @@ TEST_F(CsvImport, TwoDigitYearsLieInThePast)
 TEST_F(CsvImport, DatabaseFailureAfterSomeBatchesUndoesTheWholeImport)
 {
     addMembers({QStringLiteral("alt")});
-    db->updateMemberSbv(QStringLiteral("alt"), og, QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("alt"), DataMode::localGroup, QStringLiteral("1"));
     QStringList ids;
     for (int i = 1; i <= 250; ++i)
         ids << QString::number(1000 + i);

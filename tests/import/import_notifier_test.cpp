@@ -104,20 +104,20 @@ TEST_F(Notifier, WorkbookCheckUsesTheModesMappingAndHeaders)
     mappings().saveXlsxMapping(mine);
     const QByteArray wb = importFixture(QStringLiteral("wb_mitglieder.xlsx"));
 
-    const ColumnCheck lfCheck = notifier->checkXlsxColumns(wb, QStringLiteral("lf"));
+    const ColumnCheck lfCheck = notifier->checkXlsxColumns(wb, DataMode::electionUnit);
     EXPECT_EQ(lfCheck.mapping, ColumnMappingService::defaultListenfuehrerMapping());
     EXPECT_FALSE(lfCheck.result.hasMismatches());
     EXPECT_EQ(mappings().getLastLfHeaders().first(), QStringLiteral("Adressen_ID"));
     EXPECT_TRUE(mappings().getLastXlsxHeaders().isEmpty());
 
-    const ColumnCheck ogCheck = notifier->checkXlsxColumns(wb, QStringLiteral("og"));
+    const ColumnCheck ogCheck = notifier->checkXlsxColumns(wb, DataMode::localGroup);
     EXPECT_EQ(ogCheck.mapping, mine);
     EXPECT_EQ(mappings().getLastXlsxHeaders(), mappings().getLastLfHeaders());
 }
 
 TEST_F(Notifier, MasterDataImportPublishesAndRefreshes)
 {
-    SettingsCompanion workbookMode;
+    SettingsChanges workbookMode;
     workbookMode.importMode = QStringLiteral("xlsx");
     db->updateSettings(workbookMode);
     const auto memberCount = countInvalidations(memberCountProvider);
@@ -189,7 +189,7 @@ TEST_F(Notifier, WorkbookImportsNameTheirKindAndRefreshMovements)
     const auto exits = countInvalidations(exitsCountProvider);
     const QByteArray wb = importFixture(QStringLiteral("wb_mitglieder.xlsx"));
     notifier->importXlsxWithMapping(wb, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"), day(2024, 4, 1),
-                                    QStringLiteral("lf"), ColumnMappingService::defaultListenfuehrerMapping());
+                                    DataMode::electionUnit, ColumnMappingService::defaultListenfuehrerMapping());
     settle();
     EXPECT_EQ(published.first().message, QStringLiteral("Importiere Wahlbetrieb-Daten..."));
     EXPECT_EQ(notifier->state().ogName, QStringLiteral("R.9.3"));
@@ -198,7 +198,7 @@ TEST_F(Notifier, WorkbookImportsNameTheirKindAndRefreshMovements)
 
     published.clear();
     notifier->importXlsxWithMapping(importFixture(QStringLiteral("og_mitglieder.xlsx")), QStringLiteral("og.xlsx"),
-                                    QStringLiteral("Musterstadt"), day(2024, 4, 1), QStringLiteral("og"),
+                                    QStringLiteral("Musterstadt"), day(2024, 4, 1), DataMode::localGroup,
                                     ColumnMappingService::defaultStammdatenMapping());
     EXPECT_EQ(published.first().message, QStringLiteral("Importiere XLSX-Daten..."));
     EXPECT_EQ(notifier->state().status, ImportStatus::success);
@@ -301,11 +301,11 @@ TEST_F(Notifier, WorkbookCheckOnAWorker)
 {
     const QByteArray encrypted = importFixture(QStringLiteral("wb_mitglieder_verschluesselt.xlsx"));
     const ColumnCheck check =
-        finished(notifier->checkXlsxColumnsAsync(encrypted, QStringLiteral("lf"), QStringLiteral("Geheim123")));
+        finished(notifier->checkXlsxColumnsAsync(encrypted, DataMode::electionUnit, QStringLiteral("Geheim123")));
     EXPECT_FALSE(check.result.hasMismatches());
     EXPECT_EQ(mappings().getLastLfHeaders(), check.result.fileHeaders);
 
-    QFuture<ColumnCheck> wrong = notifier->checkXlsxColumnsAsync(encrypted, QStringLiteral("lf"), QStringLiteral("x"));
+    QFuture<ColumnCheck> wrong = notifier->checkXlsxColumnsAsync(encrypted, DataMode::electionUnit, QStringLiteral("x"));
     EXPECT_EQ(importFailure([&] { finished(wrong); }),
               QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort."));
 }
@@ -316,24 +316,24 @@ TEST_F(Notifier, CheckedWorkbookServesItsImportAndIsLetGo)
     // of decrypting the file a second time.
     const QByteArray encrypted = importFixture(QStringLiteral("wb_mitglieder_verschluesselt.xlsx"));
     const QString password = QStringLiteral("Geheim123");
-    const ColumnCheck check = finished(notifier->checkXlsxColumnsAsync(encrypted, QStringLiteral("lf"), password));
+    const ColumnCheck check = finished(notifier->checkXlsxColumnsAsync(encrypted, DataMode::electionUnit, password));
     EXPECT_TRUE(notifier->holdsCheckedWorkbook());
     finished(notifier->importXlsxAsync(encrypted, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"), day(2024, 4, 1),
-                                       QStringLiteral("lf"), check.mapping, password));
+                                       DataMode::electionUnit, check.mapping, password));
     EXPECT_EQ(notifier->state().status, ImportStatus::success);
     EXPECT_EQ(notifier->state().recordCount, 3);
     EXPECT_FALSE(notifier->holdsCheckedWorkbook());
 
     // A check whose import is given up (its column dialog cancelled) is let go by reset.
-    notifier->checkXlsxColumns(encrypted, QStringLiteral("lf"), password);
+    notifier->checkXlsxColumns(encrypted, DataMode::electionUnit, password);
     EXPECT_TRUE(notifier->holdsCheckedWorkbook());
     notifier->reset();
     EXPECT_FALSE(notifier->holdsCheckedWorkbook());
 
     // Other bytes than those checked are read afresh.
-    notifier->checkXlsxColumns(encrypted, QStringLiteral("lf"), password);
+    notifier->checkXlsxColumns(encrypted, DataMode::electionUnit, password);
     notifier->importXlsxWithMapping(importFixture(QStringLiteral("og_mitglieder.xlsx")), QStringLiteral("og.xlsx"),
-                                    QStringLiteral("Musterstadt"), day(2024, 4, 1), QStringLiteral("og"),
+                                    QStringLiteral("Musterstadt"), day(2024, 4, 1), DataMode::localGroup,
                                     ColumnMappingService::defaultStammdatenMapping());
     EXPECT_EQ(notifier->state().ogName, QStringLiteral("Musterstadt"));
     EXPECT_FALSE(notifier->holdsCheckedWorkbook());

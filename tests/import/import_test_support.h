@@ -88,9 +88,9 @@ protected:
     // Members of the mode as they were before an import: one row per number.
     void addMembers(const QStringList& ids, const QString& mode = QStringLiteral("og"))
     {
-        QList<MembersCompanion> rows;
+        QList<MemberChanges> rows;
         for (const QString& id : ids) {
-            MembersCompanion row = MembersCompanion::insert(id, QStringLiteral("Alt"), id, clock.now());
+            MemberChanges row = MemberChanges::insert(id, QStringLiteral("Alt"), id, clock.now());
             row.dataMode = mode;
             rows.append(row);
         }
@@ -98,8 +98,8 @@ protected:
     }
     void addMovement(const QString& memberId, const QString& mode = QStringLiteral("og"))
     {
-        MovementsCompanion row =
-            MovementsCompanion::insert(memberId, QStringLiteral("Alt"), memberId, QStringLiteral("entry"));
+        MovementChanges row =
+            MovementChanges::insert(memberId, QStringLiteral("Alt"), memberId, QStringLiteral("entry"));
         row.dataMode = mode;
         db->insert(db->movements, row);
     }

@@ -73,12 +73,12 @@ protected:
     XlsxImportResult importLf(const QByteArray& bytes, const QString& pw = {})
     {
         return service.importXlsxWithMapping(bytes, QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"),
-                                             day(2024, 4, 1), lf, listenfuehrer, pw);
+                                             day(2024, 4, 1), DataMode::electionUnit, listenfuehrer, pw);
     }
     XlsxImportResult importOg(const QByteArray& bytes, const QString& pw = {})
     {
         return service.importXlsxWithMapping(bytes, QStringLiteral("og.xlsx"), QStringLiteral("Musterstadt"),
-                                             day(2024, 2, 1), og, stammdaten, pw);
+                                             day(2024, 2, 1), DataMode::localGroup, stammdaten, pw);
     }
     QString headersFailure(const QByteArray& bytes, const QString& pw = {})
     {
@@ -103,7 +103,7 @@ TEST_F(XlsxImport, LocalGroupWorkbookFixture)
     addMembers({QStringLiteral("alt")});
     addMovement(QStringLiteral("alt"));
     addMembers({QStringLiteral("wb")}, lf);
-    SettingsCompanion named;
+    SettingsChanges named;
     named.ogName = std::optional<QString>(QStringLiteral("Altstadt"));
     db->updateSettings(named);
 
@@ -337,14 +337,14 @@ TEST_F(XlsxImport, FailingExitMovementUndoesTheWholeImport)
 
 TEST_F(XlsxImport, ExitMovementsOfMembersWithAnExitDate)
 {
-    MembersCompanion leaving = MembersCompanion::insert(QStringLiteral("X"), QStringLiteral("Weg"),
+    MemberChanges leaving = MemberChanges::insert(QStringLiteral("X"), QStringLiteral("Weg"),
                                                         QStringLiteral("Willi"), clock.now());
     leaving.dataMode = lf;
     leaving.exitDate = std::optional<QDateTime>(day(2024, 1, 31));
     db->insert(db->members, leaving);
     addMembers({QStringLiteral("Y")}, lf);
-    EXPECT_EQ(service.createExitMovementsFromMembers(lf), 1);
-    EXPECT_EQ(service.createExitMovementsFromMembers(og), 0);
+    EXPECT_EQ(service.createExitMovementsFromMembers(DataMode::electionUnit), 1);
+    EXPECT_EQ(service.createExitMovementsFromMembers(DataMode::localGroup), 0);
     EXPECT_EQ(movements(lf).size(), 1);
 }
 

@@ -7,6 +7,7 @@
 #include "data/database/tables/movements_table.h"
 #include "import_ui_support.h"
 
+#include "core/data_mode.h"
 #include "core/widgets/date_picker.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/column_resolution_dialog.h"
@@ -106,7 +107,7 @@ TEST_F(CsvImportScreenUi, MasterDataRoadFromFileToDashboardCount)
     EXPECT_EQ(cardText(screen, "outcomeName"), QStringLiteral("Ortsgruppe: Musterstadt"));
     EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("4 Datensaetze importiert"));
     EXPECT_TRUE(screen->formArea()->isHidden());
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 4);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 4);
     // The last name came through the column chosen in the dialog.
     EXPECT_EQ(db->select(db->members).where(db->members.memberId.equals(QStringLiteral("1002"))).getSingle().lastName,
               QStringLiteral("Schmidt"));
@@ -178,7 +179,7 @@ TEST_F(CsvImportScreenUi, ManualNameAndDateWhenDetectionIsOff)
     const ImportRecordData record = db->select(db->importRecords).getSingle();
     EXPECT_EQ(record.ogName, QStringLiteral("Musterstadt"));
     EXPECT_EQ(record.importDate.date(), QDate(2024, 3, 15));
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 2);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 2);
 }
 
 TEST_F(CsvImportScreenUi, MovementsPageNeverAsksForNameAndDate)
@@ -193,7 +194,7 @@ TEST_F(CsvImportScreenUi, MasterDataFilePickedForMovementsAsksFirst)
 {
     // The master-data file in "Bewegungen importieren" once replaced six real movements
     // with made-up ones after one click.
-    MovementsCompanion movement = MovementsCompanion::insert(QStringLiteral("9"), QStringLiteral("Alt"),
+    MovementChanges movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Alt"),
                                                              QStringLiteral("Anna"), QStringLiteral("entry"));
     movement.dataMode = QStringLiteral("og");
     db->insert(db->movements, movement);
@@ -243,7 +244,7 @@ TEST_F(CsvImportScreenUi, MovementFilePickedForMasterDataAsksFirst)
     EXPECT_TRUE(fakes.messageBoxes.questions.first().text.startsWith(
         QStringLiteral("Die Datei sieht nach Bewegungen aus, nicht nach Stammdaten")));
     EXPECT_EQ(importState().status, ImportStatus::idle);
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 0);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 0);
 }
 
 TEST_F(CsvImportScreenUi, RowsWithoutMemberNumberAreNamedOnTheSuccessCard)
@@ -269,7 +270,7 @@ TEST_F(CsvImportScreenUi, FileNameNotMatchingPatternShowsRedCardAndRetryReturnsT
     EXPECT_EQ(importState().status, ImportStatus::error);
     EXPECT_EQ(cardText(screen, "outcomeTitle"),
               QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv"));
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 0);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 0);
 
     ASSERT_NE(screen->outcomeButton(QStringLiteral("Erneut versuchen")), nullptr);
     screen->outcomeButton(QStringLiteral("Erneut versuchen"))->click();
@@ -348,7 +349,7 @@ TEST_F(CsvImportScreenUi, PageClosedWhileImportingLetsTheImportFinish)
     ASSERT_TRUE(waitForOutcome());
     settle();
     EXPECT_EQ(importState().status, ImportStatus::success);
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 4);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 4);
     EXPECT_EQ(currentNotice(), QString());
     EXPECT_FALSE(container.read(importNotifierProvider)->isBusy());
 }

@@ -4,6 +4,7 @@
 #include "data/database/tables/members_table.h"
 #include "import_ui_support.h"
 
+#include "core/data_mode.h"
 #include "core/widgets/labeled_checkbox.h"
 #include "domain/providers/member_providers.h"
 #include "presentation/import/column_resolution_dialog.h"
@@ -183,7 +184,7 @@ protected:
 TEST_F(SbvResolverTest, ApplyAllAsksOnceAndWritesEveryConflict)
 {
     answer(false, true);
-    resolveSbvConflicts(home, container, conflicts, s("og"));
+    resolveSbvConflicts(home, container, conflicts, DataMode::localGroup);
     EXPECT_EQ(fakes.messageBoxes.dialogTitles, QStringList{s("SBV bereits gesetzt")});
     EXPECT_EQ(marks(), (QStringList{s("0"), s("0"), s("0")}));
     settle();
@@ -195,7 +196,7 @@ TEST_F(SbvResolverTest, EachConflictAskedWithoutApplyAll)
     answer(true, false);
     answer(false, false);
     answer(true, false);
-    resolveSbvConflicts(home, container, conflicts, s("og"));
+    resolveSbvConflicts(home, container, conflicts, DataMode::localGroup);
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 3);
     EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("1")}));
 }
@@ -204,7 +205,7 @@ TEST_F(SbvResolverTest, DismissalKeepsWhatWasWrittenAndWritesNothingMore)
 {
     answer(true, false);
     answer(false, false, true);
-    resolveSbvConflicts(home, container, conflicts, s("og"));
+    resolveSbvConflicts(home, container, conflicts, DataMode::localGroup);
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 2);
     EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("0")}));
     settle();
@@ -212,7 +213,7 @@ TEST_F(SbvResolverTest, DismissalKeepsWhatWasWrittenAndWritesNothingMore)
 
     valueOf(allMembersProvider);
     refreshCount = 0;
-    resolveSbvConflicts(home, container, {}, s("og"));
+    resolveSbvConflicts(home, container, {}, DataMode::localGroup);
     settle();
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 2);
     EXPECT_EQ(refreshCount, 0);

@@ -3,6 +3,7 @@
 // A window with a navigator over a temporary database, and the small steps the import
 // page tests share.
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
@@ -71,9 +72,9 @@ protected:
         });
     }
 
-    qint64 memberCount(const QString& mode)
+    qint64 memberCount(DataMode mode)
     {
-        return db->select(db->members).where(db->members.dataMode.equals(mode)).count();
+        return db->select(db->members).where(db->members.dataMode.equals(mode.storedText())).count();
     }
 
     Page* home = nullptr;

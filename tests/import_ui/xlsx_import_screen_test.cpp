@@ -4,8 +4,10 @@
 #include "data/database/tables/settings_table.h"
 #include "import_ui_support.h"
 
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/date_picker.h"
+#include "core/widgets/notice_host.h"
 #include "presentation/import/xlsx_import_screen.h"
 
 #include <QCalendarWidget>
@@ -97,7 +99,7 @@ TEST_F(XlsxImportScreenUi, LocalGroupWorkbookImportsWithTrimmedName)
     EXPECT_EQ(cardText(screen, "outcomeName"), QStringLiteral("Ortsgruppe: Musterstadt"));
     EXPECT_EQ(cardText(screen, "outcomeCount"),
               QString::number(importState().recordCount) + QStringLiteral(" Datensaetze importiert"));
-    EXPECT_GT(memberCount(QStringLiteral("og")), 0);
+    EXPECT_GT(memberCount(DataMode::localGroup), 0);
     EXPECT_EQ(db->getSettings().xlsxOgName, QStringLiteral("Musterstadt"));
     EXPECT_EQ(screen->outcomeButton(QStringLiteral("Jetzt Bewegungen importieren")), nullptr);
 
@@ -117,7 +119,7 @@ TEST_F(XlsxImportScreenUi, ElectionUnitWorkbookPickedForTheLocalGroupAsksFirst)
         QStringLiteral("Die Datei sieht nach Wahlbetrieb-Daten aus, nicht nach OG-Mitgliederdaten")))
         << fakes.messageBoxes.questions.first().text.toStdString();
     EXPECT_EQ(importState().status, ImportStatus::idle);
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 0);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 0);
 
     // The local group's workbook on the election unit's page.
     auto* lfScreen = open<LfImportScreen>();
@@ -126,7 +128,7 @@ TEST_F(XlsxImportScreenUi, ElectionUnitWorkbookPickedForTheLocalGroupAsksFirst)
     ASSERT_EQ(fakes.messageBoxes.questions.size(), 2);
     EXPECT_TRUE(fakes.messageBoxes.questions.last().text.startsWith(
         QStringLiteral("Die Datei sieht nach OG-Mitgliederdaten aus, nicht nach Wahlbetrieb-Daten")));
-    EXPECT_EQ(memberCount(QStringLiteral("lf")), 0);
+    EXPECT_EQ(memberCount(DataMode::electionUnit), 0);
 }
 
 TEST_F(XlsxImportScreenUi, ProtectedElectionUnitWorkbookNeedsTheRightPassword)
@@ -161,15 +163,15 @@ TEST_F(XlsxImportScreenUi, ProtectedElectionUnitWorkbookNeedsTheRightPassword)
     screen->passwordField()->setText(QStringLiteral("falsch"));
     importFile(screen, encrypted);
     EXPECT_TRUE(currentNotice().startsWith(ImportPage::pickFailurePrefix())) << currentNotice().toStdString();
-    EXPECT_EQ(memberCount(QStringLiteral("lf")), 0);
+    EXPECT_EQ(memberCount(DataMode::electionUnit), 0);
     NoticeHost::existingFor(screen)->dismissCurrent();
 
     screen->passwordField()->setText(QStringLiteral("Geheim123"));
     importFile(screen, encrypted);
     ASSERT_EQ(importState().status, ImportStatus::success) << importState().message.value_or(QString()).toStdString();
     EXPECT_EQ(cardText(screen, "outcomeName"), QStringLiteral("Wahlbetrieb: R.9.3"));
-    EXPECT_EQ(memberCount(QStringLiteral("lf")), 3);
-    EXPECT_EQ(memberCount(QStringLiteral("og")), 0);
+    EXPECT_EQ(memberCount(DataMode::electionUnit), 3);
+    EXPECT_EQ(memberCount(DataMode::localGroup), 0);
 }
 
 TEST_F(XlsxImportScreenUi, OldXlsFormatIsNamedInTheNotice)

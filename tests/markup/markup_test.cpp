@@ -38,7 +38,7 @@ protected:
     {
         // Born on the day the clock shows, so that the dashboard's birthday card names
         // the member; an entry in 2001 makes a 25-year jubilee this year.
-        addMember(QStringLiteral("<i>7</i>"), kName, kFirstName, QStringLiteral("og"), [](MembersCompanion& m) {
+        addMember(QStringLiteral("<i>7</i>"), kName, kFirstName, QStringLiteral("og"), [](MemberChanges& m) {
             m.birthDate = QDate(1990, 6, 15).startOfDay();
             m.entryDate = QDate(2001, 6, 20).startOfDay();
             m.company1 = kCompany;

@@ -1,10 +1,12 @@
 // The member list and SBV list driven as a user would, on a small database.
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/multi_select_filter_field.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -12,7 +14,7 @@
 #include "domain/providers/providers.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/csv_import_service.h"
-#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
@@ -65,9 +67,9 @@ protected:
     }
 
     // Opens the list and lets it load.
-    MemberListScreen* open(bool sbvOnly)
+    MemberListScreen* open(MemberListOptions options = {})
     {
-        auto* screen = new MemberListScreen(container, false, sbvOnly);
+        auto* screen = new MemberListScreen(container, options);
         navigator.push(screen);
         settle();
         return screen;
@@ -87,7 +89,7 @@ protected:
 
 TEST_F(MemberListUi, SearchSortAndCount)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     EXPECT_EQ(screen->title(), QStringLiteral("Mitglieder"));
     EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Berg"), QStringLiteral("Müller")}));
 
@@ -122,7 +124,7 @@ TEST_F(MemberListUi, SearchSortAndCount)
 
 TEST_F(MemberListUi, SearchFieldLeadsWithASearchSymbol)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     const auto* symbol = screen->searchField()->findChild<QAction*>(QStringLiteral("searchSymbol"));
     ASSERT_NE(symbol, nullptr);
     EXPECT_TRUE(screen->searchField()->actions().contains(const_cast<QAction*>(symbol)));
@@ -148,17 +150,17 @@ TEST_F(MemberListUi, OpenFiltersKeepTheListUsableInASmallWindow)
         db->insert(db->members, m);
     }
     navigator.resize(800, 600);
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     screen->filterAction()->trigger();
     settle();
     ASSERT_EQ(screen->fieldFilters().size(), 4);
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<MultiSelectFilterSheet&>(dialog);
+        auto& sheet = dynamic_cast<MultiSelectFilterDialog&>(dialog);
         sheet.setOptionTicked(QStringLiteral("Beruf 1"), true);
         sheet.apply();
         return int(QDialog::Accepted);
     });
-    screen->fieldFilters().first()->openSheet();
+    screen->fieldFilters().first()->openDialog();
     settle();
     ASSERT_EQ(shown(screen).size(), 4);
     ASSERT_EQ(screen->fieldFilters().size(), 4);
@@ -183,12 +185,12 @@ TEST_F(MemberListUi, OpenFiltersKeepTheListUsableInASmallWindow)
 
 TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     {
         // A change of the members table makes the list load again; while the database
         // is busy (as during an import), the load waits on its worker.
         auto databaseBusy = db->connection().lock();
-        db->updateMemberSbv(QStringLiteral("200"), QStringLiteral("og"), QStringLiteral("1"));
+        db->updateMemberSbv(QStringLiteral("200"), DataMode::localGroup, QStringLiteral("1"));
         QCoreApplication::processEvents();
         QTest::keyClicks(screen->searchField(), QStringLiteral("bah"));
         QCoreApplication::processEvents();
@@ -208,7 +210,7 @@ TEST_F(MemberListUi, TypingWhileTheListLoadsLosesNothingAndTheNewestTextWins)
 // those after it, never some of each.
 TEST_F(MemberListUi, ALoadDuringAnImportShowsTheMembersBeforeOrAfterIt)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     const QStringList before = shown(screen);
     QStringList lines{QStringLiteral("Nr;Name;Vorname")};
     for (int i = 0; i < 3000; ++i)
@@ -251,7 +253,7 @@ TEST_F(MemberListUi, ALoadDuringAnImportShowsTheMembersBeforeOrAfterIt)
 
 TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     screen->filterAction()->trigger();
     settle();
     ASSERT_TRUE(screen->filterArea()->isVisible());
@@ -281,14 +283,14 @@ TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
         if (f->label() == QLatin1String("Unternehmen"))
             company = f;
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto* sheet = dynamic_cast<MultiSelectFilterSheet*>(&dialog);
+        auto* sheet = dynamic_cast<MultiSelectFilterDialog*>(&dialog);
         if (!sheet)
             return int(QDialog::Rejected);
         sheet->setOptionTicked(QStringLiteral("Post"), true);
         sheet->apply();
         return int(QDialog::Accepted);
     });
-    company->openSheet();
+    company->openDialog();
     settle();
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Berg")});
 
@@ -300,8 +302,8 @@ TEST_F(MemberListUi, CategoryChipsFieldFiltersAndReset)
 
 TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
 {
-    ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
-    MemberListScreen* screen = open(false);
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
+    MemberListScreen* screen = open();
     EXPECT_EQ(screen->title(), QStringLiteral("WB Mitglieder"));
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Wolf")});
     screen->filterAction()->trigger();
@@ -312,7 +314,7 @@ TEST_F(MemberListUi, ModeLfChangesTitleChipsAndSortBar)
 
 TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     ASSERT_EQ(shown(screen).value(1), QStringLiteral("Berg"));
     const MemberData& berg = screen->model()->member(1);
     // Berg has only a landline and an office address: call and e-mail, no message.
@@ -335,12 +337,12 @@ TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
 
 TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
 {
-    MemberListScreen* screen = open(true);
+    MemberListScreen* screen = open({.sbvOnly = true});
     EXPECT_EQ(screen->title(), QStringLiteral("SBV"));
     EXPECT_EQ(shown(screen), QStringList{QStringLiteral("Müller")});
 
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         EXPECT_EQ(sheet.listedCandidates().size(), 2);
         sheet.searchField()->setText(QStringLiteral(" 30"));
         EXPECT_EQ(sheet.listedCandidates().size(), 1);
@@ -372,11 +374,11 @@ TEST_F(MemberListUi, SbvListAddsRemovesAndMailsEveryone)
 
 // The sheet closes like a sheet: by its "Fertig" button or by a click beside it; the
 // marks made before stay either way.
-TEST_F(MemberListUi, AddSbvSheetClosesByDoneAndByAClickBesideIt)
+TEST_F(MemberListUi, AddSbvDialogClosesByDoneAndByAClickBesideIt)
 {
-    MemberListScreen* screen = open(true);
+    MemberListScreen* screen = open({.sbvOnly = true});
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         sheet.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&sheet));
         EXPECT_EQ(sheet.doneButton()->text(), QStringLiteral("Fertig"));
@@ -390,7 +392,7 @@ TEST_F(MemberListUi, AddSbvSheetClosesByDoneAndByAClickBesideIt)
 
     Navigator* window = &navigator;
     fakes.messageBoxes.dialogHandlers.push_back([window](QDialog& dialog) {
-        auto& sheet = dynamic_cast<AddSbvSheet&>(dialog);
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
         sheet.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&sheet));
         sheet.markListed(0);
@@ -407,7 +409,7 @@ TEST_F(MemberListUi, AddSbvSheetClosesByDoneAndByAClickBesideIt)
 
 TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)
 {
-    MemberListScreen* screen = open(false);
+    MemberListScreen* screen = open();
     const QRect rowRect = screen->listView()->visualRect(screen->model()->index(0));
     QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rowRect.topLeft() + QPoint(30, 20));
     settle();
@@ -419,7 +421,7 @@ TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)
 
 TEST_F(MemberListUi, FailingSbvWriteShowsAnErrorNotice)
 {
-    MemberListScreen* screen = open(true);
+    MemberListScreen* screen = open({.sbvOnly = true});
     db->close();
     screen->runRowAction(0, MemberRowAction::removeSbv);
     NoticeHost* host = NoticeHost::existingFor(screen);

@@ -94,26 +94,26 @@ TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowTheMembersTableAndMode)
     EXPECT_EQ(valueOf(keyedAllMembersProvider)->size(), 2);
     EXPECT_EQ(valueOf(sbvCountProvider), 0);
 
-    db->updateMemberSbv(QStringLiteral("2"), QStringLiteral("og"), QStringLiteral("1"));
+    db->updateMemberSbv(QStringLiteral("2"), DataMode::localGroup, QStringLiteral("1"));
     EXPECT_EQ(container.read(sbvCountProvider).value(), 0) << "the news of the commit is still on its way";
     EXPECT_EQ(valueOf(sbvCountProvider), 1) << "and when it arrives, the count follows without anyone's list";
     EXPECT_EQ(valueOf(keyedAllMembersProvider)->size(), 2);
 
-    ActiveViewNotifier(container).setActiveView(QStringLiteral("lf"));
-    EXPECT_EQ(container.read(activeViewProvider), QStringLiteral("lf"));
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
+    EXPECT_EQ(container.read(activeViewProvider), DataMode::electionUnit);
     EXPECT_EQ(lastNames(valueOf(sbvMembersProvider)), QStringList{QStringLiteral("Lang")});
     EXPECT_EQ(db->getSettings().activeView, QStringLiteral("lf"));
 }
 
 TEST_F(MemberProvidersTest, StoredModeIsTheFirstValueAndANewFileStartsWithOg)
 {
-    EXPECT_EQ(container.read(activeViewProvider), QStringLiteral("og"));
-    SettingsCompanion changes;
+    EXPECT_EQ(container.read(activeViewProvider), DataMode::localGroup);
+    SettingsChanges changes;
     changes.activeView = QStringLiteral("lf");
     db->updateSettings(changes);
     state::ProviderContainer restarted;
     restarted.overrideWithValue(databaseProvider, db.database());
-    EXPECT_EQ(restarted.read(activeViewProvider), QStringLiteral("lf"));
+    EXPECT_EQ(restarted.read(activeViewProvider), DataMode::electionUnit);
 }
 
 TEST_F(MemberProvidersTest, FailingSelectIsPassedOnToEveryListProvider)

@@ -1,6 +1,7 @@
 // The pure rules of the member lists: categories, youth, sorting, search, templates and
 // the member-card field choice.
 
+#include "core/data_mode.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -87,7 +88,7 @@ TEST_P(Genders, FemaleAndDiverseAreReadTrimmedAndLowerCased)
     EXPECT_EQ(MemberCategoryService::isFrauenvertretung(m, false), c.female);
     EXPECT_EQ(MemberCategoryService::isFrauenvertretung(m, true), c.female || c.divers);
     // The group filter never includes diverse members.
-    EXPECT_EQ(groupFilterMatches(m, QStringLiteral("frauenvertretung"), QStringLiteral("og")), c.female);
+    EXPECT_EQ(groupFilterMatches(m, QStringLiteral("frauenvertretung"), DataMode::localGroup), c.female);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Genders,
@@ -129,11 +130,11 @@ TEST(GroupFilter, YouthLimitDependsOnTheMode)
     const MemberData noBirth = member(QStringLiteral("D"), QStringLiteral("d"));
 
     const QString jugend = QStringLiteral("jugend");
-    EXPECT_FALSE(groupFilterMatches(turns27, jugend, QStringLiteral("og"), now));
-    EXPECT_TRUE(groupFilterMatches(is26, jugend, QStringLiteral("og"), now));
-    EXPECT_FALSE(groupFilterMatches(turns25, jugend, QStringLiteral("lf"), now));
-    EXPECT_TRUE(groupFilterMatches(turns25, jugend, QStringLiteral("og"), now));
-    EXPECT_FALSE(groupFilterMatches(noBirth, jugend, QStringLiteral("og"), now));
+    EXPECT_FALSE(groupFilterMatches(turns27, jugend, DataMode::localGroup, now));
+    EXPECT_TRUE(groupFilterMatches(is26, jugend, DataMode::localGroup, now));
+    EXPECT_FALSE(groupFilterMatches(turns25, jugend, DataMode::electionUnit, now));
+    EXPECT_TRUE(groupFilterMatches(turns25, jugend, DataMode::localGroup, now));
+    EXPECT_FALSE(groupFilterMatches(noBirth, jugend, DataMode::localGroup, now));
 }
 
 TEST(GroupFilter, KeysAndModes)
@@ -142,22 +143,22 @@ TEST(GroupFilter, KeysAndModes)
     m.contributionGroup = QStringLiteral("Vollzahler");
     for (const char* sbv : {"1", " 1", "01", "true", "0"}) {
         m.sbv = QString::fromLatin1(sbv);
-        EXPECT_EQ(groupFilterMatches(m, QStringLiteral("sbv"), QStringLiteral("og")), QLatin1String(sbv) == "1") << sbv;
+        EXPECT_EQ(groupFilterMatches(m, QStringLiteral("sbv"), DataMode::localGroup), QLatin1String(sbv) == "1") << sbv;
     }
-    EXPECT_FALSE(groupFilterMatches(m, QStringLiteral("senioren"), QStringLiteral("og")));
-    EXPECT_TRUE(groupFilterMatches(m, QStringLiteral("senioren"), QStringLiteral("lf")));
-    EXPECT_TRUE(groupFilterMatches(m, QStringLiteral("beamte"), QStringLiteral("lf")));
+    EXPECT_FALSE(groupFilterMatches(m, QStringLiteral("senioren"), DataMode::localGroup));
+    EXPECT_TRUE(groupFilterMatches(m, QStringLiteral("senioren"), DataMode::electionUnit));
+    EXPECT_TRUE(groupFilterMatches(m, QStringLiteral("beamte"), DataMode::electionUnit));
     for (const char* key : {"alle", "", "unbekannt"})
-        EXPECT_TRUE(groupFilterMatches(m, QString::fromLatin1(key), QStringLiteral("og")));
+        EXPECT_TRUE(groupFilterMatches(m, QString::fromLatin1(key), DataMode::localGroup));
 }
 
 TEST(Categories, AvailabilityAndMeta)
 {
-    EXPECT_TRUE(MemberCategoryX::isAvailableInMode(MemberCategory::frauenvertretung, QStringLiteral("lf")));
-    EXPECT_FALSE(MemberCategoryX::isAvailableInMode(MemberCategory::senioren, QStringLiteral("lf")));
-    EXPECT_FALSE(MemberCategoryX::isAvailableInMode(MemberCategory::beamte, QStringLiteral("lf")));
-    EXPECT_TRUE(MemberCategoryX::isAvailableInMode(MemberCategory::beamte, QStringLiteral("og")));
-    EXPECT_TRUE(MemberCategoryX::isAvailableInMode(MemberCategory::senioren, QStringLiteral("xyz")));
+    EXPECT_TRUE(MemberCategoryX::isAvailableInMode(MemberCategory::frauenvertretung, DataMode::electionUnit));
+    EXPECT_FALSE(MemberCategoryX::isAvailableInMode(MemberCategory::senioren, DataMode::electionUnit));
+    EXPECT_FALSE(MemberCategoryX::isAvailableInMode(MemberCategory::beamte, DataMode::electionUnit));
+    EXPECT_TRUE(MemberCategoryX::isAvailableInMode(MemberCategory::beamte, DataMode::localGroup));
+    EXPECT_TRUE(MemberCategoryX::isAvailableInMode(MemberCategory::senioren, DataMode::localGroup));
     EXPECT_EQ(MemberCategoryMeta::of(MemberCategory::beamte).emailSubject, QStringLiteral("Information für die Beamten"));
     EXPECT_EQ(MemberCategoryMeta::of(MemberCategory::frauenvertretung).key, QStringLiteral("frauenvertretung"));
 }
@@ -323,29 +324,29 @@ TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
     senior.gender = QStringLiteral("weiblich");
     senior.company1 = QStringLiteral("Bahn");
     const KeyedMembers rows({young, senior});
-    const auto scoped = [&rows](const MemberListFilter& filter, const char* mode, bool sbvOnly = false) {
+    const auto scoped = [&rows](const MemberListFilter& filter, DataMode mode, bool sbvOnly = false) {
         const QDateTime now = localDate(2026, 12, 14);
-        return names(rows.membersAt(scopedRows(rows, sbvOnly, filter, QString::fromUtf8(mode), now)));
+        return names(rows.membersAt(scopedRows(rows, sbvOnly, filter, mode, now)));
     };
 
     MemberListFilter filter;
-    EXPECT_EQ(scoped(filter, "og").size(), 2);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup).size(), 2);
     filter.category = MemberListCategory::jugend;
-    EXPECT_EQ(scoped(filter, "og"), QStringList{QStringLiteral("Jung,J")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Jung,J")});
     filter.category = MemberListCategory::senioren;
-    EXPECT_EQ(scoped(filter, "og"), QStringList{QStringLiteral("Alt,A")});
-    EXPECT_EQ(scoped(filter, "lf").size(), 2);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Alt,A")});
+    EXPECT_EQ(scoped(filter, DataMode::electionUnit).size(), 2);
     filter.category = MemberListCategory::frauenvertretung;
-    EXPECT_EQ(scoped(filter, "og"), QStringList{QStringLiteral("Alt,A")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Alt,A")});
     filter.includeDivers = true;
-    EXPECT_EQ(scoped(filter, "og").size(), 2);
+    EXPECT_EQ(scoped(filter, DataMode::localGroup).size(), 2);
 
     filter.reset();
     filter.company = {QStringLiteral("Bahn")};
-    EXPECT_EQ(scoped(filter, "og"), QStringList{QStringLiteral("Alt,A")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup), QStringList{QStringLiteral("Alt,A")});
     EXPECT_TRUE(filter.isActive());
     // The SBV list ignores every filter but the mark.
-    EXPECT_EQ(scoped(filter, "og", true), QStringList{QStringLiteral("Jung,J")});
+    EXPECT_EQ(scoped(filter, DataMode::localGroup, true), QStringList{QStringLiteral("Jung,J")});
 
     EXPECT_EQ(distinctFieldValues({young, senior, senior}, &MemberData::gender),
               (QStringList{QStringLiteral("divers"), QStringLiteral("weiblich")}));

@@ -113,9 +113,9 @@ protected:
     }
 
     // The card shows the new settings once the news of the commit has reached it.
-    void changeSettings(const std::function<void(SettingsCompanion&)>& change)
+    void changeSettings(const std::function<void(SettingsChanges&)>& change)
     {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         change(changes);
         db->updateSettings(changes);
         settle();

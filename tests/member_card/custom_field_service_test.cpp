@@ -34,7 +34,7 @@ protected:
 
     qint64 definition(const QString& name, qint64 sortOrder = 0)
     {
-        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(name);
+        CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(name);
         row.sortOrder = sortOrder;
         return db->insert(db->customFieldDefinitions, row);
     }
@@ -60,9 +60,9 @@ protected:
     }
 
     void addMember(const QString& number, const QString& mode, bool active,
-                   const std::function<void(MembersCompanion&)>& fill = {})
+                   const std::function<void(MemberChanges&)>& fill = {})
     {
-        MembersCompanion row = MembersCompanion::insert(number, s("Nachname"), s("Vorname"), fixedNow);
+        MemberChanges row = MemberChanges::insert(number, s("Nachname"), s("Vorname"), fixedNow);
         row.dataMode = mode;
         row.isActive = active;
         if (fill)
@@ -96,7 +96,7 @@ TEST_F(CustomFields, NewDefinitionsGoLast)
 TEST_F(CustomFields, DefinitionsAreListedBySortOrderWhateverTheirModeOrVisibility)
 {
     const qint64 late = definition(s("Spät"), 9);
-    CustomFieldDefinitionsCompanion hidden = CustomFieldDefinitionsCompanion::insert(s("Versteckt"));
+    CustomFieldDefinitionChanges hidden = CustomFieldDefinitionChanges::insert(s("Versteckt"));
     hidden.sortOrder = 1;
     hidden.isVisible = false;
     hidden.mode = s("lf");
@@ -124,7 +124,7 @@ class DefinitionUpdates : public CustomFields, public ::testing::WithParamInterf
 
 TEST_P(DefinitionUpdates, WriteTheGivenColumnsAndTheChangeTime)
 {
-    CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(s("Schicht"));
+    CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(s("Schicht"));
     row.importColumnName = s("Schichtgruppe");
     row.sortOrder = 3;
     const qint64 id = db->insert(db->customFieldDefinitions, row);
@@ -184,11 +184,11 @@ TEST_F(CustomFields, ReorderNumbersTheListedIdsAndKeepsTheOthers)
 TEST_F(CustomFields, OneValueRowPerMemberModeAndDefinition)
 {
     const qint64 field = definition(s("Schicht"));
-    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Früh"));
     ageAllRows();
     clock.advanceSecs(60);
-    service.setFieldValue(s("1001"), s("og"), field, s("Spät"));
-    service.setFieldValue(s("1001"), s("lf"), field, s("Nacht"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Spät"));
+    service.setFieldValue(s("1001"), DataMode::electionUnit, field, s("Nacht"));
 
     const QList<CustomFieldValueData> rows = valueRows();
     ASSERT_EQ(rows.size(), 2);
@@ -196,20 +196,20 @@ TEST_F(CustomFields, OneValueRowPerMemberModeAndDefinition)
     EXPECT_EQ(rows[0].createdAt, longAgo) << "the first insert's time stays";
     EXPECT_EQ(rows[0].updatedAt, fixedNow.addSecs(60));
     EXPECT_EQ(rows[1].dataMode, s("lf"));
-    EXPECT_EQ(service.getValuesForMember(s("1001"), s("og")).value(field), s("Spät"));
-    EXPECT_EQ(service.getValuesForMember(s("1001"), s("lf")).value(field), s("Nacht"));
+    EXPECT_EQ(service.getValuesForMember(s("1001"), DataMode::localGroup).value(field), s("Spät"));
+    EXPECT_EQ(service.getValuesForMember(s("1001"), DataMode::electionUnit).value(field), s("Nacht"));
 }
 
 TEST_F(CustomFields, ANoneValueKeepsTheRowWithNull)
 {
     const qint64 field = definition(s("Schicht"));
-    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
-    service.setFieldValue(s("1001"), s("og"), field, std::nullopt);
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Früh"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, std::nullopt);
 
     const QList<CustomFieldValueData> rows = valueRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows[0].value);
-    const auto values = service.getValuesForMember(s("1001"), s("og"));
+    const auto values = service.getValuesForMember(s("1001"), DataMode::localGroup);
     ASSERT_TRUE(values.contains(field));
     EXPECT_FALSE(values.value(field));
     EXPECT_TRUE(service.getDistinctValuesForField(field).isEmpty());
@@ -219,11 +219,11 @@ TEST_F(CustomFields, TwoStoredRowsForOneValueFailWithoutWriting)
 {
     const qint64 field = definition(s("Schicht"));
     for (const char* text : {"Eins", "Zwei"}) {
-        CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(s("1001"), field);
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(s("1001"), field);
         row.value = s(text);
         db->insert(db->customFieldValues, row);
     }
-    EXPECT_ANY_THROW(service.setFieldValue(s("1001"), s("og"), field, s("Drei")));
+    EXPECT_ANY_THROW(service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Drei")));
     const QList<CustomFieldValueData> rows = valueRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].value, s("Eins"));
@@ -234,9 +234,9 @@ TEST_F(CustomFields, DeletingADefinitionRemovesItsValuesOfEveryMemberInBothModes
 {
     const qint64 gone = definition(s("Weg"));
     const qint64 kept = definition(s("Bleibt"));
-    service.setFieldValue(s("1001"), s("og"), gone, s("a"));
-    service.setFieldValue(s("1002"), s("lf"), gone, s("b"));
-    service.setFieldValue(s("1001"), s("og"), kept, s("c"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, gone, s("a"));
+    service.setFieldValue(s("1002"), DataMode::electionUnit, gone, s("b"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, kept, s("c"));
 
     service.deleteFieldDefinition(gone);
 
@@ -249,13 +249,13 @@ TEST_F(CustomFields, DeletingADefinitionRemovesItsValuesOfEveryMemberInBothModes
 TEST_F(CustomFields, AFailedDefinitionDeleteKeepsItsValues)
 {
     const qint64 field = definition(s("Schicht"));
-    service.setFieldValue(s("1001"), s("og"), field, s("Früh"));
+    service.setFieldValue(s("1001"), DataMode::localGroup, field, s("Früh"));
     db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON custom_field_definitions "
                                        "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
 
     EXPECT_ANY_THROW(service.deleteFieldDefinition(field));
     EXPECT_EQ(service.getFieldDefinitions().size(), 1);
-    EXPECT_EQ(service.getValuesForMember(s("1001"), s("og")).value(field), s("Früh"))
+    EXPECT_EQ(service.getValuesForMember(s("1001"), DataMode::localGroup).value(field), s("Früh"))
         << "the values go only together with their definition";
 }
 
@@ -265,10 +265,10 @@ TEST_F(CustomFields, DistinctValuesAreSortedByCharacterCodes)
     const qint64 other = definition(s("Andere"));
     int number = 1000;
     for (const char* text : {"a", "B", "b", "Äpfel", "zebra", "a", "", " a"})
-        service.setFieldValue(QString::number(++number), s("og"), field, s(text));
-    service.setFieldValue(QString::number(++number), s("lf"), field, s("lf-Wert"));
-    service.setFieldValue(QString::number(++number), s("og"), field, std::nullopt);
-    service.setFieldValue(s("1001"), s("og"), other, s("fremd"));
+        service.setFieldValue(QString::number(++number), DataMode::localGroup, field, s(text));
+    service.setFieldValue(QString::number(++number), DataMode::electionUnit, field, s("lf-Wert"));
+    service.setFieldValue(QString::number(++number), DataMode::localGroup, field, std::nullopt);
+    service.setFieldValue(s("1001"), DataMode::localGroup, other, s("fremd"));
 
     EXPECT_EQ(service.getDistinctValuesForField(field),
               (QStringList{s(" a"), s("B"), s("a"), s("b"), s("lf-Wert"), s("zebra"), s("Äpfel")}));
@@ -277,19 +277,19 @@ TEST_F(CustomFields, DistinctValuesAreSortedByCharacterCodes)
 TEST_F(CustomFields, PopulateCopiesActiveMembersOfTheModeWithText)
 {
     const qint64 field = definition(s("Tätigkeit"));
-    addMember(s("1"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("Schlosser"); });
-    addMember(s("2"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("   "); });
-    addMember(s("3"), s("og"), true, [](MembersCompanion& m) { m.activity = QString(""); });
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Schlosser"); });
+    addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("   "); });
+    addMember(s("3"), s("og"), true, [](MemberChanges& m) { m.activity = QString(""); });
     addMember(s("4"), s("og"), true);
-    addMember(s("5"), s("og"), false, [](MembersCompanion& m) { m.activity = QStringLiteral("Inaktiv"); });
-    addMember(s("6"), s("lf"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("Anderer Modus"); });
-    addMember(s("7"), s("og"), true, [](MembersCompanion& m) {
+    addMember(s("5"), s("og"), false, [](MemberChanges& m) { m.activity = QStringLiteral("Inaktiv"); });
+    addMember(s("6"), s("lf"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Anderer Modus"); });
+    addMember(s("7"), s("og"), true, [](MemberChanges& m) {
         m.activity = QStringLiteral("Im Austritt");
         m.isInExitProcess = true;
     });
-    service.setFieldValue(s("1"), s("og"), field, s("alt"));
+    service.setFieldValue(s("1"), DataMode::localGroup, field, s("alt"));
 
-    EXPECT_EQ(service.populateFromMemberColumn(s("og"), field, s("activity")), 3);
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::localGroup, field, s("activity")), 3);
 
     QMap<QString, std::optional<QString>> byMember;
     for (const CustomFieldValueData& row : valueRows())
@@ -303,18 +303,18 @@ TEST_F(CustomFields, PopulateWithAnUnknownColumnWritesNothing)
 {
     const qint64 field = definition(s("Name"));
     addMember(s("1"), s("og"), true);
-    EXPECT_EQ(service.populateFromMemberColumn(s("og"), field, s("lastName")), 0);
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::localGroup, field, s("lastName")), 0);
     EXPECT_TRUE(valueRows().isEmpty());
 }
 
 TEST_F(CustomFields, AFailedPopulateLeavesNoValueWritten)
 {
     const qint64 field = definition(s("Tätigkeit"));
-    addMember(s("1"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("gut"); });
-    addMember(s("2"), s("og"), true, [](MembersCompanion& m) { m.activity = QStringLiteral("kaputt"); });
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("gut"); });
+    addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("kaputt"); });
     db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON custom_field_values "
                                        "WHEN NEW.value = 'kaputt' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
-    EXPECT_ANY_THROW(service.populateFromMemberColumn(s("og"), field, s("activity")));
+    EXPECT_ANY_THROW(service.populateFromMemberColumn(DataMode::localGroup, field, s("activity")));
     EXPECT_TRUE(valueRows().isEmpty());
 }
 
@@ -352,8 +352,8 @@ TEST_P(MemberColumns, EachKeyReadsItsOwnColumn)
     db->customStatement(QStringLiteral("UPDATE members SET %1 = ?").arg(QLatin1String(GetParam().column)),
                         {QStringLiteral("richtig ") + key});
 
-    EXPECT_EQ(service.populateFromMemberColumn(s("lf"), field, key), 1);
-    EXPECT_EQ(service.getValuesForMember(s("1"), s("lf")).value(field), QStringLiteral("richtig ") + key);
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::electionUnit, field, key), 1);
+    EXPECT_EQ(service.getValuesForMember(s("1"), DataMode::electionUnit).value(field), QStringLiteral("richtig ") + key);
 }
 
 INSTANTIATE_TEST_SUITE_P(CustomFieldService, MemberColumns, ::testing::ValuesIn(memberColumns),

@@ -4,6 +4,7 @@
 #include "card_test_support.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 
+#include "core/data_mode.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/member/custom_fields_section.h"
 
@@ -78,7 +79,7 @@ class CustomFieldsOnCard : public MemberCardTest {
 protected:
     qint64 define(const QString& name, const QString& type, const QString& mode, bool visible = true)
     {
-        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(name);
+        CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(name);
         row.fieldType = type;
         row.mode = mode;
         row.isVisible = visible;
@@ -86,12 +87,12 @@ protected:
         return db->insert(db->customFieldDefinitions, row);
     }
 
-    void store(const QString& memberId, const QString& mode, qint64 field, const std::optional<QString>& value)
+    void store(const QString& memberId, DataMode mode, qint64 field, const std::optional<QString>& value)
     {
         container.read(customFieldServiceProvider)->setFieldValue(memberId, mode, field, value);
     }
 
-    std::optional<QString> stored(const QString& mode, qint64 field)
+    std::optional<QString> stored(DataMode mode, qint64 field)
     {
         return container.read(customFieldServiceProvider)->getValuesForMember(s("1001"), mode).value(field);
     }
@@ -141,7 +142,7 @@ TEST_F(CustomFieldsOnCard, DefinitionsShowByModeAndVisibility)
     EXPECT_EQ(customSection(card)->title(), s("Eigene Felder"));
     EXPECT_EQ(customRows(card), (QStringList{s("Beide: —"), s("Nur OG: —")}));
 
-    container.set(activeViewProvider, s("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     settle();
     EXPECT_EQ(customRows(card), (QStringList{s("Beide: —"), s("Nur WB: —")}));
 }
@@ -156,11 +157,11 @@ TEST_F(CustomFieldsOnCard, NoQualifyingDefinitionNoHeading)
 TEST_F(CustomFieldsOnCard, ValuesBelongToTheActiveMode)
 {
     const qint64 shift = define(s("Schicht"), s("text"), s("both"));
-    store(s("1001"), s("og"), shift, s("Früh"));
+    store(s("1001"), DataMode::localGroup, shift, s("Früh"));
     MemberCardScreen* card = open(plainMember());
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: Früh")});
 
-    container.set(activeViewProvider, s("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     settle();
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: —")});
 }
@@ -174,7 +175,7 @@ TEST_F(CustomFieldsOnCard, SavingShowsTheNewValueAtOnce)
         dialog.input()->setText(s("  Spätschicht  "));
         return saveAsIs(dialog);
     });
-    EXPECT_EQ(stored(s("og"), shift), s("Spätschicht"));
+    EXPECT_EQ(stored(DataMode::localGroup, shift), s("Spätschicht"));
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: Spätschicht")});
 
     edit(card, s("Schicht"), [](CustomFieldEditDialog& dialog) {
@@ -182,7 +183,7 @@ TEST_F(CustomFieldsOnCard, SavingShowsTheNewValueAtOnce)
         dialog.input()->setText(s("   "));
         return saveAsIs(dialog);
     });
-    EXPECT_EQ(stored(s("og"), shift), std::nullopt);
+    EXPECT_EQ(stored(DataMode::localGroup, shift), std::nullopt);
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: —")});
 }
 
@@ -194,7 +195,7 @@ TEST_F(CustomFieldsOnCard, CancelStoresNothing)
         dialog.cancelButton()->click();
         return dialog.result();
     });
-    EXPECT_EQ(stored(s("og"), shift), std::nullopt);
+    EXPECT_EQ(stored(DataMode::localGroup, shift), std::nullopt);
 }
 
 namespace {
@@ -216,7 +217,7 @@ TEST_P(YesNoField, EditorStartsAsTheCardShowsIt)
 {
     const SwitchCase& c = GetParam();
     const qint64 card = define(s("Ausweis"), s("boolean"), s("og"));
-    store(s("1001"), s("og"), card, s(c.stored));
+    store(s("1001"), DataMode::localGroup, card, s(c.stored));
     MemberCardScreen* screen = open(plainMember());
     EXPECT_EQ(customRows(screen), QStringList{s("Ausweis: ") + s(c.shown)});
 
@@ -228,7 +229,7 @@ TEST_P(YesNoField, EditorStartsAsTheCardShowsIt)
         return saveAsIs(dialog);
     });
     EXPECT_EQ(switchOn, c.switchOn);
-    EXPECT_EQ(stored(s("og"), card), c.switchOn ? s("true") : s("false"));
+    EXPECT_EQ(stored(DataMode::localGroup, card), c.switchOn ? s("true") : s("false"));
     EXPECT_EQ(customRows(screen), QStringList{s("Ausweis: ") + s(c.shown)});
 }
 
@@ -247,17 +248,17 @@ TEST_F(CustomFieldsOnCard, TogglingTheSwitchStoresTheOtherValue)
         dialog.valueSwitch()->click();
         return saveAsIs(dialog);
     });
-    EXPECT_EQ(stored(s("og"), field), s("true"));
+    EXPECT_EQ(stored(DataMode::localGroup, field), s("true"));
 }
 
 TEST_F(CustomFieldsOnCard, TextFieldsOfferTheValuesOfOtherMembers)
 {
     const qint64 shift = define(s("Schicht"), s("text"), s("both"));
-    store(s("1001"), s("og"), shift, s("Früh"));
-    store(s("2001"), s("og"), shift, s("Frühschicht"));
-    store(s("2002"), s("lf"), shift, s("Nacht"));
-    store(s("2003"), s("og"), shift, s("Spät früh"));
-    store(s("2004"), s("og"), shift, s("Spät"));
+    store(s("1001"), DataMode::localGroup, shift, s("Früh"));
+    store(s("2001"), DataMode::localGroup, shift, s("Frühschicht"));
+    store(s("2002"), DataMode::electionUnit, shift, s("Nacht"));
+    store(s("2003"), DataMode::localGroup, shift, s("Spät früh"));
+    store(s("2004"), DataMode::localGroup, shift, s("Spät"));
 
     QStringList onOpening;
     QStringList afterClearing;
@@ -275,16 +276,16 @@ TEST_F(CustomFieldsOnCard, TextFieldsOfferTheValuesOfOtherMembers)
     EXPECT_EQ(onOpening, (QStringList{s("Frühschicht"), s("Spät früh")}));
     EXPECT_EQ(afterClearing, (QStringList{s("Frühschicht"), s("Nacht"), s("Spät"), s("Spät früh")}));
     EXPECT_EQ(chosen, s("Nacht"));
-    EXPECT_EQ(stored(s("og"), shift), s("Nacht"));
+    EXPECT_EQ(stored(DataMode::localGroup, shift), s("Nacht"));
 }
 
 TEST_F(CustomFieldsOnCard, NumberAndDateFieldsOfferNoSuggestions)
 {
     const qint64 number = define(s("Nummer"), s("number"), s("both"));
     const qint64 date = define(s("Datum"), s("date"), s("both"));
-    store(s("2001"), s("og"), number, s("7"));
-    store(s("2001"), s("og"), date, s("2024-01-01"));
-    store(s("1001"), s("og"), date, s("2024-03-05"));
+    store(s("2001"), DataMode::localGroup, number, s("7"));
+    store(s("2001"), DataMode::localGroup, date, s("2024-01-01"));
+    store(s("1001"), DataMode::localGroup, date, s("2024-03-05"));
     MemberCardScreen* card = open(plainMember());
     EXPECT_EQ(customRows(card), (QStringList{s("Nummer: —"), s("Datum: 05.03.2024")}));
 
@@ -297,14 +298,14 @@ TEST_F(CustomFieldsOnCard, NumberAndDateFieldsOfferNoSuggestions)
             return saveAsIs(dialog);
         });
     EXPECT_EQ(hints, (QStringList{s("Zahl eingeben"), s("TT.MM.JJJJ")}));
-    EXPECT_EQ(stored(s("og"), date), s("05.03.2024")) << "stored as typed";
+    EXPECT_EQ(stored(DataMode::localGroup, date), s("05.03.2024")) << "stored as typed";
     EXPECT_EQ(customRows(card), (QStringList{s("Nummer: 05.03.2024"), s("Datum: 05.03.2024")}));
 }
 
 TEST_F(CustomFieldsOnCard, AFailedSaveIsReportedAndKeepsTheDialogOpen)
 {
     const qint64 shift = define(s("Schicht"), s("text"), s("both"));
-    store(s("1001"), s("og"), shift, s("Früh"));
+    store(s("1001"), DataMode::localGroup, shift, s("Früh"));
     MemberCardScreen* card = open(plainMember());
     db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON custom_field_values "
                                         "BEGIN SELECT RAISE(ABORT, 'Speicher voll'); END"));
@@ -323,7 +324,7 @@ TEST_F(CustomFieldsOnCard, AFailedSaveIsReportedAndKeepsTheDialogOpen)
     ASSERT_EQ(notices().size(), 1);
     EXPECT_TRUE(notices().first().startsWith(s("Fehler beim Speichern: "))) << notices().first().toStdString();
     EXPECT_TRUE(notices().first().contains(s("Speicher voll"))) << notices().first().toStdString();
-    EXPECT_EQ(stored(s("og"), shift), s("Früh"));
+    EXPECT_EQ(stored(DataMode::localGroup, shift), s("Früh"));
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: Früh")});
 }
 
@@ -355,7 +356,7 @@ TEST_F(CustomFieldsOnCard, SavingFromARunningDialogRebuildsOnlyAfterItsClick)
         return dialog.exec();
     });
     EXPECT_TRUE(rowsKeptWhileOpen) << "the pencil that opened the dialog must outlive it";
-    EXPECT_EQ(stored(s("og"), shift), s("Nacht"));
+    EXPECT_EQ(stored(DataMode::localGroup, shift), s("Nacht"));
     // The page rebuilds once the dialog has closed.
     EXPECT_TRUE(waitFor([&] { return customRows(card) == QStringList{s("Schicht: Nacht")}; }));
     EXPECT_EQ(customRows(card), QStringList{s("Schicht: Nacht")});

@@ -6,8 +6,10 @@
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/notice_host.h"
 #include "domain/providers/active_view_provider.h"
 
 #include <QAction>
@@ -114,7 +116,7 @@ QStringList allBut(const QStringList& hidden)
 TEST_P(VisibleFieldChoice, DecidesWhichRowsShow)
 {
     const VisibleCase& c = GetParam();
-    changeSettings([&](SettingsCompanion& changes) { changes.memberCardFieldsOg = s(c.stored); });
+    changeSettings([&](SettingsChanges& changes) { changes.memberCardFieldsOg = s(c.stored); });
     MemberCardScreen* card = open(fullMember());
 
     EXPECT_EQ(rowLabels(card), c.labels);
@@ -140,14 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
 {
-    changeSettings([](SettingsCompanion& changes) {
+    changeSettings([](SettingsChanges& changes) {
         changes.memberCardFieldsOg = s("[]");
         changes.memberCardFieldsLf = s(R"(["mobilePrivate"])");
     });
     MemberCardScreen* card = open(fullMember());
     EXPECT_TRUE(rowLabels(card).isEmpty());
 
-    container.set(activeViewProvider, s("lf"));
+    container.set(activeViewProvider, DataMode::electionUnit);
     settle();
     EXPECT_TRUE(card->isWbMode());
     EXPECT_EQ(card->title(), s("WB Mitgliederkarte"));
@@ -158,7 +160,7 @@ TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
 
 TEST_F(MemberCardTest, StreetKeyWithoutAddressShowsNeitherRow)
 {
-    changeSettings([](SettingsCompanion& changes) { changes.memberCardFieldsOg = s(R"(["street"])"); });
+    changeSettings([](SettingsChanges& changes) { changes.memberCardFieldsOg = s(R"(["street"])"); });
     MemberCardScreen* card = open(plainMember());
     EXPECT_TRUE(rowLabels(card).isEmpty());
     EXPECT_TRUE(contactButtons(card).isEmpty());
@@ -294,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MemberCardTest, ContactButtonsOpenTheirLinks)
 {
-    changeSettings([](SettingsCompanion& changes) { changes.defaultMessenger = s("telegram"); });
+    changeSettings([](SettingsChanges& changes) { changes.defaultMessenger = s("telegram"); });
     MemberCardScreen* card = open(fullMember());
 
     for (const char* tooltip : {"Festnetz anrufen", "Handy anrufen", "Nachricht", "E-Mail"})
@@ -456,7 +458,7 @@ class DataVerification : public MemberCardTest, public ::testing::WithParamInter
 TEST_P(DataVerification, SendsTheFilledTemplate)
 {
     const VerificationCase& c = GetParam();
-    changeSettings([](SettingsCompanion& changes) {
+    changeSettings([](SettingsChanges& changes) {
         changes.dataVerificationTemplate = s("Hallo {{firstName}},\nbitte prüfen.\n{{signature}}");
         changes.emailSignature = s("Gruß {{myName}}");
         changes.ogPersonName = s("Olaf");

@@ -1,3 +1,4 @@
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_watcher.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -276,9 +277,9 @@ TEST(Contrast, ReadableOnChangesOnlyWhatItMust)
 
 TEST_F(ThemeTest, ModeAccents)
 {
-    EXPECT_EQ(AppTheme::modeAccent(QStringLiteral("og")).rgba(), 0xFF2E7D32u);
-    EXPECT_EQ(AppTheme::modeAccent(QStringLiteral("lf")).rgba(), 0xFF00796Bu);
-    EXPECT_EQ(AppTheme::modeAccent(QString()).rgba(), 0xFF2E7D32u);
+    EXPECT_EQ(AppTheme::modeAccent(DataMode::localGroup).rgba(), 0xFF2E7D32u);
+    EXPECT_EQ(AppTheme::modeAccent(DataMode::electionUnit).rgba(), 0xFF00796Bu);
+    EXPECT_EQ(AppTheme::modeAccent(DataMode::fromStored(QString())).rgba(), 0xFF2E7D32u);
     EXPECT_EQ(AppTheme::sbvAccent.rgba(), 0xFF3F51B5u);
 }
 

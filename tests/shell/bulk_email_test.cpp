@@ -1,4 +1,5 @@
 #include "core/utils/bulk_email_utils.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "shell_test_support.h"
 #include "support/fake_platform.h"

@@ -1,5 +1,5 @@
 #include "core/widgets/multi_select_filter_field.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "shell_test_support.h"
 #include "support/fake_platform.h"
 
@@ -73,7 +73,7 @@ protected:
     std::vector<QStringList> changes;
 };
 
-TEST_F(FieldTest, ClearButtonPassesAnEmptyChoiceWithoutOpeningTheSheet)
+TEST_F(FieldTest, ClearButtonPassesAnEmptyChoiceWithoutOpeningTheDialog)
 {
     ASSERT_TRUE(field->showsClearButton());
     QTest::mouseClick(field->clearButton(), Qt::LeftButton);
@@ -84,12 +84,12 @@ TEST_F(FieldTest, ClearButtonPassesAnEmptyChoiceWithoutOpeningTheSheet)
     EXPECT_FALSE(field->showsClearButton());
 }
 
-TEST_F(FieldTest, ClickOpensTheSheetAndTheAppliedChoiceReachesTheOwner)
+TEST_F(FieldTest, ClickOpensTheDialogAndTheAppliedChoiceReachesTheOwner)
 {
     std::optional<QStringList> offered;
     std::optional<QStringList> initial;
     fakes.messageBoxes.dialogHandlers.push_back([&](QDialog& dialog) {
-        auto& sheet = dynamic_cast<MultiSelectFilterSheet&>(dialog);
+        auto& sheet = dynamic_cast<MultiSelectFilterDialog&>(dialog);
         offered = QStringList();
         for (int row = 0; row < sheet.optionList()->count(); ++row)
             *offered << sheet.optionList()->item(row)->text();
@@ -108,30 +108,30 @@ TEST_F(FieldTest, ClickOpensTheSheetAndTheAppliedChoiceReachesTheOwner)
     EXPECT_EQ(field->summary(), s("Arzt, Bahn"));
 }
 
-TEST_F(FieldTest, DismissingTheSheetKeepsTheChoice)
+TEST_F(FieldTest, DismissingTheDialogKeepsTheChoice)
 {
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
-        dynamic_cast<MultiSelectFilterSheet&>(dialog).selectNone();
+        dynamic_cast<MultiSelectFilterDialog&>(dialog).selectNone();
         dialog.reject();
         return dialog.result();
     });
-    EXPECT_FALSE(field->openSheet());
+    EXPECT_FALSE(field->openDialog());
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(field->selected(), QStringList({s("Bahn")}));
 }
 
 // A sheet as the communication lists open it directly.
-class SheetTest : public ::testing::Test {
+class DialogTest : public ::testing::Test {
 protected:
-    MultiSelectFilterSheet& open(const QStringList& initial)
+    MultiSelectFilterDialog& open(const QStringList& initial)
     {
-        sheet = std::make_unique<MultiSelectFilterSheet>(
+        sheet = std::make_unique<MultiSelectFilterDialog>(
             s("Tätigkeit"), QStringList({s("Arzt"), s("Bahn"), s("Zahnarzt"), s("arzthelfer")}), initial,
             teal, [this](const QStringList& chosen) { applied.push_back(chosen); });
         return *sheet;
     }
 
-    std::unique_ptr<MultiSelectFilterSheet> sheet;
+    std::unique_ptr<MultiSelectFilterDialog> sheet;
     std::vector<QStringList> applied;
 };
 
@@ -141,9 +141,9 @@ struct SearchCase {
     QStringList listed;
 };
 
-class SheetSearchTest : public SheetTest, public ::testing::WithParamInterface<SearchCase> {};
+class DialogSearchTest : public DialogTest, public ::testing::WithParamInterface<SearchCase> {};
 
-TEST_P(SheetSearchTest, SearchListsMatchingOptionsOnly)
+TEST_P(DialogSearchTest, SearchListsMatchingOptionsOnly)
 {
     auto& sh = open({s("Bahn")});
     sh.searchField()->setText(GetParam().search);
@@ -157,14 +157,14 @@ TEST_P(SheetSearchTest, SearchListsMatchingOptionsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MultiSelectFilterSheet, SheetSearchTest,
+    MultiSelectFilterDialog, DialogSearchTest,
     ::testing::Values(SearchCase{"empty", QString(), {s("Arzt"), s("Bahn"), s("Zahnarzt"), s("arzthelfer")}},
                       SearchCase{"ignoresCase", s("ARZT"), {s("Arzt"), s("Zahnarzt"), s("arzthelfer")}},
                       SearchCase{"leadingBlankIsSearchedFor", s(" ARZT"), {}},
                       SearchCase{"partOfAWord", s("AH"), {s("Bahn"), s("Zahnarzt")}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SheetTest, AllSelectsHiddenOptionsTooAndApplyButtonCounts)
+TEST_F(DialogTest, AllSelectsHiddenOptionsTooAndApplyButtonCounts)
 {
     auto& sh = open({});
     EXPECT_EQ(sh.applyButton()->text(), s("Alle anzeigen"));
@@ -178,7 +178,7 @@ TEST_F(SheetTest, AllSelectsHiddenOptionsTooAndApplyButtonCounts)
     EXPECT_EQ(sh.filteredOptions().size(), 4);
 }
 
-TEST_F(SheetTest, ValueOutsideTheOptionsStaysUntilAllOrNone)
+TEST_F(DialogTest, ValueOutsideTheOptionsStaysUntilAllOrNone)
 {
     auto& sh = open({s("Ghost"), s("Bahn")});
     EXPECT_EQ(sh.applyButton()->text(), s("2 ausgewählt — Übernehmen"));
@@ -193,7 +193,7 @@ TEST_F(SheetTest, ValueOutsideTheOptionsStaysUntilAllOrNone)
     EXPECT_EQ(sh.result(), QDialog::Accepted);
 }
 
-TEST_F(SheetTest, ClickOnARowTicksAndUnticksIt)
+TEST_F(DialogTest, ClickOnARowTicksAndUnticksIt)
 {
     auto& sh = open({});
     sh.resize(400, 400);
@@ -211,7 +211,7 @@ TEST_F(SheetTest, ClickOnARowTicksAndUnticksIt)
     EXPECT_TRUE(applied.empty());
 }
 
-TEST_F(SheetTest, ClickBesideTheSheetDiscardsTheChoice)
+TEST_F(DialogTest, ClickBesideTheDialogDiscardsTheChoice)
 {
     auto& sh = open({});
     sh.setOptionTicked(s("Arzt"), true);
@@ -223,7 +223,7 @@ TEST_F(SheetTest, ClickBesideTheSheetDiscardsTheChoice)
     EXPECT_TRUE(applied.empty());
 }
 
-TEST(MultiSelectFilterSheet, SitsAtTheBottomOfTheWindowAndTakesAtMostSixTenths)
+TEST(MultiSelectFilterDialog, SitsAtTheBottomOfTheWindowAndTakesAtMostSixTenths)
 {
     FakePlatform fakes;
     auto window = tavrel::testing::shownWindow(900, 600);
@@ -238,7 +238,7 @@ TEST(MultiSelectFilterSheet, SitsAtTheBottomOfTheWindowAndTakesAtMostSixTenths)
         dialog.reject();
         return dialog.result();
     });
-    EXPECT_FALSE(MultiSelectFilterSheet::open(window.get(), s("Betrieb"), many, {}, teal, {}));
+    EXPECT_FALSE(MultiSelectFilterDialog::open(window.get(), s("Betrieb"), many, {}, teal, {}));
     EXPECT_EQ(sheetArea.bottom(), 599);
     EXPECT_LE(sheetArea.height(), 360);
     EXPECT_GT(sheetArea.height(), 200);

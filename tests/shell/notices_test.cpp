@@ -1,4 +1,5 @@
 #include "core/navigation/navigator.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "shell_test_support.h"
 

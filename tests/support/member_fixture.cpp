@@ -17,10 +17,10 @@ MemberData member(const QString& lastName, const QString& firstName, const QStri
     return m;
 }
 
-MembersCompanion memberRow(const QString& memberId, const QString& lastName, const QString& firstName,
+MemberChanges memberRow(const QString& memberId, const QString& lastName, const QString& firstName,
                            const QString& mode)
 {
-    MembersCompanion row = MembersCompanion::insert(memberId, lastName, firstName, QDateTime::currentDateTime());
+    MemberChanges row = MemberChanges::insert(memberId, lastName, firstName, QDateTime::currentDateTime());
     row.dataMode = mode;
     return row;
 }

@@ -15,7 +15,7 @@ MemberData member(const QString& lastName, const QString& firstName, const QStri
                   const QString& mode = QStringLiteral("og"));
 
 // The insert form of a member row with the required values filled in.
-MembersCompanion memberRow(const QString& memberId, const QString& lastName, const QString& firstName,
+MemberChanges memberRow(const QString& memberId, const QString& lastName, const QString& firstName,
                            const QString& mode = QStringLiteral("og"));
 
 // Local midnight of a date, as the imports store dates.

@@ -2,7 +2,7 @@
 
 // What the notice strip of a window shows.
 
-#include "core/widgets/snack_bar_utils.h"
+#include "core/widgets/notice_host.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -17,7 +17,7 @@
 // copied values that runs on a worker and must not touch the container:
 //   const AsyncProvider<int> memberCountProvider("memberCountProvider", [](Ref& ref) {
 //       const auto service = ref.watch(dashboardServiceProvider);  // shared, thread-safe
-//       const QString mode = ref.watch(activeViewProvider);
+//       const DataMode mode = ref.watch(activeViewProvider);
 //       return [service, mode] { return service->memberCount(mode); };  // on a worker
 //   });
 // A value that arrives after its provider was invalidated (something it watches

@@ -284,9 +284,9 @@ QFrame[variant="divider"] { background-color: %6; border: none; max-height: 1px;
         .arg(cssColor(t.isDark() ? t.divider.lighter(130) : t.mutedText), cssColor(t.focusedOutline));
 }
 
-QColor AppTheme::modeAccent(const QString& dataMode)
+QColor AppTheme::modeAccent(DataMode dataMode)
 {
-    return dataMode == QLatin1String("lf") ? lfAccent : ogAccent;
+    return dataMode.isElectionUnit() ? lfAccent : ogAccent;
 }
 
 bool AppTheme::isDarkPalette(const QPalette& palette)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data_mode.h"
+
 #include <QColor>
 #include <QList>
 #include <QPalette>
@@ -95,8 +97,8 @@ public:
     static ThemeData lightTheme();
     static ThemeData darkTheme();
 
-    // Accent of a data mode: teal for the election unit "lf", green for everything else.
-    static QColor modeAccent(const QString& dataMode);
+    // Accent of a data mode: teal for the election unit, green for the local group.
+    static QColor modeAccent(DataMode dataMode);
     static const QColor ogAccent;
     static const QColor lfAccent;
     static const QColor sbvAccent;

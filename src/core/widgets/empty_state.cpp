@@ -20,7 +20,7 @@ EmptyState::EmptyState(const QIcon& icon, const QString& title, const QString& m
     m_symbol->setPixmap(symbolPixmap(icon, devicePixelRatioF()));
     column->addWidget(m_symbol);
 
-    m_title = layout::centredText(title, this, 20, true);
+    m_title = layout::centredText(title, this, 20, layout::Weight::bold);
     column->addWidget(m_title);
 
     m_message = layout::centredText(message, this, 14);

@@ -21,7 +21,7 @@ ErrorView::ErrorView(const QString& message, std::function<void()> onRetry, QWid
     symbol->setPixmap(icons::pixmap(IconKind::errorOutline, theme.error, 64, devicePixelRatioF()));
     column->addWidget(symbol);
 
-    column->addWidget(layout::centredText(QStringLiteral("Fehler"), this, 22, true));
+    column->addWidget(layout::centredText(QStringLiteral("Fehler"), this, 22, layout::Weight::bold));
 
     m_message = layout::centredText(message, this, 14);
     column->addWidget(m_message);

@@ -19,7 +19,7 @@ QVBoxLayout* centredColumn(QWidget* owner, int spacing)
     return column;
 }
 
-QLabel* centredText(const QString& text, QWidget* parent, int pixelSize, bool bold)
+QLabel* centredText(const QString& text, QWidget* parent, int pixelSize, Weight weight)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -28,7 +28,7 @@ QLabel* centredText(const QString& text, QWidget* parent, int pixelSize, bool bo
     QFont font = label->font();
     if (pixelSize > 0)
         font.setPixelSize(pixelSize);
-    font.setBold(bold);
+    font.setBold(weight == Weight::bold);
     label->setFont(font);
     return label;
 }

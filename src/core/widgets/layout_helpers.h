@@ -15,8 +15,10 @@ namespace tavrel::layout {
 // A column that keeps its content centred in whatever space the owner gets.
 QVBoxLayout* centredColumn(QWidget* owner, int spacing = 12);
 
+enum class Weight { normal, bold };
+
 // A centred, wrapping plain-text label; pixelSize 0 keeps the default size.
-QLabel* centredText(const QString& text, QWidget* parent, int pixelSize = 0, bool bold = false);
+QLabel* centredText(const QString& text, QWidget* parent, int pixelSize = 0, Weight weight = Weight::normal);
 
 // Draws a label's text in `color` (through its palette, so the theme's style sheet
 // does not override it).

@@ -43,7 +43,7 @@ MultiSelectFilterField::MultiSelectFilterField(const QString& label, const QStri
                                                const QStringList& selected,
                                                const QColor& accentColor, ChangeAction onChanged,
                                                QWidget* parent)
-    : Clickable<QWidget>([this] { openSheet(); }, parent), m_label(label), m_options(options), m_selected(selected),
+    : Clickable<QWidget>([this] { openDialog(); }, parent), m_label(label), m_options(options), m_selected(selected),
       m_accent(accentColor), m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("multiSelectFilterField"));
@@ -142,9 +142,9 @@ void MultiSelectFilterField::refresh()
                                      : QString());
 }
 
-bool MultiSelectFilterField::openSheet()
+bool MultiSelectFilterField::openDialog()
 {
-    return MultiSelectFilterSheet::open(this, m_label, sortedOptions(), m_selected, m_accent,
+    return MultiSelectFilterDialog::open(this, m_label, sortedOptions(), m_selected, m_accent,
                                         m_onChanged);
 }
 
@@ -204,7 +204,7 @@ void MultiSelectFilterField::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
         || event->key() == Qt::Key_Enter) {
-        openSheet();
+        openDialog();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -42,7 +42,7 @@ public:
     QToolButton* clearButton() const { return m_clear; }
 
     // Opens the picker (what a click on the field does); true when a choice was applied.
-    bool openSheet();
+    bool openDialog();
 
     static QString summaryFor(const QStringList& selected);
 

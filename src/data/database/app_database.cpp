@@ -310,7 +310,7 @@ SettingsData AppDatabase::getSettings()
     });
 }
 
-qint64 AppDatabase::updateSettings(const SettingsCompanion& changes)
+qint64 AppDatabase::updateSettings(const SettingsChanges& changes)
 {
     return transaction([&]() -> qint64 {
         std::optional<SettingsData> first = select(settings).orderBy({settings.id.asc()}).limit(1).getSingleOrNull();
@@ -320,18 +320,18 @@ qint64 AppDatabase::updateSettings(const SettingsCompanion& changes)
     });
 }
 
-void AppDatabase::updateMemberSbv(const QString& memberId, const QString& dataMode, const std::optional<QString>& sbv)
+void AppDatabase::updateMemberSbv(const QString& memberId, DataMode dataMode, const std::optional<QString>& sbv)
 {
-    MembersCompanion changes;
+    MemberChanges changes;
     changes.sbv = sbv;
-    update(members).where(members.memberId.equals(memberId) && members.dataMode.equals(dataMode)).write(changes);
+    update(members).where(members.memberId.equals(memberId) && members.dataMode.equals(dataMode.storedText())).write(changes);
 }
 
-QMap<QString, QString> AppDatabase::snapshotSbv(const QString& dataMode)
+QMap<QString, QString> AppDatabase::snapshotSbv(DataMode dataMode)
 {
     QMap<QString, QString> marks;
     const QList<MemberData> rows =
-        select(members).where(members.dataMode.equals(dataMode) && members.sbv.isNotNull()).get();
+        select(members).where(members.dataMode.equals(dataMode.storedText()) && members.sbv.isNotNull()).get();
     for (const MemberData& row : rows) {
         if (row.sbv && !row.sbv->isEmpty())
             marks.insert(row.memberId, *row.sbv);
@@ -339,11 +339,11 @@ QMap<QString, QString> AppDatabase::snapshotSbv(const QString& dataMode)
     return marks;
 }
 
-void AppDatabase::cleanupOrphanedCustomFieldValues(const QString& dataMode)
+void AppDatabase::cleanupOrphanedCustomFieldValues(DataMode dataMode)
 {
     customStatement(QStringLiteral("DELETE FROM custom_field_values WHERE data_mode = ? AND member_id NOT IN "
                                    "(SELECT member_id FROM members WHERE data_mode = ?)"),
-                    {dataMode, dataMode});
+                    {dataMode.storedText(), dataMode.storedText()});
 }
 
 } // namespace tavrel

@@ -9,8 +9,8 @@
 //                   .where(db.members.dataMode.equals(mode) && db.members.isActive.equals(true))
 //                   .orderBy({db.members.lastName.asc()})
 //                   .get();                                      // QList<MemberData>
-//   qint64 id = db.insert(db.importRecords, ImportRecordsCompanion::insert(...));
-//   ImportRecordsCompanion done;
+//   qint64 id = db.insert(db.importRecords, ImportRecordChanges::insert(...));
+//   ImportRecordChanges done;
 //   done.status = QStringLiteral("success");
 //   db.update(db.importRecords).where(db.importRecords.id.equals(id)).write(done);
 //   db.deleteFrom(db.movements).where(db.movements.dataMode.equals(mode)).go();
@@ -37,6 +37,7 @@
 // for longer than the connection's busy timeout is a DatabaseInUseException; the next
 // statement tries to open it again.
 
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/connection.h"
 #include "data/database/statements.h"
@@ -168,7 +169,7 @@ public:
     using TableStatement<T, UpdateStatement<T>>::TableStatement;
     // Writes the present values of the change set; returns the number of rows changed.
     // A change set without present value runs no statement and returns 0.
-    int write(const typename T::Companion& changes) const;
+    int write(const typename T::Changes& changes) const;
 };
 
 // A delete of the rows the condition selects.
@@ -234,15 +235,15 @@ public:
     // Writes the present values of the change set into the settings row, inserting the
     // row when there is none. Returns the new row's id when it inserted, else the number
     // of rows changed.
-    qint64 updateSettings(const SettingsCompanion& changes);
+    qint64 updateSettings(const SettingsChanges& changes);
     // Sets `sbv` (null clears it) of the member with that number in that data mode;
     // no other column changes. No such member is no failure.
-    void updateMemberSbv(const QString& memberId, const QString& dataMode, const std::optional<QString>& sbv);
+    void updateMemberSbv(const QString& memberId, DataMode dataMode, const std::optional<QString>& sbv);
     // Member number -> SBV mark of every member of the mode whose mark is a non-empty text.
-    QMap<QString, QString> snapshotSbv(const QString& dataMode);
+    QMap<QString, QString> snapshotSbv(DataMode dataMode);
     // Deletes the custom field values of the mode whose member number has no member row
     // in that mode.
-    void cleanupOrphanedCustomFieldValues(const QString& dataMode);
+    void cleanupOrphanedCustomFieldValues(DataMode dataMode);
 
     // --- Typed statements ---
 
@@ -253,17 +254,17 @@ public:
     }
     // Inserts one change set (validated first); returns the new row's id.
     template <typename T>
-    qint64 insert(const T& table, const typename T::Companion& row)
+    qint64 insert(const T& table, const typename T::Changes& row)
     {
         return db::insertRow(connection(), table, row);
     }
     // Inserts one change set and returns the stored row, defaults included.
     template <typename T>
-    typename T::Record insertReturning(const T& table, const typename T::Companion& row);
+    typename T::Record insertReturning(const T& table, const typename T::Changes& row);
     // Inserts many change sets in one transaction, reusing the prepared statement. All
     // are validated before the first is written.
     template <typename T>
-    void insertAll(const T& table, const QList<typename T::Companion>& rows);
+    void insertAll(const T& table, const QList<typename T::Changes>& rows);
     template <typename T>
     UpdateStatement<T> update(const T& table)
     {
@@ -380,7 +381,7 @@ qint64 SelectStatement<T>::count() const
 }
 
 template <typename T>
-int UpdateStatement<T>::write(const typename T::Companion& changes) const
+int UpdateStatement<T>::write(const typename T::Changes& changes) const
 {
     using S = typename T::Schema;
     db::requireValid<S>(changes, false);
@@ -399,7 +400,7 @@ int DeleteStatement<T>::go() const
 }
 
 template <typename T>
-typename T::Record AppDatabase::insertReturning(const T& table, const typename T::Companion& row)
+typename T::Record AppDatabase::insertReturning(const T& table, const typename T::Changes& row)
 {
     using S = typename T::Schema;
     db::requireValid<S>(row, true);
@@ -416,7 +417,7 @@ typename T::Record AppDatabase::insertReturning(const T& table, const typename T
 }
 
 template <typename T>
-void AppDatabase::insertAll(const T& table, const QList<typename T::Companion>& rows)
+void AppDatabase::insertAll(const T& table, const QList<typename T::Changes>& rows)
 {
     using S = typename T::Schema;
     for (const auto& row : rows)

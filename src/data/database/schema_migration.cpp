@@ -184,9 +184,9 @@ SchemaMigrator::SchemaMigrator(Connection& connection, const AppDatabaseTables& 
 {
 }
 
-SettingsCompanion SchemaMigrator::firstSettingsRow()
+SettingsChanges SchemaMigrator::firstSettingsRow()
 {
-    SettingsCompanion row = SettingsCompanion::insert();
+    SettingsChanges row = SettingsChanges::insert();
     row.outdatedDataThresholdDays = qint64(365);
     return row;
 }

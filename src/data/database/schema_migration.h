@@ -39,7 +39,7 @@ public:
     std::function<void(int step)> afterStep;
 
     // The change set of the settings row that creation and getSettings insert.
-    static SettingsCompanion firstSettingsRow();
+    static SettingsChanges firstSettingsRow();
 
 private:
     void runStep(int step);

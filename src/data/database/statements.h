@@ -25,7 +25,7 @@ QString countStatement(const TableBase& table, const Expr& where);
 
 // Inserts one change set after validating it; returns the new row's id.
 template <typename T>
-qint64 insertRow(Connection& connection, const T& table, const typename T::Companion& row)
+qint64 insertRow(Connection& connection, const T& table, const typename T::Changes& row)
 {
     using S = typename T::Schema;
     requireValid<S>(row, true);

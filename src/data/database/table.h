@@ -187,7 +187,7 @@ public:
 
 // Throws InvalidDataException with the failures when the change set may not be written.
 template <typename S>
-void requireValid(const typename S::Companion& changes, bool isInserting)
+void requireValid(const typename S::Changes& changes, bool isInserting)
 {
     const VerificationResult result = S::validate(changes, isInserting);
     if (!result.isValid())
@@ -200,7 +200,7 @@ class Table : public TableBase {
 public:
     using Schema = S;
     using Record = typename S::Record;
-    using Companion = typename S::Companion;
+    using Changes = typename S::Changes;
 
     const char* actualTableName() const override { return S::tableName; }
     std::span<const ColumnDef> columnDefs() const override { return S::columns; }
@@ -213,7 +213,7 @@ public:
         return S::map(row, tablePrefix);
     }
 
-    VerificationResult validateIntegrity(const Companion& changes, bool isInserting = false) const
+    VerificationResult validateIntegrity(const Changes& changes, bool isInserting = false) const
     {
         return S::validate(changes, isInserting);
     }
@@ -262,7 +262,7 @@ struct CompanionBase {
     ColumnValues toColumns() const { return Schema::companionColumns(self()); }
 
 private:
-    const Companion& self() const { return static_cast<const Companion&>(*this); }
+    const Changes& self() const { return static_cast<const Changes&>(*this); }
 };
 
 } // namespace tavrel::db
@@ -279,12 +279,12 @@ private:
 #define TAVREL_DB_FIELD_TYPE(K, N) ::tavrel::db::FieldType<::tavrel::db::kind::K, ::tavrel::db::nulls::N>
 
 #define TAVREL_DB_RECORD_FIELD(name, sql, K, N, D, R) TAVREL_DB_FIELD_TYPE(K, N) name{};
-#define TAVREL_DB_COMPANION_FIELD(name, sql, K, N, D, R) ::tavrel::db::Value<TAVREL_DB_FIELD_TYPE(K, N)> name;
+#define TAVREL_DB_CHANGES_FIELD(name, sql, K, N, D, R) ::tavrel::db::Value<TAVREL_DB_FIELD_TYPE(K, N)> name;
 #define TAVREL_DB_INDEX(name, sql, K, N, D, R) name,
 #define TAVREL_DB_DEF(name, sql, K, N, D, R)                                                                 \
     ::tavrel::db::makeColumnDef<::tavrel::db::kind::K, ::tavrel::db::nulls::N>(#name, sql, ::tavrel::db::def::D, R),
 #define TAVREL_DB_VISIT(name, sql, K, N, D, R)                                                                \
-    f(std::integral_constant<int, Col::name>{}, &Record::name, &Companion::name);
+    f(std::integral_constant<int, Col::name>{}, &Record::name, &Changes::name);
 #define TAVREL_DB_HANDLE(name, sql, K, N, D, R)                                                               \
     const ::tavrel::db::Column<TAVREL_DB_FIELD_TYPE(K, N)> name{Schema::tableName, Schema::columns[Schema::Col::name]};
 
@@ -299,24 +299,24 @@ private:
 
 // Declares the record, the change set, the schema and the descriptor of one table. The
 // variadic arguments are the SQL names of the table's unique key, if it has one.
-#define TAVREL_DB_TABLE(TableClass, RecordName, CompanionName, SQL_NAME, COLUMNS, ...)                        \
+#define TAVREL_DB_TABLE(TableClass, RecordName, ChangesName, SQL_NAME, COLUMNS, ...)                          \
     struct TableClass##Schema;                                                                                \
     struct RecordName : ::tavrel::db::RecordBase<RecordName, TableClass##Schema> {                            \
         COLUMNS(TAVREL_DB_RECORD_FIELD)                                                                       \
         bool operator==(const RecordName&) const = default;                                                   \
     };                                                                                                        \
-    struct CompanionName : ::tavrel::db::CompanionBase<CompanionName, TableClass##Schema> {                   \
-        COLUMNS(TAVREL_DB_COMPANION_FIELD)                                                                    \
+    struct ChangesName : ::tavrel::db::ChangesBase<ChangesName, TableClass##Schema> {                         \
+        COLUMNS(TAVREL_DB_CHANGES_FIELD)                                                                      \
         /* The insert form: the required columns as plain values, the rest absent. */                         \
-        static CompanionName insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd = {});          \
-        bool operator==(const CompanionName&) const = default;                                                \
+        static ChangesName insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd = {});             \
+        bool operator==(const ChangesName&) const = default;                                                  \
     };                                                                                                        \
     struct TableClass##Schema {                                                                               \
         using Record = RecordName;                                                                            \
-        using Companion = CompanionName;                                                                      \
+        using Changes = ChangesName;                                                                          \
         static constexpr const char* tableName = SQL_NAME;                                                    \
         static constexpr const char* recordName = #RecordName;                                                \
-        static constexpr const char* companionName = #CompanionName;                                          \
+        static constexpr const char* changesName = #ChangesName;                                              \
         struct Col {                                                                                          \
             enum : int { COLUMNS(TAVREL_DB_INDEX) count };                                                    \
         };                                                                                                    \
@@ -347,9 +347,9 @@ private:
     {                                                                                                         \
         return ::tavrel::db::hashCombine(seed, record.hash());                                                \
     }                                                                                                         \
-    inline CompanionName CompanionName::insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd)      \
+    inline ChangesName ChangesName::insert(COLUMNS(TAVREL_DB_REQUIRED_PARAM)::tavrel::db::InsertEnd)          \
     {                                                                                                         \
-        CompanionName changes;                                                                                \
+        ChangesName changes;                                                                                  \
         COLUMNS(TAVREL_DB_REQUIRED_SET)                                                                       \
         return changes;                                                                                       \
     }

@@ -5,20 +5,20 @@
 
 namespace tavrel {
 
-const state::StateProvider<QString> activeViewProvider("activeViewProvider", [](state::Ref& ref) {
+const state::StateProvider<DataMode> activeViewProvider("activeViewProvider", [](state::Ref& ref) {
     // Reading is synchronous here, so the stored mode is the first value watchers see.
     try {
-        return ref.read(databaseProvider)->getSettings().activeView;
+        return DataMode::fromStored(ref.read(databaseProvider)->getSettings().activeView);
     } catch (const std::exception&) {
-        return QStringLiteral("og");
+        return DataMode::localGroup;
     }
 });
 
-void ActiveViewNotifier::setActiveView(const QString& mode)
+void ActiveViewNotifier::setActiveView(DataMode mode)
 {
     m_container.set(activeViewProvider, mode);
-    SettingsCompanion changes;
-    changes.activeView = mode;
+    SettingsChanges changes;
+    changes.activeView = mode.storedText();
     m_container.read(databaseProvider)->updateSettings(changes);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The active data mode: "og" (local group, default) or "lf" (election unit, shown
-// "WB"). Nearly every list watches it; the settings column `active_view` keeps it
-// between runs.
+// The active data mode (the local group's by default). Nearly every list watches it;
+// the settings column `active_view` keeps it between runs.
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/app_database.h"
 
@@ -14,8 +14,9 @@
 
 namespace tavrel {
 
-// The value starts as the stored mode; when the settings cannot be read it is "og".
-extern const state::StateProvider<QString> activeViewProvider;
+// The value starts as the stored mode; when the settings cannot be read it is the
+// local group's.
+extern const state::StateProvider<DataMode> activeViewProvider;
 
 // Changes the active data mode.
 class ActiveViewNotifier {
@@ -23,19 +24,19 @@ public:
     explicit ActiveViewNotifier(state::ProviderContainer& container) : m_container(container) {}
     // Sets the value at once (watchers recompute), then stores it. A failing write
     // leaves the new value in effect for this run and reaches the caller.
-    void setActiveView(const QString& mode);
+    void setActiveView(DataMode mode);
 
 private:
     state::ProviderContainer& m_container;
 };
 
-inline bool isWbMode(const QString& mode)
+inline bool isWbMode(DataMode mode)
 {
-    return mode == QLatin1String("lf");
+    return mode.isElectionUnit();
 }
 
 // "WB " before a title in the election-unit mode.
-inline QString modeTitle(const QString& mode, const QString& title)
+inline QString modeTitle(DataMode mode, const QString& title)
 {
     return isWbMode(mode) ? QStringLiteral("WB ") + title : title;
 }

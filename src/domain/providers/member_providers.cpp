@@ -1,5 +1,6 @@
 #include "domain/providers/member_providers.h"
 
+#include "core/data_mode.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -11,14 +12,14 @@ namespace tavrel {
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
     "allMembersProvider", [](state::Ref& ref) {
         const auto db = ref.watch(databaseProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, db->members);
         return [db, mode] {
             const auto& m = db->members;
             QList<MemberData> rows = db->select(m)
                                          .where(m.isActive.equals(true))
                                          .where(m.isInExitProcess.equals(false))
-                                         .where(m.dataMode.equals(mode))
+                                         .where(m.dataMode.equals(mode.storedText()))
                                          .orderBy({m.lastName.asc()})
                                          .get();
             rows.removeIf([](const MemberData& row) {

@@ -16,6 +16,7 @@
 // Nobody invalidates such a provider after writing; explicit invalidation is left for
 // values that no table holds.
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/custom_field_definitions_table.h"
@@ -90,9 +91,9 @@ inline const state::AsyncProvider<QList<CustomFieldDefinitionData>> customFieldD
 // The custom field values of one member, keyed by (member number, data mode): definition
 // id -> value.
 using CustomFieldValues = QMap<qint64, std::optional<QString>>;
-inline const state::AsyncProviderFamily<std::pair<QString, QString>, CustomFieldValues>
+inline const state::AsyncProviderFamily<std::pair<QString, DataMode>, CustomFieldValues>
     customFieldValuesForMemberProvider("customFieldValuesForMemberProvider",
-                                       [](state::Ref& ref, const std::pair<QString, QString>& member) {
+                                       [](state::Ref& ref, const std::pair<QString, DataMode>& member) {
                                            const auto service = ref.watch(customFieldServiceProvider);
                                            watchTables(ref, service->database().customFieldValues);
                                            return [service, member] {

@@ -46,13 +46,13 @@ qint64 AuditorService::addAuditor(const QDateTime& electedDate, const QString& m
 {
     AppDatabase& db = database();
     return committee::appendRow(db, db.auditors, currentCondition(db.auditors),
-                                AuditorsCompanion::insert(memberId, electedDate));
+                                AuditorChanges::insert(memberId, electedDate));
 }
 
 void AuditorService::updateAuditor(qint64 id, const QDateTime& electedDate) const
 {
     AppDatabase& db = database();
-    AuditorsCompanion changes;
+    AuditorChanges changes;
     changes.electedDate = electedDate;
     changes.updatedAt = m_clock.now();
     committee::updateRow(db, db.auditors, id, changes);
@@ -61,22 +61,22 @@ void AuditorService::updateAuditor(qint64 id, const QDateTime& electedDate) cons
 void AuditorService::removeAuditor(qint64 id) const
 {
     AppDatabase& db = database();
-    AuditorsCompanion changes;
+    AuditorChanges changes;
     changes.endDate = m_clock.now();
     committee::updateRow(db, db.auditors, id, changes);
 }
 
-void AuditorService::reorderAuditor(qint64 id, bool moveUp) const
+void AuditorService::reorderAuditor(qint64 id, MoveDirection direction) const
 {
     AppDatabase& db = database();
-    committee::moveRow(db, db.auditors, currentCondition(db.auditors), id, moveUp);
+    committee::moveRow(db, db.auditors, currentCondition(db.auditors), id, direction);
 }
 
 qint64 AuditorService::addAuditRecord(const QDateTime& auditDate, qint64 auditorId,
                                       const std::optional<QString>& notes) const
 {
     AppDatabase& db = database();
-    AuditRecordsCompanion row = AuditRecordsCompanion::insert(auditorId, auditDate);
+    AuditRecordChanges row = AuditRecordChanges::insert(auditorId, auditDate);
     row.notes = notes;
     return db.insert(db.auditRecords, row);
 }

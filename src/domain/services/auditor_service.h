@@ -44,7 +44,7 @@ public:
     // Ends the term now; row and audit records stay.
     void removeAuditor(qint64 id) const;
     // Swaps the auditor with its neighbour in the list; nothing at the ends.
-    void reorderAuditor(qint64 id, bool moveUp) const;
+    void reorderAuditor(qint64 id, MoveDirection direction) const;
     // Records an audit; empty notes are stored as none by the caller's choice.
     qint64 addAuditRecord(const QDateTime& auditDate, qint64 auditorId, const std::optional<QString>& notes) const;
     void deleteAuditRecord(qint64 id) const;

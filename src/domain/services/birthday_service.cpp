@@ -15,7 +15,7 @@ namespace {
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
 // The members born on a day that passes `test` who pass the group filter, in query order.
-QList<MemberData> birthdaysMatching(AppDatabase& database, const QString& dataMode, const QString& filter,
+QList<MemberData> birthdaysMatching(AppDatabase& database, DataMode dataMode, const QString& filter,
                                     const QDateTime& now, const std::function<bool(const QDate&)>& test)
 {
     QList<MemberData> result;
@@ -46,7 +46,7 @@ QDate BirthdayService::nextBirthday(const QDate& birthDate, const QDateTime& now
     return thisYear;
 }
 
-QList<MemberData> BirthdayService::getTodayBirthdays(const QString& dataMode, const QString& filter) const
+QList<MemberData> BirthdayService::getTodayBirthdays(DataMode dataMode, const QString& filter) const
 {
     const QDateTime now = m_clock.now();
     const QDate today = now.date();
@@ -55,7 +55,7 @@ QList<MemberData> BirthdayService::getTodayBirthdays(const QString& dataMode, co
     });
 }
 
-QMap<int, QList<MemberData>> BirthdayService::getMonthlyBirthdays(int month, const QString& dataMode,
+QMap<int, QList<MemberData>> BirthdayService::getMonthlyBirthdays(int month, DataMode dataMode,
                                                                   const QString& filter) const
 {
     QMap<int, QList<MemberData>> byDay;
@@ -65,7 +65,7 @@ QMap<int, QList<MemberData>> BirthdayService::getMonthlyBirthdays(int month, con
     return byDay;
 }
 
-QList<MemberData> BirthdayService::getUpcomingBirthdays(const QString& dataMode) const
+QList<MemberData> BirthdayService::getUpcomingBirthdays(DataMode dataMode) const
 {
     const QDateTime now = m_clock.now();
     QList<MemberData> upcoming =

@@ -27,15 +27,15 @@ public:
 
     // Members whose birth month and day are today's (29 February only on 29 February),
     // passing the member-group filter, in query order.
-    QList<MemberData> getTodayBirthdays(const QString& dataMode,
+    QList<MemberData> getTodayBirthdays(DataMode dataMode,
                                         const QString& filter = QStringLiteral("alle")) const;
     // Day of month -> members born in `month` (1..12) who pass the filter; days ascend.
-    QMap<int, QList<MemberData>> getMonthlyBirthdays(int month, const QString& dataMode,
+    QMap<int, QList<MemberData>> getMonthlyBirthdays(int month, DataMode dataMode,
                                                      const QString& filter) const;
     // Members whose next birthday is 0 to 7 whole days away, ascending by that date; no
     // group filter. During the day today's birthday is already past; near the end of
     // the year the list reaches into January.
-    QList<MemberData> getUpcomingBirthdays(const QString& dataMode) const;
+    QList<MemberData> getUpcomingBirthdays(DataMode dataMode) const;
 
     // The next birthday on or after `now`: local midnight of the birth day in now's year,
     // or in the following year when that midnight lies before `now`. 29 February falls on

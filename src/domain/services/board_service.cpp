@@ -16,12 +16,12 @@ BoardService::BoardService(std::shared_ptr<AppDatabase> database, const Clock& c
 {
 }
 
-db::Expr BoardService::currentCondition(const BoardMembersTable& table, const QString& dataMode)
+db::Expr BoardService::currentCondition(const BoardMembersTable& table, DataMode dataMode)
 {
-    return table.endDate.isNull() && table.dataMode.equals(dataMode);
+    return table.endDate.isNull() && table.dataMode.equals(dataMode.storedText());
 }
 
-QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(const QString& dataMode) const
+QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const QList<BoardMemberData> rows =
@@ -33,12 +33,12 @@ QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(con
     return result;
 }
 
-qint64 BoardService::addBoardMember(const QString& dataMode, const QString& memberId, const QString& position,
+qint64 BoardService::addBoardMember(DataMode dataMode, const QString& memberId, const QString& position,
                                     const QDateTime& startDate) const
 {
     AppDatabase& db = database();
-    BoardMembersCompanion row = BoardMembersCompanion::insert(memberId, position, startDate);
-    row.dataMode = dataMode;
+    BoardMemberChanges row = BoardMemberChanges::insert(memberId, position, startDate);
+    row.dataMode = dataMode.storedText();
     return committee::appendRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), row);
 }
 
@@ -46,7 +46,7 @@ void BoardService::updateBoardMember(qint64 id, const QString& position,
                                      const std::optional<QDateTime>& startDate) const
 {
     AppDatabase& db = database();
-    BoardMembersCompanion changes;
+    BoardMemberChanges changes;
     changes.position = position;
     if (startDate)
         changes.startDate = *startDate;
@@ -57,18 +57,18 @@ void BoardService::updateBoardMember(qint64 id, const QString& position,
 void BoardService::removeBoardMember(qint64 id) const
 {
     AppDatabase& db = database();
-    BoardMembersCompanion changes;
+    BoardMemberChanges changes;
     changes.endDate = m_clock.now();
     committee::updateRow(db, db.boardMembers, id, changes);
 }
 
-void BoardService::reorderBoardMember(qint64 id, bool moveUp, const QString& dataMode) const
+void BoardService::reorderBoardMember(qint64 id, MoveDirection direction, DataMode dataMode) const
 {
     AppDatabase& db = database();
-    committee::moveRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), id, moveUp);
+    committee::moveRow(db, db.boardMembers, currentCondition(db.boardMembers, dataMode), id, direction);
 }
 
-QStringList BoardService::getAllBoardEmails(const QString& dataMode) const
+QStringList BoardService::getAllBoardEmails(DataMode dataMode) const
 {
     return committeeEmails(getActiveBoardMembersWithDetails(dataMode));
 }

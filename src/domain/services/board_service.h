@@ -34,10 +34,10 @@ public:
     explicit BoardService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
     // The current holders of the mode in list order, each with its member.
-    QList<BoardMemberWithDetails> getActiveBoardMembersWithDetails(const QString& dataMode = QStringLiteral("og")) const;
+    QList<BoardMemberWithDetails> getActiveBoardMembersWithDetails(DataMode dataMode = DataMode::localGroup) const;
     // Adds a current holder after the last one; the position is stored as given (empty
     // allowed). Neither the number nor a second current row of the member is checked.
-    qint64 addBoardMember(const QString& dataMode, const QString& memberId, const QString& position,
+    qint64 addBoardMember(DataMode dataMode, const QString& memberId, const QString& position,
                           const QDateTime& startDate) const;
     // Sets the position and, when given, the start date (a date the user did not change
     // is not written), and the change time.
@@ -46,12 +46,12 @@ public:
     void removeBoardMember(qint64 id) const;
     // Swaps the holder with its neighbour among the current holders of the mode; nothing
     // at the ends or for a row that is not current.
-    void reorderBoardMember(qint64 id, bool moveUp, const QString& dataMode) const;
+    void reorderBoardMember(qint64 id, MoveDirection direction, DataMode dataMode) const;
     // The addresses of the current holders (AIH, else private), in list order.
-    QStringList getAllBoardEmails(const QString& dataMode) const;
+    QStringList getAllBoardEmails(DataMode dataMode) const;
 
     // The condition of the current holders of a mode, shared with the dashboard's count.
-    static db::Expr currentCondition(const BoardMembersTable& table, const QString& dataMode);
+    static db::Expr currentCondition(const BoardMembersTable& table, DataMode dataMode);
 
 private:
     const Clock& m_clock;

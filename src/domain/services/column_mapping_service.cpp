@@ -14,7 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using StoredText = std::optional<QString> SettingsData::*;
-using TextChange = db::Value<std::optional<QString>> SettingsCompanion::*;
+using TextChange = db::Value<std::optional<QString>> SettingsChanges::*;
 
 // One settings column of text: where it is read and where it is written.
 struct TextSetting {
@@ -22,7 +22,7 @@ struct TextSetting {
     TextChange change;
 };
 
-constexpr TextSetting kFilenamePattern{&SettingsData::csvFilenamePattern, &SettingsCompanion::csvFilenamePattern};
+constexpr TextSetting kFilenamePattern{&SettingsData::csvFilenamePattern, &SettingsChanges::csvFilenamePattern};
 
 const QString kSbv = QStringLiteral("sbv");
 
@@ -37,7 +37,7 @@ std::optional<QString> readText(AppDatabase& db, const TextSetting& setting)
 
 void writeText(AppDatabase& db, const TextSetting& setting, const std::optional<QString>& value)
 {
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.*setting.change = value;
     db.updateSettings(changes);
 }
@@ -194,7 +194,7 @@ struct KindSettings {
 const KindSettings& settingsOf(ColumnMappingService::ImportKind kind)
 {
     using S = SettingsData;
-    using C = SettingsCompanion;
+    using C = SettingsChanges;
     static const KindSettings kinds[] = {
         {{&S::csvStammdatenMapping, &C::csvStammdatenMapping},
          {&S::lastStammdatenHeaders, &C::lastStammdatenHeaders},
@@ -273,7 +273,7 @@ bool ColumnMappingService::isAutoDetectFilenameEnabled() const
 
 void ColumnMappingService::setAutoDetectFilename(bool enabled) const
 {
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.csvAutoDetectFilename = enabled;
     database().updateSettings(changes);
 }

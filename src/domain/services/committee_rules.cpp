@@ -14,12 +14,12 @@ qint64 nextSortOrder(const QList<qint64>& currentOrders)
     return highest + 1;
 }
 
-std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, bool moveUp)
+std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, MoveDirection direction)
 {
     const int index = static_cast<int>(orderedIds.indexOf(id));
     if (index < 0)
         return std::nullopt;
-    const int neighbour = moveUp ? index - 1 : index + 1;
+    const int neighbour = direction == MoveDirection::up ? index - 1 : index + 1;
     if (neighbour < 0 || neighbour >= orderedIds.size())
         return std::nullopt;
     return NeighbourSwap{index, neighbour};
@@ -41,7 +41,7 @@ std::optional<QString> committeeEmailOf(const std::optional<MemberData>& member)
 }
 
 QHash<QString, MemberData> membersByNumber(AppDatabase& database, const QStringList& memberIds,
-                                           const std::optional<QString>& dataMode)
+                                           std::optional<DataMode> dataMode)
 {
     QHash<QString, MemberData> byNumber;
     if (memberIds.isEmpty())
@@ -49,7 +49,7 @@ QHash<QString, MemberData> membersByNumber(AppDatabase& database, const QStringL
     const auto& m = database.members;
     auto query = database.select(m).where(m.memberId.isIn(memberIds));
     if (dataMode)
-        query.where(m.dataMode.equals(*dataMode));
+        query.where(m.dataMode.equals(dataMode->storedText()));
     // "og" sorts after "lf": descending puts the local group's row first.
     const QList<MemberData> rows = query.orderBy({m.dataMode.desc(), m.id.asc()}).get();
     for (const MemberData& row : rows)

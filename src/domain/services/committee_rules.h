@@ -9,6 +9,7 @@
 // operations started one after the other can never place two rows on the same number
 // or swap rows that have moved meanwhile.
 
+#include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 
@@ -32,7 +33,7 @@ struct NeighbourSwap {
     int moved = 0;
     int neighbour = 0;
 };
-std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, bool moveUp);
+std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, MoveDirection direction);
 
 // First name, a blank and last name, as stored.
 QString memberFullName(const MemberData& member);
@@ -57,12 +58,12 @@ QStringList committeeEmails(const QList<Entry>& entries)
 // rows; without one, any mode's, the local group's row first where a number exists in
 // both (the committees without data mode belong to the local group).
 QHash<QString, MemberData> membersByNumber(AppDatabase& database, const QStringList& memberIds,
-                                           const std::optional<QString>& dataMode);
+                                           std::optional<DataMode> dataMode);
 
 // The member rows named by committee rows (anything with a `memberId`), as above.
 template <typename Row>
 QHash<QString, MemberData> membersOfRows(AppDatabase& database, const QList<Row>& rows,
-                                         const std::optional<QString>& dataMode)
+                                         std::optional<DataMode> dataMode)
 {
     QStringList numbers;
     for (const Row& row : rows)
@@ -89,7 +90,7 @@ QList<typename Table::Record> currentRows(AppDatabase& database, const Table& ta
 
 // Writes the present values of `changes` into the row `id`; no such row changes nothing.
 template <typename Table>
-void updateRow(AppDatabase& database, const Table& table, qint64 id, const typename Table::Companion& changes)
+void updateRow(AppDatabase& database, const Table& table, qint64 id, const typename Table::Changes& changes)
 {
     database.update(table).where(table.id.equals(id)).write(changes);
 }
@@ -97,7 +98,7 @@ void updateRow(AppDatabase& database, const Table& table, qint64 id, const typen
 // Inserts `row` after the last current row, in one transaction with the read of the
 // current sort orders. Returns the new row's id.
 template <typename Table>
-qint64 appendRow(AppDatabase& database, const Table& table, const db::Expr& current, typename Table::Companion row)
+qint64 appendRow(AppDatabase& database, const Table& table, const db::Expr& current, typename Table::Changes row)
 {
     return database.transaction([&] {
         QList<qint64> orders;
@@ -112,22 +113,22 @@ qint64 appendRow(AppDatabase& database, const Table& table, const db::Expr& curr
 // with the read of the list. Returns false (and writes nothing) when the row is not
 // current or already at that end.
 template <typename Table>
-bool moveRow(AppDatabase& database, const Table& table, const db::Expr& current, qint64 id, bool moveUp)
+bool moveRow(AppDatabase& database, const Table& table, const db::Expr& current, qint64 id, MoveDirection direction)
 {
     return database.transaction([&] {
         const auto rows = currentRows(database, table, current);
         QList<qint64> ids;
         for (const auto& row : rows)
             ids << row.id;
-        const std::optional<NeighbourSwap> swap = neighbourSwap(ids, id, moveUp);
+        const std::optional<NeighbourSwap> swap = neighbourSwap(ids, id, direction);
         if (!swap)
             return false;
         const auto& moved = rows[swap->moved];
         const auto& neighbour = rows[swap->neighbour];
-        typename Table::Companion movedOrder;
+        typename Table::Changes movedOrder;
         movedOrder.sortOrder = neighbour.sortOrder;
         database.update(table).where(table.id.equals(moved.id)).write(movedOrder);
-        typename Table::Companion neighbourOrder;
+        typename Table::Changes neighbourOrder;
         neighbourOrder.sortOrder = moved.sortOrder;
         database.update(table).where(table.id.equals(neighbour.id)).write(neighbourOrder);
         return true;

@@ -11,7 +11,6 @@ namespace tavrel {
 
 namespace {
 
-const QString kOg = QStringLiteral("og");
 const QString kEmptyFile = QStringLiteral("CSV-Datei ist leer");
 
 // A file read row by row straight from its bytes: its trimmed header row, then its
@@ -119,20 +118,20 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         return ImportResult::error(QStringLiteral(
             "Ungültige CSV-Kopfzeilen. Stellen Sie sicher, dass alle erforderlichen Felder vorhanden sind."));
 
-    ImportRecordsCompanion record = ImportRecordsCompanion::insert(
+    ImportRecordChanges record = ImportRecordChanges::insert(
         QStringLiteral("stammdaten"), fileName, metadata->dataDate, 0, QStringLiteral("in_progress"));
     record.ogName = std::optional<QString>(metadata->ogName);
-    record.dataMode = kOg;
+    record.dataMode = DataMode::localGroup.storedText();
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
         const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, m_clock.today());
-        MemberReplacement replacement(db, kOg, false);
+        MemberReplacement replacement(db, DataMode::localGroup, MemberReplacement::Movements::keep);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
         replacement.begin();
-        MemberRowWriter writer(db, mapper, kOg, recordId);
+        MemberRowWriter writer(db, mapper, DataMode::localGroup, recordId);
         const size_t memberIdSlot = size_t(mapper.memberIdSlot());
         qint64 rows = 0;
         file.forEachDataRow(mapper, [&](const ImportRowBytes& values, qint64 rowNumber, double fraction) {
@@ -150,11 +149,11 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         // The first import names the group; a stored name is never replaced.
         const std::optional<QString> storedName = db.getSettings().ogName;
         if (!storedName || storedName->isEmpty()) {
-            SettingsCompanion changes;
+            SettingsChanges changes;
             changes.ogName = std::optional<QString>(metadata->ogName);
             db.updateSettings(changes);
         }
-        reporter.report(rows, 1.0, true);
+        reporter.reportFinished(rows);
         return RecordedImport{ImportResult::successful(metadata->ogName, rows, std::move(conflicts), skipped.rows()),
                               rows};
     });
@@ -171,17 +170,17 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
     if (!columns.hasRequiredColumns())
         return ImportResult::error(QStringLiteral("Ungültige CSV-Kopfzeilen für Bewegungen."));
 
-    ImportRecordsCompanion record = ImportRecordsCompanion::insert(QStringLiteral("bewegungen"), fileName,
+    ImportRecordChanges record = ImportRecordChanges::insert(QStringLiteral("bewegungen"), fileName,
                                                                    m_clock.now(), 0, QStringLiteral("in_progress"));
-    record.dataMode = kOg;
+    record.dataMode = DataMode::localGroup.storedText();
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
         const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &parseCsvDate, m_clock.today());
         ImportProgressReporter reporter(progress);
         SkippedImportRows skipped;
-        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(kOg)).go();
-        QList<MovementsCompanion> pending;
+        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(DataMode::localGroup.storedText())).go();
+        QList<MovementChanges> pending;
         qint64 rows = 0;
         const auto flush = [&] {
             if (!pending.isEmpty())
@@ -194,14 +193,14 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
                 skipped.add(rowNumber);
                 return;
             }
-            pending.append(mapper.movement(values, kOg, recordId));
+            pending.append(mapper.movement(values, DataMode::localGroup, recordId));
             if (pending.size() >= kImportBatchSize)
                 flush();
             reporter.report(++rows, fraction);
         });
         skipped.rejectWhenNothingImported(rows, QStringLiteral("Bewegungen"));
         flush();
-        reporter.report(rows, 1.0, true);
+        reporter.reportFinished(rows);
         return RecordedImport{ImportResult::successful(QString(QLatin1String("")), rows, {}, skipped.rows()), rows};
     });
 }

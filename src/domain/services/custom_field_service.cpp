@@ -53,7 +53,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
     // definitions created at the same time cannot get the same place.
     return db.transaction([&] {
         const QList<CustomFieldDefinitionData> existing = getFieldDefinitions();
-        CustomFieldDefinitionsCompanion row = CustomFieldDefinitionsCompanion::insert(fieldName);
+        CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(fieldName);
         row.fieldType = fieldType;
         row.mode = mode;
         row.sortOrder = existing.isEmpty() ? 0 : existing.last().sortOrder + 1;
@@ -66,7 +66,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
 void CustomFieldService::updateFieldDefinition(qint64 id, const FieldDefinitionUpdate& changes)
 {
     AppDatabase& db = database();
-    CustomFieldDefinitionsCompanion update;
+    CustomFieldDefinitionChanges update;
     if (changes.fieldName)
         update.fieldName = *changes.fieldName;
     if (changes.fieldType)
@@ -102,7 +102,7 @@ void CustomFieldService::reorderFields(const QList<qint64>& ids)
         updateFieldDefinition(ids[position], {.sortOrder = position});
 }
 
-void CustomFieldService::setFieldValue(const QString& memberId, const QString& dataMode, qint64 fieldDefinitionId,
+void CustomFieldService::setFieldValue(const QString& memberId, DataMode dataMode, qint64 fieldDefinitionId,
                                        const std::optional<QString>& value)
 {
     AppDatabase& db = database();
@@ -112,17 +112,17 @@ void CustomFieldService::setFieldValue(const QString& memberId, const QString& d
     db.transaction([&] {
         const std::optional<CustomFieldValueData> existing =
             db.select(values)
-                .where(values.memberId.equals(memberId) && values.dataMode.equals(dataMode)
+                .where(values.memberId.equals(memberId) && values.dataMode.equals(dataMode.storedText())
                        && values.fieldDefinitionId.equals(fieldDefinitionId))
                 .getSingleOrNull();
         if (!existing) {
-            CustomFieldValuesCompanion row = CustomFieldValuesCompanion::insert(memberId, fieldDefinitionId);
-            row.dataMode = dataMode;
+            CustomFieldValueChanges row = CustomFieldValueChanges::insert(memberId, fieldDefinitionId);
+            row.dataMode = dataMode.storedText();
             row.value = value;
             db.insert(values, row);
             return;
         }
-        CustomFieldValuesCompanion update;
+        CustomFieldValueChanges update;
         update.value = value;
         update.updatedAt = m_clock.now();
         db.update(values).where(values.id.equals(existing->id)).write(update);
@@ -130,13 +130,13 @@ void CustomFieldService::setFieldValue(const QString& memberId, const QString& d
 }
 
 QMap<qint64, std::optional<QString>> CustomFieldService::getValuesForMember(const QString& memberId,
-                                                                            const QString& dataMode)
+                                                                            DataMode dataMode)
 {
     AppDatabase& db = database();
     const auto& values = db.customFieldValues;
     QMap<qint64, std::optional<QString>> byDefinition;
     const QList<CustomFieldValueData> rows =
-        db.select(values).where(values.memberId.equals(memberId) && values.dataMode.equals(dataMode)).get();
+        db.select(values).where(values.memberId.equals(memberId) && values.dataMode.equals(dataMode.storedText())).get();
     // Should two rows share a definition, the one read later wins.
     for (const CustomFieldValueData& row : rows)
         byDefinition.insert(row.fieldDefinitionId, row.value);
@@ -161,7 +161,7 @@ QStringList CustomFieldService::getDistinctValuesForField(qint64 fieldDefinition
     return sortedPlain(distinct);
 }
 
-int CustomFieldService::populateFromMemberColumn(const QString& dataMode, qint64 fieldDefinitionId,
+int CustomFieldService::populateFromMemberColumn(DataMode dataMode, qint64 fieldDefinitionId,
                                                  const QString& columnKey)
 {
     const MemberText column = memberColumn(columnKey);
@@ -169,7 +169,7 @@ int CustomFieldService::populateFromMemberColumn(const QString& dataMode, qint64
         return 0;
     AppDatabase& db = database();
     const QList<MemberData> members =
-        db.select(db.members).where(db.members.dataMode.equals(dataMode) && db.members.isActive.equals(true)).get();
+        db.select(db.members).where(db.members.dataMode.equals(dataMode.storedText()) && db.members.isActive.equals(true)).get();
     return db.transaction([&] {
         int written = 0;
         for (const MemberData& member : members) {

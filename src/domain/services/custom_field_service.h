@@ -50,10 +50,10 @@ public:
 
     // Stores the value (none as NULL) of one member of one data mode, updating the row
     // that holds it or inserting one. Fails without writing when several rows hold it.
-    void setFieldValue(const QString& memberId, const QString& dataMode, qint64 fieldDefinitionId,
+    void setFieldValue(const QString& memberId, DataMode dataMode, qint64 fieldDefinitionId,
                        const std::optional<QString>& value);
     // Definition id -> stored value (none where NULL) of one member of one data mode.
-    QMap<qint64, std::optional<QString>> getValuesForMember(const QString& memberId, const QString& dataMode);
+    QMap<qint64, std::optional<QString>> getValuesForMember(const QString& memberId, DataMode dataMode);
     // The non-empty values of a field over all members and both modes, each once, in
     // plain text order (capitals before small letters, umlauts after "z").
     QStringList getDistinctValuesForField(qint64 fieldDefinitionId);
@@ -62,7 +62,7 @@ public:
     // "workLocation", "contributionGroup", "salutation", "ogName", "state") of every
     // active member of the mode into the field, where it holds a non-empty text; one
     // transaction. Returns the number of values written; 0 for any other key.
-    int populateFromMemberColumn(const QString& dataMode, qint64 fieldDefinitionId, const QString& columnKey);
+    int populateFromMemberColumn(DataMode dataMode, qint64 fieldDefinitionId, const QString& columnKey);
 
 private:
     const Clock& m_clock;

@@ -38,7 +38,7 @@ DashboardService::DashboardService(std::shared_ptr<AppDatabase> database, const 
 {
 }
 
-int DashboardService::memberCount(const QString& dataMode) const
+int DashboardService::memberCount(DataMode dataMode) const
 {
     // Counted by SQLite; a name is blank as QString::trimmed judges it, so its set of
     // white-space characters is what SQLite trims.
@@ -53,11 +53,11 @@ int DashboardService::memberCount(const QString& dataMode) const
         QStringLiteral("SELECT count(*) FROM members "
                        "WHERE is_active = 1 AND is_in_exit_process = 0 AND data_mode = ?1 "
                        "AND (trim(first_name, ?2) <> '' OR trim(last_name, ?2) <> '')"),
-        {dataMode, whiteSpace});
+        {dataMode.storedText(), whiteSpace});
     return rows.isEmpty() ? 0 : asCount(db::Codec<qint64>::decode(rows.first().at(0)));
 }
 
-int DashboardService::boardMembersCount(const QString& dataMode) const
+int DashboardService::boardMembersCount(DataMode dataMode) const
 {
     const auto& b = database().boardMembers;
     return asCount(database().select(b).where(BoardService::currentCondition(b, dataMode)).count());
@@ -75,56 +75,56 @@ int DashboardService::strikeLeadersCount() const
     return asCount(database().select(s).where(StrikeLeaderService::currentCondition(s)).count());
 }
 
-int DashboardService::outdatedDataCount(const QString& dataMode) const
+int DashboardService::outdatedDataCount(DataMode dataMode) const
 {
     const auto& m = database().members;
     return asCount(database().select(m)
                        .where(m.isActive.equals(true))
                        .where(m.isInExitProcess.equals(false))
-                       .where(m.dataMode.equals(dataMode))
+                       .where(m.dataMode.equals(dataMode.storedText()))
                        .where(DataValidationService::outdatedCondition(m, m_clock.now()))
                        .count());
 }
 
-int DashboardService::newEntriesCount(const QString& dataMode) const
+int DashboardService::newEntriesCount(DataMode dataMode) const
 {
     const auto& v = database().movements;
     return asCount(
         database().select(v).where(MovementService::newEntryCondition(v, dataMode, m_clock.today())).count());
 }
 
-int DashboardService::movementCount(const QString& dataMode, const QString& movementType) const
+int DashboardService::movementCount(DataMode dataMode, const QString& movementType) const
 {
     const auto& v = database().movements;
     return asCount(
-        database().select(v).where(v.movementType.equals(movementType)).where(v.dataMode.equals(dataMode)).count());
+        database().select(v).where(v.movementType.equals(movementType)).where(v.dataMode.equals(dataMode.storedText())).count());
 }
 
-int DashboardService::ogChangeCount(const QString& dataMode) const
+int DashboardService::ogChangeCount(DataMode dataMode) const
 {
     return movementCount(dataMode, QStringLiteral("og_change"));
 }
 
-int DashboardService::exitsCount(const QString& dataMode) const
+int DashboardService::exitsCount(DataMode dataMode) const
 {
     return movementCount(dataMode, QStringLiteral("exit"));
 }
 
-QList<ImportRecordData> DashboardService::latestImportRecords(const QString& dataMode) const
+QList<ImportRecordData> DashboardService::latestImportRecords(DataMode dataMode) const
 {
     const auto& r = database().importRecords;
     return database().select(r)
-        .where(r.dataMode.equals(dataMode))
+        .where(r.dataMode.equals(dataMode.storedText()))
         .orderBy({r.importDate.desc(), r.id.desc()})
         .limit(kLatestImportRecords)
         .get();
 }
 
-std::optional<ImportRecordData> DashboardService::currentDataImport(const QString& dataMode) const
+std::optional<ImportRecordData> DashboardService::currentDataImport(DataMode dataMode) const
 {
     const auto& r = database().importRecords;
     const QList<ImportRecordData> rows = database().select(r)
-                                             .where(r.dataMode.equals(dataMode))
+                                             .where(r.dataMode.equals(dataMode.storedText()))
                                              .where(r.status.equals(QStringLiteral("success")))
                                              .where(r.importType.isIn(kMemberDataImportTypes))
                                              .orderBy({r.importDate.desc(), r.id.desc()})
@@ -135,13 +135,13 @@ std::optional<ImportRecordData> DashboardService::currentDataImport(const QStrin
     return rows.first();
 }
 
-void DashboardService::deleteModeData(const QString& dataMode) const
+void DashboardService::deleteModeData(DataMode dataMode) const
 {
     AppDatabase& db = database();
     db.transaction([&] {
-        db.deleteFrom(db.members).where(db.members.dataMode.equals(dataMode)).go();
-        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(dataMode)).go();
-        db.deleteFrom(db.importRecords).where(db.importRecords.dataMode.equals(dataMode)).go();
+        db.deleteFrom(db.members).where(db.members.dataMode.equals(dataMode.storedText())).go();
+        db.deleteFrom(db.movements).where(db.movements.dataMode.equals(dataMode.storedText())).go();
+        db.deleteFrom(db.importRecords).where(db.importRecords.dataMode.equals(dataMode.storedText())).go();
     });
 }
 

@@ -24,35 +24,35 @@ public:
 
     // Active members of the mode outside the exit process whose first or last name is
     // not blank: the length of the member list.
-    int memberCount(const QString& dataMode) const;
+    int memberCount(DataMode dataMode) const;
     // Current holders of the board (faction) of the mode.
-    int boardMembersCount(const QString& dataMode) const;
+    int boardMembersCount(DataMode dataMode) const;
     // Current auditors and strike leaders, as their lists show them; they belong to the
     // local group only.
     int auditorsCount() const;
     int strikeLeadersCount() const;
     // Active members of the mode whose data are out of date (DataValidationService).
-    int outdatedDataCount(const QString& dataMode) const;
+    int outdatedDataCount(DataMode dataMode) const;
     // Entry movements of the mode dated on or after the first day of the current month.
-    int newEntriesCount(const QString& dataMode) const;
-    int ogChangeCount(const QString& dataMode) const;
-    int exitsCount(const QString& dataMode) const;
+    int newEntriesCount(DataMode dataMode) const;
+    int ogChangeCount(DataMode dataMode) const;
+    int exitsCount(DataMode dataMode) const;
 
     // The newest import records of the mode (movement imports and unfinished ones
     // included), newest first.
-    QList<ImportRecordData> latestImportRecords(const QString& dataMode) const;
+    QList<ImportRecordData> latestImportRecords(DataMode dataMode) const;
     // The import that the mode's member data come from: the newest successful
     // master-data or workbook import of the mode, however many other imports followed
     // it; none when there is none.
-    std::optional<ImportRecordData> currentDataImport(const QString& dataMode) const;
+    std::optional<ImportRecordData> currentDataImport(DataMode dataMode) const;
 
     // Deletes the mode's members, movements and import records in one transaction:
     // a failure leaves all three as they were and reaches the caller. Committees,
     // custom field values, the phone list, the settings and the other mode's rows stay.
-    void deleteModeData(const QString& dataMode) const;
+    void deleteModeData(DataMode dataMode) const;
 
 private:
-    int movementCount(const QString& dataMode, const QString& movementType) const;
+    int movementCount(DataMode dataMode, const QString& movementType) const;
 
     const Clock& m_clock;
 };

@@ -7,9 +7,9 @@ namespace tavrel {
 namespace {
 
 // The active members of one mode: active and not in the exit process.
-db::Expr activeOfMode(const MembersTable& m, const QString& dataMode)
+db::Expr activeOfMode(const MembersTable& m, DataMode dataMode)
 {
-    return m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(dataMode);
+    return m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(dataMode.storedText());
 }
 
 } // namespace
@@ -56,7 +56,7 @@ bool DataValidationService::groupContainsAny(const std::optional<QString>& contr
     return false;
 }
 
-QList<MemberData> DataValidationService::getOutdatedMembers(const QString& dataMode,
+QList<MemberData> DataValidationService::getOutdatedMembers(DataMode dataMode,
                                                             const QStringList& excludedWords) const
 {
     const auto& m = database().members;
@@ -71,7 +71,7 @@ QList<MemberData> DataValidationService::getOutdatedMembers(const QString& dataM
     return rows;
 }
 
-QList<MemberData> DataValidationService::getMembersWithoutFamRs(const QString& dataMode) const
+QList<MemberData> DataValidationService::getMembersWithoutFamRs(DataMode dataMode) const
 {
     const auto& m = database().members;
     QList<MemberData> rows = database().select(m).where(activeOfMode(m, dataMode)).get();
@@ -79,7 +79,7 @@ QList<MemberData> DataValidationService::getMembersWithoutFamRs(const QString& d
     return rows;
 }
 
-int DataValidationService::countMembersWithoutFamRs(const QString& dataMode) const
+int DataValidationService::countMembersWithoutFamRs(DataMode dataMode) const
 {
     const auto& m = database().members;
     const QList<db::SqlRow> values = database().customSelect(

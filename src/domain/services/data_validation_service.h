@@ -5,6 +5,7 @@
 // pick out.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/query.h"
 #include "data/database/tables/members_table.h"
 #include "domain/services/database_service.h"
@@ -43,12 +44,12 @@ public:
     // The active members of the mode with out-of-date data, oldest MTE date first;
     // members whose contribution group contains one of `excludedWords` are left out.
     // "Now" is read once.
-    QList<MemberData> getOutdatedMembers(const QString& dataMode, const QStringList& excludedWords = {}) const;
+    QList<MemberData> getOutdatedMembers(DataMode dataMode, const QStringList& excludedWords = {}) const;
     // The active members of the mode without family legal protection, whatever their
     // contribution group.
-    QList<MemberData> getMembersWithoutFamRs(const QString& dataMode) const;
+    QList<MemberData> getMembersWithoutFamRs(DataMode dataMode) const;
     // Their number, read without loading whole rows.
-    int countMembersWithoutFamRs(const QString& dataMode) const;
+    int countMembersWithoutFamRs(DataMode dataMode) const;
 
 private:
     const Clock& m_clock;

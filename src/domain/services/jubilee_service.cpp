@@ -93,7 +93,7 @@ QList<JubileeMember> JubileeService::getJubilees(int year, const JubileeQuery& q
     return collect(members, year, query, rules);
 }
 
-QList<JubileeMember> JubileeService::getCurrentMonthJubilees(const QString& dataMode, const QString& filter) const
+QList<JubileeMember> JubileeService::getCurrentMonthJubilees(DataMode dataMode, const QString& filter) const
 {
     const QDate today = m_clock.today();
     JubileeQuery query;
@@ -103,7 +103,7 @@ QList<JubileeMember> JubileeService::getCurrentMonthJubilees(const QString& data
     return getJubilees(today.year(), query);
 }
 
-QList<JubileeMember> JubileeService::getJubileesInRange(const JubileeDateRange& range, const QString& dataMode,
+QList<JubileeMember> JubileeService::getJubileesInRange(const JubileeDateRange& range, DataMode dataMode,
                                                         const QString& filter) const
 {
     // The members and settings are read once; the rule runs for every year.

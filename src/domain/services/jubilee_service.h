@@ -33,7 +33,7 @@ struct JubileeDateRange {
 
 // What getJubilees selects besides the year.
 struct JubileeQuery {
-    QString dataMode = QStringLiteral("og");
+    DataMode dataMode = DataMode::localGroup;
     QString filter = QStringLiteral("alle"); // member-group key
     std::optional<int> month;                // entry month 1..12; none: every month
     bool standardOnly = false;               // ignore the extra year and the threshold
@@ -47,9 +47,9 @@ public:
     // the settings' extra year and threshold apply.
     QList<JubileeMember> getJubilees(int year, const JubileeQuery& query = {}) const;
     // The jubilees of the current month of the current year.
-    QList<JubileeMember> getCurrentMonthJubilees(const QString& dataMode, const QString& filter) const;
+    QList<JubileeMember> getCurrentMonthJubilees(DataMode dataMode, const QString& filter) const;
     // The jubilees whose date lies in the range, for each year it touches, ascending.
-    QList<JubileeMember> getJubileesInRange(const JubileeDateRange& range, const QString& dataMode,
+    QList<JubileeMember> getJubileesInRange(const JubileeDateRange& range, DataMode dataMode,
                                             const QString& filter) const;
 
     // 25, 40, 50, and 60, 65, 70, ...

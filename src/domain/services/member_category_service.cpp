@@ -103,14 +103,14 @@ bool MemberCategoryX::matches(MemberCategory category, const MemberData& member,
     return false;
 }
 
-bool MemberCategoryX::isAvailableInMode(MemberCategory category, const QString& mode)
+bool MemberCategoryX::isAvailableInMode(MemberCategory category, DataMode mode)
 {
-    if (mode == QLatin1String("lf"))
+    if (mode.isElectionUnit())
         return category == MemberCategory::frauenvertretung;
     return true;
 }
 
-bool groupFilterMatches(const MemberData& member, const QString& key, const QString& mode,
+bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode,
                         const QDateTime& now)
 {
     if (key == QLatin1String("jugend")) {
@@ -121,15 +121,15 @@ bool groupFilterMatches(const MemberData& member, const QString& key, const QStr
     if (key == QLatin1String("sbv"))
         return isSbv(member);
     if (key == QLatin1String("senioren"))
-        return mode == QLatin1String("lf") || MemberCategoryService::isSenior(member);
+        return mode.isElectionUnit() || MemberCategoryService::isSenior(member);
     if (key == QLatin1String("beamte"))
-        return mode == QLatin1String("lf") || MemberCategoryService::isBeamter(member);
+        return mode.isElectionUnit() || MemberCategoryService::isBeamter(member);
     if (key == QLatin1String("frauenvertretung"))
         return MemberCategoryService::isFemale(member);
     return true;
 }
 
-bool groupFilterMatches(const MemberData& member, const QString& key, const QString& mode)
+bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode)
 {
     return groupFilterMatches(member, key, mode, defaultClock().now());
 }

@@ -52,15 +52,15 @@ private:
 struct MemberCategoryX {
     static bool matches(MemberCategory category, const MemberData& member, bool includeDivers);
     // Seniors and civil servants have no list of their own in the election unit.
-    static bool isAvailableInMode(MemberCategory category, const QString& mode);
+    static bool isAvailableInMode(MemberCategory category, DataMode mode);
 };
 
 // Whether the member belongs to the group named by `key` ("jugend", "sbv", "senioren",
 // "beamte", "frauenvertretung"; any other key selects everyone) in `mode`. The youth
 // test uses `now` as the current local date and time.
-bool groupFilterMatches(const MemberData& member, const QString& key, const QString& mode,
+bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode,
                         const QDateTime& now);
-bool groupFilterMatches(const MemberData& member, const QString& key, const QString& mode);
+bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode);
 
 // The SBV mark: only the exact text "1" marks a member.
 inline bool isSbv(const MemberData& member)

@@ -16,12 +16,12 @@ constexpr qsizetype kIdsPerRead = 500;
 
 } // namespace
 
-QList<MemberData> activeMembersByDate(AppDatabase& database, const QString& dataMode,
+QList<MemberData> activeMembersByDate(AppDatabase& database, DataMode dataMode,
                                       const db::Column<std::optional<QDateTime>>& column,
                                       const std::function<bool(const QDate&)>& keep)
 {
     const auto& m = database.members;
-    const db::Expr active = m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(dataMode)
+    const db::Expr active = m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(dataMode.storedText())
         && column.isNotNull();
 
     // First pass: the dates alone, in query order.

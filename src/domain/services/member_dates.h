@@ -3,6 +3,7 @@
 // What the birthday and jubilee rules share: the members they look at and how a
 // yearly date falls into another year.
 
+#include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 
@@ -19,7 +20,7 @@ namespace tavrel {
 // The active members of a data mode who are not in the exit process and whose date in
 // `column` is set and passes `keep`, in the order the database returns them. Only the
 // date column is read for every member; whole rows only for those that pass.
-QList<MemberData> activeMembersByDate(AppDatabase& database, const QString& dataMode,
+QList<MemberData> activeMembersByDate(AppDatabase& database, DataMode dataMode,
                                       const db::Column<std::optional<QDateTime>>& column,
                                       const std::function<bool(const QDate&)>& keep);
 

@@ -17,19 +17,19 @@ namespace {
 // Distinct date texts remembered per file before the memo starts afresh.
 constexpr qsizetype kDateMemoLimit = 50000;
 
-template <typename Companion>
+template <typename Changes>
 struct FieldTable {
-    std::vector<std::pair<const char*, db::Value<QString> Companion::*>> required;
-    std::vector<std::pair<const char*, db::Value<std::optional<QString>> Companion::*>> texts;
-    std::vector<std::pair<const char*, db::Value<std::optional<QDateTime>> Companion::*>> dates;
+    std::vector<std::pair<const char*, db::Value<QString> Changes::*>> required;
+    std::vector<std::pair<const char*, db::Value<std::optional<QString>> Changes::*>> texts;
+    std::vector<std::pair<const char*, db::Value<std::optional<QDateTime>> Changes::*>> dates;
 };
 
 // The member fields an import fills. Not listed, so left to their column defaults:
 // sbv (kept by hand, see restoreSbvMarks), isActive, isInExitProcess and the change
 // times.
-const FieldTable<MembersCompanion>& memberFields()
+const FieldTable<MemberChanges>& memberFields()
 {
-    using M = MembersCompanion;
+    using M = MemberChanges;
     static const FieldTable<M> table{
         {{"memberId", &M::memberId}, {"lastName", &M::lastName}, {"firstName", &M::firstName}},
         {{"street", &M::street},
@@ -58,9 +58,9 @@ const FieldTable<MembersCompanion>& memberFields()
     return table;
 }
 
-const FieldTable<MovementsCompanion>& movementFields()
+const FieldTable<MovementChanges>& movementFields()
 {
-    using M = MovementsCompanion;
+    using M = MovementChanges;
     static const FieldTable<M> table{
         {{"memberId", &M::memberId}, {"lastName", &M::lastName}, {"firstName", &M::firstName}},
         {{"street", &M::street},
@@ -83,8 +83,8 @@ const FieldTable<MovementsCompanion>& movementFields()
     return table;
 }
 
-template <typename Companion>
-std::vector<QString> keysOf(const FieldTable<Companion>& table)
+template <typename Changes>
+std::vector<QString> keysOf(const FieldTable<Changes>& table)
 {
     std::vector<QString> keys;
     for (const auto& [key, field] : table.required)
@@ -96,22 +96,22 @@ std::vector<QString> keysOf(const FieldTable<Companion>& table)
     return keys;
 }
 
-template <typename Companion>
-const FieldTable<Companion>& fieldsOf();
+template <typename Changes>
+const FieldTable<Changes>& fieldsOf();
 template <>
-const FieldTable<MembersCompanion>& fieldsOf<MembersCompanion>()
+const FieldTable<MemberChanges>& fieldsOf<MemberChanges>()
 {
     return memberFields();
 }
 template <>
-const FieldTable<MovementsCompanion>& fieldsOf<MovementsCompanion>()
+const FieldTable<MovementChanges>& fieldsOf<MovementChanges>()
 {
     return movementFields();
 }
 
 // Writes the failed import's record after its transaction was undone. A database that
 // cannot take it either is not reported twice: the result carries the message.
-void recordFailure(AppDatabase& db, ImportRecordsCompanion record, const QString& message)
+void recordFailure(AppDatabase& db, ImportRecordChanges record, const QString& message)
 {
     record.status = QStringLiteral("failed");
     record.errorMessage = message;
@@ -169,13 +169,13 @@ int ImportRowMapper::slotOf(const char* key) const
     return -1;
 }
 
-template <typename Companion>
-Companion ImportRowMapper::fill(const ImportRowValues& values) const
+template <typename Changes>
+Changes ImportRowMapper::fill(const ImportRowValues& values) const
 {
     // Every field the import fills is present, with NULL for no value, so that all
     // rows of a file share one prepared statement.
-    const FieldTable<Companion>& table = fieldsOf<Companion>();
-    Companion row;
+    const FieldTable<Changes>& table = fieldsOf<Changes>();
+    Changes row;
     size_t slot = 0;
     for (const auto& [key, field] : table.required)
         row.*field = values[slot++].value_or(QString(QLatin1String("")));
@@ -207,34 +207,34 @@ std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString
     return date;
 }
 
-MembersCompanion ImportRowMapper::member(const ImportRowValues& values, const QString& dataMode,
+MemberChanges ImportRowMapper::member(const ImportRowValues& values, DataMode dataMode,
                                          qint64 importRecordId, const QDateTime& importedAt) const
 {
-    MembersCompanion row = fill<MembersCompanion>(values);
+    MemberChanges row = fill<MemberChanges>(values);
     row.famRs = normalizeFamRs(values[size_t(m_famRsSlot)]);
-    row.dataMode = dataMode;
+    row.dataMode = dataMode.storedText();
     row.importedAt = importedAt;
     row.importRecordId = std::optional<qint64>(importRecordId);
     return row;
 }
 
-MovementsCompanion ImportRowMapper::movement(const ImportRowValues& values, const QString& dataMode,
+MovementChanges ImportRowMapper::movement(const ImportRowValues& values, DataMode dataMode,
                                              qint64 importRecordId) const
 {
-    MovementsCompanion row = fill<MovementsCompanion>(values);
+    MovementChanges row = fill<MovementChanges>(values);
     row.movementType = movementTypeOf(values[size_t(m_exitDateSlot)], values[size_t(m_fromOgSlot)],
                                       values[size_t(m_toOgSlot)]);
     row.isActive = std::optional<bool>(isActiveValue(values[size_t(m_isActiveSlot)]));
-    row.dataMode = dataMode;
+    row.dataMode = dataMode.storedText();
     row.importRecordId = std::optional<qint64>(importRecordId);
     return row;
 }
 
 // --- MemberRowWriter -----------------------------------------------------------------
 
-MemberRowWriter::MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, const QString& dataMode,
+MemberRowWriter::MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
                                  qint64 importRecordId)
-    : m_mapper(mapper), m_dataMode(dataMode.toUtf8()), m_importRecordId(importRecordId)
+    : m_mapper(mapper), m_dataMode(dataMode.storedText().toUtf8()), m_importRecordId(importRecordId)
 {
     const auto columns = database.members.columnDefs();
     const auto columnOf = [&](const QString& field) {
@@ -268,7 +268,7 @@ MemberRowWriter::MemberRowWriter(AppDatabase& database, const ImportRowMapper& m
 
 void MemberRowWriter::write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber)
 {
-    const FieldTable<MembersCompanion>& fields = memberFields();
+    const FieldTable<MemberChanges>& fields = memberFields();
     db::Connection::Statement& statement = *m_statement;
     size_t slot = 0;
     for (size_t i = 0; i < fields.required.size(); ++i, ++slot)
@@ -402,9 +402,9 @@ void MemberRowWriter::bindFamRs(int index, QByteArrayView text)
 void MemberReplacement::begin()
 {
     m_snapshot = m_db.snapshotSbv(m_mode);
-    m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode)).go();
-    if (m_withMovements)
-        m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode)).go();
+    m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode.storedText())).go();
+    if (m_movements == Movements::replace)
+        m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode.storedText())).go();
 }
 
 ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber)
@@ -413,7 +413,7 @@ ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber)
         QStringLiteral("Die Mitglieds-ID \"%1\" kommt mehrfach vor (Zeile %2).").arg(memberId).arg(rowNumber));
 }
 
-void MemberReplacement::add(MembersCompanion row, qint64 rowNumber)
+void MemberReplacement::add(MemberChanges row, qint64 rowNumber)
 {
     const QString& memberId = row.memberId.value();
     // The database would refuse the second row as well, but only when its batch is
@@ -480,13 +480,13 @@ QList<SbvConflict> MemberReplacement::finish()
     return restoreSbvMarks(m_db, m_mode, m_snapshot);
 }
 
-QList<SbvConflict> restoreSbvMarks(AppDatabase& db, const QString& dataMode, const QMap<QString, QString>& snapshot)
+QList<SbvConflict> restoreSbvMarks(AppDatabase& db, DataMode dataMode, const QMap<QString, QString>& snapshot)
 {
     QList<SbvConflict> conflicts;
     const auto& m = db.members;
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         const std::optional<MemberData> member =
-            db.select(m).where(m.memberId.equals(it.key())).where(m.dataMode.equals(dataMode)).getSingleOrNull();
+            db.select(m).where(m.memberId.equals(it.key())).where(m.dataMode.equals(dataMode.storedText())).getSingleOrNull();
         if (!member)
             continue;
         if (!member->sbv || member->sbv->isEmpty()) {
@@ -513,14 +513,14 @@ void SkippedImportRows::rejectWhenNothingImported(qint64 imported, const QString
 
 // --- The import record ---------------------------------------------------------------
 
-ImportResult runRecordedImport(AppDatabase& db, const ImportRecordsCompanion& record,
+ImportResult runRecordedImport(AppDatabase& db, const ImportRecordChanges& record,
                                const std::function<RecordedImport(qint64 recordId)>& writes)
 {
     try {
         return db.transaction([&] {
             const qint64 recordId = db.insert(db.importRecords, record);
             const RecordedImport done = writes(recordId);
-            ImportRecordsCompanion success;
+            ImportRecordChanges success;
             success.status = QStringLiteral("success");
             success.recordCount = done.recordCount;
             db.update(db.importRecords).where(db.importRecords.id.equals(recordId)).write(success);
@@ -540,12 +540,20 @@ ImportResult runRecordedImport(AppDatabase& db, const ImportRecordsCompanion& re
 
 // --- Progress ------------------------------------------------------------------------
 
-void ImportProgressReporter::report(qint64 rows, std::optional<double> fraction, bool force)
+void ImportProgressReporter::report(qint64 rows, std::optional<double> fraction)
 {
-    if (!m_callback || (!force && m_timer.elapsed() < 50))
+    if (!m_callback || m_timer.elapsed() < 50)
         return;
     m_timer.restart();
     m_callback(ImportProgress{rows, fraction});
+}
+
+void ImportProgressReporter::reportFinished(qint64 rows)
+{
+    if (!m_callback)
+        return;
+    m_timer.restart();
+    m_callback(ImportProgress{rows, 1.0});
 }
 
 } // namespace tavrel

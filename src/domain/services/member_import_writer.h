@@ -5,6 +5,7 @@
 // the SBV marks kept, and the import record that goes with every import.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/import_records_table.h"
@@ -79,14 +80,14 @@ public:
     // A row without a member number is not imported: the caller reports it instead.
     bool hasMemberId(const ImportRowValues& values) const { return values[size_t(m_memberIdSlot)].has_value(); }
     int memberIdSlot() const { return m_memberIdSlot; }
-    MembersCompanion member(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId,
+    MemberChanges member(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId,
                             const QDateTime& importedAt) const;
-    MovementsCompanion movement(const ImportRowValues& values, const QString& dataMode, qint64 importRecordId) const;
+    MovementChanges movement(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId) const;
 
 private:
     friend class MemberRowWriter;
-    template <typename Companion>
-    Companion fill(const ImportRowValues& values) const;
+    template <typename Changes>
+    Changes fill(const ImportRowValues& values) const;
     // The slot of a key that is read besides the field tables.
     int slotOf(const char* key) const;
     // The date of a value as it is stored. The same texts recur across the rows of a
@@ -112,15 +113,17 @@ private:
 // caller's transaction, keeping the SBV marks that were set by hand.
 class MemberReplacement {
 public:
-    MemberReplacement(AppDatabase& database, QString dataMode, bool withMovements)
-        : m_db(database), m_mode(std::move(dataMode)), m_withMovements(withMovements)
+    // Whether the mode's movements are deleted with its members.
+    enum class Movements { keep, replace };
+    MemberReplacement(AppDatabase& database, DataMode dataMode, Movements movements)
+        : m_db(database), m_mode(std::move(dataMode)), m_movements(movements)
     {
     }
     // Takes the SBV snapshot and deletes the mode's rows.
     void begin();
     // Queues a member row and writes a full batch. A member number that came before
     // fails the import with a message naming it and the row (`rowNumber`).
-    void add(MembersCompanion row, qint64 rowNumber);
+    void add(MemberChanges row, qint64 rowNumber);
     // For a row that the caller writes itself right after (MemberRowWriter): sets the
     // indexes aside once the import has grown large. The database's unique key of
     // member number and mode refuses a member number that came before.
@@ -140,12 +143,12 @@ private:
     void restoreIndexes();
 
     AppDatabase& m_db;
-    QString m_mode;
-    bool m_withMovements;
+    DataMode m_mode;
+    Movements m_movements;
     bool m_indexesSetAside = false;
     QList<std::pair<QString, QString>> m_indexesAside; // name, CREATE statement
     QMap<QString, QString> m_snapshot;
-    QList<MembersCompanion> m_pending;
+    QList<MemberChanges> m_pending;
     QSet<QString> m_memberIds;
     qint64 m_added = 0;
 };
@@ -161,7 +164,7 @@ ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber);
 // as MemberReplacement::add does.
 class MemberRowWriter {
 public:
-    MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, const QString& dataMode,
+    MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
                     qint64 importRecordId);
     void write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber);
 
@@ -191,7 +194,7 @@ QDateTime storedInstant(const QDateTime& date);
 // Writes each snapshot mark back to the member of that number when the import left
 // the member without one; a member with another mark is a conflict. Members that are
 // gone are skipped.
-QList<SbvConflict> restoreSbvMarks(AppDatabase& database, const QString& dataMode,
+QList<SbvConflict> restoreSbvMarks(AppDatabase& database, DataMode dataMode,
                                    const QMap<QString, QString>& snapshot);
 
 // Bad input found while the import runs (a missing column, a sheet without data, an
@@ -229,7 +232,7 @@ struct RecordedImport {
 // which is also the failure's result ("Fehler beim Importieren: " and the reason). An
 // ImportRejection is reported without prefix and leaves no record; a JobCancelled (the
 // progress callback's answer to a stop request) is undone, leaves no record and passes on.
-ImportResult runRecordedImport(AppDatabase& database, const ImportRecordsCompanion& record,
+ImportResult runRecordedImport(AppDatabase& database, const ImportRecordChanges& record,
                                const std::function<RecordedImport(qint64 recordId)>& writes);
 
 // The import time written into each member row. The clock is read anew for every
@@ -258,7 +261,10 @@ public:
     {
         m_timer.start();
     }
-    void report(qint64 rows, std::optional<double> fraction, bool force = false);
+    // At most every 50 ms.
+    void report(qint64 rows, std::optional<double> fraction);
+    // The last report of a finished import: always delivered.
+    void reportFinished(qint64 rows);
 
 private:
     ImportProgressCallback m_callback;

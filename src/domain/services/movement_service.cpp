@@ -10,15 +10,15 @@ MovementService::MovementService(std::shared_ptr<AppDatabase> database, const Cl
 {
 }
 
-db::Expr MovementService::newEntryCondition(const MovementsTable& table, const QString& dataMode, const QDate& today)
+db::Expr MovementService::newEntryCondition(const MovementsTable& table, DataMode dataMode, const QDate& today)
 {
     // An entry counts by its local calendar date, so from local midnight of the 1st on.
     const QDateTime monthStart = startOfLocalDay(QDate(today.year(), today.month(), 1));
-    return table.movementType.equals(QStringLiteral("entry")) && table.dataMode.equals(dataMode)
+    return table.movementType.equals(QStringLiteral("entry")) && table.dataMode.equals(dataMode.storedText())
         && db::Expr::custom(table.entryDate.qualifiedName() + QStringLiteral(" >= ?"), {db::Codec<QDateTime>::secondsNotBefore(monthStart)});
 }
 
-QList<MovementData> MovementService::newEntries(const QString& dataMode) const
+QList<MovementData> MovementService::newEntries(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const auto& v = db.movements;
@@ -28,18 +28,18 @@ QList<MovementData> MovementService::newEntries(const QString& dataMode) const
         .get();
 }
 
-QList<MovementData> MovementService::ofType(const QString& dataMode, const QString& movementType,
+QList<MovementData> MovementService::ofType(DataMode dataMode, const QString& movementType,
                                             QList<db::OrderingTerm> order) const
 {
     AppDatabase& db = database();
     const auto& v = db.movements;
     return db.select(v)
-        .where(v.movementType.equals(movementType) && v.dataMode.equals(dataMode))
+        .where(v.movementType.equals(movementType) && v.dataMode.equals(dataMode.storedText()))
         .orderBy(std::move(order))
         .get();
 }
 
-QList<MovementData> MovementService::exits(const QString& dataMode) const
+QList<MovementData> MovementService::exits(DataMode dataMode) const
 {
     const auto& v = database().movements;
     return ofType(dataMode, QStringLiteral("exit"),
@@ -47,17 +47,17 @@ QList<MovementData> MovementService::exits(const QString& dataMode) const
                    v.id.asc()});
 }
 
-QList<MovementData> MovementService::ogChanges(const QString& dataMode) const
+QList<MovementData> MovementService::ogChanges(DataMode dataMode) const
 {
     const auto& v = database().movements;
     return ofType(dataMode, QStringLiteral("og_change"), {v.createdAt.desc(), v.id.asc()});
 }
 
-QList<MovementData> MovementService::allMovements(const QString& dataMode) const
+QList<MovementData> MovementService::allMovements(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const auto& v = db.movements;
-    return db.select(v).where(v.dataMode.equals(dataMode)).orderBy({v.createdAt.desc(), v.id.asc()}).get();
+    return db.select(v).where(v.dataMode.equals(dataMode.storedText())).orderBy({v.createdAt.desc(), v.id.asc()}).get();
 }
 
 } // namespace tavrel

@@ -21,20 +21,20 @@ public:
 
     // Entries whose entry date falls on or after the first day of the current month
     // (later months, also future ones, included), earliest first.
-    QList<MovementData> newEntries(const QString& dataMode) const;
+    QList<MovementData> newEntries(DataMode dataMode) const;
     // Exits, the latest exit date first; those without a date last.
-    QList<MovementData> exits(const QString& dataMode) const;
+    QList<MovementData> exits(DataMode dataMode) const;
     // Changes of local group, the most recently stored first.
-    QList<MovementData> ogChanges(const QString& dataMode) const;
+    QList<MovementData> ogChanges(DataMode dataMode) const;
     // Every movement of the mode, the most recently stored first.
-    QList<MovementData> allMovements(const QString& dataMode) const;
+    QList<MovementData> allMovements(DataMode dataMode) const;
 
     // The condition of the new entries of a mode on `today`, shared with the dashboard's
     // count so that its number is the length of the entry list.
-    static db::Expr newEntryCondition(const MovementsTable& table, const QString& dataMode, const QDate& today);
+    static db::Expr newEntryCondition(const MovementsTable& table, DataMode dataMode, const QDate& today);
 
 private:
-    QList<MovementData> ofType(const QString& dataMode, const QString& movementType,
+    QList<MovementData> ofType(DataMode dataMode, const QString& movementType,
                                QList<db::OrderingTerm> order) const;
 
     const Clock& m_clock;

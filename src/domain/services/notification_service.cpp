@@ -106,13 +106,13 @@ int NotificationService::scheduleBirthdayNotifications() const
 {
     const SettingsData settings = database().getSettings();
     cancelAllNotifications();
-    const int afterOg = scheduleModeNotifications(QStringLiteral("og"), settings.birthdayNotificationsEnabled, 0,
+    const int afterOg = scheduleModeNotifications(DataMode::localGroup, settings.birthdayNotificationsEnabled, 0,
                                                   settings.birthdayNotificationTime);
-    return scheduleModeNotifications(QStringLiteral("lf"), settings.birthdayNotificationsEnabledWb, afterOg,
+    return scheduleModeNotifications(DataMode::electionUnit, settings.birthdayNotificationsEnabledWb, afterOg,
                                      settings.birthdayNotificationTimeWb);
 }
 
-int NotificationService::scheduleModeNotifications(const QString& mode, bool enabled, int firstId,
+int NotificationService::scheduleModeNotifications(DataMode mode, bool enabled, int firstId,
                                                    const QString& timeText) const
 {
     if (!enabled)

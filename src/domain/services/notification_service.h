@@ -6,6 +6,7 @@
 // and the election unit ("lf") each with its own switch and time of day.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "domain/services/birthday_service.h"
 #include "domain/services/database_service.h"
 
@@ -50,7 +51,7 @@ public:
 private:
     // Schedules one mode's birthdays with identifiers from `firstId` on; returns the next
     // free identifier.
-    int scheduleModeNotifications(const QString& mode, bool enabled, int firstId, const QString& timeText) const;
+    int scheduleModeNotifications(DataMode mode, bool enabled, int firstId, const QString& timeText) const;
     void scheduleNotification(const QString& body, int id, const QDateTime& localTime) const;
 
     std::shared_ptr<BirthdayService> m_birthdayService;

@@ -34,7 +34,7 @@ qint64 PositionHistoryService::addHistoryEntry(const QString& memberId, const QS
     if (!isValidPeriod(startDate, endDate))
         throw AppException(invalidPeriodMessage());
     AppDatabase& db = database();
-    PositionHistoryCompanion row = PositionHistoryCompanion::insert(memberId, type, position, startDate);
+    PositionHistoryChanges row = PositionHistoryChanges::insert(memberId, type, position, startDate);
     row.endDate = endDate;
     row.notes = notes;
     return db.insert(db.positionHistory, row);

@@ -36,7 +36,7 @@ QList<StrikeLeaderWithDetails> StrikeLeaderService::getActiveStrikeLeaders() con
 qint64 StrikeLeaderService::addStrikeLeader(const QString& memberId, const std::optional<QString>& notes) const
 {
     AppDatabase& db = database();
-    StrikeLeadersCompanion row = StrikeLeadersCompanion::insert(memberId);
+    StrikeLeaderChanges row = StrikeLeaderChanges::insert(memberId);
     row.notes = notes;
     return committee::appendRow(db, db.strikeLeaders, currentCondition(db.strikeLeaders), row);
 }
@@ -44,7 +44,7 @@ qint64 StrikeLeaderService::addStrikeLeader(const QString& memberId, const std::
 void StrikeLeaderService::updateNotes(qint64 id, const std::optional<QString>& notes) const
 {
     AppDatabase& db = database();
-    StrikeLeadersCompanion changes;
+    StrikeLeaderChanges changes;
     changes.notes = notes;
     changes.updatedAt = m_clock.now();
     committee::updateRow(db, db.strikeLeaders, id, changes);
@@ -54,17 +54,17 @@ void StrikeLeaderService::removeStrikeLeader(qint64 id) const
 {
     AppDatabase& db = database();
     const QDateTime now = m_clock.now();
-    StrikeLeadersCompanion changes;
+    StrikeLeaderChanges changes;
     changes.endDate = now;
     changes.isActive = false;
     changes.updatedAt = now;
     committee::updateRow(db, db.strikeLeaders, id, changes);
 }
 
-void StrikeLeaderService::reorderStrikeLeader(qint64 id, bool moveUp) const
+void StrikeLeaderService::reorderStrikeLeader(qint64 id, MoveDirection direction) const
 {
     AppDatabase& db = database();
-    committee::moveRow(db, db.strikeLeaders, currentCondition(db.strikeLeaders), id, moveUp);
+    committee::moveRow(db, db.strikeLeaders, currentCondition(db.strikeLeaders), id, direction);
 }
 
 QStringList StrikeLeaderService::getStrikeLeaderEmails() const

@@ -39,7 +39,7 @@ public:
     void updateNotes(qint64 id, const std::optional<QString>& notes) const;
     // Ends the appointment now: end date, active flag off, change time.
     void removeStrikeLeader(qint64 id) const;
-    void reorderStrikeLeader(qint64 id, bool moveUp) const;
+    void reorderStrikeLeader(qint64 id, MoveDirection direction) const;
     // The addresses of the current strike leaders (AIH, else private), in list order.
     QStringList getStrikeLeaderEmails() const;
 

@@ -17,7 +17,6 @@ namespace tavrel {
 
 namespace {
 
-const QString kLf = QStringLiteral("lf");
 
 // An Excel 97-2003 workbook (.xls) is a compound file like an encrypted package, but
 // keeps its sheets in a "Workbook" stream ("Book" in the oldest versions) instead of
@@ -176,7 +175,7 @@ std::shared_ptr<OpenedWorkbook> XlsxImportService::openWorkbook(const QByteArray
 
 XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& bytes, const QString& fileName,
                                                           const QString& name, const QDateTime& dataDate,
-                                                          const QString& dataMode, const ColumnMapping& mapping,
+                                                          DataMode dataMode, const ColumnMapping& mapping,
                                                           const QString& password,
                                                           const ImportProgressCallback& progress)
 {
@@ -199,22 +198,22 @@ XlsxImportResult XlsxImportService::importXlsxWithMapping(const QByteArray& byte
 
 XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workbook, const QString& fileName,
                                                    const QString& name, const QDateTime& dataDate,
-                                                   const QString& dataMode, const ColumnMapping& mapping,
+                                                   DataMode dataMode, const ColumnMapping& mapping,
                                                    const ImportProgressCallback& progress)
 {
     const XlsxReader& reader = workbook.reader();
     if (reader.sheetCount() == 0)
         return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Tabellen"));
 
-    const bool lf = dataMode == kLf;
-    ImportRecordsCompanion record = ImportRecordsCompanion::insert(
+    const bool lf = dataMode.isElectionUnit();
+    ImportRecordChanges record = ImportRecordChanges::insert(
         lf ? QStringLiteral("lf_xlsx") : QStringLiteral("xlsx"), fileName, dataDate, 0, QStringLiteral("in_progress"));
     record.ogName = std::optional<QString>(name);
-    record.dataMode = dataMode;
+    record.dataMode = dataMode.storedText();
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
-        MemberReplacement replacement(db, dataMode, true);
+        MemberReplacement replacement(db, dataMode, MemberReplacement::Movements::replace);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
@@ -234,7 +233,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
         skipped.rejectWhenNothingImported(members, QStringLiteral("Mitglieder"));
         QList<SbvConflict> conflicts = replacement.finish();
 
-        SettingsCompanion settings;
+        SettingsChanges settings;
         if (lf) {
             settings.lfWahlbetrieb = std::optional<QString>(name);
         } else {
@@ -248,23 +247,23 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
         // without their exits.
         if (lf)
             createExitMovementsFromMembers(dataMode);
-        const qint64 count = db.select(db.members).where(db.members.dataMode.equals(dataMode)).count();
-        reporter.report(members, 1.0, true);
+        const qint64 count = db.select(db.members).where(db.members.dataMode.equals(dataMode.storedText())).count();
+        reporter.reportFinished(members);
         return RecordedImport{XlsxImportResult::successful(name, count, std::move(conflicts), skipped.rows()),
                               rows.dataRowCount()};
     });
 }
 
-int XlsxImportService::createExitMovementsFromMembers(const QString& dataMode)
+int XlsxImportService::createExitMovementsFromMembers(DataMode dataMode)
 {
     AppDatabase& db = database();
     const auto& m = db.members;
     const QList<MemberData> leaving =
-        db.select(m).where(m.dataMode.equals(dataMode)).where(m.exitDate.isNotNull()).get();
+        db.select(m).where(m.dataMode.equals(dataMode.storedText())).where(m.exitDate.isNotNull()).get();
     int written = 0;
     for (const MemberData& member : leaving) {
-        MovementsCompanion row =
-            MovementsCompanion::insert(member.memberId, member.lastName, member.firstName, QStringLiteral("exit"));
+        MovementChanges row =
+            MovementChanges::insert(member.memberId, member.lastName, member.firstName, QStringLiteral("exit"));
         row.memberTableId = std::optional<qint64>(member.id);
         row.street = member.street;
         row.postalCode = member.postalCode;
@@ -277,7 +276,7 @@ int XlsxImportService::createExitMovementsFromMembers(const QString& dataMode)
         row.company1 = member.company1;
         row.location1 = member.location1;
         row.isActive = std::optional<bool>(false);
-        row.dataMode = dataMode;
+        row.dataMode = dataMode.storedText();
         db.insert(db.movements, row);
         ++written;
     }

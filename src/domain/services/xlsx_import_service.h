@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "domain/models/import_result.h"
 #include "domain/models/ordered_text_map.h"
 #include "domain/services/database_service.h"
@@ -44,17 +45,17 @@ public:
     // a member number are left out and reported in the result; a worksheet without
     // any member changes nothing. Never throws.
     XlsxImportResult importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
-                                           const QDateTime& dataDate, const QString& dataMode,
+                                           const QDateTime& dataDate, DataMode dataMode,
                                            const ColumnMapping& mapping, const QString& password = {},
                                            const ImportProgressCallback& progress = {});
     // The same for a workbook opened by openWorkbook (its header check done).
     XlsxImportResult importWorkbook(const OpenedWorkbook& workbook, const QString& fileName, const QString& name,
-                                    const QDateTime& dataDate, const QString& dataMode, const ColumnMapping& mapping,
+                                    const QDateTime& dataDate, DataMode dataMode, const ColumnMapping& mapping,
                                     const ImportProgressCallback& progress = {});
 
     // One "exit" movement per member of the mode with an exit date, copied from the
     // member row; nothing is deleted first. Returns how many were written.
-    int createExitMovementsFromMembers(const QString& dataMode);
+    int createExitMovementsFromMembers(DataMode dataMode);
 
 private:
     const Clock& m_clock;

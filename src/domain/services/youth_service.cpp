@@ -11,9 +11,9 @@ int YouthService::ageAt(const QDate& birthDate, const QDate& date)
     return years;
 }
 
-int YouthService::defaultMaxAge(const QString& mode)
+int YouthService::defaultMaxAge(DataMode mode)
 {
-    return mode == QLatin1String("lf") ? 25 : 27;
+    return mode.isElectionUnit() ? 25 : 27;
 }
 
 bool YouthService::isYoungAt(const QDate& birthDate, const QDate& date, int maxAge)

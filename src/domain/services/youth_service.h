@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data_mode.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -17,7 +19,7 @@ public:
         return ageAt(birthDate.date(), date.date());
     }
     // 25 for the election unit "lf", 27 for every other mode.
-    static int defaultMaxAge(const QString& mode);
+    static int defaultMaxAge(DataMode mode);
     // Young on `date`: the age is below `maxAge`. A birth date after `date` (a data
     // error, or a reference date moved back) makes nobody young: its negative age would
     // be below every limit.

@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/utils/bulk_email_utils.h"
+#include "domain/models/move_direction.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_card.h"
 #include "presentation/auditor/providers/auditor_providers.h"
@@ -34,11 +35,12 @@ void AuditorScreen::rebuild()
         ids, [this] { return new AuditorCard(m_container, this); },
         [&](CommitteeCard* card, int index) {
             const qint64 id = list[index].auditor.id;
-            auto move = [this, service, id](bool up) {
-                runListWrite([service, id, up] { service->reorderAuditor(id, up); });
+            auto move = [this, service, id](MoveDirection direction) {
+                runListWrite([service, id, direction] { service->reorderAuditor(id, direction); });
             };
             static_cast<AuditorCard*>(card)->update(list[index], isEditMode(), index == 0, index == list.size() - 1,
-                                                    [move] { move(true); }, [move] { move(false); }, listGate());
+                                                    [move] { move(MoveDirection::up); },
+                                                    [move] { move(MoveDirection::down); }, listGate());
         });
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/board/add_board_member_screen.h"
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "presentation/board/board_texts.h"
 #include "presentation/board/providers/board_providers.h"
@@ -13,7 +14,7 @@ namespace tavrel {
 
 AddBoardMemberScreen::AddBoardMemberScreen(state::ProviderContainer& container, bool wb, QWidget* parent)
     : AddCommitteeMemberScreen(container, boardTexts(wb).addTitle,
-                               AppTheme::modeAccent(wb ? QStringLiteral("lf") : QStringLiteral("og")), parent),
+                               AppTheme::modeAccent(wb ? DataMode::electionUnit : DataMode::localGroup), parent),
       m_wb(wb)
 {
     setObjectName(QStringLiteral("addBoardMemberScreen"));
@@ -29,7 +30,7 @@ AddBoardMemberScreen::AddBoardMemberScreen(state::ProviderContainer& container, 
 
 std::function<void()> AddBoardMemberScreen::addWork(const QString& memberId)
 {
-    return [service = m_container.read(boardServiceProvider), mode = m_wb ? QStringLiteral("lf") : QStringLiteral("og"),
+    return [service = m_container.read(boardServiceProvider), mode = m_wb ? DataMode::electionUnit : DataMode::localGroup,
             memberId, position = m_position->text(), start = *m_start->value()] {
         service->addBoardMember(mode, memberId, position, start);
     };

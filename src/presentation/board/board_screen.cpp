@@ -6,6 +6,7 @@
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "domain/models/move_direction.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_member_card.h"
@@ -36,9 +37,9 @@ BoardScreen::BoardScreen(state::ProviderContainer& container, QWidget* parent)
     rebuild();
 }
 
-QString BoardScreen::mode() const
+DataMode BoardScreen::mode() const
 {
-    return m_wb ? QStringLiteral("lf") : QStringLiteral("og");
+    return m_wb ? DataMode::electionUnit : DataMode::localGroup;
 }
 
 void BoardScreen::rebuild()
@@ -60,13 +61,13 @@ void BoardScreen::rebuild()
         ids, [this] { return new BoardMemberCard(m_container, this); },
         [&](CommitteeCard* card, int index) {
             const qint64 id = list[index].boardMember.id;
-            const QString dataMode = mode();
-            auto move = [this, service, id, dataMode](bool up) {
-                runListWrite([service, id, up, dataMode] { service->reorderBoardMember(id, up, dataMode); });
+            const DataMode dataMode = mode();
+            auto move = [this, service, id, dataMode](MoveDirection direction) {
+                runListWrite([service, id, direction, dataMode] { service->reorderBoardMember(id, direction, dataMode); });
             };
             static_cast<BoardMemberCard*>(card)->update(list[index], m_wb, isEditMode(), index == 0,
-                                                        index == list.size() - 1, [move] { move(true); },
-                                                        [move] { move(false); }, listGate());
+                                                        index == list.size() - 1, [move] { move(MoveDirection::up); },
+                                                        [move] { move(MoveDirection::down); }, listGate());
         });
 }
 

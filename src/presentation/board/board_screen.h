@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "presentation/common/committee_screen.h"
 
 namespace tavrel {
@@ -19,7 +20,7 @@ protected:
     void rebuild() override;
 
 private:
-    QString mode() const;
+    DataMode mode() const;
     bool m_wb;
 };
 

@@ -19,7 +19,8 @@ void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const QString
             SnackBarUtils::showActionSnackBar(
                 context, QStringLiteral("Gespeichert in Downloads/") + QFileInfo(path).fileName(),
                 SnackBarUtils::successColor,
-                {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }}, true);
+                {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }},
+                SnackBarUtils::ActionNoticeStay::untilClosed);
         }
         return;
     }

@@ -7,7 +7,7 @@
 
 namespace tavrel {
 
-QString memberExportTitle(const MemberExportRequest& request, const QString& mode)
+QString memberExportTitle(const MemberExportRequest& request, DataMode mode)
 {
     if (request.title)
         return *request.title;
@@ -19,7 +19,7 @@ void openMemberExport(QWidget* from, state::ProviderContainer& container, const 
     Navigator* navigator = Navigator::of(from);
     if (!navigator)
         return;
-    const QString mode = container.read(activeViewProvider);
+    const DataMode mode = container.read(activeViewProvider);
     navigator->push(new PlaceholderPage(memberExportTitle(request, mode),
                                         isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/tables/members_table.h"
 
@@ -21,7 +22,7 @@ struct MemberExportRequest {
     QStringList presetFilters;
 };
 
-QString memberExportTitle(const MemberExportRequest& request, const QString& mode);
+QString memberExportTitle(const MemberExportRequest& request, DataMode mode);
 
 // Opens the member export over the screen of `from`. Until the export screen is built, a
 // page with its title says that it is not available yet.

@@ -401,7 +401,7 @@ void CommunicationListScreen::buildBar()
     row->addWidget(m_emailButton);
 }
 
-CommunicationListScreen::Controls CommunicationListScreen::Controls::usual(const QString& mode)
+CommunicationListScreen::Controls CommunicationListScreen::Controls::usual(DataMode mode)
 {
     Controls controls;
     const bool og = !isWbMode(mode);
@@ -453,7 +453,7 @@ QColor CommunicationListScreen::exclusionTint() const
 
 void CommunicationListScreen::reload()
 {
-    const QString mode = m_watcher->watch(activeViewProvider);
+    const DataMode mode = m_watcher->watch(activeViewProvider);
     const bool modeChanged = mode != m_mode;
     m_mode = mode;
     const state::AsyncValue<KeyedMembersPtr> value = watchMembers(*m_watcher);

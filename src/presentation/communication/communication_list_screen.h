@@ -11,6 +11,7 @@
 // protection), or the list first with the actions in the title bar and the panel behind
 // "Filter" (youth, member categories).
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "data/database/tables/members_table.h"
@@ -109,7 +110,7 @@ protected:
 
         // What most lists offer: "Ortsgruppe" in the election unit; "Berufsgruppe";
         // "Unternehmen", "Betrieb" and "Wahlbetrieb" in the local group.
-        static Controls usual(const QString& mode);
+        static Controls usual(DataMode mode);
     };
 
     // How the screen mails.
@@ -124,12 +125,12 @@ protected:
     void start();
 
     // --- What each screen answers ---------------------------------------------------
-    virtual QString titleFor(const QString& mode) const = 0;
+    virtual QString titleFor(DataMode mode) const = 0;
     // The loaded members the screen starts from.
     virtual state::AsyncValue<KeyedMembersPtr> watchMembers(state::ProviderWatcher& watcher) = 0;
     // The screen's members among them (default: all), in their order.
     virtual MemberRows baseRows(const KeyedMembers& members) const;
-    virtual Controls controlsFor(const QString& mode) const = 0;
+    virtual Controls controlsFor(DataMode mode) const = 0;
     virtual RowContent rowContent(const MemberData& member) const = 0;
     // How many lines a card has below its title.
     virtual int cardLines() const = 0;
@@ -149,7 +150,7 @@ protected:
     // --- What subclasses use ----------------------------------------------------------
     state::ProviderContainer& container() const { return m_container; }
     state::ProviderWatcher& watcher() const { return *m_watcher; }
-    QString mode() const { return m_mode; }
+    DataMode mode() const { return m_mode; }
     QColor accent() const { return m_accent; }
     // Recomputes the screen's members (after a change of what baseRows depends on) and
     // everything after them.
@@ -190,7 +191,7 @@ private:
     state::ProviderWatcher* m_watcher;
     Arrangement m_arrangement;
     QColor m_accent;
-    QString m_mode;
+    DataMode m_mode;
 
     KeyedMembersPtr m_members;
     MemberRows m_base;

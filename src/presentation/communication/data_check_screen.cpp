@@ -66,7 +66,7 @@ DataCheckScreen::DataCheckScreen(state::ProviderContainer& container, DataCheckP
     start();
 }
 
-QString DataCheckScreen::titleFor(const QString& mode) const
+QString DataCheckScreen::titleFor(DataMode mode) const
 {
     return m_profile.titleFollowsMode ? modeTitle(mode, m_profile.title) : m_profile.title;
 }
@@ -76,7 +76,7 @@ state::AsyncValue<KeyedMembersPtr> DataCheckScreen::watchMembers(state::Provider
     return watcher.watch(*m_profile.members);
 }
 
-CommunicationListScreen::Controls DataCheckScreen::controlsFor(const QString& mode) const
+CommunicationListScreen::Controls DataCheckScreen::controlsFor(DataMode mode) const
 {
     Controls controls = Controls::usual(mode);
     const bool og = !isWbMode(mode);

@@ -18,7 +18,7 @@ GroupEmailScreen::GroupEmailScreen(state::ProviderContainer& container, QWidget*
     start();
 }
 
-QString GroupEmailScreen::titleFor(const QString& mode) const
+QString GroupEmailScreen::titleFor(DataMode mode) const
 {
     return modeTitle(mode, QStringLiteral("Gruppen-Email"));
 }
@@ -28,7 +28,7 @@ state::AsyncValue<KeyedMembersPtr> GroupEmailScreen::watchMembers(state::Provide
     return watcher.watch(keyedAllMembersProvider);
 }
 
-CommunicationListScreen::Controls GroupEmailScreen::controlsFor(const QString& mode) const
+CommunicationListScreen::Controls GroupEmailScreen::controlsFor(DataMode mode) const
 {
     Controls controls = Controls::usual(mode);
     const bool og = !isWbMode(mode);

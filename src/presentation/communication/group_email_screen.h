@@ -16,9 +16,9 @@ public:
     static const QColor accentColor;
 
 protected:
-    QString titleFor(const QString& mode) const override;
+    QString titleFor(DataMode mode) const override;
     state::AsyncValue<KeyedMembersPtr> watchMembers(state::ProviderWatcher& watcher) override;
-    Controls controlsFor(const QString& mode) const override;
+    Controls controlsFor(DataMode mode) const override;
     RowContent rowContent(const MemberData& member) const override;
     int cardLines() const override { return 2; }
     Mail mail() const override;

@@ -37,7 +37,7 @@ JugendScreen::JugendScreen(state::ProviderContainer& container, QWidget* parent)
     start();
 }
 
-QString JugendScreen::titleFor(const QString& mode) const
+QString JugendScreen::titleFor(DataMode mode) const
 {
     return modeTitle(mode, QStringLiteral("Jugend"));
 }
@@ -59,7 +59,7 @@ MemberRows JugendScreen::baseRows(const KeyedMembers& members) const
     return young;
 }
 
-CommunicationListScreen::Controls JugendScreen::controlsFor(const QString& mode) const
+CommunicationListScreen::Controls JugendScreen::controlsFor(DataMode mode) const
 {
     Controls controls = commonControls(mode);
     controls.genders = true;

@@ -35,7 +35,7 @@ MemberCategoryScreen::MemberCategoryScreen(state::ProviderContainer& container, 
     start();
 }
 
-QString MemberCategoryScreen::titleFor(const QString& mode) const
+QString MemberCategoryScreen::titleFor(DataMode mode) const
 {
     return modeTitle(mode, meta().label);
 }
@@ -54,7 +54,7 @@ MemberRows MemberCategoryScreen::baseRows(const KeyedMembers& members) const
     return rows;
 }
 
-CommunicationListScreen::Controls MemberCategoryScreen::controlsFor(const QString& mode) const
+CommunicationListScreen::Controls MemberCategoryScreen::controlsFor(DataMode mode) const
 {
     Controls controls = commonControls(mode);
     if (isSenioren()) {

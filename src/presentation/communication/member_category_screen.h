@@ -21,10 +21,10 @@ public:
     QCheckBox* diversSwitch() const { return m_diversSwitch; }
 
 protected:
-    QString titleFor(const QString& mode) const override;
+    QString titleFor(DataMode mode) const override;
     state::AsyncValue<KeyedMembersPtr> watchMembers(state::ProviderWatcher& watcher) override;
     MemberRows baseRows(const KeyedMembers& members) const override;
-    Controls controlsFor(const QString& mode) const override;
+    Controls controlsFor(DataMode mode) const override;
     Mail mail() const override;
     void addPanelHead(QVBoxLayout* panel) override;
     QString countNoun() const override;

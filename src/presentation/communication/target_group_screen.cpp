@@ -37,7 +37,7 @@ TargetGroupScreen::TargetGroupScreen(state::ProviderContainer& container, const 
     setTitleActions({m_count, m_describe}, {m_export, m_emailAll});
 }
 
-CommunicationListScreen::Controls TargetGroupScreen::commonControls(const QString& mode) const
+CommunicationListScreen::Controls TargetGroupScreen::commonControls(DataMode mode) const
 {
     Controls controls = Controls::usual(mode);
     controls.extraSwitches = true;

@@ -37,7 +37,7 @@ protected:
     int cardLines() const override { return 2; }
     void openMember(const MemberData& member) override;
     // The controls every group list offers in the mode; the screens add their own.
-    Controls commonControls(const QString& mode) const;
+    Controls commonControls(DataMode mode) const;
 
 private:
     QAction* m_count = nullptr;

@@ -35,7 +35,7 @@ int BirthdayCard::calculateAge(const QDate& birthDate, const QDate& today)
     return today.year() - birthDate.year();
 }
 
-QString BirthdayCard::birthdayMessage(const SettingsData& settings, const MemberData& member, const QString& mode)
+QString BirthdayCard::birthdayMessage(const SettingsData& settings, const MemberData& member, DataMode mode)
 {
     QString templateText = settings.whatsappBirthdayTemplate.value_or(QString());
     if (isWbMode(mode) && isSet(settings.whatsappBirthdayTemplateWb))

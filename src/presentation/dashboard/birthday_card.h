@@ -23,7 +23,7 @@ public:
     static int calculateAge(const QDate& birthDate, const QDate& today);
     // The message of the settings' birthday template (the WB one in mode "lf" when it
     // is filled in) for the member, signed with the e-mail signature.
-    static QString birthdayMessage(const SettingsData& settings, const MemberData& member, const QString& mode);
+    static QString birthdayMessage(const SettingsData& settings, const MemberData& member, DataMode mode);
     // "Geburtstage im Dezember 2026", or with a group: "Geburtstage Jugend im Dezember 2026".
     static QString monthlyTitle(const QString& shownKey, const QDate& today);
 

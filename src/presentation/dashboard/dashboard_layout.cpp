@@ -187,35 +187,35 @@ QString DashboardLayout::toJson() const
 }
 
 std::optional<DashboardLayout> DashboardLayout::parseForMode(const std::optional<QString>& stored,
-                                                             const QString& mode)
+                                                             DataMode mode)
 {
     const std::optional<Json> object = storedObject(stored);
     if (!object)
         return std::nullopt;
     if (isLegacyForm(*object))
         return readLayout(*object);
-    const auto entry = object->find(utf8(mode));
+    const auto entry = object->find(utf8(mode.storedText()));
     if (entry == object->end() || !entry->is_object())
         return std::nullopt;
     return readLayout(*entry);
 }
 
-std::optional<QString> DashboardLayout::encodeForMode(const std::optional<QString>& stored, const QString& mode,
+std::optional<QString> DashboardLayout::encodeForMode(const std::optional<QString>& stored, DataMode mode,
                                                       const std::optional<DashboardLayout>& layout)
 {
     Json modes = Json::object();
     if (const std::optional<Json> object = storedObject(stored)) {
         if (isLegacyForm(*object)) {
-            modes["og"] = *object;
-            modes["lf"] = *object;
+            modes[utf8(DataMode::localGroup.storedText())] = *object;
+            modes[utf8(DataMode::electionUnit.storedText())] = *object;
         } else {
             modes = *object;
         }
     }
     if (layout)
-        modes[utf8(mode)] = layoutObject(*layout);
+        modes[utf8(mode.storedText())] = layoutObject(*layout);
     else
-        modes.erase(utf8(mode));
+        modes.erase(utf8(mode.storedText()));
     if (modes.empty())
         return std::nullopt;
     return compact(modes);
@@ -262,8 +262,8 @@ QStringList DashboardLayout::applyVisibleOrder(const QStringList& full, const QS
 
 // --- DashboardLayoutNotifier --------------------------------------------------------
 
-DashboardLayoutNotifier::DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, QString mode)
-    : m_database(std::move(database)), m_mode(std::move(mode)), m_state(kDefaultLayout)
+DashboardLayoutNotifier::DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, DataMode mode)
+    : m_database(std::move(database)), m_mode(mode), m_state(kDefaultLayout)
 {
     load();
 }
@@ -289,7 +289,7 @@ void DashboardLayoutNotifier::store(const std::optional<DashboardLayout>& layout
 {
     // Starts from the text stored now, so the other mode's entry survives.
     const SettingsData settings = m_database->getSettings();
-    SettingsCompanion changes;
+    SettingsChanges changes;
     changes.dashboardLayout = DashboardLayout::encodeForMode(settings.dashboardLayout, m_mode, layout);
     m_database->updateSettings(changes);
 }

@@ -10,6 +10,7 @@
 // An older form holds one layout object at the top level (recognised by its key
 // "blocks") and stands for both modes; it is read but never written.
 
+#include "core/data_mode.h"
 #include "data/database/app_database.h"
 
 #include <QList>
@@ -50,11 +51,11 @@ public:
 
     // The arrangement stored for `mode`, or none when nothing readable is stored for it.
     // Never fails.
-    static std::optional<DashboardLayout> parseForMode(const std::optional<QString>& stored, const QString& mode);
+    static std::optional<DashboardLayout> parseForMode(const std::optional<QString>& stored, DataMode mode);
     // The text to store after setting (or, without layout, removing) the arrangement of
     // `mode`; none means the field becomes NULL. The other mode's entry is kept as it
     // is; an old single-layout text is split into one entry per mode first.
-    static std::optional<QString> encodeForMode(const std::optional<QString>& stored, const QString& mode,
+    static std::optional<QString> encodeForMode(const std::optional<QString>& stored, DataMode mode,
                                                 const std::optional<DashboardLayout>& layout);
     // A complete arrangement: the stored one completed with the defaults (unknown ids
     // dropped, missing ones appended), or the default without one.
@@ -83,10 +84,10 @@ class DashboardLayoutNotifier {
 public:
     // Starts with the default arrangement and then takes the stored one of the mode; a
     // settings row that cannot be read leaves the default.
-    DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, QString mode);
+    DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, DataMode mode);
 
     const DashboardLayout& state() const { return m_state; }
-    const QString& mode() const { return m_mode; }
+    DataMode mode() const { return m_mode; }
 
     // Called after every change of the state (the provider that publishes it).
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
@@ -106,7 +107,7 @@ private:
     void store(const std::optional<DashboardLayout>& layout);
 
     std::shared_ptr<AppDatabase> m_database;
-    QString m_mode;
+    DataMode m_mode;
     DashboardLayout m_state;
     std::function<void()> m_onChange;
 };

@@ -175,7 +175,7 @@ void DashboardMenu::rebuild()
         }
         delete item;
     }
-    const QString mode = m_watcher->watch(activeViewProvider);
+    const DataMode mode = m_watcher->watch(activeViewProvider);
     const auto settings = m_watcher->watch(settingsProvider);
     const bool wb = isWbMode(mode);
     const QColor accent = AppTheme::modeAccent(mode);
@@ -227,7 +227,7 @@ void DashboardMenu::rebuild()
     m_list->addStretch(1);
 }
 
-QWidget* DashboardMenu::buildHeader(const QString& mode)
+QWidget* DashboardMenu::buildHeader(DataMode mode)
 {
     auto* header = new QWidget(m_content);
     header->setObjectName(QStringLiteral("menuHeader"));
@@ -288,7 +288,7 @@ QWidget* DashboardMenu::buildHeader(const QString& mode)
     return header;
 }
 
-QWidget* DashboardMenu::buildModeSwitch(const QString& mode)
+QWidget* DashboardMenu::buildModeSwitch(DataMode mode)
 {
     auto* box = new QWidget(m_content);
     box->setObjectName(QStringLiteral("modeSwitch"));
@@ -297,15 +297,15 @@ QWidget* DashboardMenu::buildModeSwitch(const QString& mode)
     row->setSpacing(0);
     const QColor accent = AppTheme::modeAccent(mode);
     const ThemeData& theme = AppTheme::current();
-    for (const auto& [value, label] : {std::pair{QStringLiteral("og"), QStringLiteral("OG")},
-                                       std::pair{QStringLiteral("lf"), QStringLiteral("WB")}}) {
+    for (const auto& [value, label] : {std::pair{DataMode::localGroup, QStringLiteral("OG")},
+                                       std::pair{DataMode::electionUnit, QStringLiteral("WB")}}) {
         const bool selected = value == mode;
         auto* part = new QPushButton(selected ? QStringLiteral("✓ ") + label : label, box);
-        part->setObjectName(QStringLiteral("modePart_") + value);
+        part->setObjectName(QStringLiteral("modePart_") + value.storedText());
         part->setCheckable(true);
         part->setChecked(selected);
         part->setCursor(Qt::PointingHandCursor);
-        const bool left = value == QLatin1String("og");
+        const bool left = value == DataMode::localGroup;
         part->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid %1; padding: 7px 0; %2 background-color: %3; color: %4; "
                            "font-weight: 600; }")
@@ -321,7 +321,7 @@ QWidget* DashboardMenu::buildModeSwitch(const QString& mode)
     return box;
 }
 
-void DashboardMenu::selectMode(const QString& mode, bool wasSelected)
+void DashboardMenu::selectMode(DataMode mode, bool wasSelected)
 {
     // Tapping the selected part empties the selection: nothing changes but the menu
     // closes.
@@ -414,11 +414,11 @@ bool DashboardMenu::activate(const QString& label)
     return false;
 }
 
-QPushButton* DashboardMenu::modeSwitchPart(const QString& mode) const
+QPushButton* DashboardMenu::modeSwitchPart(DataMode mode) const
 {
     for (int i = 0; i < m_list->count(); ++i)
         if (QWidget* widget = m_list->itemAt(i)->widget(); widget && widget->objectName() == QLatin1String("modeSwitch"))
-            return widget->findChild<QPushButton*>(QStringLiteral("modePart_") + mode);
+            return widget->findChild<QPushButton*>(QStringLiteral("modePart_") + mode.storedText());
     return nullptr;
 }
 
@@ -448,7 +448,7 @@ void DashboardMenu::showModeConfigDialog()
     const auto settings = m_container.read(settingsProvider);
     if (!settings.hasValue())
         return;
-    const QString mode = m_container.read(activeViewProvider);
+    const DataMode mode = m_container.read(activeViewProvider);
     ModeConfigDialog dialog(settings.value().enabledModes, AppTheme::modeAccent(mode), window());
     Platform::messageBoxes().exec(dialog);
     if (!dialog.chosen().isEmpty())
@@ -459,7 +459,7 @@ void DashboardMenu::updateEnabledModes(const QString& value)
 {
     const QPointer<DashboardMenu> menu(this);
     try {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.enabledModes = value;
         m_container.read(databaseProvider)->updateSettings(changes);
     } catch (const std::exception&) {
@@ -468,9 +468,9 @@ void DashboardMenu::updateEnabledModes(const QString& value)
     }
     try {
         if (value == QLatin1String("og_only"))
-            ActiveViewNotifier(m_container).setActiveView(QStringLiteral("og"));
+            ActiveViewNotifier(m_container).setActiveView(DataMode::localGroup);
         else if (value == QLatin1String("lf_only"))
-            ActiveViewNotifier(m_container).setActiveView(QStringLiteral("lf"));
+            ActiveViewNotifier(m_container).setActiveView(DataMode::electionUnit);
     } catch (const std::exception&) {
         // The forced mode is in effect for this run; storing it failed unseen.
     }

@@ -3,6 +3,7 @@
 // The dashboard's side menu: the header with the data status, the switch between the
 // two data modes, the choice of the modes in use, and an entry for every screen.
 
+#include "core/data_mode.h"
 #include "core/state/provider_watcher.h"
 #include "core/widgets/icons.h"
 #include "presentation/dashboard/dashboard_navigation.h"
@@ -50,7 +51,7 @@ public:
     // Runs the entry with this label; false when there is none.
     bool activate(const QString& label);
     // The part "og" or "lf" of the mode switch; null while the switch is not shown.
-    QPushButton* modeSwitchPart(const QString& mode) const;
+    QPushButton* modeSwitchPart(DataMode mode) const;
     QString headerTitle() const;
     // The data status lines of the header: none while loading, "Keine Daten", or the
     // group's name (without its break hints) and "Stand: MM/yy".
@@ -63,9 +64,9 @@ private:
     void addEntry(const QString& label, IconKind icon, const QColor& tint, std::function<void()> action,
                   const QString& subtitle = QString());
     void addDivider();
-    QWidget* buildHeader(const QString& mode);
-    QWidget* buildModeSwitch(const QString& mode);
-    void selectMode(const QString& mode, bool wasSelected);
+    QWidget* buildHeader(DataMode mode);
+    QWidget* buildModeSwitch(DataMode mode);
+    void selectMode(DataMode mode, bool wasSelected);
     void updateEnabledModes(const QString& value);
 
     state::ProviderContainer& m_container;

@@ -1,5 +1,6 @@
 #include "presentation/dashboard/dashboard_navigation.h"
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "domain/providers/active_view_provider.h"
@@ -27,7 +28,7 @@ struct Placeholder {
     bool followsMode = true;
 };
 
-Placeholder placeholderFor(Destination destination, const QString& mode)
+Placeholder placeholderFor(Destination destination, DataMode mode)
 {
     switch (destination) {
     case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
@@ -83,9 +84,9 @@ Destination destinationOf(MemberCategory category)
 Page* createDestinationPage(state::ProviderContainer& container, Destination destination)
 {
     switch (destination) {
-    case Destination::memberList: return new MemberListScreen(container, false, false);
-    case Destination::memberSearch: return new MemberListScreen(container, true, false);
-    case Destination::sbvList: return new MemberListScreen(container, false, true);
+    case Destination::memberList: return new MemberListScreen(container);
+    case Destination::memberSearch: return new MemberListScreen(container, {.focusSearch = true});
+    case Destination::sbvList: return new MemberListScreen(container, {.sbvOnly = true});
     case Destination::dataManagement: return new DataManagementScreen(container);
     case Destination::importStammdaten: return new ImportScreen(container, QStringLiteral("stammdaten"));
     case Destination::importBewegungen: return new ImportScreen(container, QStringLiteral("bewegungen"));
@@ -106,7 +107,7 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::outdatedData: return new OutdatedDataScreen(container);
     default: break;
     }
-    const QString mode = container.read(activeViewProvider);
+    const DataMode mode = container.read(activeViewProvider);
     const Placeholder placeholder = placeholderFor(destination, mode);
     const bool teal = placeholder.followsMode && isWbMode(mode);
     return new PlaceholderPage(placeholder.title, teal ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);

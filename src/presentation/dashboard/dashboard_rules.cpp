@@ -18,12 +18,12 @@ bool isOnlyLocalGroupTile(const QString& tile)
 
 } // namespace
 
-QString productName(const QString& mode)
+QString productName(DataMode mode)
 {
     return isWbMode(mode) ? QStringLiteral("Pellix") : QStringLiteral("Tavrel");
 }
 
-QString dashboardTitle(const QString& mode, const std::optional<SettingsData>& settings)
+QString dashboardTitle(DataMode mode, const std::optional<SettingsData>& settings)
 {
     if (!settings)
         return productName(mode);
@@ -39,7 +39,7 @@ QString importModeOf(const std::optional<SettingsData>& settings)
     return settings ? settings->importMode : QStringLiteral("csv");
 }
 
-bool isTileVisible(const QString& tile, const QString& mode, const QString& importMode)
+bool isTileVisible(const QString& tile, DataMode mode, const QString& importMode)
 {
     const bool og = !isWbMode(mode);
     if (isOnlyLocalGroupTile(tile))
@@ -51,7 +51,7 @@ bool isTileVisible(const QString& tile, const QString& mode, const QString& impo
     return true;
 }
 
-QStringList sectionTiles(const DashboardLayout& layout, const QString& section, const QString& mode,
+QStringList sectionTiles(const DashboardLayout& layout, const QString& section, DataMode mode,
                          const QString& importMode, bool includeHidden)
 {
     QStringList tiles;
@@ -61,7 +61,7 @@ QStringList sectionTiles(const DashboardLayout& layout, const QString& section, 
     return tiles;
 }
 
-bool isBlockShown(const DashboardLayout& layout, const QString& block, const QString& mode,
+bool isBlockShown(const DashboardLayout& layout, const QString& block, DataMode mode,
                   const QString& importMode)
 {
     if (!isSectionBlock(block))
@@ -69,7 +69,7 @@ bool isBlockShown(const DashboardLayout& layout, const QString& block, const QSt
     return !sectionTiles(layout, block, mode, importMode, false).isEmpty();
 }
 
-bool isBlockAvailable(const DashboardLayout& layout, const QString& block, const QString& mode,
+bool isBlockAvailable(const DashboardLayout& layout, const QString& block, DataMode mode,
                       const QString& importMode)
 {
     if (!isSectionBlock(block))
@@ -79,9 +79,9 @@ bool isBlockAvailable(const DashboardLayout& layout, const QString& block, const
 
 namespace {
 
-using BlockTest = bool (*)(const DashboardLayout&, const QString&, const QString&, const QString&);
+using BlockTest = bool (*)(const DashboardLayout&, const QString&, DataMode, const QString&);
 
-QStringList blocksWhere(BlockTest test, const DashboardLayout& layout, const QString& mode, const QString& importMode)
+QStringList blocksWhere(BlockTest test, const DashboardLayout& layout, DataMode mode, const QString& importMode)
 {
     QStringList blocks;
     for (const QString& block : layout.blocks)
@@ -92,17 +92,17 @@ QStringList blocksWhere(BlockTest test, const DashboardLayout& layout, const QSt
 
 } // namespace
 
-QStringList shownBlocks(const DashboardLayout& layout, const QString& mode, const QString& importMode)
+QStringList shownBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode)
 {
     return blocksWhere(&isBlockShown, layout, mode, importMode);
 }
 
-QStringList availableBlocks(const DashboardLayout& layout, const QString& mode, const QString& importMode)
+QStringList availableBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode)
 {
     return blocksWhere(&isBlockAvailable, layout, mode, importMode);
 }
 
-QString sectionTitle(const QString& section, const QString& mode)
+QString sectionTitle(const QString& section, DataMode mode)
 {
     const bool wb = isWbMode(mode);
     if (section == QLatin1String("section_vorstand"))

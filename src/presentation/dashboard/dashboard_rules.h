@@ -17,28 +17,28 @@ namespace tavrel {
 // The app bar: "Ortsgruppe " + name, or "Tavrel" without a name (mode "og");
 // "Pellix: " + establishment, or "Pellix" without one (mode "lf"). Without settings
 // (still loading or failed) the plain product name.
-QString dashboardTitle(const QString& mode, const std::optional<SettingsData>& settings);
+QString dashboardTitle(DataMode mode, const std::optional<SettingsData>& settings);
 // "Pellix" in mode "lf", "Tavrel" otherwise.
-QString productName(const QString& mode);
+QString productName(DataMode mode);
 
 // The settings' import mode; "csv" while the settings are not there.
 QString importModeOf(const std::optional<SettingsData>& settings);
 
 // Whether a tile exists in the mode and import mode (regardless of hiding).
-bool isTileVisible(const QString& tile, const QString& mode, const QString& importMode);
+bool isTileVisible(const QString& tile, DataMode mode, const QString& importMode);
 // The section's tiles of the layout that exist in the mode; hidden ones only when asked.
-QStringList sectionTiles(const DashboardLayout& layout, const QString& section, const QString& mode,
+QStringList sectionTiles(const DashboardLayout& layout, const QString& section, DataMode mode,
                          const QString& importMode, bool includeHidden);
 // Normal view: a card unless hidden; a section while it has a shown tile.
-bool isBlockShown(const DashboardLayout& layout, const QString& block, const QString& mode,
+bool isBlockShown(const DashboardLayout& layout, const QString& block, DataMode mode,
                   const QString& importMode);
 // Customisation: every card, and a section while one of its tiles exists in the mode.
-bool isBlockAvailable(const DashboardLayout& layout, const QString& block, const QString& mode,
+bool isBlockAvailable(const DashboardLayout& layout, const QString& block, DataMode mode,
                       const QString& importMode);
-QStringList shownBlocks(const DashboardLayout& layout, const QString& mode, const QString& importMode);
-QStringList availableBlocks(const DashboardLayout& layout, const QString& mode, const QString& importMode);
+QStringList shownBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode);
+QStringList availableBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode);
 
-QString sectionTitle(const QString& section, const QString& mode);
+QString sectionTitle(const QString& section, DataMode mode);
 // The member section lists its tiles without numbers.
 bool sectionCarriesCounts(const QString& section);
 

@@ -181,7 +181,7 @@ void DashboardScreen::navigate(Destination destination)
 
 void DashboardScreen::rebuild()
 {
-    const QString mode = m_watcher->watch(activeViewProvider);
+    const DataMode mode = m_watcher->watch(activeViewProvider);
     const auto settingsValue = m_watcher->watch(settingsProvider);
     const std::optional<SettingsData> settings =
         settingsValue.hasValue() ? std::optional<SettingsData>(settingsValue.value()) : std::nullopt;
@@ -201,7 +201,7 @@ void DashboardScreen::rebuild()
     QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
 }
 
-void DashboardScreen::rebuildChrome(const QString& mode, const std::optional<SettingsData>& settings, bool editMode)
+void DashboardScreen::rebuildChrome(DataMode mode, const std::optional<SettingsData>& settings, bool editMode)
 {
     setTitle(dashboardTitle(mode, settings));
     setTitleBarColor(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
@@ -218,7 +218,7 @@ void DashboardScreen::rebuildChrome(const QString& mode, const std::optional<Set
     setTitleBarActions(actions);
 }
 
-QWidget* DashboardScreen::buildDashboardBody(const QString& mode, const std::optional<SettingsData>& settings,
+QWidget* DashboardScreen::buildDashboardBody(DataMode mode, const std::optional<SettingsData>& settings,
                                              bool editMode)
 {
     const auto count = m_watcher->watch(memberCountProvider);
@@ -242,7 +242,7 @@ QWidget* DashboardScreen::buildDashboardBody(const QString& mode, const std::opt
 
 // --- Welcome page ---------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
+QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
 {
     const bool wb = isWbMode(mode);
     const QColor accent = AppTheme::modeAccent(mode);
@@ -268,7 +268,8 @@ QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
     QLabel* symbol = layout::centredImage(inner);
     symbol->setPixmap(icons::pixmap(wb ? IconKind::ballot : IconKind::people, accent, 96, devicePixelRatioF()));
     column->addWidget(symbol);
-    QLabel* title = layout::centredText(QStringLiteral("Willkommen beim\n") + productName(mode), inner, 26, true);
+    QLabel* title =
+        layout::centredText(QStringLiteral("Willkommen beim\n") + productName(mode), inner, 26, layout::Weight::bold);
     title->setObjectName(QStringLiteral("welcomeTitle"));
     column->addWidget(title);
     QLabel* line = layout::centredText(wb ? QStringLiteral("Importieren Sie Ihre Wahlbetrieb-Daten, um zu beginnen.")
@@ -329,7 +330,7 @@ QWidget* DashboardScreen::buildWelcomePage(const QString& mode)
 
 // --- Normal view ----------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildDashboardContent(const DashboardLayout& layout, const QString& mode,
+QWidget* DashboardScreen::buildDashboardContent(const DashboardLayout& layout, DataMode mode,
                                                 const QString& importMode)
 {
     auto* column = new QWidget;
@@ -357,7 +358,7 @@ QWidget* DashboardScreen::buildOccasionBlock(const QString& block)
                                       QStringLiteral("Fehler beim Laden der Jubiläen"));
 }
 
-QWidget* DashboardScreen::buildSectionHeader(const QString& section, const QString& mode, QWidget* parent)
+QWidget* DashboardScreen::buildSectionHeader(const QString& section, DataMode mode, QWidget* parent)
 {
     QLabel* title = boldLabel(sectionTitle(section, mode), 17, parent);
     title->setObjectName(QStringLiteral("sectionTitle"));
@@ -366,7 +367,7 @@ QWidget* DashboardScreen::buildSectionHeader(const QString& section, const QStri
 }
 
 QWidget* DashboardScreen::buildNormalBlock(const DashboardLayout& layout, const QString& section,
-                                           const QString& mode, const QString& importMode)
+                                           DataMode mode, const QString& importMode)
 {
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
@@ -379,7 +380,7 @@ QWidget* DashboardScreen::buildNormalBlock(const DashboardLayout& layout, const 
     return block;
 }
 
-DashboardTile* DashboardScreen::buildTile(const QString& id, const QString& mode, bool withCount, bool interactive)
+DashboardTile* DashboardScreen::buildTile(const QString& id, DataMode mode, bool withCount, bool interactive)
 {
     const std::optional<TileDef> col = tileDef(id, mode);
     if (!col)
@@ -398,7 +399,7 @@ DashboardTile* DashboardScreen::buildTile(const QString& id, const QString& mode
 
 // --- Customisation --------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, const QString& mode, const QString& importMode)
+QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode mode, const QString& importMode)
 {
     auto* column = new ReorderableColumn(AppTheme::modeAccent(mode), 12);
     column->setObjectName(QStringLiteral("blockColumn"));
@@ -419,7 +420,7 @@ QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, const QSt
     return centred(holder, kContentMaxWidth, QStringLiteral("dashboardEditList"));
 }
 
-QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QString& block, const QString& mode,
+QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
                                          const QString& importMode)
 {
     const QColor accent = AppTheme::modeAccent(mode);

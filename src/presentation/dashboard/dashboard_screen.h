@@ -5,6 +5,7 @@
 // has no members, else the stored arrangement of cards and tiles with their counts,
 // or, while customising, the list in which blocks and tiles are reordered and hidden.
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "data/database/tables/settings_table.h"
@@ -68,18 +69,18 @@ public:
 
 private:
     void rebuild();
-    void rebuildChrome(const QString& mode, const std::optional<SettingsData>& settings, bool editMode);
-    QWidget* buildDashboardBody(const QString& mode, const std::optional<SettingsData>& settings, bool editMode);
-    QWidget* buildWelcomePage(const QString& mode);
-    QWidget* buildDashboardContent(const DashboardLayout& layout, const QString& mode, const QString& importMode);
-    QWidget* buildEditList(const DashboardLayout& layout, const QString& mode, const QString& importMode);
+    void rebuildChrome(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
+    QWidget* buildDashboardBody(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
+    QWidget* buildWelcomePage(DataMode mode);
+    QWidget* buildDashboardContent(const DashboardLayout& layout, DataMode mode, const QString& importMode);
+    QWidget* buildEditList(const DashboardLayout& layout, DataMode mode, const QString& importMode);
     QWidget* buildOccasionBlock(const QString& block);
-    QWidget* buildNormalBlock(const DashboardLayout& layout, const QString& section, const QString& mode,
+    QWidget* buildNormalBlock(const DashboardLayout& layout, const QString& section, DataMode mode,
                               const QString& importMode);
-    QWidget* buildEditBlock(const DashboardLayout& layout, const QString& block, const QString& mode,
+    QWidget* buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
                             const QString& importMode);
-    QWidget* buildSectionHeader(const QString& section, const QString& mode, QWidget* parent);
-    DashboardTile* buildTile(const QString& id, const QString& mode, bool withCount, bool interactive);
+    QWidget* buildSectionHeader(const QString& section, DataMode mode, QWidget* parent);
+    DashboardTile* buildTile(const QString& id, DataMode mode, bool withCount, bool interactive);
     QToolButton* visibilityToggle(const QString& id, bool hidden, QWidget* parent);
     // The widget of the body with this object name whose property has this value.
     template <typename W>

@@ -23,7 +23,7 @@ TileDef categoryTile(const QString& id, MemberCategory category)
 
 } // namespace
 
-std::optional<TileDef> tileDef(const QString& id, const QString& mode)
+std::optional<TileDef> tileDef(const QString& id, DataMode mode)
 {
     const QColor accent = AppTheme::modeAccent(mode);
     const bool wb = isWbMode(mode);

@@ -4,6 +4,7 @@
 // control itself (a full-width card with a tinted symbol, the label, an optional count
 // badge and a chevron).
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/icons.h"
@@ -31,7 +32,7 @@ struct TileDef {
 };
 
 // The tile of `id` in the mode; none for an unknown id.
-std::optional<TileDef> tileDef(const QString& id, const QString& mode);
+std::optional<TileDef> tileDef(const QString& id, DataMode mode);
 
 class DashboardTile : public Clickable<QFrame> {
     Q_OBJECT

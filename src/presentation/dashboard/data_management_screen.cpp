@@ -35,7 +35,7 @@ struct ModeWords {
     QString committee;   // what stays
 };
 
-ModeWords wordsFor(const QString& mode)
+ModeWords wordsFor(DataMode mode)
 {
     if (isWbMode(mode))
         return {QStringLiteral("Wahlbetrieb"), QStringLiteral("Wahlbetrieb"), QStringLiteral("WB"),
@@ -57,7 +57,7 @@ struct ImportCard {
     QColor tint;
 };
 
-QList<ImportCard> importCardsFor(const QString& mode)
+QList<ImportCard> importCardsFor(DataMode mode)
 {
     const QColor accent = AppTheme::modeAccent(mode);
     if (isWbMode(mode))
@@ -102,7 +102,7 @@ void DataManagementScreen::refresh()
 
 void DataManagementScreen::rebuild()
 {
-    const QString mode = m_watcher->watch(activeViewProvider);
+    const DataMode mode = m_watcher->watch(activeViewProvider);
     const ModeWords words = wordsFor(mode);
     setTitle(modeTitle(mode, QStringLiteral("Datenverwaltung")));
     setTitleBarColor(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
@@ -242,7 +242,7 @@ void DataManagementScreen::openImport(Destination destination)
     openDestination(this, m_container, destination);
 }
 
-QString DataManagementScreen::deleteDialogText(const QString& mode)
+QString DataManagementScreen::deleteDialogText(DataMode mode)
 {
     const ModeWords words = wordsFor(mode);
     QStringList lines{QStringLiteral("Möchten Sie wirklich alle ") + words.name + QStringLiteral("-Daten löschen?"),
@@ -263,14 +263,14 @@ QString DataManagementScreen::deleteDialogText(const QString& mode)
 
 void DataManagementScreen::showDeleteDataDialog()
 {
-    const QString mode = m_container.read(activeViewProvider);
+    const DataMode mode = m_container.read(activeViewProvider);
     const ModeWords words = wordsFor(mode);
     if (confirmDialog(this, words.name + QStringLiteral("-Daten löschen"), deleteDialogText(mode),
                       QStringLiteral("Löschen"), ConfirmStyle::destructive))
         deleteDataForMode(mode);
 }
 
-void DataManagementScreen::deleteDataForMode(const QString& mode)
+void DataManagementScreen::deleteDataForMode(DataMode mode)
 {
     const ModeWords words = wordsFor(mode);
     const QPointer<DataManagementScreen> screen(this);

@@ -4,6 +4,7 @@
 // data were last imported and how many members there are, the import screens of the
 // mode, and deleting all member data of the mode.
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "presentation/dashboard/dashboard_navigation.h"
@@ -29,11 +30,11 @@ public:
     // The confirmation dialog, and the deletion after a yes.
     void showDeleteDataDialog();
     // The dialog's text for a mode.
-    static QString deleteDialogText(const QString& mode);
+    static QString deleteDialogText(DataMode mode);
 
 private:
     void rebuild();
-    void deleteDataForMode(const QString& mode);
+    void deleteDataForMode(DataMode mode);
 
     state::ProviderContainer& m_container;
     state::ProviderWatcher* m_watcher;

@@ -2,7 +2,7 @@
 
 #include "data/database/tables/settings_table.h"
 #include "domain/services/template_service.h"
-#include "presentation/dashboard/jubilee_settings_sheet.h"
+#include "presentation/dashboard/jubilee_settings_dialog.h"
 #include "presentation/dashboard/occasion_list_dialog.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
@@ -94,7 +94,7 @@ void JubileeCard::showYearlyJubilees()
         IconKind::star,
         [&scope, color](OccasionListDialog& dialog) {
             dialog.addHeaderButton(IconKind::settings, QStringLiteral("Einstellungen"),
-                                   [&dialog, &scope, color] { JubileeSettingsSheet::open(&dialog, scope, color); });
+                                   [&dialog, &scope, color] { JubileeSettingsDialog::open(&dialog, scope, color); });
         },
         [this](OccasionListDialog& dialog, state::ProviderWatcher& watcher) {
             dialog.setHeading(QStringLiteral("Jubilare"), rangeSubtitle(watcher.watch(jubileeDateRangeProvider)));

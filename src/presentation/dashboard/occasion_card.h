@@ -3,6 +3,7 @@
 // What the birthday and jubilee cards have in common: the card frame, the header (symbol,
 // title, member-group filter, calendar button) and a body of entries or an empty text.
 
+#include "core/data_mode.h"
 #include "core/state/provider_watcher.h"
 #include "core/widgets/icons.h"
 #include "data/database/tables/members_table.h"
@@ -46,7 +47,7 @@ protected:
                  QWidget* parent);
 
     state::ProviderContainer& container() { return m_watcher.container(); }
-    const QString& mode() const { return m_mode; }
+    DataMode mode() const { return m_mode; }
     bool isWb() const;
     QColor accent() const;
     // The stored key as the card shows it in this mode.
@@ -85,7 +86,7 @@ private:
     void setEmptyText(const QString& base);
 
     state::ProviderWatcher& m_watcher;
-    QString m_mode;
+    DataMode m_mode;
     QString m_filterKey;
     GroupFilterButton* m_filter = nullptr;
     QToolButton* m_calendar = nullptr;

@@ -78,7 +78,8 @@ QFrame* tintedCard(const ThemeData::Tint& tint, QWidget* parent)
 
 // --- Date picker and field ---
 
-DataDateField::DataDateField(const QString& label, bool dropDownMark, std::optional<QColor> accent, QWidget* parent)
+DataDateField::DataDateField(const QString& label, ButtonMark buttonMark, std::optional<QColor> accent,
+                             QWidget* parent)
     : QWidget(parent), m_dateTime(QDateTime::currentDateTime())
 {
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +100,7 @@ DataDateField::DataDateField(const QString& label, bool dropDownMark, std::optio
     m_button->setObjectName(QStringLiteral("dataDateButton"));
     m_button->setToolTip(QStringLiteral("Datum im Kalender wählen"));
     const QColor mark = accent ? AppTheme::current().accentText(*accent) : AppTheme::current().mutedText;
-    m_button->setIcon(icons::icon(dropDownMark ? IconKind::dropDown : importMarks::date, mark));
+    m_button->setIcon(icons::icon(buttonMark == ButtonMark::dropDown ? IconKind::dropDown : importMarks::date, mark));
     m_button->setIconSize(QSize(22, 22));
     m_button->setFixedSize(32, 32);
     m_button->setAutoRaise(true);
@@ -344,7 +345,7 @@ std::optional<platform::OpenedFile> ImportPage::chooseFile(const platform::FileF
     }
 }
 
-void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, const QString& mode,
+void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, DataMode mode,
                                  StartImport start)
 {
     setBusy(true);

@@ -4,6 +4,7 @@
 // that follows the shared import state (progress, success card, error card or the
 // page's own form), the data-date field and the failure notice of a file choice.
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/platform/file_dialogs.h"
 #include "core/state/provider_watcher.h"
@@ -37,8 +38,10 @@ namespace tavrel {
 class DataDateField : public QWidget {
     Q_OBJECT
 public:
-    // `accent`: colour of the calendar mark; nothing: the theme's.
-    DataDateField(const QString& label, bool dropDownMark, std::optional<QColor> accent = std::nullopt,
+    // The mark on the button that opens the picker.
+    enum class ButtonMark { calendar, dropDown };
+    // `accent`: colour of the mark; nothing: the theme's.
+    DataDateField(const QString& label, ButtonMark buttonMark, std::optional<QColor> accent = std::nullopt,
                   QWidget* parent = nullptr);
 
     // The data date: the moment the field was made until a date is typed or picked
@@ -115,7 +118,7 @@ protected:
     // it, then resolves SBV conflicts of `mode`. The page is busy throughout; a
     // cancelled dialog ends it without an import, a failure with the error notice.
     using StartImport = std::function<QFuture<void>(const ColumnMapping& mapping)>;
-    void checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, const QString& mode,
+    void checkThenImport(const QFuture<ColumnCheck>& check, const FieldLabels& labels, DataMode mode,
                          StartImport start);
 
     // Asks whether a file that looks like `fileKind` (the other kind of this page's

@@ -1,5 +1,6 @@
 #include "presentation/import/import_screen.h"
 
+#include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
@@ -119,7 +120,8 @@ QWidget* ImportScreen::buildForm()
         m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
         connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
         cardLayout->addWidget(m_ogName);
-        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), false, std::nullopt, card);
+        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), DataDateField::ButtonMark::calendar,
+                                   std::nullopt, card);
         cardLayout->addWidget(m_date);
         layout->addWidget(card);
     }
@@ -161,12 +163,12 @@ void ImportScreen::pickAndImportFile()
             manualDate = m_date->dateTime();
         }
         checkThenImport(importer->checkStammdatenColumnsAsync(bytes), ColumnMappingService::stammdatenFieldLabels(),
-                        QStringLiteral("og"), [importer, bytes, fileName, manualName, manualDate](const ColumnMapping& m) {
+                        DataMode::localGroup, [importer, bytes, fileName, manualName, manualDate](const ColumnMapping& m) {
                             return importer->importStammdatenAsync(bytes, fileName, m, manualName, manualDate);
                         });
     } else {
         checkThenImport(importer->checkBewegungenColumnsAsync(bytes), ColumnMappingService::bewegungenFieldLabels(),
-                        QStringLiteral("og"), [importer, bytes, fileName](const ColumnMapping& m) {
+                        DataMode::localGroup, [importer, bytes, fileName](const ColumnMapping& m) {
                             return importer->importBewegungenAsync(bytes, fileName, m);
                         });
     }

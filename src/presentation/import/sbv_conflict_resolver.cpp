@@ -93,7 +93,7 @@ QString SbvConflictDialog::displayValue(const QString& value)
 }
 
 void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, const QList<SbvConflict>& conflicts,
-                         const QString& dataMode)
+                         DataMode dataMode)
 {
     if (conflicts.isEmpty())
         return;

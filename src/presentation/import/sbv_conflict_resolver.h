@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "domain/services/sbv_conflict.h"
 
@@ -50,6 +51,6 @@ private:
 // asking screen (`context`) is gone; what was written so far stays. The member list
 // and SBV count follow each mark written (they watch the members table).
 void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, const QList<SbvConflict>& conflicts,
-                         const QString& dataMode);
+                         DataMode dataMode);
 
 } // namespace tavrel

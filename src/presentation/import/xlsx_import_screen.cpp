@@ -95,7 +95,7 @@ QWidget* WorkbookImportScreen::buildForm()
     m_nameError = validationLabel(form);
     layout->addWidget(m_nameError);
 
-    m_date = new DataDateField(QStringLiteral("Datenstand *"), true, m_texts.accent, form);
+    m_date = new DataDateField(QStringLiteral("Datenstand *"), DataDateField::ButtonMark::dropDown, m_texts.accent, form);
     layout->addWidget(m_date);
     if (m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));
@@ -175,8 +175,8 @@ void WorkbookImportScreen::pickAndImportFile()
     const QString password = m_protected->isChecked() ? m_password->text() : QString();
     const QString name = m_name->text().trimmed();
     const QDateTime dataDate = m_date->dateTime();
-    const QString mode = m_texts.dataMode;
-    const FieldLabels labels = mode == QLatin1String("lf") ? ColumnMappingService::listenfuehrerFieldLabels()
+    const DataMode mode = m_texts.dataMode;
+    const FieldLabels labels = mode.isElectionUnit() ? ColumnMappingService::listenfuehrerFieldLabels()
                                                            : ColumnMappingService::stammdatenFieldLabels();
     const std::shared_ptr<ImportNotifier> importer = container().read(importNotifierProvider);
     checkThenImport(importer->checkXlsxColumnsAsync(bytes, mode, password), labels, mode,
@@ -207,7 +207,7 @@ void WorkbookImportScreen::addSuccessButtons(QVBoxLayout* layout)
 WorkbookImportTexts XlsxImportScreen::texts()
 {
     WorkbookImportTexts t;
-    t.dataMode = QStringLiteral("og");
+    t.dataMode = DataMode::localGroup;
     t.title = QStringLiteral("OG XLSX Import");
     t.icon = importMarks::workbook;
     t.heading = QStringLiteral("OG Excel-Datei importieren");
@@ -233,7 +233,7 @@ XlsxImportScreen::XlsxImportScreen(state::ProviderContainer& container, QWidget*
 WorkbookImportTexts LfImportScreen::texts()
 {
     WorkbookImportTexts t;
-    t.dataMode = QStringLiteral("lf");
+    t.dataMode = DataMode::electionUnit;
     t.title = QStringLiteral("WB Daten importieren");
     t.accent = AppTheme::lfAccent;
     t.icon = importMarks::electionUnit;

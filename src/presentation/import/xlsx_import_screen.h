@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "presentation/import/import_marks.h"
 #include "presentation/import/import_page.h"
 
@@ -11,7 +12,7 @@ namespace tavrel {
 
 // What tells the two workbook import pages apart.
 struct WorkbookImportTexts {
-    QString dataMode;           // "og" or "lf"
+    DataMode dataMode;
     QString title;
     std::optional<QColor> accent; // also the title bar's colour; nothing: the theme's
     IconKind icon = importMarks::workbook;
@@ -34,7 +35,7 @@ class WorkbookImportScreen : public ImportPage {
 public:
     WorkbookImportScreen(state::ProviderContainer& container, WorkbookImportTexts texts, QWidget* parent = nullptr);
 
-    QString dataMode() const { return m_texts.dataMode; }
+    DataMode dataMode() const { return m_texts.dataMode; }
 
     QLineEdit* nameField() const { return m_name; }
     QLabel* nameError() const { return m_nameError; }

@@ -141,11 +141,11 @@ QString formatCustomValue(const std::optional<QString>& value, const QString& fi
 }
 
 QList<CustomFieldDefinitionData> customFieldsForMode(const QList<CustomFieldDefinitionData>& definitions,
-                                                     const QString& modeText)
+                                                     DataMode dataMode)
 {
     QList<CustomFieldDefinitionData> shown;
     for (const CustomFieldDefinitionData& definition : definitions)
-        if (definition.isVisible && (definition.mode == QLatin1String("both") || definition.mode == modeText))
+        if (definition.isVisible && (definition.mode == QLatin1String("both") || definition.mode == dataMode.storedText()))
             shown << definition;
     return shown;
 }
@@ -169,13 +169,13 @@ QStringList suggestionChips(const QStringList& suggestions, const std::optional<
 
 CardSection* buildCustomFieldsSection(
     const state::AsyncValue<QList<CustomFieldDefinitionData>>& definitions,
-    const state::AsyncValue<CustomFieldValueMap>& values, const QString& modeText, const QColor& accent,
+    const state::AsyncValue<CustomFieldValueMap>& values, DataMode dataMode, const QColor& accent,
     const std::function<void(const CustomFieldDefinitionData&, const std::optional<QString>&)>& onEdit,
     QWidget* parent)
 {
     if (!definitions.hasValue() || !values.hasValue())
         return nullptr;
-    const QList<CustomFieldDefinitionData> shown = customFieldsForMode(definitions.value(), modeText);
+    const QList<CustomFieldDefinitionData> shown = customFieldsForMode(definitions.value(), dataMode);
     if (shown.isEmpty())
         return nullptr;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 
@@ -34,10 +35,10 @@ bool isCustomBooleanOn(const std::optional<QString>& value);
 // unchanged; every other type unchanged.
 QString formatCustomValue(const std::optional<QString>& value, const QString& fieldType);
 
-// The definitions the card of `modeText` ("og" or "lf") shows: visible, of mode "both"
-// or `modeText`, in the delivered order.
+// The definitions the card of `dataMode` shows: visible, of mode "both" or of
+// `dataMode`, in the delivered order.
 QList<CustomFieldDefinitionData> customFieldsForMode(const QList<CustomFieldDefinitionData>& definitions,
-                                                     const QString& modeText);
+                                                     DataMode dataMode);
 
 // The chips offered under the input: the suggestions without the stored value and,
 // while the input is not empty, only those containing it (case-insensitive); at most 10.
@@ -49,7 +50,7 @@ QStringList suggestionChips(const QStringList& suggestions, const std::optional<
 // values are loading or failed.
 CardSection* buildCustomFieldsSection(
     const state::AsyncValue<QList<CustomFieldDefinitionData>>& definitions,
-    const state::AsyncValue<CustomFieldValueMap>& values, const QString& modeText, const QColor& accent,
+    const state::AsyncValue<CustomFieldValueMap>& values, DataMode dataMode, const QColor& accent,
     const std::function<void(const CustomFieldDefinitionData&, const std::optional<QString>&)>& onEdit,
     QWidget* parent);
 

@@ -248,19 +248,19 @@ void MemberCardScreen::rebuild()
         return;
     }
 
-    const QString activeMode = m_watcher->watch(activeViewProvider);
+    const DataMode activeMode = m_watcher->watch(activeViewProvider);
     m_wb = tavrel::isWbMode(activeMode);
     // The mode's colour as the theme lets it be read (lighter on the dark theme).
     m_accent = AppTheme::current().accentText(m_wb ? AppTheme::lfAccent : AppTheme::ogAccent);
 
     Shown shown;
-    shown.modeText = m_wb ? QStringLiteral("lf") : QStringLiteral("og");
+    shown.dataMode = m_wb ? DataMode::electionUnit : DataMode::localGroup;
     const state::AsyncValue<SettingsData> settings = m_watcher->watch(settingsProvider);
     if (settings.hasValue())
         shown.visibleFields = parseVisibleFields(m_wb ? settings.value().memberCardFieldsLf
                                                       : settings.value().memberCardFieldsOg);
     shown.definitions = m_watcher->watch(customFieldDefinitionsProvider);
-    shown.values = m_watcher->watch(customFieldValuesForMemberProvider({m_member.memberId, shown.modeText}));
+    shown.values = m_watcher->watch(customFieldValuesForMemberProvider({m_member.memberId, shown.dataMode}));
 
     setTitle(modeTitle(activeMode, QStringLiteral("Mitgliederkarte")));
     setTitleBarColor(m_wb ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
@@ -289,11 +289,11 @@ QWidget* MemberCardScreen::buildContent(const Shown& shown)
     for (const DataSection& section : dataSections(m_member, defaultClock().today()))
         column->addWidget(buildSection(section, shown.visibleFields));
 
-    const QString modeText = shown.modeText;
+    const DataMode dataMode = shown.dataMode;
     if (CardSection* custom = buildCustomFieldsSection(
-            shown.definitions, shown.values, modeText, m_accent,
-            [this, modeText](const CustomFieldDefinitionData& definition, const std::optional<QString>& value) {
-                editCustomField(definition, value, modeText);
+            shown.definitions, shown.values, dataMode, m_accent,
+            [this, dataMode](const CustomFieldDefinitionData& definition, const std::optional<QString>& value) {
+                editCustomField(definition, value, dataMode);
             },
             content))
         column->addWidget(custom);
@@ -523,7 +523,7 @@ void MemberCardScreen::saveToContacts()
 }
 
 void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definition,
-                                       const std::optional<QString>& value, const QString& modeText)
+                                       const std::optional<QString>& value, DataMode dataMode)
 {
     const std::shared_ptr<CustomFieldService> service = m_container.read(customFieldServiceProvider);
     QStringList suggestions;
@@ -542,7 +542,7 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
         definition, value, suggestions,
         [service, screen, memberId, modeText, id = definition.id](const std::optional<QString>& newValue) {
             try {
-                service->setFieldValue(memberId, modeText, id, newValue);
+                service->setFieldValue(memberId, dataMode, id, newValue);
             } catch (const std::exception& e) {
                 SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
                 return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/platform/address_book.h"
 #include "core/state/provider.h"
@@ -75,7 +76,7 @@ public:
 private:
     // What one build shows besides the member.
     struct Shown {
-        QString modeText; // "og" or "lf"
+        DataMode dataMode;
         std::optional<QStringList> visibleFields;
         state::AsyncValue<QList<CustomFieldDefinitionData>> definitions;
         state::AsyncValue<QMap<qint64, std::optional<QString>>> values;
@@ -96,7 +97,7 @@ private:
     void showDataVerificationDialog();
     void saveToContacts();
     void editCustomField(const CustomFieldDefinitionData& definition, const std::optional<QString>& value,
-                         const QString& modeText);
+                         DataMode dataMode);
 
     state::ProviderContainer& m_container;
     MemberData m_member;

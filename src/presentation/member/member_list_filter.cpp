@@ -39,9 +39,9 @@ void MemberListFilter::reset()
     contributionGroup.clear();
 }
 
-std::function<bool(const MemberData&)> MemberListFilter::test(const QString& mode, const QDateTime& now) const
+std::function<bool(const MemberData&)> MemberListFilter::test(DataMode mode, const QDateTime& now) const
 {
-    const bool wb = mode == QLatin1String("lf");
+    const bool wb = mode.isElectionUnit();
     std::function<bool(const MemberData&)> inCategory;
     switch (category) {
     case MemberListCategory::alle:
@@ -92,7 +92,7 @@ std::function<bool(const MemberData&)> MemberListFilter::test(const QString& mod
 }
 
 MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberListFilter& filter,
-                      const QString& mode, const QDateTime& now)
+                      DataMode mode, const QDateTime& now)
 {
     if (!sbvOnly && !filter.isActive())
         return members.allRows();

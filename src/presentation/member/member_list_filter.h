@@ -34,14 +34,14 @@ struct MemberListFilter {
     void reset();
 
     // Whether a member passes the category and the field filters.
-    std::function<bool(const MemberData&)> test(const QString& mode, const QDateTime& now) const;
+    std::function<bool(const MemberData&)> test(DataMode mode, const QDateTime& now) const;
 };
 
 // The rows a member list shows before sorting, in the order of the load: on the SBV
 // list only the marked members, otherwise those that pass the category and the field
 // filters.
 MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberListFilter& filter,
-                      const QString& mode, const QDateTime& now);
+                      DataMode mode, const QDateTime& now);
 
 // The present, non-empty values of a field, each once, in first-seen order.
 QStringList distinctFieldValues(const QList<MemberData>& rows,

@@ -22,7 +22,7 @@
 #include "presentation/common/contact_button.h"
 #include "presentation/common/member_export_entry.h"
 #include "presentation/communication/providers/communication_providers.h"
-#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
 
@@ -50,14 +50,14 @@ constexpr int kMinFilterHeight = 120;
 constexpr int kRowsPerLayoutBatch = 1000;
 } // namespace
 
-MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool focusSearch, bool sbvOnly,
-                                   QWidget* parent)
+MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberListOptions options, QWidget* parent)
     : Page(parent),
       m_container(container),
       m_watcher(new state::ProviderWatcher(container, this)),
-      m_focusSearch(focusSearch),
-      m_sbvOnly(sbvOnly)
+      m_focusSearch(options.focusSearch),
+      m_sbvOnly(options.sbvOnly)
 {
+    const bool sbvOnly = options.sbvOnly;
     setObjectName(sbvOnly ? QStringLiteral("sbvListScreen") : QStringLiteral("memberListScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
@@ -154,7 +154,7 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, bool foc
         m_addSbv->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                                " border-radius: 16px; padding: 12px 20px; font-weight: bold; }")
                                     .arg(AppTheme::sbvAccent.name()));
-        connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvSheet);
+        connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvDialog);
         m_addSbv->raise();
     }
     m_exportAction = new QAction(icons::icon(IconKind::download, Qt::white), QStringLiteral("Liste exportieren"), this);
@@ -174,7 +174,7 @@ QWidget* MemberListScreen::bodyWidget() const
     return m_body->currentWidget();
 }
 
-QString MemberListScreen::mode()
+DataMode MemberListScreen::mode()
 {
     return m_watcher->watch(activeViewProvider);
 }
@@ -205,7 +205,7 @@ void MemberListScreen::changeScope()
 
 void MemberListScreen::rebuild()
 {
-    const QString currentMode = mode();
+    const DataMode currentMode = mode();
     const bool wb = isWbMode(currentMode);
     const QColor accentColor = accent();
 
@@ -291,7 +291,7 @@ void MemberListScreen::showRows()
 
 MemberRows MemberListScreen::searchedRows(const KeyedMembersPtr& members)
 {
-    const QString currentMode = mode();
+    const DataMode currentMode = mode();
     const QDateTime now = defaultClock().now();
     if (!m_scopedMembers || m_scopedMembers->rows.members() != members || m_scopedMembers->mode != currentMode
         || m_scopedMembers->day != now.date()) {
@@ -323,7 +323,7 @@ void MemberListScreen::rebuildFilterArea()
     if (!show)
         return;
 
-    const QString currentMode = mode();
+    const DataMode currentMode = mode();
     const QColor accentColor = accent();
     const QString fill = QStringLiteral("rgba(%1, %2, %3, 51)")
                              .arg(accentColor.red()).arg(accentColor.green()).arg(accentColor.blue());
@@ -495,7 +495,7 @@ void MemberListScreen::exportList()
                      {marked, QStringLiteral("sbv"), modeTitle(mode(), QStringLiteral("SBV Export")), {}});
 }
 
-void MemberListScreen::showAddSbvSheet()
+void MemberListScreen::showAddSbvDialog()
 {
     QList<MemberData> candidates;
     try {
@@ -506,7 +506,7 @@ void MemberListScreen::showAddSbvSheet()
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
         return;
     }
-    AddSbvSheet sheet(m_container, candidates, mode(), this);
+    AddSbvDialog sheet(m_container, candidates, mode(), this);
     platform::Platform::messageBoxes().exec(sheet);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "data/database/tables/members_table.h"
@@ -32,11 +33,16 @@ enum class MemberRowAction;
 // The list of the active members of the active data mode, with search, categories,
 // field filters and sorting; as the SBV list it shows only the marked members and lets
 // the user mark and unmark them.
+struct MemberListOptions {
+    bool focusSearch = false; // the search field has the focus once the screen opens
+    bool sbvOnly = false;     // the SBV list: only the marked members, marking and unmarking
+};
+
 class MemberListScreen : public Page {
     Q_OBJECT
 public:
-    MemberListScreen(state::ProviderContainer& container, bool focusSearch = false,
-                     bool sbvOnly = false, QWidget* parent = nullptr);
+    explicit MemberListScreen(state::ProviderContainer& container, MemberListOptions options = {},
+                              QWidget* parent = nullptr);
     ~MemberListScreen() override;
 
     void refresh() override;
@@ -67,7 +73,7 @@ public:
     void openRow(int row);
     void sendSbvEmail();
     void exportList();
-    void showAddSbvSheet();
+    void showAddSbvDialog();
     void showCount();
 
 protected:
@@ -85,7 +91,7 @@ private:
     void fitFilterArea();
     void rebuildChrome();
     void placeFab();
-    QString mode();
+    DataMode mode();
     QColor accent();
     QList<MemberData> currentAllMembers();
 
@@ -105,7 +111,7 @@ private:
     // with the results of the texts searched lately; made again when the load, the
     // mode, the day (youth limit), the filters or the sort change.
     struct ScopedMembers {
-        QString mode;
+        DataMode mode;
         QDate day;
         MemberSearchResults rows;
     };

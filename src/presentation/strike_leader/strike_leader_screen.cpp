@@ -5,6 +5,7 @@
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "domain/models/move_direction.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/strike_leader/add_strike_leader_screen.h"
 #include "presentation/strike_leader/providers/strike_leader_providers.h"
@@ -45,12 +46,12 @@ void StrikeLeaderScreen::rebuild()
         },
         [&](CommitteeCard* card, int index) {
             const qint64 id = list[index].strikeLeader.id;
-            auto move = [this, service, id](bool up) {
-                runListWrite([service, id, up] { service->reorderStrikeLeader(id, up); });
+            auto move = [this, service, id](MoveDirection direction) {
+                runListWrite([service, id, direction] { service->reorderStrikeLeader(id, direction); });
             };
             static_cast<StrikeLeaderCard*>(card)->update(list[index], isEditMode(), index == 0,
-                                                         index == list.size() - 1, [move] { move(true); },
-                                                         [move] { move(false); }, listGate());
+                                                         index == list.size() - 1, [move] { move(MoveDirection::up); },
+                                                         [move] { move(MoveDirection::down); }, listGate());
         });
 }
 

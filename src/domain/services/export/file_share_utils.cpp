@@ -40,9 +40,14 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
 
 } // namespace
 
-SaveOutcome SaveOutcome::saved(const QString& path, bool inDownloads)
+SaveOutcome SaveOutcome::saved(const QString& path)
 {
-    return {SaveStatus::saved, path, QString(), inDownloads};
+    return {SaveStatus::saved, path, QString(), false};
+}
+
+SaveOutcome SaveOutcome::savedInDownloads(const QString& path)
+{
+    return {SaveStatus::saved, path, QString(), true};
 }
 
 SaveOutcome SaveOutcome::cancelled()
@@ -82,7 +87,7 @@ SaveOutcome FileShareUtils::saveToFolder(const QString& folder, const QByteArray
     for (int counter = 1;; ++counter) {
         if (!QFileInfo::exists(candidate)) {
             if (writeNewFile(candidate, bytes, &error))
-                return SaveOutcome::saved(candidate, true);
+                return SaveOutcome::savedInDownloads(candidate);
             if (!QFileInfo::exists(candidate))
                 return SaveOutcome::failed(QStringLiteral("Die Datei konnte nicht gespeichert werden: %1").arg(error));
         }

@@ -19,7 +19,8 @@ struct SaveOutcome {
     QString message; // failed: what went wrong, in German
     bool inDownloads = false; // saved to the downloads folder because the dialog failed
 
-    static SaveOutcome saved(const QString& path, bool inDownloads = false);
+    static SaveOutcome saved(const QString& path);
+    static SaveOutcome savedInDownloads(const QString& path);
     static SaveOutcome cancelled();
     static SaveOutcome failed(const QString& message);
     bool isSaved() const { return status == SaveStatus::saved; }

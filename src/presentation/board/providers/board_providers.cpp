@@ -13,7 +13,7 @@ const DatabaseServiceProvider<BoardService> boardServiceProvider("boardServicePr
 const state::AsyncProvider<QList<BoardMemberWithDetails>> activeBoardMembersProvider(
     "activeBoardMembersProvider", [](state::Ref& ref) {
         const auto service = ref.watch(boardServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, service->database().boardMembers, service->database().members);
         return [service, mode] { return service->getActiveBoardMembersWithDetails(mode); };
     });

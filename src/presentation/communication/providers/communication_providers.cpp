@@ -24,7 +24,7 @@ auto ofActiveMode(Read read)
 {
     return [read](state::Ref& ref) {
         const auto service = ref.watch(dataValidationServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, service->database().members);
         return [service, mode, read] { return read(*service, mode); };
     };
@@ -35,17 +35,17 @@ auto ofActiveMode(Read read)
 const DatabaseServiceProvider<DataValidationService> dataValidationServiceProvider("dataValidationServiceProvider");
 
 const state::AsyncProvider<QList<MemberData>> allOutdatedMembersProvider(
-    "allOutdatedMembersProvider", ofActiveMode([](const DataValidationService& service, const QString& mode) {
+    "allOutdatedMembersProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.getOutdatedMembers(mode);
     }));
 const state::AsyncProvider<QList<MemberData>> membersWithoutFamRsProvider(
-    "membersWithoutFamRsProvider", ofActiveMode([](const DataValidationService& service, const QString& mode) {
+    "membersWithoutFamRsProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.getMembersWithoutFamRs(mode);
     }));
 // Counted by a narrow query: the dashboard needs the number, not the rows. Both follow
 // the same table, so the two agree.
 const state::AsyncProvider<int> membersWithoutFamRsCountProvider(
-    "membersWithoutFamRsCountProvider", ofActiveMode([](const DataValidationService& service, const QString& mode) {
+    "membersWithoutFamRsCountProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.countMembersWithoutFamRs(mode);
     }));
 

@@ -14,7 +14,7 @@ namespace tavrel {
 
 namespace {
 
-using CountOfMode = int (DashboardService::*)(const QString&) const;
+using CountOfMode = int (DashboardService::*)(DataMode) const;
 using CountOfAll = int (DashboardService::*)() const;
 using TableOf = const db::TableBase& (*)(const AppDatabase&);
 
@@ -29,7 +29,7 @@ template <CountOfMode count, TableOf table>
 state::Work<int> countOfActiveMode(state::Ref& ref)
 {
     const auto service = ref.watch(dashboardServiceProvider);
-    const QString mode = ref.watch(activeViewProvider);
+    const DataMode mode = ref.watch(activeViewProvider);
     watchTables(ref, table(service->database()));
     return [service, mode] { return (*service.*count)(mode); };
 }
@@ -85,7 +85,7 @@ const state::AsyncProvider<int> exitsCountProvider(
 const state::AsyncProvider<QList<ImportRecordData>> latestImportRecordsProvider(
     "latestImportRecordsProvider", [](state::Ref& ref) {
         const auto service = ref.watch(dashboardServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, service->database().importRecords);
         return [service, mode] { return service->latestImportRecords(mode); };
     });
@@ -93,7 +93,7 @@ const state::AsyncProvider<QList<ImportRecordData>> latestImportRecordsProvider(
 const state::AsyncProvider<std::optional<ImportRecordData>> currentDataImportProvider(
     "currentDataImportProvider", [](state::Ref& ref) {
         const auto service = ref.watch(dashboardServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, service->database().importRecords);
         return [service, mode] { return service->currentDataImport(mode); };
     });
@@ -125,7 +125,7 @@ const state::StateProvider<QString> birthdayFilterProvider(
 const state::AsyncProvider<QList<MemberData>> todayBirthdaysProvider(
     "todayBirthdaysProvider", [](state::Ref& ref) {
         const auto service = ref.watch(birthdayServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         const QString filter = ref.watch(birthdayFilterProvider);
         watchTables(ref, service->database().members);
         return [service, mode, filter] { return service->getTodayBirthdays(mode, filter); };
@@ -134,7 +134,7 @@ const state::AsyncProvider<QList<MemberData>> todayBirthdaysProvider(
 const state::AsyncProvider<QMap<int, QList<MemberData>>> monthlyBirthdaysProvider(
     "monthlyBirthdaysProvider", [](state::Ref& ref) {
         const auto service = ref.watch(birthdayServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         const QString filter = ref.watch(birthdayFilterProvider);
         watchTables(ref, service->database().members);
         const int month = defaultClock().today().month();
@@ -156,7 +156,7 @@ const state::StateProvider<JubileeDateRange> jubileeDateRangeProvider("jubileeDa
 const state::AsyncProvider<QList<JubileeMember>> currentMonthJubileesProvider(
     "currentMonthJubileesProvider", [](state::Ref& ref) {
         const auto service = ref.watch(jubileeServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         const QString filter = ref.watch(jubileeGroupFilterProvider);
         watchTables(ref, service->database().members, service->database().settings);
         return [service, mode, filter] { return service->getCurrentMonthJubilees(mode, filter); };
@@ -165,7 +165,7 @@ const state::AsyncProvider<QList<JubileeMember>> currentMonthJubileesProvider(
 const state::AsyncProvider<QList<JubileeMember>> yearlyJubileesProvider(
     "yearlyJubileesProvider", [](state::Ref& ref) {
         const auto service = ref.watch(jubileeServiceProvider);
-        const QString mode = ref.watch(activeViewProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
         const QString filter = ref.watch(jubileeGroupFilterProvider);
         const JubileeDateRange range = ref.watch(jubileeDateRangeProvider);
         watchTables(ref, service->database().members, service->database().settings);
@@ -176,7 +176,7 @@ bool GroupFilterNotifier::setFilter(const QString& key)
 {
     m_container.set(m_provider, key);
     try {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.*m_field = key;
         m_container.read(databaseProvider)->updateSettings(changes);
         return true;
@@ -186,18 +186,18 @@ bool GroupFilterNotifier::setFilter(const QString& key)
 }
 
 BirthdayFilterNotifier::BirthdayFilterNotifier(state::ProviderContainer& container)
-    : GroupFilterNotifier(container, birthdayFilterProvider, &SettingsCompanion::birthdayFilter)
+    : GroupFilterNotifier(container, birthdayFilterProvider, &SettingsChanges::birthdayFilter)
 {
 }
 
 JubileeGroupFilterNotifier::JubileeGroupFilterNotifier(state::ProviderContainer& container)
-    : GroupFilterNotifier(container, jubileeGroupFilterProvider, &SettingsCompanion::jubileeGroupFilter)
+    : GroupFilterNotifier(container, jubileeGroupFilterProvider, &SettingsChanges::jubileeGroupFilter)
 {
 }
 
 // --- Operations -----------------------------------------------------------------------
 
-void deleteModeData(state::ProviderContainer& container, const QString& dataMode)
+void deleteModeData(state::ProviderContainer& container, DataMode dataMode)
 {
     container.read(dashboardServiceProvider)->deleteModeData(dataMode);
 }

@@ -9,6 +9,7 @@
 // import, a deletion, an edit) recomputes it as well. Each is computed on a worker;
 // the tiles show no number until it arrives.
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
@@ -93,7 +94,7 @@ public:
     bool setFilter(const QString& key);
 
 protected:
-    using SettingsField = db::Value<QString> SettingsCompanion::*;
+    using SettingsField = db::Value<QString> SettingsChanges::*;
     GroupFilterNotifier(state::ProviderContainer& container, const state::StateProvider<QString>& provider,
                         SettingsField field)
         : m_container(container), m_provider(provider), m_field(field)
@@ -121,7 +122,7 @@ public:
 // Deletes the members, movements and import records of `dataMode` in one transaction;
 // the lists and counts over those tables refresh when it commits. A failure reaches
 // the caller with nothing deleted.
-void deleteModeData(state::ProviderContainer& container, const QString& dataMode);
+void deleteModeData(state::ProviderContainer& container, DataMode dataMode);
 
 // Pulling the dashboard down reads the member count, today's birthdays and the month's
 // jubilees again (the user's own reload; writes refresh by their tables).

@@ -21,9 +21,9 @@ namespace {
 
 using ImportKind = ColumnMappingService::ImportKind;
 
-ImportKind workbookKind(const QString& mode)
+ImportKind workbookKind(DataMode mode)
 {
-    return mode == QLatin1String("lf") ? ImportKind::lf : ImportKind::xlsx;
+    return mode.isElectionUnit() ? ImportKind::lf : ImportKind::xlsx;
 }
 
 } // namespace
@@ -83,7 +83,7 @@ ColumnCheck ImportNotifier::checkBewegungenColumns(const QByteArray& bytes)
     return compare(Kind::bewegungen, CsvImportService::extractStammdatenHeaders(bytes));
 }
 
-ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password)
+ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, DataMode mode, const QString& password)
 {
     const std::shared_ptr<OpenedWorkbook> workbook = XlsxImportService::openWorkbook(bytes, password);
     const ColumnCheck check = compare(workbookKind(mode), workbook->headerRow());
@@ -114,7 +114,7 @@ QFuture<ColumnCheck> ImportNotifier::checkBewegungenColumnsAsync(const QByteArra
     return checkAsync(Kind::bewegungen, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
 }
 
-QFuture<ColumnCheck> ImportNotifier::checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
+QFuture<ColumnCheck> ImportNotifier::checkXlsxColumnsAsync(const QByteArray& bytes, DataMode mode,
                                                           const QString& password)
 {
     // The workbook opened here (decrypted, its texts read) serves the import as well.
@@ -175,7 +175,7 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
 
     // What shows the imported tables refreshes when the import commits.
     if (kind == Kind::stammdaten) {
-        SettingsCompanion changes;
+        SettingsChanges changes;
         changes.importMode = QStringLiteral("csv");
         m_container.read(databaseProvider)->updateSettings(changes);
     }
@@ -238,7 +238,7 @@ ImportNotifier::Work ImportNotifier::bewegungenWork(const QByteArray& bytes, con
 }
 
 ImportNotifier::Work ImportNotifier::xlsxWork(const QByteArray& bytes, const QString& fileName, const QString& name,
-                                              const QDateTime& dataDate, const QString& mode,
+                                              const QDateTime& dataDate, DataMode mode,
                                               const ColumnMapping& mapping, const QString& password)
 {
     const auto service = m_container.read(xlsxImportServiceProvider);
@@ -270,7 +270,7 @@ void ImportNotifier::importBewegungenWithMapping(const QByteArray& bytes, const 
 }
 
 void ImportNotifier::importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
-                                           const QDateTime& dataDate, const QString& mode,
+                                           const QDateTime& dataDate, DataMode mode,
                                            const ColumnMapping& mapping, const QString& password)
 {
     run(workbookKind(mode), xlsxWork(bytes, fileName, name, dataDate, mode, mapping, password));
@@ -291,7 +291,7 @@ QFuture<void> ImportNotifier::importBewegungenAsync(const QByteArray& bytes, con
 }
 
 QFuture<void> ImportNotifier::importXlsxAsync(const QByteArray& bytes, const QString& fileName, const QString& name,
-                                              const QDateTime& dataDate, const QString& mode,
+                                              const QDateTime& dataDate, DataMode mode,
                                               const ColumnMapping& mapping, const QString& password)
 {
     return runAsync(workbookKind(mode),

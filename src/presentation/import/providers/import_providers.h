@@ -22,6 +22,7 @@
 // (isBusy()), a second start is ignored. The synchronous operations do the same work on
 // the calling thread (tests, tools).
 
+#include "core/data_mode.h"
 #include "core/jobs/job_runner.h"
 #include "core/state/provider.h"
 #include "domain/providers/providers.h"
@@ -85,13 +86,13 @@ public:
     ColumnCheck checkBewegungenColumns(const QByteArray& bytes);
     // Mode "lf" uses the election unit's mapping and last headers, any other mode the
     // local group's workbook mapping.
-    ColumnCheck checkXlsxColumns(const QByteArray& bytes, const QString& mode, const QString& password = {});
+    ColumnCheck checkXlsxColumns(const QByteArray& bytes, DataMode mode, const QString& password = {});
 
     // The same with the reading (decoding, decryption, workbook) on a worker thread and
     // the settings part back on this thread; the future fails with the exception.
     QFuture<ColumnCheck> checkStammdatenColumnsAsync(const QByteArray& bytes);
     QFuture<ColumnCheck> checkBewegungenColumnsAsync(const QByteArray& bytes);
-    QFuture<ColumnCheck> checkXlsxColumnsAsync(const QByteArray& bytes, const QString& mode,
+    QFuture<ColumnCheck> checkXlsxColumnsAsync(const QByteArray& bytes, DataMode mode,
                                                const QString& password = {});
 
     // --- Imports: the state goes to importing, then to success or error. Import
@@ -103,7 +104,7 @@ public:
                                      const std::optional<QDateTime>& manualDate = std::nullopt);
     void importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping);
     void importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
-                               const QDateTime& dataDate, const QString& mode, const ColumnMapping& mapping,
+                               const QDateTime& dataDate, DataMode mode, const ColumnMapping& mapping,
                                const QString& password = {});
 
     // The same with the import on a worker thread: the state's processedRows and
@@ -116,7 +117,7 @@ public:
     QFuture<void> importBewegungenAsync(const QByteArray& bytes, const QString& fileName,
                                         const ColumnMapping& mapping);
     QFuture<void> importXlsxAsync(const QByteArray& bytes, const QString& fileName, const QString& name,
-                                  const QDateTime& dataDate, const QString& mode, const ColumnMapping& mapping,
+                                  const QDateTime& dataDate, DataMode mode, const ColumnMapping& mapping,
                                   const QString& password = {});
 
     // True from the start of an import until its outcome is published and followed up.
@@ -136,7 +137,7 @@ private:
                         const std::optional<QString>& manualOgName, const std::optional<QDateTime>& manualDate);
     Work bewegungenWork(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping);
     Work xlsxWork(const QByteArray& bytes, const QString& fileName, const QString& name, const QDateTime& dataDate,
-                  const QString& mode, const ColumnMapping& mapping, const QString& password);
+                  DataMode mode, const ColumnMapping& mapping, const QString& password);
     void run(Kind kind, const Work& work);
     QFuture<void> runAsync(Kind kind, Work work);
     // `onChecked` runs on this thread after the comparison.

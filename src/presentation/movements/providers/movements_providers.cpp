@@ -7,13 +7,13 @@ namespace tavrel {
 
 namespace {
 
-using MovementList = QList<MovementData> (MovementService::*)(const QString&) const;
+using MovementList = QList<MovementData> (MovementService::*)(DataMode) const;
 
 template <MovementList list>
 state::Work<QList<MovementData>> ofActiveMode(state::Ref& ref)
 {
     const auto service = ref.watch(movementServiceProvider);
-    const QString mode = ref.watch(activeViewProvider);
+    const DataMode mode = ref.watch(activeViewProvider);
     watchTables(ref, service->database().movements);
     return [service, mode] { return (*service.*list)(mode); };
 }

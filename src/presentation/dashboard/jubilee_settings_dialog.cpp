@@ -1,4 +1,4 @@
-#include "presentation/dashboard/jubilee_settings_sheet.h"
+#include "presentation/dashboard/jubilee_settings_dialog.h"
 
 #include "core/clock.h"
 #include "core/platform/platform.h"
@@ -49,10 +49,10 @@ std::optional<QDate> pickDate(QWidget* parent, const QDate& initial)
     return pickDate(parent, QStringLiteral("Datum wählen"), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
 }
 
-JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
+JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
     : QDialog(parent), m_container(container), m_accent(accent)
 {
-    setObjectName(QStringLiteral("jubileeSettingsSheet"));
+    setObjectName(QStringLiteral("jubileeSettingsDialog"));
     setWindowTitle(QStringLiteral("Jubilare Einstellungen"));
     setMinimumWidth(440);
     const JubileeDateRange range = container.read(jubileeDateRangeProvider);
@@ -92,8 +92,8 @@ JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, 
 
     auto* dates = new QHBoxLayout;
     dates->setSpacing(12);
-    for (auto [label, button, pick] : {std::tuple{QStringLiteral("Von"), &m_fromButton, &JubileeSettingsSheet::pickFrom},
-                                       std::tuple{QStringLiteral("Bis"), &m_toButton, &JubileeSettingsSheet::pickTo}}) {
+    for (auto [label, button, pick] : {std::tuple{QStringLiteral("Von"), &m_fromButton, &JubileeSettingsDialog::pickFrom},
+                                       std::tuple{QStringLiteral("Bis"), &m_toButton, &JubileeSettingsDialog::pickTo}}) {
         auto* field = new QVBoxLayout;
         field->setSpacing(2);
         auto* caption = new QLabel(label, this);
@@ -138,12 +138,12 @@ JubileeSettingsSheet::JubileeSettingsSheet(state::ProviderContainer& container, 
     m_apply->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(cssColor(m_accent)));
     m_apply->setCursor(Qt::PointingHandCursor);
     m_apply->setAutoDefault(false);
-    connect(m_apply, &QPushButton::clicked, this, &JubileeSettingsSheet::apply);
+    connect(m_apply, &QPushButton::clicked, this, &JubileeSettingsDialog::apply);
     column->addWidget(m_apply);
     refresh();
 }
 
-QWidget* JubileeSettingsSheet::yearRow(const QString& label, const QString& hint, std::optional<int> value,
+QWidget* JubileeSettingsDialog::yearRow(const QString& label, const QString& hint, std::optional<int> value,
                                        QLineEdit*& field, QLabel*& suffix)
 {
     auto* row = new QWidget(this);
@@ -166,13 +166,13 @@ QWidget* JubileeSettingsSheet::yearRow(const QString& label, const QString& hint
     return row;
 }
 
-void JubileeSettingsSheet::open(QWidget* over, state::ProviderContainer& container, const QColor& accent)
+void JubileeSettingsDialog::open(QWidget* over, state::ProviderContainer& container, const QColor& accent)
 {
-    JubileeSettingsSheet sheet(container, accent, over ? over->window() : nullptr);
+    JubileeSettingsDialog sheet(container, accent, over ? over->window() : nullptr);
     Platform::messageBoxes().exec(sheet);
 }
 
-void JubileeSettingsSheet::loadSettings()
+void JubileeSettingsDialog::loadSettings()
 {
     const auto settings = m_container.read(settingsProvider);
     if (!settings.hasValue())
@@ -185,7 +185,7 @@ void JubileeSettingsSheet::loadSettings()
     m_loaded = true;
 }
 
-QPushButton* JubileeSettingsSheet::yearChip(int year) const
+QPushButton* JubileeSettingsDialog::yearChip(int year) const
 {
     for (QPushButton* chip : m_chips)
         if (chip->property("year").toInt() == year)
@@ -193,7 +193,7 @@ QPushButton* JubileeSettingsSheet::yearChip(int year) const
     return nullptr;
 }
 
-void JubileeSettingsSheet::refresh()
+void JubileeSettingsDialog::refresh()
 {
     const ThemeData& theme = AppTheme::current();
     for (QPushButton* chip : m_chips) {
@@ -217,24 +217,24 @@ void JubileeSettingsSheet::refresh()
                                                : QString());
 }
 
-void JubileeSettingsSheet::setQuickRange(int year)
+void JubileeSettingsDialog::setQuickRange(int year)
 {
     m_from = QDate(year, 1, 1);
     m_to = QDate(year, 12, 31);
     refresh();
 }
 
-void JubileeSettingsSheet::pickFrom()
+void JubileeSettingsDialog::pickFrom()
 {
     pickEnd(true);
 }
 
-void JubileeSettingsSheet::pickTo()
+void JubileeSettingsDialog::pickTo()
 {
     pickEnd(false);
 }
 
-void JubileeSettingsSheet::pickEnd(bool from)
+void JubileeSettingsDialog::pickEnd(bool from)
 {
     const auto picked = pickDate(this, from ? m_from : m_to);
     if (!picked)
@@ -250,14 +250,14 @@ void JubileeSettingsSheet::pickEnd(bool from)
     refresh();
 }
 
-void JubileeSettingsSheet::apply()
+void JubileeSettingsDialog::apply()
 {
     m_container.set(jubileeDateRangeProvider, JubileeDateRange{m_from, m_to});
     bool written = true;
     if (m_loaded) {
         runGuarded(this, QStringLiteral("Fehler beim Speichern der Einstellungen: "), [this, &written] {
             written = false;
-            SettingsCompanion changes;
+            SettingsChanges changes;
             changes.jubileeCustomYear = stored(m_extraYear);
             changes.jubileeShowAllFromYear = stored(m_allFromYear);
             m_container.read(databaseProvider)->updateSettings(changes);

@@ -1,4 +1,4 @@
-#include "presentation/member/add_sbv_sheet.h"
+#include "presentation/member/add_sbv_dialog.h"
 
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
@@ -20,8 +20,8 @@
 
 namespace tavrel {
 
-AddSbvSheet::AddSbvSheet(state::ProviderContainer& container, QList<MemberData> candidates,
-                         QString dataMode, QWidget* parent)
+AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData> candidates,
+                         DataMode dataMode, QWidget* parent)
     : QDialog(parent),
       m_container(container),
       m_candidates(std::move(candidates)),
@@ -31,13 +31,13 @@ AddSbvSheet::AddSbvSheet(state::ProviderContainer& container, QList<MemberData> 
       m_empty(new QLabel(QStringLiteral("Keine Mitglieder gefunden"), this)),
       m_stack(new QStackedLayout)
 {
-    setObjectName(QStringLiteral("addSbvSheet"));
+    setObjectName(QStringLiteral("addSbvDialog"));
     setWindowTitle(QStringLiteral("Mitglied hinzufügen"));
     // A sheet over the window: a click beside it closes it like "Fertig" does, and the
     // marks made so far stay.
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QDialog#addSbvSheet { border: 1px solid %1; border-top-left-radius: 12px;"
+    setStyleSheet(QStringLiteral("QDialog#addSbvDialog { border: 1px solid %1; border-top-left-radius: 12px;"
                                  " border-top-right-radius: 12px; }")
                       .arg(cssColor(AppTheme::current().divider)));
     auto* layout = new QVBoxLayout(this);
@@ -71,7 +71,7 @@ AddSbvSheet::AddSbvSheet(state::ProviderContainer& container, QList<MemberData> 
     m_stack->addWidget(m_empty);
     layout->addLayout(m_stack, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this, &AddSbvSheet::refill);
+    connect(m_search, &QLineEdit::textChanged, this, &AddSbvDialog::refill);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { markListed(m_list->row(item)); });
     connect(m_list, &QListWidget::itemActivated, this,
@@ -89,13 +89,13 @@ AddSbvSheet::AddSbvSheet(state::ProviderContainer& container, QList<MemberData> 
     }
 }
 
-void AddSbvSheet::showEvent(QShowEvent* event)
+void AddSbvDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     QTimer::singleShot(0, m_search, [search = m_search] { search->setFocus(); });
 }
 
-QList<MemberData> AddSbvSheet::matching(const QList<MemberData>& candidates, const QString& text)
+QList<MemberData> AddSbvDialog::matching(const QList<MemberData>& candidates, const QString& text)
 {
     const QString q = text.toLower().trimmed();
     if (q.isEmpty())
@@ -108,12 +108,12 @@ QList<MemberData> AddSbvSheet::matching(const QList<MemberData>& candidates, con
     return result;
 }
 
-QList<MemberData> AddSbvSheet::listedCandidates() const
+QList<MemberData> AddSbvDialog::listedCandidates() const
 {
     return m_listed;
 }
 
-void AddSbvSheet::refill()
+void AddSbvDialog::refill()
 {
     m_listed = matching(m_candidates, m_search->text());
     m_list->clear();
@@ -128,7 +128,7 @@ void AddSbvSheet::refill()
     m_stack->setCurrentIndex(m_listed.isEmpty() ? 1 : 0);
 }
 
-void AddSbvSheet::markListed(int row)
+void AddSbvDialog::markListed(int row)
 {
     if (row < 0 || row >= m_listed.size())
         return;

@@ -1,4 +1,4 @@
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int rowHeight = 40;
 constexpr int boxSize = 18;
-constexpr int maxSheetWidth = 640;
+constexpr int maxDialogWidth = 640;
 constexpr double maxHeightShare = 0.6;
 
 // One dense row: a check box (filled with the accent colour while ticked) and the text.
@@ -99,7 +99,7 @@ QString sheetStyle(const QColor& accent)
 {
     const ThemeData& theme = AppTheme::current();
     return QStringLiteral(R"(
-QDialog#multiSelectFilterSheet { background-color: %1; border-top: 1px solid %2; }
+QDialog#multiSelectFilterDialog { background-color: %1; border-top: 1px solid %2; }
 QFrame#sheetHandle { background-color: %3; border-radius: 2px; }
 QLabel#sheetTitle { color: %4; font-size: 16px; font-weight: bold; }
 QPushButton#sheetShortcut { color: %4; background: transparent; border: none; padding: 4px 8px; border-radius: 4px; }
@@ -124,14 +124,14 @@ QFrame* separator(QWidget* parent)
 
 } // namespace
 
-MultiSelectFilterSheet::MultiSelectFilterSheet(const QString& title, const QStringList& options,
+MultiSelectFilterDialog::MultiSelectFilterDialog(const QString& title, const QStringList& options,
                                                const QStringList& initialSelection,
                                                const QColor& accentColor, ApplyAction onApply,
                                                QWidget* parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_options(options),
       m_filteredOptions(options), m_onApply(std::move(onApply))
 {
-    setObjectName(QStringLiteral("multiSelectFilterSheet"));
+    setObjectName(QStringLiteral("multiSelectFilterDialog"));
     setWindowTitle(title);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(sheetStyle(accentColor));
@@ -207,23 +207,23 @@ MultiSelectFilterSheet::MultiSelectFilterSheet(const QString& title, const QStri
     applyRow->addWidget(m_applyButton);
     column->addLayout(applyRow);
 
-    connect(m_search, &QLineEdit::textChanged, this, &MultiSelectFilterSheet::onSearchChanged);
+    connect(m_search, &QLineEdit::textChanged, this, &MultiSelectFilterDialog::onSearchChanged);
     connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         setOptionTicked(item->text(), !isSelected(item->text()));
     });
-    connect(m_allButton, &QPushButton::clicked, this, &MultiSelectFilterSheet::selectAll);
-    connect(m_noneButton, &QPushButton::clicked, this, &MultiSelectFilterSheet::selectNone);
-    connect(m_applyButton, &QPushButton::clicked, this, &MultiSelectFilterSheet::apply);
+    connect(m_allButton, &QPushButton::clicked, this, &MultiSelectFilterDialog::selectAll);
+    connect(m_noneButton, &QPushButton::clicked, this, &MultiSelectFilterDialog::selectNone);
+    connect(m_applyButton, &QPushButton::clicked, this, &MultiSelectFilterDialog::apply);
 
     refreshTicks();
 }
 
-bool MultiSelectFilterSheet::open(QWidget* context, const QString& title, const QStringList& options,
+bool MultiSelectFilterDialog::open(QWidget* context, const QString& title, const QStringList& options,
                                   const QStringList& initialSelection, const QColor& accentColor,
                                   ApplyAction onApply)
 {
-    QPointer<MultiSelectFilterSheet> sheet = new MultiSelectFilterSheet(
+    QPointer<MultiSelectFilterDialog> sheet = new MultiSelectFilterDialog(
         title, options, initialSelection, accentColor, std::move(onApply),
         context ? context->window() : nullptr);
     const int result = platform::Platform::messageBoxes().exec(*sheet);
@@ -233,7 +233,7 @@ bool MultiSelectFilterSheet::open(QWidget* context, const QString& title, const 
     return applied && result == QDialog::Accepted;
 }
 
-void MultiSelectFilterSheet::setOptionTicked(const QString& option, bool ticked)
+void MultiSelectFilterDialog::setOptionTicked(const QString& option, bool ticked)
 {
     if (ticked && !m_selectedSet.contains(option)) {
         m_selected << option;
@@ -245,7 +245,7 @@ void MultiSelectFilterSheet::setOptionTicked(const QString& option, bool ticked)
     refreshTicks();
 }
 
-void MultiSelectFilterSheet::selectAll()
+void MultiSelectFilterDialog::selectAll()
 {
     m_selected.clear();
     m_selectedSet.clear();
@@ -258,14 +258,14 @@ void MultiSelectFilterSheet::selectAll()
     refreshTicks();
 }
 
-void MultiSelectFilterSheet::selectNone()
+void MultiSelectFilterDialog::selectNone()
 {
     m_selected.clear();
     m_selectedSet.clear();
     refreshTicks();
 }
 
-void MultiSelectFilterSheet::apply()
+void MultiSelectFilterDialog::apply()
 {
     if (m_applied)
         return;
@@ -277,14 +277,14 @@ void MultiSelectFilterSheet::apply()
         onApply(chosen);
 }
 
-QString MultiSelectFilterSheet::applyButtonText() const
+QString MultiSelectFilterDialog::applyButtonText() const
 {
     if (m_selected.isEmpty())
         return QStringLiteral("Alle anzeigen");
     return QString::number(m_selected.size()) + QStringLiteral(" ausgewählt — Übernehmen");
 }
 
-void MultiSelectFilterSheet::onSearchChanged(const QString& text)
+void MultiSelectFilterDialog::onSearchChanged(const QString& text)
 {
     m_clearSearch->setVisible(!text.isEmpty());
     // Lower-cased but not trimmed: a leading blank is part of what is searched for.
@@ -301,7 +301,7 @@ void MultiSelectFilterSheet::onSearchChanged(const QString& text)
         fitToWindow();
 }
 
-void MultiSelectFilterSheet::refreshTicks()
+void MultiSelectFilterDialog::refreshTicks()
 {
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem* item = m_list->item(row);
@@ -311,19 +311,19 @@ void MultiSelectFilterSheet::refreshTicks()
     refreshApplyButton();
 }
 
-void MultiSelectFilterSheet::refreshApplyButton()
+void MultiSelectFilterDialog::refreshApplyButton()
 {
     m_applyButton->setText(applyButtonText());
 }
 
-void MultiSelectFilterSheet::showEvent(QShowEvent* event)
+void MultiSelectFilterDialog::showEvent(QShowEvent* event)
 {
     fitToWindow();
     QDialog::showEvent(event);
     m_search->setFocus(Qt::PopupFocusReason);
 }
 
-bool MultiSelectFilterSheet::eventFilter(QObject* watched, QEvent* event)
+bool MultiSelectFilterDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Space ticks or unticks the row under the keyboard cursor.
     if (watched == m_list && event->type() == QEvent::KeyPress
@@ -336,15 +336,15 @@ bool MultiSelectFilterSheet::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void MultiSelectFilterSheet::fitToWindow()
+void MultiSelectFilterDialog::fitToWindow()
 {
     QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
     if (!window) {
-        resize(qMin(sizeHint().width(), maxSheetWidth), sizeHint().height());
+        resize(qMin(sizeHint().width(), maxDialogWidth), sizeHint().height());
         return;
     }
     const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
-    const int width = qMin(area.width(), maxSheetWidth);
+    const int width = qMin(area.width(), maxDialogWidth);
     const int height = qMin(layout()->sizeHint().height(), int(area.height() * maxHeightShare));
     setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height);
 }

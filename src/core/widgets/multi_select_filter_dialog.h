@@ -23,12 +23,12 @@ namespace tavrel {
 // Texts are compared exactly; the working choice keeps the order in which values were
 // ticked, and values of the initial choice that are not among the options stay chosen
 // until "Alle" or "Keine" is used.
-class MultiSelectFilterSheet : public QDialog {
+class MultiSelectFilterDialog : public QDialog {
     Q_OBJECT
 public:
     using ApplyAction = std::function<void(const QStringList& selection)>;
 
-    MultiSelectFilterSheet(const QString& title, const QStringList& options,
+    MultiSelectFilterDialog(const QString& title, const QStringList& options,
                            const QStringList& initialSelection, const QColor& accentColor,
                            ApplyAction onApply, QWidget* parent = nullptr);
 

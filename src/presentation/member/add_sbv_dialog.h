@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/tables/members_table.h"
 
@@ -15,10 +16,10 @@ namespace tavrel {
 
 // The sheet in which the user searches the members that are not yet marked as SBV and
 // marks them one after another. It stays open for further marks.
-class AddSbvSheet : public QDialog {
+class AddSbvDialog : public QDialog {
     Q_OBJECT
 public:
-    AddSbvSheet(state::ProviderContainer& container, QList<MemberData> candidates, QString dataMode,
+    AddSbvDialog(state::ProviderContainer& container, QList<MemberData> candidates, DataMode dataMode,
                 QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
@@ -41,7 +42,7 @@ private:
 
     state::ProviderContainer& m_container;
     QList<MemberData> m_candidates;
-    QString m_dataMode;
+    DataMode m_dataMode;
     QLineEdit* m_search;
     QPushButton* m_done = nullptr;
     QListWidget* m_list;

@@ -20,10 +20,10 @@ namespace tavrel {
 // A calendar between 1 January 2000 and 1 January 2100; none when cancelled.
 std::optional<QDate> pickDate(QWidget* parent, const QDate& initial);
 
-class JubileeSettingsSheet : public QDialog {
+class JubileeSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    JubileeSettingsSheet(state::ProviderContainer& container, const QColor& accent, QWidget* parent = nullptr);
+    JubileeSettingsDialog(state::ProviderContainer& container, const QColor& accent, QWidget* parent = nullptr);
 
     // Opens the sheet modally over `over`.
     static void open(QWidget* over, state::ProviderContainer& container, const QColor& accent);
