@@ -2,6 +2,7 @@
 // members looked up in the list's own mode, and edits that write only what was given.
 
 #include "committee_test_support.h"
+#include "core/data_mode.h"
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
 

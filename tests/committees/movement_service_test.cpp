@@ -2,6 +2,7 @@
 // with undated ones last, changes of local group by storage time, and the modes apart.
 
 #include "committee_test_support.h"
+#include "core/data_mode.h"
 #include "data/database/tables/movements_table.h"
 #include "domain/services/dashboard_service.h"
 #include "domain/services/movement_service.h"

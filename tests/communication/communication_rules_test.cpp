@@ -4,6 +4,7 @@
 // category lists, and the refresh of the lists when the members change.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"

@@ -1,6 +1,7 @@
 // The dashboard's counts and their boundaries, the data status, deleting a mode's data
 // in one transaction, and the providers that publish them.
 
+#include "core/data_mode.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"

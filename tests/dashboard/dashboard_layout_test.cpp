@@ -2,6 +2,7 @@
 // drag-and-drop moves, the per-mode JSON text (with the old single-layout form) and the
 // notifier that stores every change.
 
+#include "core/data_mode.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"

@@ -1,6 +1,7 @@
 // The jubilee rule: standard jubilee years, the extra year and the all-from threshold of
 // the settings, 29 February entries, the month filter, and periods across a year end.
 
+#include "core/data_mode.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"

@@ -1,6 +1,7 @@
 // The rules behind what the dashboard shows: titles, which tiles and blocks a mode
 // offers, and the member-group filter's texts.
 
+#include "core/data_mode.h"
 #include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_rules.h"
 #include "presentation/dashboard/group_filter_button.h"

@@ -78,7 +78,7 @@ protected:
     bool waitFor(const std::function<bool()>& condition) { return testing::waitFor(*container, condition); }
     QString loadedTitle() { return testing::loadedTitle(*container, *navigator); }
 
-    void writeSettings(const SettingsCompanion& changes) { db->updateSettings(changes); }
+    void writeSettings(const SettingsChanges& changes) { db->updateSettings(changes); }
 
     void addMember(const QString& id, const QString& lastName, const QString& firstName,
                    const QString& mode = QStringLiteral("og"),

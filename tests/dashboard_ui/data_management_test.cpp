@@ -2,6 +2,7 @@
 // whatever movement imports or unfinished imports followed it), the import cards, and
 // deleting one mode's data in one transaction.
 
+#include "core/data_mode.h"
 #include "dashboard_ui_support.h"
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/import_records_table.h"

@@ -126,7 +126,7 @@ TEST_P(RequiredOnInsert, AnEmptyChangeSetMissesExactlyTheRequiredColumns)
 template <typename Table>
 std::function<db::VerificationResult(bool)> validator(const Table* table)
 {
-    return [table](bool inserting) { return table->validateIntegrity(typename Table::Companion(), inserting); };
+    return [table](bool inserting) { return table->validateIntegrity(typename Table::Changes(), inserting); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,7 +175,7 @@ TEST(ChangeSets, RefusedInsertNamesTheMissingFieldAndWritesNothing)
     } catch (const db::InvalidDataException& e) {
         const QString message = QString::fromUtf8(e.what());
         EXPECT_TRUE(message.startsWith(QStringLiteral(
-            "MembersCompanion(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
+            "MemberChanges(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
             "firstName: Value.absent(), street: Value.absent(), ")))
             << message.toStdString();
         EXPECT_TRUE(message.endsWith(QStringLiteral(

@@ -1,6 +1,7 @@
 // The import notifier: column checks, the published state of an import, the values
 // that refresh after it, and imports on a worker thread.
 
+#include "core/data_mode.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"

@@ -1,6 +1,7 @@
 // The member workbook imports of both data modes, plain and password-protected, and
 // their refusals.
 
+#include "core/data_mode.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"

@@ -1,5 +1,6 @@
 // The member providers and the active data mode over a real database file.
 
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"

@@ -3,6 +3,7 @@
 // field and filling a field from a member column.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"

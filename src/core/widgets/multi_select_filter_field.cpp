@@ -3,7 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
-#include "core/widgets/multi_select_filter_sheet.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "core/utils/text_order.h"
 
 #include <QHBoxLayout>

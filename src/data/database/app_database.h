@@ -77,7 +77,7 @@ class DelegatesTable;
 class CustomFieldDefinitionsTable;
 class CustomFieldValuesTable;
 struct SettingsData;
-struct SettingsCompanion;
+struct SettingsChanges;
 
 // The database file is locked by another program (another Tavrel importing, a
 // transaction held elsewhere); opening it again later may succeed.

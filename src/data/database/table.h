@@ -4,7 +4,7 @@
 // columns in a header of its own under data/database/tables/) gives:
 //   - the row record `<Row>Data`: one immutable row, one field per column, with value
 //     equality, a hash, a text form and its columns (its JSON form: record_json.h);
-//   - the change set `<Table>Companion`: one optional Value per column, its insert form
+//   - the change set `<Table>Changes`: one optional Value per column, its insert form
 //     (the required columns as plain arguments), its text form and present columns;
 //   - the table descriptor `<Table>Table`: the table name, the column descriptions, a
 //     column handle per field, `map` (result row to record) and `validateIntegrity`;
@@ -191,7 +191,7 @@ void requireValid(const typename S::Changes& changes, bool isInserting)
 {
     const VerificationResult result = S::validate(changes, isInserting);
     if (!result.isValid())
-        throw InvalidDataException(result.message(S::companionText(changes)).toStdString());
+        throw InvalidDataException(result.message(S::changesText(changes)).toStdString());
 }
 
 // The descriptor of one table; S is the schema that the table's declaration generates.
@@ -252,14 +252,14 @@ private:
 };
 
 // What every change set offers besides its fields.
-template <typename Companion, typename TableSchema>
-struct CompanionBase {
+template <typename Changes, typename TableSchema>
+struct ChangesBase {
     using Schema = TableSchema;
-    bool operator==(const CompanionBase&) const = default;
-    // "<Table>Companion(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
-    QString toString() const { return Schema::companionText(self()); }
+    bool operator==(const ChangesBase&) const = default;
+    // "<Table>Changes(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
+    QString toString() const { return Schema::changesText(self()); }
     // The present values under their column names, in column order.
-    ColumnValues toColumns() const { return Schema::companionColumns(self()); }
+    ColumnValues toColumns() const { return Schema::changesColumns(self()); }
 
 private:
     const Changes& self() const { return static_cast<const Changes&>(*this); }
@@ -329,10 +329,10 @@ private:
         static QString recordText(const Record& record);                                                      \
         static ::tavrel::db::ColumnValues recordColumns(const Record& record);                                \
         static std::size_t recordHash(const Record& record);                                                  \
-        static QString companionText(const Companion& changes);                                               \
-        static ::tavrel::db::ColumnValues companionColumns(const Companion& changes);                         \
-        static std::uint64_t presentValues(const Companion& changes, QList<::tavrel::db::SqlValue>& values);  \
-        static ::tavrel::db::VerificationResult validate(const Companion& changes, bool isInserting);         \
+        static QString changesText(const Changes& changes);                                               \
+        static ::tavrel::db::ColumnValues changesColumns(const Changes& changes);                         \
+        static std::uint64_t presentValues(const Changes& changes, QList<::tavrel::db::SqlValue>& values);  \
+        static ::tavrel::db::VerificationResult validate(const Changes& changes, bool isInserting);         \
         template <typename F>                                                                                 \
         static void forEachField(F&& f)                                                                       \
         {                                                                                                     \

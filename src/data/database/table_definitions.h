@@ -85,26 +85,26 @@ std::size_t recordHash(const typename S::Record& record)
 }
 
 template <typename S>
-QString companionText(const typename S::Companion& changes)
+QString changesText(const typename S::Changes& changes)
 {
-    QString text = QLatin1String(S::companionName) + QLatin1Char('(');
-    S::forEachField([&](auto index, auto, auto companionField) {
+    QString text = QLatin1String(S::changesName) + QLatin1Char('(');
+    S::forEachField([&](auto index, auto, auto changesField) {
         if (decltype(index)::value > 0)
             text += QStringLiteral(", ");
         text += QLatin1String(S::columns[decltype(index)::value].field) + QStringLiteral(": ")
-            + (changes.*companionField).toString();
+            + (changes.*changesField).toString();
     });
     return text + QLatin1Char(')');
 }
 
 // The present values of a change set in column order, with a bit per present column.
 template <typename S>
-std::uint64_t presentValues(const typename S::Companion& changes, QList<SqlValue>& values)
+std::uint64_t presentValues(const typename S::Changes& changes, QList<SqlValue>& values)
 {
     static_assert(S::columns.size() <= 64, "a column mask holds at most 64 columns");
     std::uint64_t mask = 0;
-    S::forEachField([&](auto index, auto, auto companionField) {
-        const auto& value = changes.*companionField;
+    S::forEachField([&](auto index, auto, auto changesField) {
+        const auto& value = changes.*changesField;
         if (value.present()) {
             mask |= std::uint64_t(1) << decltype(index)::value;
             values.append(encodeField(value.value()));
@@ -114,11 +114,11 @@ std::uint64_t presentValues(const typename S::Companion& changes, QList<SqlValue
 }
 
 template <typename S>
-ColumnValues companionColumns(const typename S::Companion& changes)
+ColumnValues changesColumns(const typename S::Changes& changes)
 {
     ColumnValues columns;
-    S::forEachField([&](auto index, auto, auto companionField) {
-        const auto& value = changes.*companionField;
+    S::forEachField([&](auto index, auto, auto changesField) {
+        const auto& value = changes.*changesField;
         if (value.present())
             columns.append({QLatin1String(S::columns[decltype(index)::value].sqlName), encodeField(value.value())});
     });
@@ -126,15 +126,15 @@ ColumnValues companionColumns(const typename S::Companion& changes)
 }
 
 template <typename S>
-VerificationResult validate(const typename S::Companion& changes, bool isInserting)
+VerificationResult validate(const typename S::Changes& changes, bool isInserting)
 {
     VerificationResult result;
     // A present null can only reach a nullable column: the fields of NOT NULL columns
     // cannot hold one. What is left is the check for missing required values.
     if (isInserting) {
-        S::forEachField([&](auto index, auto, auto companionField) {
+        S::forEachField([&](auto index, auto, auto changesField) {
             const ColumnDef& col = S::columns[decltype(index)::value];
-            if (col.requiredOnInsert && !(changes.*companionField).present())
+            if (col.requiredOnInsert && !(changes.*changesField).present())
                 result.add(QLatin1String(col.field), VerificationResult::requiredReason());
         });
     }
@@ -169,20 +169,20 @@ VerificationResult validate(const typename S::Companion& changes, bool isInserti
     {                                                                                                         \
         return ::tavrel::db::detail::recordHash<TableClass##Schema>(record);                                  \
     }                                                                                                         \
-    QString TableClass##Schema::companionText(const Companion& changes)                                       \
+    QString TableClass##Schema::changesText(const Changes& changes)                                       \
     {                                                                                                         \
-        return ::tavrel::db::detail::companionText<TableClass##Schema>(changes);                              \
+        return ::tavrel::db::detail::changesText<TableClass##Schema>(changes);                              \
     }                                                                                                         \
-    ::tavrel::db::ColumnValues TableClass##Schema::companionColumns(const Companion& changes)                 \
+    ::tavrel::db::ColumnValues TableClass##Schema::changesColumns(const Changes& changes)                 \
     {                                                                                                         \
-        return ::tavrel::db::detail::companionColumns<TableClass##Schema>(changes);                           \
+        return ::tavrel::db::detail::changesColumns<TableClass##Schema>(changes);                           \
     }                                                                                                         \
-    std::uint64_t TableClass##Schema::presentValues(const Companion& changes,                                 \
+    std::uint64_t TableClass##Schema::presentValues(const Changes& changes,                                 \
                                                     QList<::tavrel::db::SqlValue>& values)                    \
     {                                                                                                         \
         return ::tavrel::db::detail::presentValues<TableClass##Schema>(changes, values);                      \
     }                                                                                                         \
-    ::tavrel::db::VerificationResult TableClass##Schema::validate(const Companion& changes, bool isInserting) \
+    ::tavrel::db::VerificationResult TableClass##Schema::validate(const Changes& changes, bool isInserting) \
     {                                                                                                         \
         return ::tavrel::db::detail::validate<TableClass##Schema>(changes, isInserting);                      \
     }

@@ -5,6 +5,7 @@
 // mode and members without birth date never appear.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "domain/services/database_service.h"
 

@@ -12,6 +12,7 @@
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
+#include "domain/models/move_direction.h"
 
 #include <QHash>
 #include <QList>

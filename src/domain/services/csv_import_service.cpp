@@ -1,5 +1,6 @@
 #include "domain/services/csv_import_service.h"
 
+#include "core/data_mode.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "domain/services/database_service.h"
 

@@ -4,6 +4,7 @@
 // the import records behind the data status, and deleting a mode's data.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/import_records_table.h"
 #include "domain/services/database_service.h"
 

@@ -5,6 +5,7 @@
 // one extra year and a threshold from which every year is listed.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "domain/services/database_service.h"
 

@@ -4,6 +4,7 @@
 // first day of the current month, exits, changes of local group. Only reads.
 
 #include "core/clock.h"
+#include "core/data_mode.h"
 #include "data/database/tables/movements_table.h"
 #include "domain/services/database_service.h"
 

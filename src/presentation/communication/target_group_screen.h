@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "presentation/communication/communication_list_screen.h"
 

@@ -4,6 +4,7 @@
 // message, e-mail and copy actions, the member-group filter, and the dialog with the
 // month's birthdays.
 
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/member_entry.h"

@@ -4,6 +4,7 @@
 // tiles exist, the section titles and the texts of the menu. Pure rules, so that the
 // screen and its tests read them the same way.
 
+#include "core/data_mode.h"
 #include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 

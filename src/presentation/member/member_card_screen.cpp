@@ -540,7 +540,7 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
     const QString memberId = m_member.memberId;
     CustomFieldEditDialog dialog(
         definition, value, suggestions,
-        [service, screen, memberId, modeText, id = definition.id](const std::optional<QString>& newValue) {
+        [service, screen, memberId, dataMode, id = definition.id](const std::optional<QString>& newValue) {
             try {
                 service->setFieldValue(memberId, dataMode, id, newValue);
             } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
 #include "presentation/communication/member_filter.h"
 

@@ -15,7 +15,7 @@ namespace tavrel {
     X(auditDate, "audit_date", DateTime, Required, none, nullptr)               \
     X(notes, "notes", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(AuditRecordsTable, AuditRecordData, AuditRecordsCompanion, "audit_records",
+TAVREL_DB_TABLE(AuditRecordsTable, AuditRecordData, AuditRecordChanges, "audit_records",
                 TAVREL_AUDIT_RECORDS_COLUMNS)
 
 } // namespace tavrel

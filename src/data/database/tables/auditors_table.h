@@ -18,6 +18,6 @@ namespace tavrel {
     X(sortOrder, "sort_order", Int, NotNull, integer(0), nullptr)               \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(AuditorsTable, AuditorData, AuditorsCompanion, "auditors", TAVREL_AUDITORS_COLUMNS)
+TAVREL_DB_TABLE(AuditorsTable, AuditorData, AuditorChanges, "auditors", TAVREL_AUDITORS_COLUMNS)
 
 } // namespace tavrel

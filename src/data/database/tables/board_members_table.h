@@ -20,7 +20,7 @@ namespace tavrel {
     X(sortOrder, "sort_order", Int, NotNull, integer(0), nullptr)               \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(BoardMembersTable, BoardMemberData, BoardMembersCompanion, "board_members",
+TAVREL_DB_TABLE(BoardMembersTable, BoardMemberData, BoardMemberChanges, "board_members",
                 TAVREL_BOARD_MEMBERS_COLUMNS)
 
 } // namespace tavrel

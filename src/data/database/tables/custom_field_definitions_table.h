@@ -19,7 +19,7 @@ namespace tavrel {
     X(importColumnName, "import_column_name", Text, Nullable, none, nullptr)    \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(CustomFieldDefinitionsTable, CustomFieldDefinitionData, CustomFieldDefinitionsCompanion,
+TAVREL_DB_TABLE(CustomFieldDefinitionsTable, CustomFieldDefinitionData, CustomFieldDefinitionChanges,
                 "custom_field_definitions", TAVREL_CUSTOM_FIELD_DEFINITIONS_COLUMNS)
 
 } // namespace tavrel

@@ -17,7 +17,7 @@ namespace tavrel {
     X(value, "value", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(CustomFieldValuesTable, CustomFieldValueData, CustomFieldValuesCompanion,
+TAVREL_DB_TABLE(CustomFieldValuesTable, CustomFieldValueData, CustomFieldValueChanges,
                 "custom_field_values", TAVREL_CUSTOM_FIELD_VALUES_COLUMNS)
 
 } // namespace tavrel

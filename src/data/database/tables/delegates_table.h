@@ -17,6 +17,6 @@ namespace tavrel {
     X(color, "color", Int, Nullable, none, nullptr)                             \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(DelegatesTable, DelegateData, DelegatesCompanion, "delegates", TAVREL_DELEGATES_COLUMNS)
+TAVREL_DB_TABLE(DelegatesTable, DelegateData, DelegateChanges, "delegates", TAVREL_DELEGATES_COLUMNS)
 
 } // namespace tavrel

@@ -20,7 +20,7 @@ namespace tavrel {
     X(errorMessage, "error_message", Text, Nullable, none, nullptr)             \
     X(dataMode, "data_mode", Text, NotNull, text("og"), nullptr)                \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(ImportRecordsTable, ImportRecordData, ImportRecordsCompanion, "import_records",
+TAVREL_DB_TABLE(ImportRecordsTable, ImportRecordData, ImportRecordChanges, "import_records",
                 TAVREL_IMPORT_RECORDS_COLUMNS)
 
 } // namespace tavrel

@@ -50,7 +50,7 @@ namespace tavrel {
     X(importRecordId, "import_record_id", Int, Nullable, none, nullptr)         \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(MembersTable, MemberData, MembersCompanion, "members", TAVREL_MEMBERS_COLUMNS, "member_id",
+TAVREL_DB_TABLE(MembersTable, MemberData, MemberChanges, "members", TAVREL_MEMBERS_COLUMNS, "member_id",
                 "data_mode")
 
 } // namespace tavrel

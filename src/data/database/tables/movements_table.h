@@ -39,6 +39,6 @@ namespace tavrel {
     X(importRecordId, "import_record_id", Int, Nullable, none, nullptr)         \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(MovementsTable, MovementData, MovementsCompanion, "movements", TAVREL_MOVEMENTS_COLUMNS)
+TAVREL_DB_TABLE(MovementsTable, MovementData, MovementChanges, "movements", TAVREL_MOVEMENTS_COLUMNS)
 
 } // namespace tavrel

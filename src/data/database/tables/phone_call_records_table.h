@@ -17,7 +17,7 @@ namespace tavrel {
     X(reached, "reached", Bool, NotNull, boolean(true), nullptr)                \
     X(notes, "notes", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(PhoneCallRecordsTable, PhoneCallRecordData, PhoneCallRecordsCompanion, "phone_call_records",
+TAVREL_DB_TABLE(PhoneCallRecordsTable, PhoneCallRecordData, PhoneCallRecordChanges, "phone_call_records",
                 TAVREL_PHONE_CALL_RECORDS_COLUMNS)
 
 } // namespace tavrel

@@ -17,7 +17,7 @@ namespace tavrel {
     X(delegateId, "delegate_id", Int, Nullable, none, nullptr)                  \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(PhoneListEntriesTable, PhoneListEntryData, PhoneListEntriesCompanion, "phone_list_entries",
+TAVREL_DB_TABLE(PhoneListEntriesTable, PhoneListEntryData, PhoneListEntryChanges, "phone_list_entries",
                 TAVREL_PHONE_LIST_ENTRIES_COLUMNS)
 
 } // namespace tavrel

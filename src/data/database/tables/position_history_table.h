@@ -18,7 +18,7 @@ namespace tavrel {
     X(endDate, "end_date", DateTime, Nullable, none, nullptr)                   \
     X(notes, "notes", Text, Nullable, none, nullptr)                            \
     TAVREL_DB_CREATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(PositionHistoryTable, PositionHistoryData, PositionHistoryCompanion, "position_history",
+TAVREL_DB_TABLE(PositionHistoryTable, PositionHistoryData, PositionHistoryChanges, "position_history",
                 TAVREL_POSITION_HISTORY_COLUMNS)
 
 } // namespace tavrel

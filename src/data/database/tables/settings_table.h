@@ -62,6 +62,6 @@ namespace tavrel {
     X(xlsxLfMapping, "xlsx_lf_mapping", Text, Nullable, none, nullptr)                      \
     X(delegationImportState, "delegation_import_state", Text, Nullable, none, nullptr)      \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(SettingsTable, SettingsData, SettingsCompanion, "settings", TAVREL_SETTINGS_COLUMNS)
+TAVREL_DB_TABLE(SettingsTable, SettingsData, SettingsChanges, "settings", TAVREL_SETTINGS_COLUMNS)
 
 } // namespace tavrel

@@ -18,7 +18,7 @@ namespace tavrel {
     X(sortOrder, "sort_order", Int, NotNull, integer(0), nullptr)               \
     TAVREL_DB_CREATED_AT_COLUMN(X) \
     TAVREL_DB_UPDATED_AT_COLUMN(X)
-TAVREL_DB_TABLE(StrikeLeadersTable, StrikeLeaderData, StrikeLeadersCompanion, "strike_leaders",
+TAVREL_DB_TABLE(StrikeLeadersTable, StrikeLeaderData, StrikeLeaderChanges, "strike_leaders",
                 TAVREL_STRIKE_LEADERS_COLUMNS)
 
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #include "presentation/movements/providers/movements_providers.h"
 
+#include "core/data_mode.h"
 #include "data/database/tables/movements_table.h"
 #include "domain/providers/active_view_provider.h"
 
