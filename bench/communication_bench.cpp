@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 #include "presentation/communication/data_check_screen.h"
@@ -191,7 +192,9 @@ int main(int argc, char** argv)
     navigator.push(new Page);
     settle();
     for (int round = 0; round < rounds; ++round) {
-        for (const auto& [name, make] : lists) {
+        for (const auto& [name, makeList] : lists) {
+            // clang 14 cannot capture a structured binding in a lambda.
+            const auto& make = makeList;
             Figures& f = figures[name];
             {
                 // Cold: a fresh provider scope reads the members first.

@@ -7,6 +7,9 @@
 // Usage: bench_dashboard_bench [members] [rounds]
 
 #include "bench_support.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "support/fake_platform.h"
@@ -75,7 +78,11 @@ bool arrived(state::ProviderContainer& container, const P& provider)
 template <typename... P>
 bool allArrived(state::ProviderContainer& container, const P&... providers)
 {
-    return (arrived(container, providers) & ...);
+    // Every provider is asked (each read starts its computation), not only up to the first
+    // one still missing.
+    bool all = true;
+    ((all = arrived(container, providers) && all), ...);
+    return all;
 }
 
 double firstValues()

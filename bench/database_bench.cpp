@@ -7,6 +7,7 @@
 // Usage: bench_database_bench [rows] [rounds]
 
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

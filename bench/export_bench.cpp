@@ -8,6 +8,7 @@
 // Runs are interleaved; median and minimum are printed.
 // Usage: bench_export_bench [runs]   (default 5)
 
+#include "data/database/tables/members_table.h"
 #include "domain/services/export/exporter_base.h"
 #include "formats/pdf/pdf_writer.h"
 

@@ -17,6 +17,7 @@
 
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/csv_import_service.h"
 #include "domain/services/xlsx_import_service.h"

@@ -9,6 +9,7 @@
 #include "app.h"
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "data/database/tables/settings_table.h"
 #include "main.h"
 #include "presentation/dashboard/dashboard_screen.h"
 #include "presentation/dashboard/dashboard_tiles.h"

@@ -3,6 +3,9 @@
 // are stored as typed.
 
 #include "committee_test_support.h"
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;

@@ -3,6 +3,8 @@
 
 #include "committee_test_support.h"
 #include "core/data_mode.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;

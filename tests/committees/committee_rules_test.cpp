@@ -4,6 +4,10 @@
 
 #include "committee_test_support.h"
 #include "core/data_mode.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/models/move_direction.h"
 #include "domain/services/committee_rules.h"
 #include "domain/services/dashboard_service.h"

@@ -4,6 +4,7 @@
 // store members and read what the lists hold.
 
 #include "core/clock.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/auditor_service.h"
 #include "domain/services/board_service.h"
 #include "domain/services/strike_leader_service.h"

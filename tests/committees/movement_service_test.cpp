@@ -3,6 +3,7 @@
 
 #include "committee_test_support.h"
 #include "core/data_mode.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/services/dashboard_service.h"
 #include "domain/services/movement_service.h"
 

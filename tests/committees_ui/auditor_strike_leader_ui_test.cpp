@@ -3,6 +3,10 @@
 // lowers the dashboard's count; the group e-mails in blind copy.
 
 #include "committee_ui_support.h"
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_card.h"
 #include "presentation/auditor/auditor_screen.h"

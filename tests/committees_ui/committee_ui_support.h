@@ -8,6 +8,7 @@
 #include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/committee_card.h"

@@ -5,6 +5,8 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/data_validation_service.h"

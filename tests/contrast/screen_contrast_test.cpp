@@ -6,6 +6,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/providers.h"
 #include "domain/services/column_mapping_service.h"
 #include "presentation/communication/data_check_screen.h"

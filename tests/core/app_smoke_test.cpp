@@ -4,6 +4,7 @@
 #include "app.h"
 #include "main.h"
 #include "support/fake_platform.h"
+#include "support/test_process.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,9 @@
 
 class AppSmokeTest : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { tavrel::testing::prepareTestProcess(); }
+
 private Q_SLOTS:
     void windowOpensAndClosingItEndsTheLoop()
     {

@@ -1,8 +1,9 @@
 // The birthday rules with a fixed clock: today's list, a month's map by day, and the
 // coming week with its roll-over into January and 29 February.
 
-#include "dashboard_test_support.h"
 #include "core/data_mode.h"
+#include "dashboard_test_support.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/birthday_service.h"
 #include "support/temp_database.h"
 

@@ -1,8 +1,13 @@
 // The dashboard's counts and their boundaries, the data status, deleting a mode's data
 // in one transaction, and the providers that publish them.
 
-#include "dashboard_test_support.h"
 #include "core/data_mode.h"
+#include "dashboard_test_support.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"

@@ -2,8 +2,9 @@
 // drag-and-drop moves, the per-mode JSON text (with the old single-layout form) and the
 // notifier that stores every change.
 
-#include "dashboard_test_support.h"
 #include "core/data_mode.h"
+#include "dashboard_test_support.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 
 #include <gtest/gtest.h>

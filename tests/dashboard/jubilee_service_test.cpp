@@ -1,8 +1,10 @@
 // The jubilee rule: standard jubilee years, the extra year and the all-from threshold of
 // the settings, 29 February entries, the month filter, and periods across a year end.
 
-#include "dashboard_test_support.h"
 #include "core/data_mode.h"
+#include "dashboard_test_support.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/jubilee_service.h"
 #include "support/temp_database.h"
 

@@ -1,8 +1,9 @@
 // Customising the dashboard: hiding and reordering blocks and tiles, storing it per
 // mode across a restart, dragging with the mouse, and resetting one mode.
 
-#include "dashboard_ui_support.h"
 #include "core/data_mode.h"
+#include "dashboard_ui_support.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/dashboard/dashboard_tiles.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"

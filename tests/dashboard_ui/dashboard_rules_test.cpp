@@ -2,6 +2,7 @@
 // offers, and the member-group filter's texts.
 
 #include "core/data_mode.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_rules.h"
 #include "presentation/dashboard/group_filter_button.h"
 #include "support/qt_printers.h"

@@ -6,6 +6,9 @@
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/dashboard_screen.h"
 #include "support/fake_platform.h"
@@ -74,7 +77,6 @@ protected:
     void settle() { testing::settle(*container); }
     bool waitFor(const std::function<bool()>& condition) { return testing::waitFor(*container, condition); }
     QString loadedTitle() { return testing::loadedTitle(*container, *navigator); }
-
 
     void writeSettings(const SettingsChanges& changes) { db->updateSettings(changes); }
 

@@ -2,8 +2,12 @@
 // whatever movement imports or unfinished imports followed it), the import cards, and
 // deleting one mode's data in one transaction.
 
-#include "dashboard_ui_support.h"
 #include "core/data_mode.h"
+#include "dashboard_ui_support.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_menu.h"

@@ -4,6 +4,8 @@
 #include "core/data_mode.h"
 #include "core/theme/app_theme.h"
 #include "dashboard_ui_support.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/dashboard/birthday_card.h"
 #include "presentation/dashboard/group_filter_button.h"

@@ -4,6 +4,9 @@
 #include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "schema_catalogue.h"
 #include "support/fake_platform.h"
 #include "support/temp_database.h"
@@ -16,8 +19,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 using namespace tavrel;
@@ -45,10 +49,10 @@ QString sbvOf(AppDatabase& db, const QString& number, const QString& mode)
 
 } // namespace
 
-TEST(NewDatabase, HoldsTheFourteenTablesEighteenIndexesAndOneSettingsRow)
+TEST(NewDatabase, HoldsItsTablesIndexesAndOneSettingsRow)
 {
     TempDatabase db;
-    EXPECT_EQ(userVersion(*db), 36);
+    EXPECT_EQ(userVersion(*db), AppDatabase::schemaVersion);
     EXPECT_EQ(tableNames(*db),
               (QStringList{"audit_records", "auditors", "board_members", "custom_field_definitions",
                            "custom_field_values", "delegates", "import_records", "members", "movements",
@@ -83,8 +87,11 @@ TEST(NewDatabase, HoldsTheFourteenTablesEighteenIndexesAndOneSettingsRow)
     EXPECT_EQ(s.birthdayNotificationTimeWb, QStringLiteral("08:00"));
     EXPECT_LE(std::abs(s.updatedAt.toSecsSinceEpoch() - QDateTime::currentSecsSinceEpoch()), 2);
     // Every nullable column is NULL: its only entries in the record's columns are the
-    // sixteen NOT NULL ones.
-    EXPECT_EQ(s.toColumns().size(), 16);
+    // NOT NULL ones.
+    QStringList written;
+    for (const db::ColumnValue& column : s.toColumns())
+        written << column.name;
+    EXPECT_EQ(written, notNullColumnsAnd(db->settings));
 }
 
 TEST(Settings, EmptyTableGetsOneRowOfDefaults)
@@ -297,19 +304,19 @@ TEST(Opening, DefaultFileLivesInTheDocumentsFolder)
     }
 }
 
-TEST(Opening, AFileAtVersion36RunsNoStep)
+TEST(Opening, AFileAtTheCurrentVersionRunsNoStep)
 {
     TempDatabase db;
     db->customStatement(QStringLiteral("DROP INDEX idx_members_is_active"));
     db.reopen();
-    EXPECT_EQ(userVersion(*db), 36);
+    EXPECT_EQ(userVersion(*db), AppDatabase::schemaVersion);
     EXPECT_FALSE(indexNames(*db).contains(QStringLiteral("idx_members_is_active")));
 }
 
 struct UnusableFile {
     const char* name;
     std::function<void(const QString& path)> make;
-    const char* messagePart;
+    std::string messagePart;
 };
 
 class UnusableFiles : public ::testing::TestWithParam<UnusableFile> {};
@@ -332,7 +339,7 @@ TEST_P(UnusableFiles, AreRefusedWithAGermanMessageAndLeftAsTheyWere)
     } catch (const AppException& e) {
         firstMessage = e.message();
     }
-    EXPECT_TRUE(firstMessage.contains(QString::fromUtf8(GetParam().messagePart))) << firstMessage.toStdString();
+    EXPECT_TRUE(firstMessage.contains(QString::fromStdString(GetParam().messagePart))) << firstMessage.toStdString();
     EXPECT_TRUE(firstMessage.contains(QStringLiteral("Die Datei wurde nicht verändert.")))
         << firstMessage.toStdString();
     try {
@@ -403,9 +410,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableFile{"newer_version",
                      [](const QString& path) {
                          makeDatabase(path);
-                         runSqlOnFile(path, QStringLiteral("PRAGMA user_version = 37"));
+                         runSqlOnFile(path, QStringLiteral("PRAGMA user_version = %1")
+                                                .arg(AppDatabase::schemaVersion + 1));
                      },
-                     "neueren Version von Tavrel (Schemaversion 37"}),
+                     "neueren Version von Tavrel (Schemaversion " + std::to_string(AppDatabase::schemaVersion + 1)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

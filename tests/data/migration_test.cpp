@@ -1,11 +1,21 @@
 // Upgrades of databases written by older program versions (built here from SQL scripts)
-// to version 36: rows survive, the schema ends as a new database's, and an upgrade that
+// to the current version: rows survive, the schema ends as a new database's, and an upgrade that
 // fails or is cut short leaves the file as it was.
 
 #include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "data/database/schema_migration.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+#include "data/database/tables/settings_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "schema_catalogue.h"
 #include "support/temp_database.h"
 
@@ -19,7 +29,7 @@ using namespace tavrel::testing;
 
 namespace {
 
-// The indexes of a database that was created before version 16 and upgraded to 36.
+// The indexes of a database that was created before version 16 and upgraded to the current version.
 const QStringList kUpgradedIndexes = {
     "idx_audit_records_auditor_id",   "idx_auditors_member_id",         "idx_board_members_data_mode",
     "idx_board_members_is_active",    "idx_board_members_member_id",    "idx_custom_field_values_field_def",
@@ -93,7 +103,7 @@ TEST_P(OldDatabases, UpgradeKeepsEveryRowAndEndsWithTheCurrentSchema)
 
     AppDatabase& db = **old;
     db.open();
-    EXPECT_EQ(userVersion(db), 36);
+    EXPECT_EQ(userVersion(db), AppDatabase::schemaVersion);
 
     const QMap<QString, qint64> countsAfter = rowCountsOfFile(old->path());
     for (auto it = countsBefore.cbegin(); it != countsBefore.cend(); ++it)
@@ -267,7 +277,7 @@ TEST_P(MembersRebuild, KeepsEveryMemberAndLeavesNoMembersNew)
     auto old = oldDatabase(QStringLiteral("v17_duplicate_member"), QLatin1String(GetParam().damage));
     AppDatabase& db = **old;
     db.open();
-    EXPECT_EQ(userVersion(db), 36);
+    EXPECT_EQ(userVersion(db), AppDatabase::schemaVersion);
     EXPECT_FALSE(tableNames(db).contains(QStringLiteral("members_new")));
     EXPECT_EQ(memberIds(db), (QList<qint64>{1, 2, 3, 4}));
 }
@@ -303,7 +313,7 @@ TEST(UpgradeFailure, LeavesTheFileUntouchedAndTheNextStartUpgradesAgain)
 
     runSqlOnFile(old->path(), QStringLiteral("ALTER TABLE members ADD COLUMN activity TEXT"));
     old->reopen();
-    EXPECT_EQ(userVersion(**old), 36);
+    EXPECT_EQ(userVersion(**old), AppDatabase::schemaVersion);
     EXPECT_EQ(memberIds(**old), (QList<qint64>{7, 8, 9}));
 }
 
@@ -325,6 +335,6 @@ TEST(UpgradeFailure, AProgramThatDiesMidwayLosesNoRow)
         EXPECT_EQ(peek.userVersion(), 1) << "the next start sees the old version";
     }
     (*old)->open();
-    EXPECT_EQ(userVersion(**old), 36);
+    EXPECT_EQ(userVersion(**old), AppDatabase::schemaVersion);
     EXPECT_EQ(rowCount(**old, QStringLiteral("members")), countsBefore.value(QStringLiteral("members")));
 }

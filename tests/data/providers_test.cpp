@@ -3,6 +3,11 @@
 
 #include "core/data_mode.h"
 #include "core/exceptions.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"

@@ -3,13 +3,32 @@
 
 #include "data/database/app_database.h"
 #include "data/database/database_errors.h"
+#include "data/database/record_json.h"
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+#include "data/database/tables/position_history_table.h"
+#include "data/database/tables/settings_table.h"
+#include "data/database/tables/strike_leaders_table.h"
+#include "schema_catalogue.h"
 #include "support/temp_database.h"
+
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace tavrel;
+using tavrel::testing::notNullColumnsAnd;
 using tavrel::testing::TempDatabase;
 
 namespace {
@@ -70,20 +89,23 @@ TEST(TableDeclarations, NewDatabaseDeclaresColumnsAsTheSchemaStates)
     EXPECT_TRUE(tables.settings.createTableStatement().contains(
         QStringLiteral("\"birthday_notification_time\" TEXT NOT NULL DEFAULT '08:00'")));
 
-    int columns = 0;
-    int tablesWithUniqueKey = 0;
+    QStringList tablesWithUniqueKey;
     for (const db::TableBase* table : tables.allSchemaEntities()) {
-        columns += int(table->columnDefs().size());
-        tablesWithUniqueKey += table->uniqueKeys().isEmpty() ? 0 : 1;
-        EXPECT_EQ(table->primaryKey(), QStringList{QStringLiteral("id")});
+        const QString name = QLatin1String(table->actualTableName());
+        if (!table->uniqueKeys().isEmpty())
+            tablesWithUniqueKey << name;
+        EXPECT_EQ(table->primaryKey(), QStringList{QStringLiteral("id")}) << name.toStdString();
+        const QStringList columns = table->columnNames();
+        EXPECT_EQ(columns.first(), QStringLiteral("id")) << name.toStdString();
+        EXPECT_EQ(QSet<QString>(columns.cbegin(), columns.cend()).size(), columns.size())
+            << name.toStdString() << " names a column twice";
     }
-    EXPECT_EQ(columns, 207);
-    EXPECT_EQ(tablesWithUniqueKey, 1);
+    EXPECT_EQ(tablesWithUniqueKey, QStringList{QStringLiteral("members")});
 }
 
 struct RequiredCase {
     const char* table;
-    std::function<db::VerificationResult(const AppDatabaseTables&, bool)> validateEmpty;
+    std::function<db::VerificationResult(bool inserting)> validateEmpty;
     QStringList required;
 };
 
@@ -91,55 +113,52 @@ class RequiredOnInsert : public ::testing::TestWithParam<RequiredCase> {};
 
 TEST_P(RequiredOnInsert, AnEmptyChangeSetMissesExactlyTheRequiredColumns)
 {
-    const AppDatabaseTables tables;
-    const db::VerificationResult inserting = GetParam().validateEmpty(tables, true);
+    const db::VerificationResult inserting = GetParam().validateEmpty(true);
     QStringList missing;
     for (const auto& failure : inserting.failures()) {
         missing << failure.field;
-        EXPECT_EQ(failure.reason, QStringLiteral("This value was required, but isn't present"));
+        EXPECT_EQ(failure.reason, QStringLiteral("Dieser Wert ist erforderlich, fehlt aber."));
     }
     EXPECT_EQ(missing, GetParam().required);
-    EXPECT_TRUE(GetParam().validateEmpty(tables, false).isValid()) << "an update requires nothing";
+    EXPECT_TRUE(GetParam().validateEmpty(false).isValid()) << "an update requires nothing";
 }
 
-template <typename Changes>
-std::function<db::VerificationResult(const AppDatabaseTables&, bool)> validator(const auto AppDatabaseTables::*table)
+template <typename Table>
+std::function<db::VerificationResult(bool)> validator(const Table* table)
 {
-    return [table](const AppDatabaseTables& tables, bool inserting) {
-        return (tables.*table).validateIntegrity(Changes(), inserting);
-    };
+    return [table](bool inserting) { return table->validateIntegrity(typename Table::Changes(), inserting); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllTables, RequiredOnInsert,
     ::testing::Values(
-        RequiredCase{"members", validator<MemberChanges>(&AppDatabaseTables::members),
+        RequiredCase{"members", validator(&AppDatabaseTables::members),
                      {"memberId", "lastName", "firstName", "importedAt"}},
-        RequiredCase{"movements", validator<MovementChanges>(&AppDatabaseTables::movements),
+        RequiredCase{"movements", validator(&AppDatabaseTables::movements),
                      {"memberId", "lastName", "firstName", "movementType"}},
-        RequiredCase{"board_members", validator<BoardMemberChanges>(&AppDatabaseTables::boardMembers),
+        RequiredCase{"board_members", validator(&AppDatabaseTables::boardMembers),
                      {"memberId", "position", "startDate"}},
-        RequiredCase{"auditors", validator<AuditorChanges>(&AppDatabaseTables::auditors),
+        RequiredCase{"auditors", validator(&AppDatabaseTables::auditors),
                      {"memberId", "electedDate"}},
-        RequiredCase{"audit_records", validator<AuditRecordChanges>(&AppDatabaseTables::auditRecords),
+        RequiredCase{"audit_records", validator(&AppDatabaseTables::auditRecords),
                      {"auditorId", "auditDate"}},
-        RequiredCase{"strike_leaders", validator<StrikeLeaderChanges>(&AppDatabaseTables::strikeLeaders),
+        RequiredCase{"strike_leaders", validator(&AppDatabaseTables::strikeLeaders),
                      {"memberId"}},
-        RequiredCase{"position_history", validator<PositionHistoryChanges>(&AppDatabaseTables::positionHistory),
+        RequiredCase{"position_history", validator(&AppDatabaseTables::positionHistory),
                      {"memberId", "type", "position", "startDate"}},
-        RequiredCase{"import_records", validator<ImportRecordChanges>(&AppDatabaseTables::importRecords),
+        RequiredCase{"import_records", validator(&AppDatabaseTables::importRecords),
                      {"importType", "fileName", "importDate", "recordCount", "status"}},
-        RequiredCase{"settings", validator<SettingsChanges>(&AppDatabaseTables::settings), {}},
-        RequiredCase{"phone_list_entries", validator<PhoneListEntryChanges>(&AppDatabaseTables::phoneListEntries),
+        RequiredCase{"settings", validator(&AppDatabaseTables::settings), {}},
+        RequiredCase{"phone_list_entries", validator(&AppDatabaseTables::phoneListEntries),
                      {"memberId"}},
-        RequiredCase{"phone_call_records", validator<PhoneCallRecordChanges>(&AppDatabaseTables::phoneCallRecords),
+        RequiredCase{"phone_call_records", validator(&AppDatabaseTables::phoneCallRecords),
                      {"memberId", "callDate"}},
-        RequiredCase{"delegates", validator<DelegateChanges>(&AppDatabaseTables::delegates), {"name"}},
+        RequiredCase{"delegates", validator(&AppDatabaseTables::delegates), {"name"}},
         RequiredCase{"custom_field_definitions",
-                     validator<CustomFieldDefinitionChanges>(&AppDatabaseTables::customFieldDefinitions),
+                     validator(&AppDatabaseTables::customFieldDefinitions),
                      {"fieldName"}},
         RequiredCase{"custom_field_values",
-                     validator<CustomFieldValueChanges>(&AppDatabaseTables::customFieldValues),
+                     validator(&AppDatabaseTables::customFieldValues),
                      {"memberId", "fieldDefinitionId"}}),
     [](const auto& info) { return std::string(info.param.table); });
 
@@ -156,11 +175,11 @@ TEST(ChangeSets, RefusedInsertNamesTheMissingFieldAndWritesNothing)
     } catch (const db::InvalidDataException& e) {
         const QString message = QString::fromUtf8(e.what());
         EXPECT_TRUE(message.startsWith(QStringLiteral(
-            "Sorry, MemberChanges(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
+            "MemberChanges(id: Value.absent(), memberId: Value(100), lastName: Value(Muster), "
             "firstName: Value.absent(), street: Value.absent(), ")))
             << message.toStdString();
         EXPECT_TRUE(message.endsWith(QStringLiteral(
-            ") cannot be used for that because: \n• firstName: This value was required, but isn't present\n")))
+            ") kann nicht gespeichert werden, weil: \n• firstName: Dieser Wert ist erforderlich, fehlt aber.\n")))
             << message.toStdString();
     }
     EXPECT_EQ(db->select(db->members).count(), 0);
@@ -295,8 +314,9 @@ TEST(ReadingStoredValues, NullInNotNullColumnFailsTheWholeSelect)
                        "INSERT INTO members (id, member_id, last_name, first_name, data_mode, is_active, "
                        "is_in_exit_process, imported_at, created_at, updated_at) VALUES "
                        "(1, '1', 'Gut', 'Gerd', 'og', 1, 0, 0, 0, 0), (2, '2', NULL, 'Nora', 'og', 1, 0, 0, 0, 0);"
-                       "PRAGMA user_version = 36;")
-            .arg(tables.members.columnNames().join(QStringLiteral(", "))));
+                       "PRAGMA user_version = %2;")
+            .arg(tables.members.columnNames().join(QStringLiteral(", ")))
+            .arg(AppDatabase::schemaVersion));
     EXPECT_THROW((*db)->select((*db)->members).get(), db::RowReadException);
     EXPECT_EQ((*db)->select((*db)->members).where((*db)->members.id.equals(1)).get().size(), 1);
 
@@ -322,16 +342,23 @@ TEST(Records, EqualityHashAndTextForms)
 
     EXPECT_TRUE(first.toString().startsWith(QStringLiteral("MemberData(id: 1, memberId: 100, lastName: Muster, ")));
     EXPECT_TRUE(first.toString().contains(QStringLiteral(", sbv: null, ")));
-    const nlohmann::ordered_json json = first.toJson();
-    EXPECT_EQ(json.size(), 40u);
-    EXPECT_EQ(json.begin().key(), "id");
+    const nlohmann::ordered_json json = db::toJson(first);
+    QStringList keys;
+    for (const auto& item : json.items())
+        keys << QString::fromStdString(item.key());
+    QStringList fields;
+    for (const db::ColumnDef& column : db->members.columnDefs())
+        fields << QLatin1String(column.field);
+    EXPECT_EQ(keys, fields) << "one key per column, in column order";
     EXPECT_EQ(json["birthDate"], utc(1980, 1, 2, 3, 4, 5).toMSecsSinceEpoch());
     EXPECT_TRUE(json["sbv"].is_null());
     EXPECT_EQ(json["isActive"], true);
 
-    const db::ColumnValues columns = first.toColumns();
-    EXPECT_EQ(columns.first().name, QStringLiteral("id"));
-    EXPECT_EQ(columns.size(), 11) << "the ten NOT NULL columns and the birth date";
+    QStringList columns;
+    for (const db::ColumnValue& column : first.toColumns())
+        columns << column.name;
+    EXPECT_EQ(columns, notNullColumnsAnd(db->members, {QStringLiteral("birth_date")}))
+        << "the NOT NULL columns and the birth date";
 
     const QString changeSet = row.toString();
     EXPECT_TRUE(changeSet.startsWith(QStringLiteral("MemberChanges(id: Value.absent(), memberId: Value(100), ")));

@@ -77,4 +77,15 @@ QMap<QString, qint64> rowCountsOfFile(const QString& path)
     return counts;
 }
 
+QStringList notNullColumnsAnd(const db::TableBase& table, const QStringList& others)
+{
+    QStringList names;
+    for (const db::ColumnDef& column : table.columnDefs()) {
+        const QString name = QLatin1String(column.sqlName);
+        if (!column.nullable || others.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 } // namespace tavrel::testing

@@ -28,6 +28,10 @@ QList<ColumnShape> columnShapes(AppDatabase& database, const QString& table);
 // The same columns sorted by name: tables grown by upgrades have another order.
 QList<ColumnShape> sortedColumnShapes(AppDatabase& database, const QString& table);
 
+// The SQL names of a table's NOT NULL columns and of the given others, in column order:
+// the columns a record of that table writes when only the given nullable ones hold a value.
+QStringList notNullColumnsAnd(const db::TableBase& table, const QStringList& others = {});
+
 qint64 rowCount(AppDatabase& database, const QString& table);
 int userVersion(AppDatabase& database);
 

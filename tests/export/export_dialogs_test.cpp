@@ -5,6 +5,7 @@
 #include "core/navigation/navigator.h"
 #include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/excel_password_dialog.h"

@@ -1,6 +1,7 @@
 // The stored column mappings, last header rows, file-name pattern and the comparison
 // of a mapping with a file's header row.
 
+#include "data/database/tables/settings_table.h"
 #include "domain/services/column_mapping_service.h"
 #include "import_test_support.h"
 

@@ -4,6 +4,7 @@
 // each day must become the same instant, and a failure midway must leave nothing.
 
 #include "core/data_mode.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/csv_import_service.h"
 #include "domain/services/csv_reader.h"

@@ -3,6 +3,12 @@
 
 #include "core/data_mode.h"
 #include "core/jobs/job_runner.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/csv_import_service.h"
 #include "import_test_support.h"

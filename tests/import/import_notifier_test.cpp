@@ -2,6 +2,10 @@
 // that refresh after it, and imports on a worker thread.
 
 #include "core/data_mode.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "import_test_support.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"

@@ -6,6 +6,9 @@
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "support/qt_printers.h"
 #include "support/temp_database.h"
 

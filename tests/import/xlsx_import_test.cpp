@@ -2,6 +2,10 @@
 // their refusals.
 
 #include "core/data_mode.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/column_mapping_service.h"
 #include "domain/services/xlsx_import_service.h"
 #include "import_test_support.h"

@@ -2,6 +2,9 @@
 // from the file choice to the dashboard's count, manual input, the column dialog,
 // failures and the shared outcome.
 
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "import_ui_support.h"
 
 #include "core/data_mode.h"

@@ -1,6 +1,7 @@
 // The column resolution dialog's rules and the SBV conflict resolver's questions and
 // writes.
 
+#include "data/database/tables/members_table.h"
 #include "import_ui_support.h"
 
 #include "core/data_mode.h"

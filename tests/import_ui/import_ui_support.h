@@ -6,6 +6,7 @@
 #include "core/data_mode.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/import/import_page.h"
 #include "presentation/import/providers/import_providers.h"

@@ -1,6 +1,7 @@
 // The two workbook import pages: the local group's and the election unit's, with a
 // password-protected workbook, the form's validation and the column check's notices.
 
+#include "data/database/tables/settings_table.h"
 #include "import_ui_support.h"
 
 #include "core/data_mode.h"

@@ -3,6 +3,7 @@
 // warning, no link, no image from the local disk.
 
 #include "dashboard_ui/dashboard_ui_support.h"
+#include "data/database/tables/members_table.h"
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/multi_select_filter_field.h"

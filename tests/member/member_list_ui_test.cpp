@@ -8,6 +8,7 @@
 #include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"

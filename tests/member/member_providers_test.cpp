@@ -1,6 +1,8 @@
 // The member providers and the active data mode over a real database file.
 
 #include "core/data_mode.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"

@@ -3,6 +3,8 @@
 
 #include "core/data_mode.h"
 #include "core/utils/name_collation.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/member_providers.h"
 #include "domain/services/member_category_service.h"
 #include "domain/services/template_service.h"

@@ -7,6 +7,8 @@
 #include "core/navigation/navigator.h"
 #include "core/state/provider.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/member/member_card_screen.h"

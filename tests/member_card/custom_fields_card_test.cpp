@@ -2,6 +2,7 @@
 // texts, and the edit dialog with its suggestions, its yes/no switch and its failures.
 
 #include "card_test_support.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 
 #include "core/data_mode.h"
 #include "domain/providers/active_view_provider.h"

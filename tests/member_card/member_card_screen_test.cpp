@@ -3,6 +3,8 @@
 // verification request and saving to the address book.
 
 #include "card_test_support.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 
 #include "core/data_mode.h"
 #include "core/exceptions.h"

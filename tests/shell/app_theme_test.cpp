@@ -44,13 +44,46 @@ std::unique_ptr<QWidget> shownTitleBar()
     return titleBar;
 }
 
+// The theme's state is the process's: each test starts from nothing forced, a light
+// system palette that the watcher (once started by a test) reads too, and no pending
+// re-check of an earlier test, so that the tests pass in any order.
+class ThemeTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    // The system's palette as the theme and the watcher see it.
+    static void setSystem(const QPalette& palette)
+    {
+        system() = palette;
+        AppTheme::setSystemPalette(palette);
+    }
+    // The system changes its palette: only the watcher, once it looks, sees it.
+    static void changeSystem(const QPalette& palette) { system() = palette; }
+
+private:
+    static QPalette& system()
+    {
+        static QPalette palette = paletteWith(0xFFF0F0F0, 0xFF101010);
+        return palette;
+    }
+    static void reset()
+    {
+        QCoreApplication::processEvents();
+        qunsetenv("TAVREL_THEME");
+        AppTheme::forceBrightness(std::nullopt);
+        ThemeWatcher::instance().setSystemPaletteSource([] { return system(); });
+        setSystem(paletteWith(0xFFF0F0F0, 0xFF101010));
+        AppTheme::apply(*qApp);
+        QCoreApplication::processEvents();
+    }
+};
+
 // The system palette the theme judges by is the one seen before the theme replaced
 // the application's palette (on the first apply, or as the watcher last read it).
-TEST(AppTheme, FollowsADarkSystemPaletteWhenNothingIsForced)
+TEST_F(ThemeTest, FollowsADarkSystemPaletteWhenNothingIsForced)
 {
-    qunsetenv("TAVREL_THEME");
-    AppTheme::forceBrightness(std::nullopt);
-    AppTheme::setSystemPalette(paletteWith(0xFF202020, 0xFFEEEEEE));
+    setSystem(paletteWith(0xFF202020, 0xFFEEEEEE));
     AppTheme::apply(*qApp);
     EXPECT_EQ(AppTheme::current().brightness, Brightness::dark);
     EXPECT_TRUE(AppTheme::isDarkPalette(QApplication::palette()));
@@ -60,14 +93,14 @@ TEST(AppTheme, FollowsADarkSystemPaletteWhenNothingIsForced)
     EXPECT_EQ(AppTheme::current().brightness, Brightness::dark);
 }
 
-TEST(AppTheme, PaletteDarknessComesFromWindowAgainstText)
+TEST_F(ThemeTest, PaletteDarknessComesFromWindowAgainstText)
 {
     EXPECT_TRUE(AppTheme::isDarkPalette(paletteWith(0xFF1E1E1E, 0xFFFFFFFF)));
     EXPECT_FALSE(AppTheme::isDarkPalette(paletteWith(0xFFF0F0F0, 0xFF000000)));
     EXPECT_FALSE(AppTheme::isDarkPalette(paletteWith(0xFF808080, 0xFF808080)));
 }
 
-TEST(AppTheme, ForcedDarkThemeIsDrawn)
+TEST_F(ThemeTest, ForcedDarkThemeIsDrawn)
 {
     AppTheme::forceBrightness(Brightness::dark);
     AppTheme::apply(*qApp);
@@ -97,7 +130,7 @@ TEST(AppTheme, ForcedDarkThemeIsDrawn)
     EXPECT_EQ(drawnColor(*filled, filled->rect().center()), 0xFF66BB6Au);
 }
 
-TEST(AppTheme, ForcedLightThemeIsDrawn)
+TEST_F(ThemeTest, ForcedLightThemeIsDrawn)
 {
     AppTheme::forceBrightness(Brightness::light);
     AppTheme::apply(*qApp);
@@ -112,7 +145,7 @@ TEST(AppTheme, ForcedLightThemeIsDrawn)
     EXPECT_EQ(drawnColor(*titleBar, QPoint(5, 20)), 0xFF2E7D32u);
 }
 
-TEST(AppTheme, EnvironmentForcesWhenTheProgramDoesNot)
+TEST_F(ThemeTest, EnvironmentForcesWhenTheProgramDoesNot)
 {
     AppTheme::forceBrightness(std::nullopt);
     qputenv("TAVREL_THEME", "light");
@@ -128,14 +161,9 @@ TEST(AppTheme, EnvironmentForcesWhenTheProgramDoesNot)
 // The system switches between light and dark while the program runs: Qt tells the
 // windows with a ThemeChange event, the watcher reads the system palette again and puts
 // the matching theme in place, once, and says so.
-TEST(AppTheme, FollowsTheSystemWhenItsAppearanceChanges)
+TEST_F(ThemeTest, FollowsTheSystemWhenItsAppearanceChanges)
 {
-    AppTheme::forceBrightness(std::nullopt);
-    qunsetenv("TAVREL_THEME");
-    QPalette system = paletteWith(0xFFF0F0F0, 0xFF101010);
     ThemeWatcher& watcher = ThemeWatcher::instance();
-    watcher.setSystemPaletteSource([&system] { return system; });
-    AppTheme::setSystemPalette(system);
     watcher.start(*qApp);
     ASSERT_EQ(AppTheme::current().brightness, Brightness::light);
 
@@ -143,7 +171,7 @@ TEST(AppTheme, FollowsTheSystemWhenItsAppearanceChanges)
     EXPECT_EQ(drawnColor(*titleBar, QPoint(5, 20)), 0xFF2E7D32u);
 
     QSignalSpy changed(&watcher, &ThemeWatcher::themeChanged);
-    system = paletteWith(0xFF202020, 0xFFEEEEEE);
+    changeSystem(paletteWith(0xFF202020, 0xFFEEEEEE));
     QEvent themeChange(QEvent::ThemeChange);
     QCoreApplication::sendEvent(titleBar->windowHandle(), &themeChange);
     ASSERT_TRUE(QTest::qWaitFor([] { return AppTheme::current().brightness == Brightness::dark; }, 5000));
@@ -158,16 +186,15 @@ TEST(AppTheme, FollowsTheSystemWhenItsAppearanceChanges)
     EXPECT_EQ(changed.count(), 1);
 
     // Back to light.
-    system = paletteWith(0xFFF0F0F0, 0xFF101010);
+    changeSystem(paletteWith(0xFFF0F0F0, 0xFF101010));
     QCoreApplication::sendEvent(titleBar->windowHandle(), &themeChange);
     ASSERT_TRUE(QTest::qWaitFor([] { return AppTheme::current().brightness == Brightness::light; }, 5000));
     EXPECT_EQ(changed.count(), 2);
-    watcher.setSystemPaletteSource({});
 }
 
 // How the system's palette is read while the application shows its own: the platform's
 // palette comes out (light for the test platform), and the theme's stays in place.
-TEST(AppTheme, ProbingTheSystemPaletteKeepsTheThemeShown)
+TEST_F(ThemeTest, ProbingTheSystemPaletteKeepsTheThemeShown)
 {
     AppTheme::forceBrightness(Brightness::dark);
     AppTheme::apply(*qApp);
@@ -248,7 +275,7 @@ TEST(Contrast, ReadableOnChangesOnlyWhatItMust)
     EXPECT_GT(onDark.lightnessF(), og.lightnessF());
 }
 
-TEST(AppTheme, ModeAccents)
+TEST_F(ThemeTest, ModeAccents)
 {
     EXPECT_EQ(AppTheme::modeAccent(DataMode::localGroup).rgba(), 0xFF2E7D32u);
     EXPECT_EQ(AppTheme::modeAccent(DataMode::electionUnit).rgba(), 0xFF00796Bu);

@@ -1,5 +1,7 @@
 #include "support/member_fixture.h"
 
+#include "data/database/tables/members_table.h"
+
 namespace tavrel::testing {
 
 MemberData member(const QString& lastName, const QString& firstName, const QString& memberId,

@@ -3,6 +3,7 @@
 // Small helpers that make member rows for tests.
 
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 
 #include <QDate>
 #include <QString>

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -17,14 +16,6 @@ QString FileFilter::toQtFilter() const
     for (const QString& ext : extensions)
         patterns << QStringLiteral("*.") + ext;
     return QStringLiteral("%1 (%2)").arg(label, patterns.join(QLatin1Char(' ')));
-}
-
-static QString qtFilterString(const QList<FileFilter>& filters)
-{
-    QStringList parts;
-    for (const FileFilter& f : filters)
-        parts << f.toQtFilter();
-    return parts.join(QStringLiteral(";;"));
 }
 
 OpenedFile readWholeFile(const QString& path)
@@ -85,46 +76,6 @@ std::optional<QString> FileDialogs::saveFile(QWidget* parent, const QString& tit
         return std::nullopt;
     writeWholeFile(*path, bytes);
     return path;
-}
-
-std::optional<OpenedFile> QtFileDialogs::openFile(QWidget* parent, const QString& title,
-                                                  const QList<FileFilter>& filters)
-{
-    const QString path = QFileDialog::getOpenFileName(parent, title, QString(),
-                                                      qtFilterString(filters));
-    if (path.isEmpty())
-        return std::nullopt;
-    return readWholeFile(path);
-}
-
-std::optional<QString> QtFileDialogs::pickSavePath(QWidget* parent, const QString& title,
-                                                   const QString& suggestedName,
-                                                   const QList<FileFilter>& filters)
-{
-    QString start = suggestedName;
-    if (QFileInfo(suggestedName).isRelative()) {
-        const QString downloads = Platform::directories().downloadsDir();
-        start = QDir(downloads).filePath(suggestedName);
-    }
-    QFileDialog dialog(parent, title.isEmpty() ? QStringLiteral("Speichern unter") : title, start,
-                       qtFilterString(filters));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // chooseSavePath asks about replacing, once the final name is known.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!filters.isEmpty() && !filters.first().extensions.isEmpty())
-        dialog.setDefaultSuffix(filters.first().extensions.first());
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Speichern"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return std::nullopt;
-    return chosen.first();
 }
 
 } // namespace tavrel::platform

@@ -4,7 +4,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/multi_select_filter_dialog.h"
-#include "core/widgets/text_order.h"
+#include "core/utils/text_order.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

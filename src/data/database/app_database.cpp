@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "data/database/database_errors.h"
 #include "data/database/schema_migration.h"
+#include "data/database/tables.h"
 
 #include <QDir>
 
@@ -89,6 +90,21 @@ int checkedVersion(db::Connection& connection)
 }
 
 } // namespace
+
+constinit const MembersTable AppDatabaseTables::members{};
+constinit const MovementsTable AppDatabaseTables::movements{};
+constinit const BoardMembersTable AppDatabaseTables::boardMembers{};
+constinit const AuditorsTable AppDatabaseTables::auditors{};
+constinit const AuditRecordsTable AppDatabaseTables::auditRecords{};
+constinit const StrikeLeadersTable AppDatabaseTables::strikeLeaders{};
+constinit const PositionHistoryTable AppDatabaseTables::positionHistory{};
+constinit const ImportRecordsTable AppDatabaseTables::importRecords{};
+constinit const SettingsTable AppDatabaseTables::settings{};
+constinit const PhoneListEntriesTable AppDatabaseTables::phoneListEntries{};
+constinit const PhoneCallRecordsTable AppDatabaseTables::phoneCallRecords{};
+constinit const DelegatesTable AppDatabaseTables::delegates{};
+constinit const CustomFieldDefinitionsTable AppDatabaseTables::customFieldDefinitions{};
+constinit const CustomFieldValuesTable AppDatabaseTables::customFieldValues{};
 
 QList<const db::TableBase*> AppDatabaseTables::allSchemaEntities() const
 {

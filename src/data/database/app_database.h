@@ -1,7 +1,7 @@
 #pragma once
 
 // The application's one database: the file "tavrel.sqlite" in the documents folder,
-// its fourteen tables and the typed statements through which every subsystem reads and
+// its tables and the typed statements through which every subsystem reads and
 // writes them.
 //
 // Use:
@@ -17,7 +17,7 @@
 //   db.transaction([&] { ... });                                 // rolled back on exception
 //
 // The API is synchronous. The file is opened at the first statement (or by open()),
-// and the schema is created or upgraded to version 36 then. The connection is
+// and the schema is created or upgraded to `schemaVersion` then. The connection is
 // serialized, so a long job may run on a worker thread; while a transaction runs, other
 // threads' statements wait until it ends.
 //
@@ -42,7 +42,6 @@
 #include "data/database/connection.h"
 #include "data/database/statements.h"
 #include "data/database/table.h"
-#include "data/database/tables.h"
 
 #include <QHash>
 #include <QList>
@@ -60,6 +59,26 @@ namespace tavrel {
 
 class AppDatabase;
 
+// The table descriptors: a unit includes the declarations of the tables it uses
+// (data/database/tables/<table>_table.h), so that a change of one table's columns
+// rebuilds only what uses that table.
+class MembersTable;
+class MovementsTable;
+class BoardMembersTable;
+class AuditorsTable;
+class AuditRecordsTable;
+class StrikeLeadersTable;
+class PositionHistoryTable;
+class ImportRecordsTable;
+class SettingsTable;
+class PhoneListEntriesTable;
+class PhoneCallRecordsTable;
+class DelegatesTable;
+class CustomFieldDefinitionsTable;
+class CustomFieldValuesTable;
+struct SettingsData;
+struct SettingsChanges;
+
 // The database file is locked by another program (another Tavrel importing, a
 // transaction held elsewhere); opening it again later may succeed.
 class DatabaseInUseException : public AppException {
@@ -67,25 +86,26 @@ public:
     using AppException::AppException;
 };
 
-// The table descriptors, in the order in which the schema creates the tables.
+// The table descriptors, in the order in which the schema creates the tables. They hold
+// no state, so each exists once.
 class AppDatabaseTables {
 public:
-    const MembersTable members;
-    const MovementsTable movements;
-    const BoardMembersTable boardMembers;
-    const AuditorsTable auditors;
-    const AuditRecordsTable auditRecords;
-    const StrikeLeadersTable strikeLeaders;
-    const PositionHistoryTable positionHistory;
-    const ImportRecordsTable importRecords;
-    const SettingsTable settings;
-    const PhoneListEntriesTable phoneListEntries;
-    const PhoneCallRecordsTable phoneCallRecords;
-    const DelegatesTable delegates;
-    const CustomFieldDefinitionsTable customFieldDefinitions;
-    const CustomFieldValuesTable customFieldValues;
+    static const MembersTable members;
+    static const MovementsTable movements;
+    static const BoardMembersTable boardMembers;
+    static const AuditorsTable auditors;
+    static const AuditRecordsTable auditRecords;
+    static const StrikeLeadersTable strikeLeaders;
+    static const PositionHistoryTable positionHistory;
+    static const ImportRecordsTable importRecords;
+    static const SettingsTable settings;
+    static const PhoneListEntriesTable phoneListEntries;
+    static const PhoneCallRecordsTable phoneCallRecords;
+    static const DelegatesTable delegates;
+    static const CustomFieldDefinitionsTable customFieldDefinitions;
+    static const CustomFieldValuesTable customFieldValues;
 
-    // The fourteen tables in the order above.
+    // The tables in the order above.
     QList<const db::TableBase*> allSchemaEntities() const;
 };
 
@@ -196,7 +216,7 @@ public:
     AppDatabase(const AppDatabase&) = delete;
     AppDatabase& operator=(const AppDatabase&) = delete;
 
-    // Opens the file now and brings its schema to version 36; without this call, the
+    // Opens the file now and brings its schema to `schemaVersion`; without this call, the
     // first statement does it. Throws the AppException described above.
     void open();
     bool isOpen() const;
@@ -322,8 +342,7 @@ QList<typename T::Record> SelectStatement<T>::get() const
     QList<Record> rows;
     db::DateTimeCache dates;
     this->m_database->forEachRow(sql, values, [&](const db::Connection::Statement& statement) {
-        rows.append(db::detail::readRecord<typename T::Schema>([&](int index) { return statement.value(index); },
-                                                               &dates));
+        rows.append(T::Schema::read(statement, &dates));
     });
     return rows;
 }
@@ -365,9 +384,9 @@ template <typename T>
 int UpdateStatement<T>::write(const typename T::Changes& changes) const
 {
     using S = typename T::Schema;
-    db::detail::requireValid<S>(changes, false);
+    db::requireValid<S>(changes, false);
     QList<db::SqlValue> values;
-    const std::uint64_t mask = db::detail::presentValues<S>(changes, values);
+    const std::uint64_t mask = S::presentValues(changes, values);
     if (mask == 0)
         return 0;
     values += this->m_where.values();
@@ -384,12 +403,12 @@ template <typename T>
 typename T::Record AppDatabase::insertReturning(const T& table, const typename T::Changes& row)
 {
     using S = typename T::Schema;
-    db::detail::requireValid<S>(row, true);
+    db::requireValid<S>(row, true);
     QList<db::SqlValue> values;
-    const std::uint64_t mask = db::detail::presentValues<S>(row, values);
+    const std::uint64_t mask = S::presentValues(row, values);
     std::optional<typename T::Record> stored;
     forEachRow(db::insertStatement(table, mask, true), values, [&](const db::Connection::Statement& statement) {
-        stored = db::detail::readRecord<S>([&](int index) { return statement.value(index); }, nullptr);
+        stored = S::read(statement, nullptr);
     });
     if (!stored)
         throw std::runtime_error("Das Einfügen in \"" + std::string(table.actualTableName())
@@ -402,13 +421,13 @@ void AppDatabase::insertAll(const T& table, const QList<typename T::Changes>& ro
 {
     using S = typename T::Schema;
     for (const auto& row : rows)
-        db::detail::requireValid<S>(row, true);
+        db::requireValid<S>(row, true);
     db::Connection& conn = connection();
     conn.transaction([&] {
         db::BatchInserter batch(conn, table);
         for (const auto& row : rows) {
             QList<db::SqlValue> values;
-            const std::uint64_t mask = db::detail::presentValues<S>(row, values);
+            const std::uint64_t mask = S::presentValues(row, values);
             batch.add(mask, std::move(values));
         }
     });

@@ -62,7 +62,7 @@ public:
     using FieldType = T;
     using ValueType = BaseType<T>;
 
-    Column(const char* table, const ColumnDef& col) : m_table(table), m_col(&col) {}
+    constexpr Column(const char* table, const ColumnDef& col) : m_table(table), m_col(&col) {}
 
     const ColumnDef& col() const { return *m_col; }
     QString sqlName() const;

@@ -27,7 +27,7 @@ public:
     // The creation step: every table, the indexes of a new database and the first
     // settings row.
     void createSchema();
-    // The upgrade steps 2 to 36; step N runs when fromVersion < N. Each step can run
+    // The upgrade steps 2 to AppDatabase::schemaVersion; step N runs when fromVersion < N. Each step can run
     // again on a database where it already took effect.
     void upgrade(int fromVersion);
 

@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -50,7 +48,6 @@ struct Codec<qint64> {
     // A stored real is truncated, a stored text parsed as an integer.
     static qint64 decode(const SqlValue& value);
     static QString text(qint64 value) { return QString::number(value); }
-    static nlohmann::ordered_json json(qint64 value) { return value; }
 };
 
 template <>
@@ -60,7 +57,6 @@ struct Codec<QString> {
     // The text form of whatever is stored.
     static QString decode(const SqlValue& value);
     static QString text(const QString& value) { return value; }
-    static nlohmann::ordered_json json(const QString& value) { return value.toStdString(); }
 };
 
 template <>
@@ -69,7 +65,6 @@ struct Codec<bool> {
     // Only 0 is false; any other stored number is true.
     static bool decode(const SqlValue& value) { return Codec<qint64>::decode(value) != 0; }
     static QString text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-    static nlohmann::ordered_json json(bool value) { return value; }
 };
 
 // Whole seconds since 1970 (UTC). Writing drops the sub-second part by truncating the
@@ -89,7 +84,6 @@ struct Codec<QDateTime> {
         return ms / 1000 + (ms % 1000 > 0 ? 1 : 0);
     }
     static QString text(const QDateTime& value) { return value.toString(Qt::ISODateWithMs); }
-    static nlohmann::ordered_json json(const QDateTime& value) { return value.toMSecsSinceEpoch(); }
 };
 
 template <typename T>
@@ -129,15 +123,6 @@ QString fieldText(const T& value)
         return value ? Codec<BaseType<T>>::text(*value) : QStringLiteral("null");
     else
         return Codec<T>::text(value);
-}
-
-template <typename T>
-nlohmann::ordered_json fieldJson(const T& value)
-{
-    if constexpr (isOptional<T>)
-        return value ? Codec<BaseType<T>>::json(*value) : nlohmann::ordered_json(nullptr);
-    else
-        return Codec<T>::json(value);
 }
 
 std::size_t hashCombine(std::size_t seed, std::size_t value);

@@ -28,9 +28,9 @@ template <typename T>
 qint64 insertRow(Connection& connection, const T& table, const typename T::Changes& row)
 {
     using S = typename T::Schema;
-    detail::requireValid<S>(row, true);
+    requireValid<S>(row, true);
     QList<SqlValue> values;
-    const std::uint64_t mask = detail::presentValues<S>(row, values);
+    const std::uint64_t mask = S::presentValues(row, values);
     Connection::Statement statement = connection.prepare(insertStatement(table, mask));
     statement.bind(std::move(values));
     statement.run();

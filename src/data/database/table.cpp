@@ -64,7 +64,7 @@ QString ColumnDef::definition(DdlStyle style) const
 
 QString VerificationResult::message(const QString& changeSetText) const
 {
-    QString text = QStringLiteral("Sorry, ") + changeSetText + QStringLiteral(" cannot be used for that because: \n");
+    QString text = changeSetText + QStringLiteral(" kann nicht gespeichert werden, weil: \n");
     for (const Failure& failure : m_failures)
         text += QStringLiteral("• ") + failure.field + QStringLiteral(": ") + failure.reason + QLatin1Char('\n');
     return text;
@@ -90,8 +90,8 @@ const ColumnDef& TableBase::column(QStringView sqlName) const
         if (sqlName == QLatin1String(col.sqlName))
             return col;
     }
-    throw std::out_of_range("Tabelle " + std::string(actualTableName()) + " hat keine Spalte "
-                            + sqlName.toString().toStdString());
+    throw std::out_of_range("Die Tabelle „" + std::string(actualTableName()) + "“ hat keine Spalte „"
+                            + sqlName.toString().toStdString() + "“.");
 }
 
 QString TableBase::createTableStatement() const

@@ -1,15 +1,20 @@
 #pragma once
 
 // The pattern every table follows. One declaration per table (an X-macro list of its
-// columns, see tables.h) gives:
+// columns in a header of its own under data/database/tables/) gives:
 //   - the row record `<Row>Data`: one immutable row, one field per column, with value
-//     equality, a hash, a text form, a JSON form and its columns;
-//   - the change set `<Row>Changes`: one optional Value per column, its insert form
+//     equality, a hash, a text form and its columns (its JSON form: record_json.h);
+//   - the change set `<Table>Changes`: one optional Value per column, its insert form
 //     (the required columns as plain arguments), its text form and present columns;
 //   - the table descriptor `<Table>Table`: the table name, the column descriptions, a
 //     column handle per field, `map` (result row to record) and `validateIntegrity`;
 //   - the SQL declaration of the table for a new database.
+// The code that walks a table's columns (reading, writing, validating, text forms) is
+// compiled once, in the table's own source file (TAVREL_DB_TABLE_DEFINITIONS in
+// table_definitions.h); the header only declares it, so that a unit using a table
+// compiles little of it.
 
+#include "data/database/connection.h"
 #include "data/database/database_errors.h"
 #include "data/database/query.h"
 #include "data/database/sql_value.h"
@@ -17,8 +22,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>
@@ -136,12 +139,13 @@ public:
         QString field;
         QString reason;
     };
-    static QString requiredReason() { return QStringLiteral("This value was required, but isn't present"); }
+    static QString requiredReason() { return QStringLiteral("Dieser Wert ist erforderlich, fehlt aber."); }
 
     void add(QString field, QString reason) { m_failures.append({std::move(field), std::move(reason)}); }
     bool isValid() const { return m_failures.isEmpty(); }
     const QList<Failure>& failures() const { return m_failures; }
-    // "Sorry, <change set> cannot be used for that because: " and one line per failure.
+    // "<change set> kann nicht gespeichert werden, weil: " and one line per failure; a
+    // screen may show it as the text of a failed action, so it is German.
     QString message(const QString& changeSetText) const;
 
 private:
@@ -181,145 +185,14 @@ public:
     QString selectList() const;
 };
 
-namespace detail {
-
-template <typename S, typename ValueAt>
-typename S::Record readRecord(ValueAt&& valueAt, DateTimeCache* dates)
-{
-    typename S::Record record;
-    S::forEachField([&](auto index, auto recordField, auto) {
-        using T = std::remove_cvref_t<decltype(record.*recordField)>;
-        const ColumnDef& col = S::columns[decltype(index)::value];
-        const SqlValue& value = valueAt(decltype(index)::value);
-        if constexpr (!isOptional<T>) {
-            if (isNull(value))
-                throw RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"%2\" muss einen Wert haben, "
-                                                      "enthält aber keinen.")
-                                           .arg(QLatin1String(col.sqlName), QLatin1String(S::tableName))
-                                           .toStdString());
-        }
-        try {
-            record.*recordField = decodeField<T>(value, dates);
-        } catch (const ValueConversionError& e) {
-            throw RowReadException(QStringLiteral("Spalte \"%1\" der Tabelle \"%2\": %3")
-                                       .arg(QLatin1String(col.sqlName), QLatin1String(S::tableName),
-                                            QString::fromUtf8(e.what()))
-                                       .toStdString());
-        }
-    });
-    return record;
-}
-
-template <typename S>
-QString recordText(const typename S::Record& record)
-{
-    QString text = QLatin1String(S::recordName) + QLatin1Char('(');
-    S::forEachField([&](auto index, auto recordField, auto) {
-        if (decltype(index)::value > 0)
-            text += QStringLiteral(", ");
-        text += QLatin1String(S::columns[decltype(index)::value].field) + QStringLiteral(": ")
-            + fieldText(record.*recordField);
-    });
-    return text + QLatin1Char(')');
-}
-
-template <typename S>
-nlohmann::ordered_json recordJson(const typename S::Record& record)
-{
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    S::forEachField([&](auto index, auto recordField, auto) {
-        json[S::columns[decltype(index)::value].field] = fieldJson(record.*recordField);
-    });
-    return json;
-}
-
-template <typename S>
-ColumnValues recordColumns(const typename S::Record& record)
-{
-    ColumnValues columns;
-    S::forEachField([&](auto index, auto recordField, auto) {
-        SqlValue value = encodeField(record.*recordField);
-        if (!isNull(value))
-            columns.append({QLatin1String(S::columns[decltype(index)::value].sqlName), std::move(value)});
-    });
-    return columns;
-}
-
-template <typename S>
-std::size_t recordHash(const typename S::Record& record)
-{
-    std::size_t hash = 0;
-    S::forEachField([&](auto, auto recordField, auto) { hash = hashCombine(hash, fieldHash(record.*recordField)); });
-    return hash;
-}
-
-template <typename S>
-QString changesText(const typename S::Changes& changes)
-{
-    QString text = QLatin1String(S::changesName) + QLatin1Char('(');
-    S::forEachField([&](auto index, auto, auto changesField) {
-        if (decltype(index)::value > 0)
-            text += QStringLiteral(", ");
-        text += QLatin1String(S::columns[decltype(index)::value].field) + QStringLiteral(": ")
-            + (changes.*changesField).toString();
-    });
-    return text + QLatin1Char(')');
-}
-
-// The present values of a change set in column order, with a bit per present column.
-template <typename S>
-std::uint64_t presentValues(const typename S::Changes& changes, QList<SqlValue>& values)
-{
-    static_assert(S::columns.size() <= 64, "a column mask holds at most 64 columns");
-    std::uint64_t mask = 0;
-    S::forEachField([&](auto index, auto, auto changesField) {
-        const auto& value = changes.*changesField;
-        if (value.present()) {
-            mask |= std::uint64_t(1) << decltype(index)::value;
-            values.append(encodeField(value.value()));
-        }
-    });
-    return mask;
-}
-
-template <typename S>
-ColumnValues changesColumns(const typename S::Changes& changes)
-{
-    ColumnValues columns;
-    S::forEachField([&](auto index, auto, auto changesField) {
-        const auto& value = changes.*changesField;
-        if (value.present())
-            columns.append({QLatin1String(S::columns[decltype(index)::value].sqlName), encodeField(value.value())});
-    });
-    return columns;
-}
-
-template <typename S>
-VerificationResult validate(const typename S::Changes& changes, bool isInserting)
-{
-    VerificationResult result;
-    // A present null can only reach a nullable column: the fields of NOT NULL columns
-    // cannot hold one. What is left is the check for missing required values.
-    if (isInserting) {
-        S::forEachField([&](auto index, auto, auto changesField) {
-            const ColumnDef& col = S::columns[decltype(index)::value];
-            if (col.requiredOnInsert && !(changes.*changesField).present())
-                result.add(QLatin1String(col.field), VerificationResult::requiredReason());
-        });
-    }
-    return result;
-}
-
 // Throws InvalidDataException with the failures when the change set may not be written.
 template <typename S>
 void requireValid(const typename S::Changes& changes, bool isInserting)
 {
-    const VerificationResult result = validate<S>(changes, isInserting);
+    const VerificationResult result = S::validate(changes, isInserting);
     if (!result.isValid())
-        throw InvalidDataException(result.message(changesText<S>(changes)).toStdString());
+        throw InvalidDataException(result.message(S::changesText(changes)).toStdString());
 }
-
-} // namespace detail
 
 // The descriptor of one table; S is the schema that the table's declaration generates.
 template <typename S>
@@ -337,19 +210,12 @@ public:
     // `tablePrefix` and a point when given). Fails when a NOT NULL column is NULL.
     Record map(const SqlRow& row, const QString& tablePrefix = {}) const
     {
-        const QString prefix = tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.');
-        static const SqlValue null;
-        return detail::readRecord<S>(
-            [&](int index) -> const SqlValue& {
-                const SqlValue* value = row.find(prefix + QLatin1String(S::columns[index].sqlName));
-                return value ? *value : null;
-            },
-            nullptr);
+        return S::map(row, tablePrefix);
     }
 
     VerificationResult validateIntegrity(const Changes& changes, bool isInserting = false) const
     {
-        return detail::validate<S>(changes, isInserting);
+        return S::validate(changes, isInserting);
     }
 };
 
@@ -370,30 +236,30 @@ QString Column<T>::qualifiedName() const
 struct InsertEnd {};
 
 // What every row record offers, from its table's schema: value equality (the record
-// compares its own fields), a text form, a JSON form, its columns and a hash.
-template <typename Record, typename Schema>
+// compares its own fields), a text form, its columns and a hash.
+template <typename Record, typename TableSchema>
 struct RecordBase {
+    using Schema = TableSchema;
     bool operator==(const RecordBase&) const = default;
     // "<Row>Data(" + "field: value" per column, separated by ", " + ")".
-    QString toString() const { return detail::recordText<Schema>(self()); }
-    // Field names as keys, date-times as milliseconds since 1970, absent values as null.
-    nlohmann::ordered_json toJson() const { return detail::recordJson<Schema>(self()); }
+    QString toString() const { return Schema::recordText(self()); }
     // Every NOT NULL column and each nullable column that holds a value.
-    ColumnValues toColumns() const { return detail::recordColumns<Schema>(self()); }
-    std::size_t hash() const { return detail::recordHash<Schema>(self()); }
+    ColumnValues toColumns() const { return Schema::recordColumns(self()); }
+    std::size_t hash() const { return Schema::recordHash(self()); }
 
 private:
     const Record& self() const { return static_cast<const Record&>(*this); }
 };
 
 // What every change set offers besides its fields.
-template <typename Changes, typename Schema>
+template <typename Changes, typename TableSchema>
 struct ChangesBase {
+    using Schema = TableSchema;
     bool operator==(const ChangesBase&) const = default;
-    // "<Row>Changes(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
-    QString toString() const { return detail::changesText<Schema>(self()); }
+    // "<Table>Changes(" + "field: Value(...)" or "field: Value.absent()" per column + ")".
+    QString toString() const { return Schema::changesText(self()); }
     // The present values under their column names, in column order.
-    ColumnValues toColumns() const { return detail::changesColumns<Schema>(self()); }
+    ColumnValues toColumns() const { return Schema::changesColumns(self()); }
 
 private:
     const Changes& self() const { return static_cast<const Changes&>(*this); }
@@ -456,6 +322,17 @@ private:
         };                                                                                                    \
         static constexpr std::array<::tavrel::db::ColumnDef, Col::count> columns{{COLUMNS(TAVREL_DB_DEF)}}; \
         static QStringList uniqueKey() { return QStringList{__VA_ARGS__}; }                                   \
+        /* Compiled once, in the table's source file (TAVREL_DB_TABLE_DEFINITIONS). */                        \
+        static Record read(const ::tavrel::db::Connection::Statement& statement,                              \
+                           ::tavrel::db::DateTimeCache* dates);                                               \
+        static Record map(const ::tavrel::db::SqlRow& row, const QString& tablePrefix);                       \
+        static QString recordText(const Record& record);                                                      \
+        static ::tavrel::db::ColumnValues recordColumns(const Record& record);                                \
+        static std::size_t recordHash(const Record& record);                                                  \
+        static QString changesText(const Changes& changes);                                               \
+        static ::tavrel::db::ColumnValues changesColumns(const Changes& changes);                         \
+        static std::uint64_t presentValues(const Changes& changes, QList<::tavrel::db::SqlValue>& values);  \
+        static ::tavrel::db::VerificationResult validate(const Changes& changes, bool isInserting);         \
         template <typename F>                                                                                 \
         static void forEachField(F&& f)                                                                       \
         {                                                                                                     \
@@ -476,3 +353,9 @@ private:
         COLUMNS(TAVREL_DB_REQUIRED_SET)                                                                       \
         return changes;                                                                                       \
     }
+
+// Every table's key, and the insertion and change times that SQLite fills in. Times are
+// whole seconds since 1970; the current-time default is evaluated by SQLite at insert.
+#define TAVREL_DB_ID_COLUMN(X) X(id, "id", Key, NotNull, none, nullptr)
+#define TAVREL_DB_CREATED_AT_COLUMN(X) X(createdAt, "created_at", DateTime, NotNull, now, nullptr)
+#define TAVREL_DB_UPDATED_AT_COLUMN(X) X(updatedAt, "updated_at", DateTime, NotNull, now, nullptr)

@@ -1,5 +1,6 @@
 #include "domain/providers/active_view_provider.h"
 
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 
 namespace tavrel {

@@ -2,6 +2,7 @@
 
 #include "core/data_mode.h"
 #include "core/utils/name_collation.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/member_category_service.h"

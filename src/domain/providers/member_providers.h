@@ -3,7 +3,7 @@
 // The members of the active data mode, as every member list takes them.
 
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QList>
 #include <QString>

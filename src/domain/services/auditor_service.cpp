@@ -1,5 +1,8 @@
 #include "domain/services/auditor_service.h"
 
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/committee_rules.h"
 
 namespace tavrel {

@@ -6,6 +6,9 @@
 // audit records.
 
 #include "core/clock.h"
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/models/move_direction.h"
 #include "domain/services/database_service.h"
 

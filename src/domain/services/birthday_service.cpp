@@ -1,5 +1,6 @@
 #include "domain/services/birthday_service.h"
 
+#include "data/database/tables/members_table.h"
 #include "domain/services/member_category_service.h"
 #include "domain/services/member_dates.h"
 

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/database_service.h"
 
 #include <QDate>

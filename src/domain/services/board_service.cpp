@@ -1,5 +1,7 @@
 #include "domain/services/board_service.h"
 
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/committee_rules.h"
 
 namespace tavrel {

@@ -6,6 +6,8 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/models/move_direction.h"
 #include "domain/services/database_service.h"
 

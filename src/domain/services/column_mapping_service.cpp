@@ -1,5 +1,7 @@
 #include "domain/services/column_mapping_service.h"
 
+#include "data/database/tables/settings_table.h"
+
 #include <QSet>
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,7 @@
 #include "domain/services/committee_rules.h"
 
+#include "data/database/tables/members_table.h"
+
 #include <algorithm>
 
 namespace tavrel {

@@ -11,6 +11,7 @@
 
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 #include "domain/models/move_direction.h"
 
 #include <QHash>

@@ -1,6 +1,9 @@
 #include "domain/services/csv_import_service.h"
 
 #include "core/data_mode.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/csv_reader.h"
 #include "domain/services/import_rules.h"
 #include "domain/services/member_import_writer.h"

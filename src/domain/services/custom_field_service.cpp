@@ -1,6 +1,9 @@
 #include "domain/services/custom_field_service.h"
 
-#include "core/widgets/text_order.h"
+#include "core/utils/text_order.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/custom_field_values_table.h"
+#include "data/database/tables/members_table.h"
 
 #include <QSet>
 

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 #include "domain/services/database_service.h"
 
 #include <QList>

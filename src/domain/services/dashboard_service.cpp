@@ -1,8 +1,14 @@
 #include "domain/services/dashboard_service.h"
 
-#include "domain/services/data_validation_service.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/services/auditor_service.h"
 #include "domain/services/board_service.h"
+#include "domain/services/data_validation_service.h"
 #include "domain/services/movement_service.h"
 #include "domain/services/strike_leader_service.h"
 

@@ -1,5 +1,7 @@
 #include "domain/services/data_validation_service.h"
 
+#include "data/database/tables/members_table.h"
+
 namespace tavrel {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "domain/services/jubilee_service.h"
 
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/member_category_service.h"
 #include "domain/services/member_dates.h"
 

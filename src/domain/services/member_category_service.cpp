@@ -1,6 +1,7 @@
 #include "domain/services/member_category_service.h"
 
 #include "core/clock.h"
+#include "data/database/tables/members_table.h"
 #include "domain/services/youth_service.h"
 
 namespace tavrel {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data_mode.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -1,5 +1,7 @@
 #include "domain/services/member_dates.h"
 
+#include "data/database/tables/members_table.h"
+
 #include <QHash>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/members_table.h"
 
 #include <QDate>
 #include <QDateTime>

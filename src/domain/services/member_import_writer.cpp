@@ -1,6 +1,9 @@
 #include "domain/services/member_import_writer.h"
 
 #include "core/jobs/job_runner.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/services/csv_reader.h"
 #include "domain/services/import_rules.h"
 

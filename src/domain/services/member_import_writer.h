@@ -8,6 +8,9 @@
 #include "core/data_mode.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/models/import_result.h"
 #include "domain/models/ordered_text_map.h"
 

@@ -1,5 +1,6 @@
 #include "domain/services/movement_service.h"
 
+#include "data/database/tables/movements_table.h"
 #include "domain/services/member_dates.h"
 
 namespace tavrel {

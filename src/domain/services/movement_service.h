@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/services/database_service.h"
 
 #include <QDate>

@@ -1,6 +1,8 @@
 #include "domain/services/notification_service.h"
 
 #include "core/platform/platform.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 
 #include <QStringList>
 #include <QTimeZone>

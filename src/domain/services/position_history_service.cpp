@@ -1,6 +1,7 @@
 #include "domain/services/position_history_service.h"
 
 #include "core/exceptions.h"
+#include "data/database/tables/position_history_table.h"
 
 namespace tavrel {
 

@@ -4,6 +4,7 @@
 // member number and list type, shared by both data modes and independent of the
 // board rows.
 
+#include "data/database/tables/position_history_table.h"
 #include "domain/services/database_service.h"
 
 #include <QDateTime>

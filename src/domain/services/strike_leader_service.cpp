@@ -1,5 +1,7 @@
 #include "domain/services/strike_leader_service.h"
 
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/services/committee_rules.h"
 
 namespace tavrel {

@@ -6,6 +6,8 @@
 // row.
 
 #include "core/clock.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/models/move_direction.h"
 #include "domain/services/database_service.h"
 

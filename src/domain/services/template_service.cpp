@@ -1,5 +1,7 @@
 #include "domain/services/template_service.h"
 
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/data_validation_service.h"
 
 #include <QStringView>

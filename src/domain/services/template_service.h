@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 
 #include <QString>
 

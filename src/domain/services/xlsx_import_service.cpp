@@ -1,11 +1,15 @@
 #include "domain/services/xlsx_import_service.h"
 
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
+#include "domain/services/import_rules.h"
+#include "domain/services/member_import_writer.h"
 #include "formats/compound_file.h"
 #include "formats/office_crypto.h"
 #include "formats/workbook_source.h"
 #include "formats/xlsx_reader.h"
-#include "domain/services/import_rules.h"
-#include "domain/services/member_import_writer.h"
 
 #include <exception>
 
@@ -47,7 +51,6 @@ void rejectLegacyExcelWorkbook(const QByteArray& bytes)
                                              "gelesen werden kann. Bitte die Datei in Excel als .xlsx speichern "
                                              "(Datei > Speichern unter > Excel-Arbeitsmappe) und erneut importieren."));
 }
-
 
 // The first worksheet's rows as the import takes them: row 1 the header row, then
 // the data rows, a blank row (no cell with a non-blank text) skipped. The member

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/layout_helpers.h"
+#include "data/database/tables/audit_records_table.h"
 #include "presentation/auditor/providers/auditor_providers.h"
 #include "presentation/common/committee_date.h"
 #include "presentation/common/committee_screen.h"

@@ -7,6 +7,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/position_history_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/board/board_texts.h"
 #include "presentation/board/providers/board_providers.h"

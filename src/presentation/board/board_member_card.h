@@ -3,6 +3,7 @@
 // One holder of the board or faction, and the dialog of a member's office history that
 // its edit actions open.
 
+#include "data/database/tables/position_history_table.h"
 #include "domain/services/board_service.h"
 #include "domain/services/position_history_service.h"
 #include "presentation/common/committee_card.h"

@@ -4,6 +4,7 @@
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/background_write.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/communication_actions.h"

@@ -6,7 +6,7 @@
 
 #include "core/state/provider.h"
 #include "core/widgets/icons.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QColor>
 #include <QFrame>

@@ -8,6 +8,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/background_write.h"
 #include "presentation/common/committee_card.h"
 #include "presentation/common/member_picker.h"

@@ -7,7 +7,7 @@
 
 #include "core/navigation/page.h"
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QColor>
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 
 #include <QCoreApplication>

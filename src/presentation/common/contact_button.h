@@ -2,7 +2,7 @@
 
 #include "core/state/provider.h"
 #include "core/widgets/icons.h"
-#include "data/database/tables.h"
+#include "data/database/tables/settings_table.h"
 
 #include <QColor>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "core/data_mode.h"
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QList>
 #include <QString>

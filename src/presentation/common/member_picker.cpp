@@ -5,6 +5,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/member_providers.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // while it holds text, the matching active members of the active data mode.
 
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/utils/name_collation.h"
+#include "data/database/tables/members_table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QColor>
 #include <QList>

@@ -3,6 +3,8 @@
 #include "core/utils/bulk_email_utils.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/services/template_service.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/member_filter.h"

@@ -5,7 +5,8 @@
 // is not reported; a failure of the launcher ends in an error notice.
 
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,6 +6,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/multi_select_filter_field.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/dashboard_style.h"

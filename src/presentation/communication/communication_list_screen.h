@@ -14,6 +14,7 @@
 #include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/member_sort_bar.h"
 #include "presentation/communication/communication_actions.h"
 #include "presentation/communication/member_filter.h"

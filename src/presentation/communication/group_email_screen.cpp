@@ -1,5 +1,6 @@
 #include "presentation/communication/group_email_screen.h"
 
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/communication/providers/communication_providers.h"
 #include "presentation/dashboard/dashboard_style.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data_mode.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/communication/communication_list_screen.h"
 
 namespace tavrel {

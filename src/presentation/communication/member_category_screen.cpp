@@ -2,6 +2,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/layout_helpers.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/communication/providers/communication_providers.h"
 

@@ -1,6 +1,7 @@
 #include "presentation/communication/member_filter.h"
 
-#include "core/widgets/text_order.h"
+#include "core/utils/text_order.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/member_providers.h"
 #include "domain/services/data_validation_service.h"
 

@@ -8,7 +8,7 @@
 // (row numbers) instead of copying them; each filter step makes a new list of row
 // numbers in the order of the load.
 
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/member_sort_bar.h"
 
 #include <QDate>

@@ -1,6 +1,7 @@
 #include "presentation/communication/member_rows_view.h"
 
 #include "core/theme/app_theme.h"
+#include "data/database/tables/members_table.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -5,6 +5,7 @@
 // widget per row, so that lists of many thousand members open at once.
 
 #include "core/widgets/icons.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/card_row_delegate.h"
 #include "presentation/communication/member_filter.h"
 

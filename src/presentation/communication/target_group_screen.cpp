@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_style.h"

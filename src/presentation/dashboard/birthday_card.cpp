@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "core/platform/platform.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/services/template_service.h"
 #include "presentation/common/contact_button.h"

@@ -5,7 +5,8 @@
 // month's birthdays.
 
 #include "core/data_mode.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/occasion_card.h"
 

@@ -1,5 +1,7 @@
 #include "presentation/dashboard/dashboard_layout.h"
 
+#include "data/database/tables/settings_table.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

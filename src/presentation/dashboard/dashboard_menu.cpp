@@ -6,6 +6,8 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/dashboard_rules.h"

@@ -1,5 +1,6 @@
 #include "presentation/dashboard/dashboard_rules.h"
 
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 
 namespace tavrel {

@@ -5,7 +5,7 @@
 // screen and its tests read them the same way.
 
 #include "core/data_mode.h"
-#include "data/database/tables.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 
 #include <QString>

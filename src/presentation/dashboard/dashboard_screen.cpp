@@ -6,6 +6,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"

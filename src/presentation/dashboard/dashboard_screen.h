@@ -8,6 +8,7 @@
 #include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
+#include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 #include "presentation/dashboard/dashboard_navigation.h"
 

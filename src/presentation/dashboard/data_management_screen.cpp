@@ -6,6 +6,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/import_records_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/confirm_dialog.h"

@@ -4,6 +4,7 @@
 // with call, message and e-mail actions, the member-group filter, and the dialog with
 // the jubilees of a chosen period and its settings sheet.
 
+#include "data/database/tables/settings_table.h"
 #include "domain/services/jubilee_service.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/occasion_card.h"

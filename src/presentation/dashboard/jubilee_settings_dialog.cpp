@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/layout_helpers.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/dashboard/dashboard_style.h"

@@ -3,6 +3,8 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/dashboard/dashboard_style.h"

@@ -7,7 +7,8 @@
 
 #include "core/state/provider.h"
 #include "core/widgets/icons.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 
 #include <QColor>
 #include <QList>

@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/layout_helpers.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/group_filter_button.h"

@@ -6,7 +6,7 @@
 #include "core/data_mode.h"
 #include "core/state/provider_watcher.h"
 #include "core/widgets/icons.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 #include <QColor>
 #include <QFrame>

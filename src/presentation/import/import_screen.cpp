@@ -4,12 +4,12 @@
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
-#include "presentation/import/import_marks.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/background_write.h"
+#include "presentation/import/import_marks.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 #include "presentation/member/member_card_widgets.h"
 
 #include <QCheckBox>

@@ -8,6 +8,9 @@
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "domain/services/template_service.h"
@@ -534,11 +537,10 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
     }
 
     const QPointer<MemberCardScreen> screen(this);
-    state::ProviderContainer& container = m_container;
     const QString memberId = m_member.memberId;
     CustomFieldEditDialog dialog(
         definition, value, suggestions,
-        [&container, service, screen, memberId, dataMode, id = definition.id](const std::optional<QString>& newValue) {
+        [service, screen, memberId, dataMode, id = definition.id](const std::optional<QString>& newValue) {
             try {
                 service->setFieldValue(memberId, dataMode, id, newValue);
             } catch (const std::exception& e) {

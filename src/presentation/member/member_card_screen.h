@@ -5,7 +5,8 @@
 #include "core/platform/address_book.h"
 #include "core/state/provider.h"
 #include "core/widgets/icons.h"
-#include "data/database/tables.h"
+#include "data/database/tables/custom_field_definitions_table.h"
+#include "data/database/tables/members_table.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #include "presentation/member/member_list_filter.h"
 
+#include "data/database/tables/members_table.h"
 #include "domain/services/member_category_service.h"
 #include "domain/services/youth_service.h"
 

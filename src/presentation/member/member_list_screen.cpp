@@ -13,6 +13,8 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/multi_select_filter_field.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 #include "domain/providers/providers.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/widgets/icons.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/card_row_delegate.h"
-#include "data/database/tables.h"
 #include "presentation/communication/member_filter.h"
 
 #include <QAbstractListModel>

@@ -1,6 +1,7 @@
 #include "presentation/member/member_navigation.h"
 
 #include "core/navigation/navigator.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/member/member_card_screen.h"
 
 namespace tavrel {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/members_table.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 // The three movement lists (entries, changes of local group, exits) and their cards.
 
 #include "core/state/provider.h"
-#include "data/database/tables.h"
+#include "data/database/tables/movements_table.h"
 
 #include <QFrame>
 #include <QList>

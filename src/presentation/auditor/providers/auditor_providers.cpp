@@ -1,5 +1,8 @@
 #include "presentation/auditor/providers/auditor_providers.h"
 
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/members_table.h"
 #include "presentation/common/committee_providers.h"
 
 namespace tavrel {

@@ -1,6 +1,8 @@
 #include "presentation/board/providers/board_providers.h"
 
 #include "core/data_mode.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/committee_providers.h"
 

@@ -1,6 +1,7 @@
 #include "presentation/communication/providers/communication_providers.h"
 
 #include "core/data_mode.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/member_providers.h"
 

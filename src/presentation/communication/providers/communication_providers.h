@@ -9,6 +9,7 @@
 // recomputes it as well.
 
 #include "core/state/provider.h"
+#include "data/database/tables/members_table.h"
 #include "domain/providers/providers.h"
 #include "domain/services/data_validation_service.h"
 #include "presentation/communication/member_filter.h"

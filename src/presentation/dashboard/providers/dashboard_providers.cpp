@@ -1,5 +1,12 @@
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 

@@ -11,8 +11,10 @@
 
 #include "core/data_mode.h"
 #include "core/state/provider.h"
+#include "data/database/tables/import_records_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
-#include "data/database/tables.h"
 #include "domain/services/dashboard_service.h"
 #include "domain/services/jubilee_service.h"
 #include "presentation/dashboard/dashboard_layout.h"

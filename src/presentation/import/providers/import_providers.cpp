@@ -1,5 +1,6 @@
 #include "presentation/import/providers/import_providers.h"
 
+#include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 
 #include <QScopeGuard>

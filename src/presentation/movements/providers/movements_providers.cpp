@@ -1,6 +1,7 @@
 #include "presentation/movements/providers/movements_providers.h"
 
 #include "core/data_mode.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/providers/active_view_provider.h"
 
 namespace tavrel {

@@ -4,6 +4,7 @@
 // movements table.
 
 #include "core/state/provider.h"
+#include "data/database/tables/movements_table.h"
 #include "domain/providers/providers.h"
 #include "domain/services/movement_service.h"
 

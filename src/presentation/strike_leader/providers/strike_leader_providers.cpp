@@ -1,5 +1,7 @@
 #include "presentation/strike_leader/providers/strike_leader_providers.h"
 
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "presentation/common/committee_providers.h"
 
 namespace tavrel {

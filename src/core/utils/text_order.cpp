@@ -1,4 +1,4 @@
-#include "core/widgets/text_order.h"
+#include "core/utils/text_order.h"
 
 #include <algorithm>
 

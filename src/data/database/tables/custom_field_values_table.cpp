@@ -1,0 +1,9 @@
+#include "data/database/tables/custom_field_values_table.h"
+
+#include "data/database/table_definitions.h"
+
+namespace tavrel {
+
+TAVREL_DB_TABLE_DEFINITIONS(CustomFieldValuesTable)
+
+} // namespace tavrel
