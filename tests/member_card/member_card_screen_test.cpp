@@ -307,6 +307,20 @@ TEST_F(MemberCardTest, ContactButtonsOpenTheirLinks)
     EXPECT_TRUE(notices().isEmpty());
 }
 
+TEST_F(MemberCardTest, ANumberWithoutDigitsIsNotDialled)
+{
+    MemberData member = plainMember();
+    member.phonePrivate = s("unbekannt");
+    member.mobilePrivate = s(" - ");
+    MemberCardScreen* card = open(member);
+
+    contactButton(card, s("Festnetz anrufen"))->click();
+    contactButton(card, s("Handy anrufen"))->click();
+    EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
+    EXPECT_EQ(notices(), (QStringList{s("Die Telefonnummer \u201Eunbekannt\u201C enthält keine Ziffern"),
+                                      s("Die Telefonnummer \u201E - \u201C enthält keine Ziffern")}));
+}
+
 TEST_F(MemberCardTest, EmailFallsBackToTheOfficeAddress)
 {
     MemberData member = plainMember();

@@ -7,6 +7,7 @@
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
+#include "presentation/communication/communication_actions.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QHelpEvent>
@@ -56,7 +57,7 @@ MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines
     if (isSet(m.mobilePrivate) || isSet(m.phonePrivate)) {
         const QString number = isSet(m.mobilePrivate) ? *m.mobilePrivate : *m.phonePrivate;
         m_actions.append({IconKind::phone, QString::fromUtf8(texts.call), accent,
-                          [number] { UrlLauncherUtils::makePhoneCall(number); }});
+                          [this, number] { callMember(this, number); }});
     }
     if (isSet(m.mobilePrivate) && actions.sendMessage)
         m_actions.append({IconKind::message, QString::fromUtf8(texts.message), accent, actions.sendMessage});

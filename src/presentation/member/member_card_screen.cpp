@@ -16,6 +16,7 @@
 #include "domain/services/template_service.h"
 #include "domain/services/visible_fields.h"
 #include "presentation/common/contact_button.h"
+#include "presentation/communication/communication_actions.h"
 #include "presentation/member/custom_fields_section.h"
 #include "presentation/member/member_card_widgets.h"
 
@@ -390,13 +391,9 @@ QWidget* MemberCardScreen::buildContactButtons(QWidget* parent)
     QList<ContactButton*> buttons;
     const QString openFailed = QStringLiteral("Fehler beim Öffnen: ");
     if (m.phonePrivate)
-        buttons << new ContactButton(IconKind::phone, QStringLiteral("Festnetz anrufen"), [this, openFailed] {
-            runGuarded(this, openFailed, [&] { UrlLauncherUtils::makePhoneCall(*m_member.phonePrivate); });
-        }, ContactButton::neutralColor());
+        buttons << new ContactButton(IconKind::phone, QStringLiteral("Festnetz anrufen"), [this] { callMember(this, *m_member.phonePrivate); }, ContactButton::neutralColor());
     if (m.mobilePrivate) {
-        buttons << new ContactButton(IconKind::phone, QStringLiteral("Handy anrufen"), [this, openFailed] {
-            runGuarded(this, openFailed, [&] { UrlLauncherUtils::makePhoneCall(*m_member.mobilePrivate); });
-        }, ContactButton::neutralColor());
+        buttons << new ContactButton(IconKind::phone, QStringLiteral("Handy anrufen"), [this] { callMember(this, *m_member.mobilePrivate); }, ContactButton::neutralColor());
         buttons << new ContactButton(IconKind::message, QStringLiteral("Nachricht"), [this] { sendMessage(); },
                                      m_accent);
     }

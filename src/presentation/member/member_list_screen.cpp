@@ -21,6 +21,7 @@
 #include "domain/services/member_category_service.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/common/member_export_entry.h"
+#include "presentation/communication/communication_actions.h"
 #include "presentation/communication/providers/communication_providers.h"
 #include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_view.h"
@@ -517,7 +518,7 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
     const MemberData member = m_model->member(row);
     switch (action) {
     case MemberRowAction::call:
-        UrlLauncherUtils::makePhoneCall(member.mobilePrivate ? *member.mobilePrivate : member.phonePrivate.value_or(QString()));
+        callMember(this, callNumberOf(member).value_or(QString()));
         break;
     case MemberRowAction::message:
         withSettingsRow(m_container, this, QStringLiteral("Fehler beim Senden: "),
