@@ -307,7 +307,7 @@ TEST_F(MemberCardTest, ContactButtonsOpenTheirLinks)
     EXPECT_TRUE(notices().isEmpty());
 }
 
-TEST_F(MemberCardTest, ANumberWithoutDigitsIsNotDialled)
+TEST_F(MemberCardTest, ANumberWithoutDigitsIsNeitherDialledNorMessaged)
 {
     MemberData member = plainMember();
     member.phonePrivate = s("unbekannt");
@@ -316,8 +316,10 @@ TEST_F(MemberCardTest, ANumberWithoutDigitsIsNotDialled)
 
     contactButton(card, s("Festnetz anrufen"))->click();
     contactButton(card, s("Handy anrufen"))->click();
+    contactButton(card, s("Nachricht"))->click();
     EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
     EXPECT_EQ(notices(), (QStringList{s("Die Telefonnummer \u201Eunbekannt\u201C enthält keine Ziffern"),
+                                      s("Die Telefonnummer \u201E - \u201C enthält keine Ziffern"),
                                       s("Die Telefonnummer \u201E - \u201C enthält keine Ziffern")}));
 }
 

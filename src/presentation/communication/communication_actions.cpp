@@ -17,7 +17,8 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("Fehler beim Öffnen: ");
 
-// Whether anything of the number is left to dial; otherwise the warning is shown.
+} // namespace
+
 bool dialable(QWidget* context, const QString& number)
 {
     if (!UrlLauncherUtils::cleanPhoneNumber(number).isEmpty())
@@ -25,8 +26,6 @@ bool dialable(QWidget* context, const QString& number)
     SnackBarUtils::showWarningSnackBar(context, unusableNumberText(number));
     return false;
 }
-
-} // namespace
 
 std::optional<QString> callNumberOf(const MemberData& member)
 {

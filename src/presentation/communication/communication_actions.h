@@ -26,6 +26,8 @@ std::optional<QString> callNumberOf(const MemberData& member);
 // The warning for a number that holds no digit and no "+": it is not dialled.
 QString unusableNumberText(const QString& number);
 
+// Whether anything of the number is left to dial; otherwise a warning says why.
+bool dialable(QWidget* context, const QString& number);
 // Calls the number, unless nothing of it is left to dial: then a warning says why.
 void callMember(QWidget* context, const QString& number);
 // Sends `text` to the number through the messenger of the settings (Signal takes no

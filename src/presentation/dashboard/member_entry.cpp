@@ -260,6 +260,8 @@ std::optional<SettingsData> loadedSettingsOrNotify(state::ProviderContainer& con
 void sendThroughMessenger(QWidget* context, const SettingsData& settings, const MemberData& member,
                           const QString& text)
 {
+    if (!dialable(context, member.mobilePrivate.value_or(QString())))
+        return;
     runGuarded(context, QStringLiteral("Senden fehlgeschlagen: "), [&] {
         UrlLauncherUtils::sendMessage(settings.defaultMessenger, member.mobilePrivate.value_or(QString()), text);
     });

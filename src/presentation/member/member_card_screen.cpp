@@ -453,6 +453,8 @@ void MemberCardScreen::copyValue(const QString& label, const QString& value)
 void MemberCardScreen::sendMessage()
 {
     const QString mobile = m_member.mobilePrivate.value_or(QString());
+    if (!dialable(this, mobile))
+        return;
     withSettingsRow(m_container, this, QStringLiteral("Fehler beim Öffnen: "), [mobile](const SettingsData& settings) {
         UrlLauncherUtils::sendMessage(settings.defaultMessenger, mobile);
     });

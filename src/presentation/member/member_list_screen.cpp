@@ -521,6 +521,8 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
         callMember(this, callNumberOf(member).value_or(QString()));
         break;
     case MemberRowAction::message:
+        if (!dialable(this, member.mobilePrivate.value_or(QString())))
+            break;
         withSettingsRow(m_container, this, QStringLiteral("Fehler beim Senden: "),
                         [number = member.mobilePrivate.value_or(QString())](const SettingsData& settings) {
                             UrlLauncherUtils::sendMessage(settings.defaultMessenger, number);
