@@ -26,7 +26,7 @@ void MemberRowsModel::setRows(KeyedMembersPtr members, MemberRows rows)
 {
     beginResetModel();
     m_members = std::move(members);
-    m_rows = std::move(rows);
+    m_rows = m_members ? std::move(rows) : MemberRows();
     endResetModel();
 }
 
@@ -39,11 +39,14 @@ QVariant MemberRowsModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        const MemberData& m = member(index.row());
-        return m.firstName + QLatin1Char(' ') + m.lastName;
-    }
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return displayName(member(index.row()));
     return {};
+}
+
+QString MemberRowsModel::displayName(const MemberData& member) const
+{
+    return member.firstName + QLatin1Char(' ') + member.lastName;
 }
 
 MemberRowsDelegate::MemberRowsDelegate(int lineCount, RowContentRule content, QObject* parent)

@@ -58,11 +58,21 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(KeyedMembersPtr members, MemberRows rows);
+    void clear() { setRows(nullptr, {}); }
     const MemberRows& rows() const { return m_rows; }
+    // Whether the model already shows exactly these rows of this load.
+    bool shows(const KeyedMembersPtr& members, const MemberRows& rows) const
+    {
+        return m_members == members && m_rows == rows;
+    }
     const MemberData& member(int row) const { return m_members->member(m_rows.at(row)); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+
+protected:
+    // The text a row reads as (display and accessibility).
+    virtual QString displayName(const MemberData& member) const;
 
 private:
     KeyedMembersPtr m_members;

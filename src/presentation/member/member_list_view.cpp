@@ -11,26 +11,9 @@ namespace {
 const QColor kRemoveRed(0xFFE53935);
 } // namespace
 
-void MemberListModel::setRows(KeyedMembersPtr members, MemberRows rows)
+QString MemberListModel::displayName(const MemberData& member) const
 {
-    beginResetModel();
-    m_members = std::move(members);
-    m_rows = m_members ? std::move(rows) : MemberRows();
-    endResetModel();
-}
-
-int MemberListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-QVariant MemberListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return memberRowTexts(member(index.row())).name;
-    return {};
+    return memberRowTexts(member).name;
 }
 
 QList<MemberRowButton> memberRowButtons(const MemberData& m, bool sbvOnly, const QColor& accent)

@@ -4,6 +4,7 @@
 #include "data/database/tables/members_table.h"
 #include "presentation/common/card_row_delegate.h"
 #include "presentation/communication/member_filter.h"
+#include "presentation/communication/member_rows_view.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -16,24 +17,13 @@ namespace tavrel {
 
 // The members a list shows, one row each: positions in one load, served from it
 // without copying the members.
-class MemberListModel : public QAbstractListModel {
+class MemberListModel : public MemberRowsModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
-    void setRows(KeyedMembersPtr members, MemberRows rows);
-    void clear() { setRows(nullptr, {}); }
-    const MemberRows& rows() const { return m_rows; }
-    bool shows(const KeyedMembersPtr& members, const MemberRows& rows) const
-    {
-        return m_members == members && m_rows == rows;
-    }
-    const MemberData& member(int row) const { return m_members->member(m_rows.at(row)); }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    using MemberRowsModel::MemberRowsModel;
 
-private:
-    KeyedMembersPtr m_members;
-    MemberRows m_rows;
+protected:
+    QString displayName(const MemberData& member) const override;
 };
 
 // The contact actions a member row offers, in button order.
