@@ -13,7 +13,7 @@
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
 #include "data/database/tables/members_table.h"
-#include "domain/providers/member_providers.h"
+#include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/communication/group_email_screen.h"

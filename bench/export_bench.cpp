@@ -9,7 +9,7 @@
 // Usage: bench_export_bench [runs]   (default 5)
 
 #include "data/database/tables/members_table.h"
-#include "domain/services/export/exporter_base.h"
+#include "domain/export/exporter_base.h"
 #include "formats/pdf/pdf_writer.h"
 
 #include <QElapsedTimer>

@@ -18,9 +18,9 @@
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
-#include "domain/services/column_mapping_service.h"
-#include "domain/services/csv_import_service.h"
-#include "domain/services/xlsx_import_service.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/import/csv_import_service.h"
+#include "domain/import/xlsx_import_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 #include "core/platform/directories.h"
 #include "core/platform/platform.h"
 #include "data/database/app_database.h"
-#include "domain/services/column_mapping_service.h"
-#include "domain/services/csv_import_service.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/import/csv_import_service.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -10,7 +10,7 @@
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
 #include "data/database/tables/members_table.h"
-#include "domain/providers/member_providers.h"
+#include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
 #include "member_data.h"
 #include "presentation/member/member_list_screen.h"

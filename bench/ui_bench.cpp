@@ -18,16 +18,16 @@
 #include "app.h"
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
-#include "domain/providers/member_providers.h"
+#include "domain/members/member_providers.h"
 #include "main.h"
 #include "member_data.h"
-#include "window_probes.h"
 #include "presentation/dashboard/dashboard_navigation.h"
 #include "presentation/dashboard/dashboard_screen.h"
 #include "presentation/dashboard/dashboard_tiles.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
 #include "support/fake_platform.h"
+#include "window_probes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 
 #include "core/platform/qt_translations.h"
 #include "core/theme/theme_watcher.h"
-#include "domain/services/notification_service.h"
+#include "domain/occasions/notification_service.h"
 
 #include <QApplication>
 #include <QLocale>

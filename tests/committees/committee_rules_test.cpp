@@ -8,9 +8,9 @@
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/strike_leaders_table.h"
-#include "domain/models/move_direction.h"
-#include "domain/services/committee_rules.h"
-#include "domain/services/dashboard_service.h"
+#include "domain/committees/committee_rules.h"
+#include "domain/committees/move_direction.h"
+#include "domain/dashboard/dashboard_service.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

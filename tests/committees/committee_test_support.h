@@ -5,9 +5,9 @@
 
 #include "core/clock.h"
 #include "data/database/tables/members_table.h"
-#include "domain/services/auditor_service.h"
-#include "domain/services/board_service.h"
-#include "domain/services/strike_leader_service.h"
+#include "domain/committees/auditor_service.h"
+#include "domain/committees/board_service.h"
+#include "domain/committees/strike_leader_service.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/temp_database.h"

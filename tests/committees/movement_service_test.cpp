@@ -4,8 +4,8 @@
 #include "committee_test_support.h"
 #include "core/data_mode.h"
 #include "data/database/tables/movements_table.h"
-#include "domain/services/dashboard_service.h"
-#include "domain/services/movement_service.h"
+#include "domain/committees/movement_service.h"
+#include "domain/dashboard/dashboard_service.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;

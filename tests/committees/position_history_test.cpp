@@ -4,7 +4,7 @@
 #include "committee_test_support.h"
 #include "core/exceptions.h"
 #include "data/database/tables/position_history_table.h"
-#include "domain/services/position_history_service.h"
+#include "domain/committees/position_history_service.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;

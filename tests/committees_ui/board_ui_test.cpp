@@ -11,8 +11,8 @@
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_member_card.h"
 #include "presentation/board/board_screen.h"
+#include "presentation/committees/committee_date.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/committee_date.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/member/member_card_screen.h"
 

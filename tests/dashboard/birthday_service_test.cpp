@@ -4,7 +4,7 @@
 #include "core/data_mode.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/members_table.h"
-#include "domain/services/birthday_service.h"
+#include "domain/occasions/birthday_service.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>

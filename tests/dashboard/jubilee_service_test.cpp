@@ -5,7 +5,7 @@
 #include "dashboard_test_support.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
-#include "domain/services/jubilee_service.h"
+#include "domain/occasions/jubilee_service.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/exceptions.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/settings_table.h"
-#include "domain/services/notification_service.h"
+#include "domain/occasions/notification_service.h"
 #include "support/fake_platform.h"
 #include "support/temp_database.h"
 

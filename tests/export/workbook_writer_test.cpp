@@ -2,7 +2,7 @@
 // limits as German failures, and a protected workbook that msoffcrypto-tool opens.
 
 #include "core/exceptions.h"
-#include "domain/services/export/exporter_base.h"
+#include "domain/export/exporter_base.h"
 #include "export/export_test_support.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"

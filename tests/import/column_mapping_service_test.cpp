@@ -2,7 +2,7 @@
 // of a mapping with a file's header row.
 
 #include "data/database/tables/settings_table.h"
-#include "domain/services/column_mapping_service.h"
+#include "domain/import/column_mapping_service.h"
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 
 #include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
-#include "domain/services/column_mapping_service.h"
-#include "domain/services/csv_import_service.h"
-#include "domain/services/csv_reader.h"
-#include "domain/services/import_rules.h"
-#include "domain/services/member_import_writer.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/import/csv_import_service.h"
+#include "domain/import/csv_reader.h"
+#include "domain/import/import_rules.h"
+#include "domain/import/member_import_writer.h"
 #include "import_test_support.h"
 
 #include <QStringDecoder>

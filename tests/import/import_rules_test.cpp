@@ -3,8 +3,8 @@
 // master-data file name.
 
 #include "core/clock.h"
-#include "domain/services/csv_reader.h"
-#include "domain/services/import_rules.h"
+#include "domain/import/csv_reader.h"
+#include "domain/import/import_rules.h"
 #include "import_test_support.h"
 
 #include <gtest/gtest.h>

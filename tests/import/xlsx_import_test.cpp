@@ -6,8 +6,8 @@
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"
-#include "domain/services/column_mapping_service.h"
-#include "domain/services/xlsx_import_service.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/import/xlsx_import_service.h"
 #include "import_test_support.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include "core/data_mode.h"
 #include "core/widgets/labeled_checkbox.h"
-#include "domain/providers/member_providers.h"
+#include "domain/members/member_providers.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/sbv_conflict_resolver.h"
 #include "support/member_fixture.h"

@@ -7,7 +7,7 @@
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
-#include "domain/services/custom_field_service.h"
+#include "domain/members/custom_field_service.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>

@@ -22,12 +22,12 @@
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/settings_table.h"
-#include "domain/services/birthday_service.h"
-#include "domain/services/column_mapping_service.h"
-#include "domain/services/custom_field_service.h"
-#include "domain/services/delegate_service.h"
-#include "domain/services/notification_service.h"
-#include "domain/services/position_history_service.h"
+#include "domain/committees/position_history_service.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/members/custom_field_service.h"
+#include "domain/occasions/birthday_service.h"
+#include "domain/occasions/notification_service.h"
+#include "domain/phone_list/delegate_service.h"
 
 #include <QList>
 #include <QMap>

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "presentation/auditor/providers/auditor_providers.h"
-#include "presentation/common/committee_date.h"
+#include "presentation/committees/committee_date.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 namespace tavrel {

@@ -5,8 +5,8 @@
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/audit_records_table.h"
 #include "presentation/auditor/providers/auditor_providers.h"
-#include "presentation/common/committee_date.h"
-#include "presentation/common/committee_screen.h"
+#include "presentation/committees/committee_date.h"
+#include "presentation/committees/committee_screen.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/auditor_service.h"
-#include "presentation/common/committee_card.h"
+#include "domain/committees/auditor_service.h"
+#include "presentation/committees/committee_card.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/utils/bulk_email_utils.h"
-#include "domain/models/move_direction.h"
+#include "domain/committees/move_direction.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_card.h"
 #include "presentation/auditor/providers/auditor_providers.h"

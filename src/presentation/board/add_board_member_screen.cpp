@@ -5,7 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "presentation/board/board_texts.h"
 #include "presentation/board/providers/board_providers.h"
-#include "presentation/common/committee_date.h"
+#include "presentation/committees/committee_date.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

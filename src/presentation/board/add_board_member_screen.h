@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/common/committee_screen.h"
+#include "presentation/committees/committee_screen.h"
 
 class QLineEdit;
 

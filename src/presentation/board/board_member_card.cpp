@@ -11,9 +11,9 @@
 #include "domain/providers/providers.h"
 #include "presentation/board/board_texts.h"
 #include "presentation/board/providers/board_providers.h"
+#include "presentation/committees/committee_date.h"
+#include "presentation/committees/committee_screen.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/committee_date.h"
-#include "presentation/common/committee_screen.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 // its edit actions open.
 
 #include "data/database/tables/position_history_table.h"
-#include "domain/services/board_service.h"
-#include "domain/services/position_history_service.h"
-#include "presentation/common/committee_card.h"
+#include "domain/committees/board_service.h"
+#include "domain/committees/position_history_service.h"
+#include "presentation/committees/committee_card.h"
 
 #include <QDialog>
 

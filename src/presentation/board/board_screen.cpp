@@ -6,7 +6,7 @@
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
-#include "domain/models/move_direction.h"
+#include "domain/committees/move_direction.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_member_card.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data_mode.h"
-#include "presentation/common/committee_screen.h"
+#include "presentation/committees/committee_screen.h"
 
 namespace tavrel {
 

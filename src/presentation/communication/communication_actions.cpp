@@ -5,7 +5,7 @@
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
-#include "domain/services/template_service.h"
+#include "domain/communication/template_service.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/member_filter.h"
 

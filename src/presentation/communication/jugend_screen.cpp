@@ -4,8 +4,8 @@
 #include "core/widgets/date_picker.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
+#include "domain/members/youth_service.h"
 #include "domain/providers/active_view_provider.h"
-#include "domain/services/youth_service.h"
 #include "presentation/communication/providers/communication_providers.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
-#include "domain/services/member_category_service.h"
+#include "domain/members/member_category_service.h"
 #include "presentation/communication/target_group_screen.h"
 
 class QCheckBox;

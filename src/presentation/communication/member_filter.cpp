@@ -2,8 +2,8 @@
 
 #include "core/utils/text_order.h"
 #include "data/database/tables/members_table.h"
-#include "domain/providers/member_providers.h"
-#include "domain/services/data_validation_service.h"
+#include "domain/communication/data_validation_service.h"
+#include "domain/members/member_providers.h"
 
 #include <QRegularExpression>
 

@@ -4,7 +4,7 @@
 // built yet open a placeholder page with their title.
 
 #include "core/state/provider.h"
-#include "domain/services/member_category_service.h"
+#include "domain/members/member_category_service.h"
 
 #include <QString>
 

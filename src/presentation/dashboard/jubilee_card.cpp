@@ -1,7 +1,7 @@
 #include "presentation/dashboard/jubilee_card.h"
 
 #include "data/database/tables/settings_table.h"
-#include "domain/services/template_service.h"
+#include "domain/communication/template_service.h"
 #include "presentation/dashboard/jubilee_settings_dialog.h"
 #include "presentation/dashboard/occasion_list_dialog.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"

@@ -5,7 +5,7 @@
 // the jubilees of a chosen period and its settings sheet.
 
 #include "data/database/tables/settings_table.h"
-#include "domain/services/jubilee_service.h"
+#include "domain/occasions/jubilee_service.h"
 #include "presentation/dashboard/member_entry.h"
 #include "presentation/dashboard/occasion_card.h"
 

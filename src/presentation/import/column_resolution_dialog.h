@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/models/ordered_text_map.h"
-#include "domain/services/column_mapping_service.h"
+#include "domain/common/ordered_text_map.h"
+#include "domain/import/column_mapping_service.h"
 
 #include <QDialog>
 #include <QMap>

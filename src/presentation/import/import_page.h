@@ -10,8 +10,8 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
+#include "domain/import/import_state.h"
 #include "presentation/import/import_marks.h"
-#include "domain/models/import_state.h"
 #include "presentation/import/providers/import_providers.h"
 
 #include <QDateTime>

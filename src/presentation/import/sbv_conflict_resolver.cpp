@@ -4,7 +4,7 @@
 #include "core/widgets/labeled_checkbox.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
-#include "domain/providers/member_providers.h"
+#include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
 
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 
 #include "core/data_mode.h"
 #include "core/state/provider.h"
-#include "domain/services/sbv_conflict.h"
+#include "domain/import/sbv_conflict.h"
 
 #include <QDialog>
 #include <QList>

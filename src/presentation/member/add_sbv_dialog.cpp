@@ -5,7 +5,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
-#include "domain/providers/member_providers.h"
+#include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "presentation/member/member_list_filter.h"
 
 #include "data/database/tables/members_table.h"
-#include "domain/services/member_category_service.h"
-#include "domain/services/youth_service.h"
+#include "domain/members/member_category_service.h"
+#include "domain/members/youth_service.h"
 
 #include <QSet>
 

@@ -4,8 +4,8 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "presentation/committees/committee_screen.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/committee_screen.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/strike_leader/providers/strike_leader_providers.h"
 

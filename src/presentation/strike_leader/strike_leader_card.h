@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/services/strike_leader_service.h"
-#include "presentation/common/committee_card.h"
+#include "domain/committees/strike_leader_service.h"
+#include "presentation/committees/committee_card.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/snack_bar_utils.h"
-#include "domain/models/move_direction.h"
+#include "domain/committees/move_direction.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/strike_leader/add_strike_leader_screen.h"
 #include "presentation/strike_leader/providers/strike_leader_providers.h"

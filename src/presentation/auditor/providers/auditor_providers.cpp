@@ -3,7 +3,7 @@
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/members_table.h"
-#include "presentation/common/committee_providers.h"
+#include "presentation/committees/committee_providers.h"
 
 namespace tavrel {
 

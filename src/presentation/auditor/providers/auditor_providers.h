@@ -3,8 +3,8 @@
 // The local group's auditors for the auditor screens and exports.
 
 #include "core/state/provider.h"
+#include "domain/committees/auditor_service.h"
 #include "domain/providers/providers.h"
-#include "domain/services/auditor_service.h"
 
 #include <QList>
 #include <QStringList>

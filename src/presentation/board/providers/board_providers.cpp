@@ -4,7 +4,7 @@
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
-#include "presentation/common/committee_providers.h"
+#include "presentation/committees/committee_providers.h"
 
 namespace tavrel {
 

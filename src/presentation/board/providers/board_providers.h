@@ -3,8 +3,8 @@
 // The board (or faction) of the active data mode for the board screens and exports.
 
 #include "core/state/provider.h"
+#include "domain/committees/board_service.h"
 #include "domain/providers/providers.h"
-#include "domain/services/board_service.h"
 
 #include <QList>
 #include <QStringList>

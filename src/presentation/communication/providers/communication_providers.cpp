@@ -2,8 +2,8 @@
 
 #include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
+#include "domain/members/member_providers.h"
 #include "domain/providers/active_view_provider.h"
-#include "domain/providers/member_providers.h"
 
 namespace tavrel {
 

@@ -10,8 +10,8 @@
 
 #include "core/state/provider.h"
 #include "data/database/tables/members_table.h"
+#include "domain/communication/data_validation_service.h"
 #include "domain/providers/providers.h"
-#include "domain/services/data_validation_service.h"
 #include "presentation/communication/member_filter.h"
 
 #include <QList>

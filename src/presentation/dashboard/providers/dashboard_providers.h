@@ -14,9 +14,9 @@
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
+#include "domain/dashboard/dashboard_service.h"
+#include "domain/occasions/jubilee_service.h"
 #include "domain/providers/providers.h"
-#include "domain/services/dashboard_service.h"
-#include "domain/services/jubilee_service.h"
 #include "presentation/dashboard/dashboard_layout.h"
 
 #include <QList>

@@ -25,13 +25,13 @@
 #include "core/data_mode.h"
 #include "core/jobs/job_runner.h"
 #include "core/state/provider.h"
+#include "domain/common/ordered_text_map.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/import/csv_import_service.h"
+#include "domain/import/import_result.h"
+#include "domain/import/import_state.h"
+#include "domain/import/xlsx_import_service.h"
 #include "domain/providers/providers.h"
-#include "domain/models/import_result.h"
-#include "domain/models/import_state.h"
-#include "domain/models/ordered_text_map.h"
-#include "domain/services/column_mapping_service.h"
-#include "domain/services/csv_import_service.h"
-#include "domain/services/xlsx_import_service.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -5,8 +5,8 @@
 
 #include "core/state/provider.h"
 #include "data/database/tables/movements_table.h"
+#include "domain/committees/movement_service.h"
 #include "domain/providers/providers.h"
-#include "domain/services/movement_service.h"
 
 #include <QList>
 

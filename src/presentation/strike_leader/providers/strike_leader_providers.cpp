@@ -2,7 +2,7 @@
 
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/strike_leaders_table.h"
-#include "presentation/common/committee_providers.h"
+#include "presentation/committees/committee_providers.h"
 
 namespace tavrel {
 

@@ -3,8 +3,8 @@
 // The local group's strike leaders for the strike-leader screens and exports.
 
 #include "core/state/provider.h"
+#include "domain/committees/strike_leader_service.h"
 #include "domain/providers/providers.h"
-#include "domain/services/strike_leader_service.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,0 +1,99 @@
+#include "domain/communication/data_validation_service.h"
+
+#include "data/database/tables/members_table.h"
+
+namespace tavrel {
+
+namespace {
+
+// The active members of one mode: active and not in the exit process.
+db::Expr activeOfMode(const MembersTable& m, DataMode dataMode)
+{
+    return m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(dataMode.storedText());
+}
+
+} // namespace
+
+DataValidationService::DataValidationService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(std::move(database)), m_clock(clock)
+{
+}
+
+QDateTime DataValidationService::outdatedCutoff(const QDateTime& now)
+{
+    return now.addSecs(-kOutdatedAfterSecs);
+}
+
+bool DataValidationService::isOutdated(const std::optional<QDateTime>& mteSince, const QDateTime& now)
+{
+    return mteSince && *mteSince < outdatedCutoff(now);
+}
+
+db::Expr DataValidationService::outdatedCondition(const MembersTable& members, const QDateTime& now)
+{
+    // Stored dates are whole seconds; NULL compares as neither before nor after.
+    return db::Expr::custom(members.mteSince.qualifiedName() + QStringLiteral(" < ?"),
+                            {db::Codec<QDateTime>::secondsNotBefore(outdatedCutoff(now))});
+}
+
+bool DataValidationService::isFamRsMissing(const std::optional<QString>& famRs)
+{
+    if (!famRs)
+        return true;
+    const QString value = famRs->trimmed().toLower();
+    return value.isEmpty() || value == QLatin1String("0") || value == QLatin1String("nein");
+}
+
+bool DataValidationService::groupContainsAny(const std::optional<QString>& contributionGroup,
+                                             const QStringList& words)
+{
+    if (!contributionGroup || words.isEmpty())
+        return false;
+    const QString group = contributionGroup->toLower();
+    for (const QString& word : words)
+        if (group.contains(word.toLower()))
+            return true;
+    return false;
+}
+
+QList<MemberData> DataValidationService::getOutdatedMembers(DataMode dataMode,
+                                                            const QStringList& excludedWords) const
+{
+    const auto& m = database().members;
+    QList<MemberData> rows = database()
+                                 .select(m)
+                                 .where(activeOfMode(m, dataMode))
+                                 .where(outdatedCondition(m, m_clock.now()))
+                                 .orderBy({m.mteSince.asc()})
+                                 .get();
+    if (!excludedWords.isEmpty())
+        rows.removeIf([&](const MemberData& row) { return groupContainsAny(row.contributionGroup, excludedWords); });
+    return rows;
+}
+
+QList<MemberData> DataValidationService::getMembersWithoutFamRs(DataMode dataMode) const
+{
+    const auto& m = database().members;
+    QList<MemberData> rows = database().select(m).where(activeOfMode(m, dataMode)).get();
+    rows.removeIf([](const MemberData& row) { return !isFamRsMissing(row.famRs); });
+    return rows;
+}
+
+int DataValidationService::countMembersWithoutFamRs(DataMode dataMode) const
+{
+    const auto& m = database().members;
+    const QList<db::SqlRow> values = database().customSelect(
+        QStringLiteral("SELECT %1 FROM members WHERE %2")
+            .arg(m.famRs.qualifiedName(), activeOfMode(m, dataMode).sql()),
+        activeOfMode(m, dataMode).values());
+    int count = 0;
+    for (const db::SqlRow& row : values) {
+        const db::SqlValue& famRs = row.at(0);
+        if (isFamRsMissing(db::isNull(famRs) ? std::nullopt
+                                             : std::optional<QString>(db::Codec<QString>::decode(famRs))))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace tavrel

@@ -1,0 +1,58 @@
+#pragma once
+
+// Which members have out-of-date data and which lack family legal protection
+// ("Familienrechtsschutz", FamRS): the rules, and the members of a data mode that they
+// pick out.
+
+#include "core/clock.h"
+#include "core/data_mode.h"
+#include "data/database/query.h"
+#include "data/database/tables/members_table.h"
+#include "domain/common/database_service.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tavrel {
+
+class DataValidationService : public DatabaseService {
+public:
+    // A member's data count as out of date once its MTE date lies more than this far
+    // back: always 365 days of 86,400 seconds, leap days and settings aside.
+    static constexpr qint64 kOutdatedAfterSecs = 365LL * 24 * 60 * 60;
+
+    explicit DataValidationService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
+
+    // The instant before which an MTE date is out of date at `now`.
+    static QDateTime outdatedCutoff(const QDateTime& now);
+    // Set and strictly before the cut-off; an MTE date exactly at it is current.
+    static bool isOutdated(const std::optional<QDateTime>& mteSince, const QDateTime& now);
+    // The same rule as a condition on the members table, for queries and counts.
+    static db::Expr outdatedCondition(const MembersTable& members, const QDateTime& now);
+    // Absent, or (trimmed, lower-cased) empty, "0" or "nein". Everything else, "ja",
+    // "1" or "0.0" among it, counts as present.
+    static bool isFamRsMissing(const std::optional<QString>& famRs);
+    // Whether the lower-cased contribution group contains any of the words (compared
+    // lower-cased); an absent group contains none.
+    static bool groupContainsAny(const std::optional<QString>& contributionGroup, const QStringList& words);
+
+    // The active members of the mode with out-of-date data, oldest MTE date first;
+    // members whose contribution group contains one of `excludedWords` are left out.
+    // "Now" is read once.
+    QList<MemberData> getOutdatedMembers(DataMode dataMode, const QStringList& excludedWords = {}) const;
+    // The active members of the mode without family legal protection, whatever their
+    // contribution group.
+    QList<MemberData> getMembersWithoutFamRs(DataMode dataMode) const;
+    // Their number, read without loading whole rows.
+    int countMembersWithoutFamRs(DataMode dataMode) const;
+
+private:
+    const Clock& m_clock;
+};
+
+} // namespace tavrel
