@@ -1,7 +1,6 @@
 #include "app.h"
 
 #include "core/navigation/navigator.h"
-#include "core/theme/theme_watcher.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/dashboard_screen.h"
 
@@ -20,12 +19,6 @@ TavrelApp::TavrelApp(QWidget* parent)
     layout->addWidget(m_navigator);
 
     m_navigator->push(new DashboardScreen(*m_container));
-
-    // A switch of the system between light and dark redraws every open page.
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] {
-        for (int i = 0; i < m_navigator->depth(); ++i)
-            m_navigator->pageAt(i)->applyTheme();
-    });
 }
 
 void TavrelApp::paintEvent(QPaintEvent* event)

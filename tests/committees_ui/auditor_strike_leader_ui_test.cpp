@@ -42,7 +42,7 @@ TEST_F(CommitteesUi, AnAuditIsRecordedAndShown)
 {
     AuditorScreen* screen = open(new AuditorScreen(*container));
     EXPECT_EQ(screen->title(), QStringLiteral("Kassenprüfer"));
-    EXPECT_EQ(screen->stateText(), QStringLiteral("Keine Kassenprüfer\n\nTippe auf + um welche hinzuzufügen"));
+    EXPECT_EQ(screen->stateText(), QStringLiteral("Keine Kassenprüfer\nTippe auf + um welche hinzuzufügen"));
 
     screen->addButton()->click();
     auto* add = qobject_cast<AddAuditorScreen*>(navigator->current());

@@ -49,7 +49,7 @@ TEST_F(BoardUi, AddReorderEndAnOfficeAndKeepItsHistory)
 {
     BoardScreen* board = open(new BoardScreen(*container));
     EXPECT_EQ(board->title(), QStringLiteral("Vorstand"));
-    EXPECT_EQ(board->stateText(), QStringLiteral("Keine Vorstandsmitglieder\n\nTippe auf + um welche hinzuzufügen"));
+    EXPECT_EQ(board->stateText(), QStringLiteral("Keine Vorstandsmitglieder\nTippe auf + um welche hinzuzufügen"));
     EXPECT_EQ(boardCount(), 0);
 
     board->addButton()->click();
@@ -241,8 +241,8 @@ TEST_F(BoardUi, TheFactionKeepsItsOwnTextsRowsAndRecipientLine)
     useMode(DataMode::electionUnit);
     BoardScreen* board = open(new BoardScreen(*container));
     EXPECT_EQ(board->title(), QStringLiteral("Fraktionsmitglieder"));
-    EXPECT_EQ(board->titleBarColor(), AppTheme::lfAccent);
-    EXPECT_EQ(board->stateText(), QStringLiteral("Keine Fraktionsmitglieder\n\nTippe auf + um welche hinzuzufügen"));
+    EXPECT_EQ(board->accent(), AppTheme::lfAccent);
+    EXPECT_EQ(board->stateText(), QStringLiteral("Keine Fraktionsmitglieder\nTippe auf + um welche hinzuzufügen"));
 
     board->addButton()->click();
     auto* add = qobject_cast<AddBoardMemberScreen*>(navigator->current());

@@ -63,7 +63,7 @@ TEST_F(MovementsUi, TheLocalGroupHasThreeTabsAndOpensOnTheOneAskedFor)
 
     MovementsScreen* screen = open(new MovementsScreen(*container, 2));
     EXPECT_EQ(screen->title(), QStringLiteral("Bewegungen"));
-    EXPECT_EQ(screen->titleBarColor(), std::nullopt);
+    EXPECT_EQ(screen->accent(), std::nullopt);
     ASSERT_NE(screen->tabs(), nullptr);
     EXPECT_EQ(screen->tabs()->tabText(0), QStringLiteral("Neueintritte"));
     EXPECT_EQ(screen->tabs()->tabText(1), QStringLiteral("OG-Wechsel"));
@@ -102,7 +102,7 @@ TEST_F(MovementsUi, TheElectionUnitShowsItsExitsAlone)
     useMode(DataMode::electionUnit);
     MovementsScreen* screen = open(new MovementsScreen(*container, 0));
     EXPECT_EQ(screen->title(), QStringLiteral("WB Austritte"));
-    EXPECT_EQ(screen->titleBarColor(), AppTheme::lfAccent);
+    EXPECT_EQ(screen->accent(), AppTheme::lfAccent);
     EXPECT_EQ(screen->tabs(), nullptr);
     ASSERT_NE(screen->currentList(), nullptr);
     EXPECT_EQ(screen->currentList()->kind(), MovementKind::exit);

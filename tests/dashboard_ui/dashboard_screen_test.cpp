@@ -84,7 +84,7 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
     for (QLabel* label : body->findChildren<QLabel*>())
         lineFound = lineFound || label->text() == c.line;
     EXPECT_TRUE(lineFound) << c.line.toStdString();
-    EXPECT_EQ(screen->titleBarColor(), c.bar);
+    EXPECT_EQ(screen->accent(), c.bar);
     QStringList buttons;
     for (QPushButton* button : body->findChildren<QPushButton*>())
         buttons << button->objectName();
@@ -212,7 +212,7 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     restart();
 
     EXPECT_EQ(screen->title(), QStringLiteral("Ortsgruppe Nord/Süd"));
-    EXPECT_EQ(screen->titleBarColor(), std::nullopt);
+    EXPECT_EQ(screen->accent(), std::nullopt);
     EXPECT_EQ(screen->tile(QStringLiteral("board"))->badgeText(), QStringLiteral("1"));
     EXPECT_NE(screen->tile(QStringLiteral("auditors")), nullptr);
     screen->openMenu();
@@ -228,7 +228,7 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     settle();
     EXPECT_FALSE(screen->isMenuOpen());
     EXPECT_EQ(screen->title(), QStringLiteral("Pellix: Werk Nord"));
-    EXPECT_EQ(screen->titleBarColor(), AppTheme::lfAccent);
+    EXPECT_EQ(screen->accent(), AppTheme::lfAccent);
     EXPECT_EQ(db->getSettings().activeView, QStringLiteral("lf"));
     EXPECT_EQ(screen->tile(QStringLiteral("board"))->label(), QStringLiteral("Fraktion"));
     EXPECT_EQ(screen->tile(QStringLiteral("board"))->badgeText(), QStringLiteral("0"));
@@ -242,8 +242,9 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     EXPECT_TRUE(lfEntries.contains(QStringLiteral("Austritte")));
     for (const char* gone : {"Kassenpruefer", "Streikleiter", "Senioren", "Beamte", "Bewegungen"})
         EXPECT_FALSE(lfEntries.contains(QLatin1String(gone))) << gone;
-    // The title bar of the navigator takes the teal accent.
-    EXPECT_TRUE(navigator->titleBar()->styleSheet().contains(AppTheme::lfAccent.name()));
+    // The title bar of the navigator takes the teal accent, as the bar rule shades it.
+    EXPECT_EQ(navigator->titleBar()->grab().toImage().pixelColor(4, 4),
+              AppTheme::titleBarShade(AppTheme::lfAccent, AppTheme::current().brightness));
 
     // Tapping the part already selected only closes the menu.
     screen->openMenu();

@@ -195,7 +195,7 @@ TEST_F(OccasionCards, JubileeDialogFollowsItsSettingsDialog)
 
 TEST_F(OccasionCards, SettingsDialogDatesKeepTheirOrder)
 {
-    JubileeSettingsDialog sheet(*container, AppTheme::ogAccent);
+    JubileeSettingsDialog sheet(*container);
     answerDialog([](QDialog& dialog) {
         dialog.findChild<QCalendarWidget*>()->setSelectedDate(QDate(2027, 6, 1));
         return int(QDialog::Accepted);

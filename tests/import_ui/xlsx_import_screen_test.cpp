@@ -82,7 +82,7 @@ TEST_F(XlsxImportScreenUi, LocalGroupWorkbookImportsWithTrimmedName)
 {
     auto* screen = open<XlsxImportScreen>();
     EXPECT_EQ(screen->title(), QStringLiteral("OG XLSX Import"));
-    EXPECT_FALSE(screen->titleBarColor().has_value());
+    EXPECT_FALSE(screen->accent().has_value());
 
     // Blanks only: the validation text, no file dialog.
     screen->nameField()->setText(QStringLiteral("   "));
@@ -135,7 +135,7 @@ TEST_F(XlsxImportScreenUi, ProtectedElectionUnitWorkbookNeedsTheRightPassword)
 {
     auto* screen = open<LfImportScreen>();
     EXPECT_EQ(screen->title(), QStringLiteral("WB Daten importieren"));
-    EXPECT_EQ(screen->titleBarColor(), AppTheme::lfAccent);
+    EXPECT_EQ(screen->accent(), AppTheme::lfAccent);
     const QString encrypted = fixture(QStringLiteral("wb_mitglieder_verschluesselt.xlsx"));
     screen->nameField()->setText(QStringLiteral("R.9.3"));
 

@@ -165,7 +165,7 @@ TEST_F(MarkupShownAsText, SbvConflictAndColumnDialogs)
 TEST_F(MarkupShownAsText, FilterFieldToolTip)
 {
     MultiSelectFilterField field(QStringLiteral("Unternehmen"), {kName, kFirstName, kCompany},
-                                 {kName, kFirstName, kCompany}, AppTheme::current().primary, {});
+                                 {kName, kFirstName, kCompany}, {});
     EXPECT_EQ(markupRenderedBy(&field), QStringList());
     EXPECT_TRUE(field.toolTip().contains(kCompany.toHtmlEscaped()));
 }

@@ -61,7 +61,7 @@ TEST_F(MemberCardTest, ShowsEveryRowWhenNoFieldChoiceIsStored)
     MemberCardScreen* card = open(fullMember());
 
     EXPECT_EQ(card->title(), s("Mitgliederkarte"));
-    EXPECT_FALSE(card->titleBarColor());
+    EXPECT_FALSE(card->accent());
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("memberName"))->text(), s("Erika Muster"));
     EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("memberNumber"))->text(), s("Mitglieds-ID: 1001"));
     EXPECT_EQ(sectionTitles(card),
@@ -153,7 +153,7 @@ TEST_F(MemberCardTest, TheElectionUnitModeUsesItsOwnChoiceTitleAndColour)
     settle();
     EXPECT_TRUE(card->isWbMode());
     EXPECT_EQ(card->title(), s("WB Mitgliederkarte"));
-    EXPECT_EQ(card->titleBarColor(), std::optional<QColor>(AppTheme::lfAccent));
+    EXPECT_EQ(card->accent(), std::optional<QColor>(AppTheme::lfAccent));
     EXPECT_EQ(rowLabels(card), QStringList{s("Handy")});
     EXPECT_EQ(contactButton(card, s("Nachricht"))->iconColor(), AppTheme::lfAccent);
 }

@@ -20,11 +20,9 @@ using tavrel::testing::FakePlatform;
 
 namespace {
 
-const QColor teal = QColor::fromRgba(0xFF00796B);
-
 TEST(MultiSelectFilterField, OffersOptionsInPlainTextOrder)
 {
-    MultiSelectFilterField field(s("Betrieb"), {s("b"), s("Ärztin"), s("A"), s("zz"), s("a")}, {}, teal, {});
+    MultiSelectFilterField field(s("Betrieb"), {s("b"), s("Ärztin"), s("A"), s("zz"), s("a")}, {}, {});
     EXPECT_EQ(field.sortedOptions(), QStringList({s("A"), s("a"), s("b"), s("zz"), s("Ärztin")}));
 }
 
@@ -39,7 +37,7 @@ class SummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryTest, SummarisesTheChoice)
 {
-    MultiSelectFilterField field(s("Geschlecht"), {s("A"), s("b"), s("c")}, GetParam().selected, teal, {});
+    MultiSelectFilterField field(s("Geschlecht"), {s("A"), s("b"), s("c")}, GetParam().selected, {});
     EXPECT_EQ(field.summary(), GetParam().summary);
     EXPECT_EQ(field.showsClearButton(), GetParam().clearButton);
 }
@@ -60,7 +58,7 @@ protected:
     {
         field = std::make_unique<MultiSelectFilterField>(
             s("Betrieb"), QStringList({s("Zahnarzt"), s("Arzt"), s("Bahn")}), QStringList({s("Bahn")}),
-            teal, [this](const QStringList& chosen) {
+            [this](const QStringList& chosen) {
                 changes.push_back(chosen);
                 field->setSelected(chosen);
             });
@@ -127,7 +125,7 @@ protected:
     {
         sheet = std::make_unique<MultiSelectFilterDialog>(
             s("Tätigkeit"), QStringList({s("Arzt"), s("Bahn"), s("Zahnarzt"), s("arzthelfer")}), initial,
-            teal, [this](const QStringList& chosen) { applied.push_back(chosen); });
+            [this](const QStringList& chosen) { applied.push_back(chosen); });
         return *sheet;
     }
 
@@ -238,7 +236,7 @@ TEST(MultiSelectFilterDialog, SitsAtTheBottomOfTheWindowAndTakesAtMostSixTenths)
         dialog.reject();
         return dialog.result();
     });
-    EXPECT_FALSE(MultiSelectFilterDialog::open(window.get(), s("Betrieb"), many, {}, teal, {}));
+    EXPECT_FALSE(MultiSelectFilterDialog::open(window.get(), s("Betrieb"), many, {}, {}));
     EXPECT_EQ(sheetArea.bottom(), 599);
     EXPECT_LE(sheetArea.height(), 360);
     EXPECT_GT(sheetArea.height(), 200);

@@ -1,11 +1,13 @@
 #include "core/navigation/navigator.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -148,15 +150,14 @@ void Navigator::updateChrome()
         m_actionsSlot->addWidget(button);
         m_actionButtons << button;
     }
-    if (auto color = page->titleBarColor()) {
-        // White on the dark mode colours; black where white would not read (orange).
-        m_titleBar->setStyleSheet(
-            QStringLiteral("QWidget#titleBar { background: %1; } QWidget#titleBar QLabel, "
-                           "QWidget#titleBar QToolButton { color: %2; }")
-                .arg(color->name(), cssColor(textOnFill(*color))));
-    } else {
-        m_titleBar->setStyleSheet(QString());
-    }
+    // Every bar by one rule: the page's theme gives the shade of its accent that its
+    // title and symbols read on.
+    theme::setStyleSheet(m_titleBar, [page = QPointer<Page>(page)](const ThemeData& fallback) {
+        const ThemeData& look = page ? theme::of(page) : fallback;
+        return QStringLiteral("QWidget#titleBar { background: %1; } QWidget#titleBar QLabel, "
+                              "QWidget#titleBar QToolButton { color: %2; }")
+            .arg(cssColor(look.titleBarBackground), cssColor(look.titleBarText));
+    });
 }
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #include "core/navigation/page.h"
 
 #include "core/navigation/navigator.h"
+#include "core/theme/widget_theme.h"
 
 namespace tavrel {
 
@@ -14,11 +15,12 @@ void Page::setTitle(const QString& title)
     Q_EMIT chromeChanged();
 }
 
-void Page::setTitleBarColor(std::optional<QColor> color)
+void Page::setAccent(std::optional<QColor> accent)
 {
-    if (m_titleBarColor == color)
+    if (m_accent == accent)
         return;
-    m_titleBarColor = color;
+    m_accent = accent;
+    theme::setAccent(this, accent);
     Q_EMIT chromeChanged();
 }
 

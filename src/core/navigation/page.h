@@ -23,9 +23,13 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title);
 
-    // A coloured title bar (white text) instead of the theme's; nothing: the theme's.
-    std::optional<QColor> titleBarColor() const { return m_titleBarColor; }
-    void setTitleBarColor(std::optional<QColor> color);
+    // The screen's accent, declared once: its title bar and every control on it take
+    // it (see core/theme/widget_theme.h); nothing: the theme's own green.
+    std::optional<QColor> accent() const { return m_accent; }
+    void setAccent(std::optional<QColor> accent);
+    // Older names of the accent, kept while screens move over.
+    std::optional<QColor> titleBarColor() const { return m_accent; }
+    void setTitleBarColor(std::optional<QColor> color) { setAccent(color); }
 
     // Buttons at the right of the title bar, in order.
     QList<QAction*> titleBarActions() const { return m_actions; }
@@ -38,9 +42,6 @@ public:
 
     // The refresh gesture of a desktop: F5. Pages that can reload override it.
     virtual void refresh() {}
-    // The light or dark theme changed while the page is open: pages that colour their
-    // content themselves draw it again.
-    virtual void applyTheme() {}
 
     // The navigator that shows this page, while it is shown.
     Navigator* navigator() const;
@@ -51,7 +52,7 @@ Q_SIGNALS:
 private:
     friend class Navigator;
     QString m_title;
-    std::optional<QColor> m_titleBarColor;
+    std::optional<QColor> m_accent;
     QList<QAction*> m_actions;
     QPointer<QWidget> m_leading;
     QPointer<QWidget> m_navigator;

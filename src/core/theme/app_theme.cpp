@@ -1,5 +1,7 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/widget_theme.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -172,8 +174,44 @@ ThemeData AppTheme::themeFor(Brightness brightness)
 {
     ThemeData t;
     t.brightness = brightness;
+    t.accent = ogAccent;
     for (const ColourRow& row : colourTable)
         t.*row.element = QColor::fromRgba(brightness == Brightness::dark ? row.dark : row.light);
+    t.palette = buildPalette(t);
+    t.styleSheet = buildStyleSheet(t);
+    return t;
+}
+
+QColor AppTheme::titleBarShade(const QColor& accent, Brightness brightness)
+{
+    return readableOn(accent, Qt::white, brightness == Brightness::dark ? 7.0 : kMinTextContrast);
+}
+
+ThemeData AppTheme::themeFor(Brightness brightness, const QColor& accent)
+{
+    ThemeData t = themeFor(brightness);
+    if (!accent.isValid() || accent.rgb() == ogAccent.rgb())
+        return t;
+    t.accent = accent;
+    const QColor text = t.accentText(accent);
+    const QColor bar = titleBarShade(accent, brightness);
+    // Fills as the plain theme has them: the bar's shade under white in the light
+    // theme, the light accent under black in the dark one.
+    const QColor fill = t.isDark() ? text : bar;
+    const QColor onFill = t.isDark() ? QColor::fromRgba(black87) : QColor(Qt::white);
+    t.primary = text;
+    t.secondary = text;
+    t.titleBarBackground = bar;
+    t.titleBarText = Qt::white;
+    t.fabBackground = fill;
+    t.fabForeground = onFill;
+    t.filledButtonBackground = fill;
+    t.filledButtonText = onFill;
+    t.outlinedButton = text;
+    t.focusedOutline = text;
+    t.chipBackground = t.isDark() ? bar : withAlpha(accent, 51);
+    t.chipSelectedBackground = fill;
+    t.chipSelectedLabel = onFill;
     t.palette = buildPalette(t);
     t.styleSheet = buildStyleSheet(t);
     return t;
@@ -331,6 +369,8 @@ void AppTheme::apply(QApplication& app)
     app.setPalette(theme.palette);
     app.setStyleSheet(theme.styleSheet);
     currentTheme() = std::move(theme);
+    // Every widget that colours something itself does it again in the theme now shown.
+    theme::refresh();
 }
 
 void AppTheme::setSystemPalette(const QPalette& palette)
@@ -355,9 +395,9 @@ const ThemeData& AppTheme::current()
     return currentTheme();
 }
 
-QList<TextPair> AppTheme::textPairs(const ThemeData& t)
+QList<TextPair> AppTheme::ownTextPairs(const ThemeData& t)
 {
-    QList<TextPair> pairs{
+    return {
         {QStringLiteral("Text auf Fläche"), t.onSurface, t.surface},
         {QStringLiteral("Text auf Hintergrund"), t.onSurface, t.background},
         {QStringLiteral("Nebentext auf Fläche"), t.mutedText, t.surface},
@@ -372,6 +412,11 @@ QList<TextPair> AppTheme::textPairs(const ThemeData& t)
         {QStringLiteral("Gewählter Chip"), t.chipSelectedLabel, t.chipSelectedBackground},
         {QStringLiteral("Auswahl"), t.palette.color(QPalette::HighlightedText), t.palette.color(QPalette::Highlight)},
     };
+}
+
+QList<TextPair> AppTheme::textPairs(const ThemeData& t)
+{
+    QList<TextPair> pairs = ownTextPairs(t);
     const struct {
         const char* name;
         QColor hue;
@@ -381,11 +426,15 @@ QList<TextPair> AppTheme::textPairs(const ThemeData& t)
         const QString name = QString::fromUtf8(h.name);
         pairs.append({name + QStringLiteral(": Akzenttext auf Fläche"), t.accentText(h.hue), t.surface});
         pairs.append({name + QStringLiteral(": Akzenttext auf Hintergrund"), t.accentText(h.hue), t.background});
-        pairs.append({name + QStringLiteral(": Titelleiste"), textOnFill(h.hue), h.hue});
         const ThemeData::Tint box = t.tint(h.hue);
         pairs.append({name + QStringLiteral(": Text im getönten Kasten"), box.text, box.background});
         pairs.append({name + QStringLiteral(": Fließtext im getönten Kasten"), t.onSurface, box.background});
         pairs.append({name + QStringLiteral(": Nebentext im getönten Kasten"), t.mutedText, box.background});
+        // A screen in this accent: its bar, buttons, chips and highlights.
+        for (TextPair pair : ownTextPairs(themeFor(t.brightness, h.hue))) {
+            pair.what = name + QStringLiteral(" als Akzent: ") + pair.what;
+            pairs.append(pair);
+        }
     }
     return pairs;
 }

@@ -24,6 +24,10 @@ enum class Brightness { light, dark };
 // and the title bar is any widget named "titleBar" (its labels take the title colour).
 struct ThemeData {
     Brightness brightness = Brightness::light;
+    // The hue of the screen's accent: the OG green unless the screen declares its own
+    // (see widget_theme.h). The colours below are made from it: `primary` is the accent
+    // as text and symbols, the filled, chip and title bar colours its fills.
+    QColor accent;
     QColor primary;
     QColor secondary;
     QColor surface;
@@ -97,6 +101,17 @@ public:
     static ThemeData lightTheme();
     static ThemeData darkTheme();
 
+    // The theme of a screen with an accent of its own: buttons, chips, focus borders,
+    // highlights and text in the accent's hue, each made light or dark enough to be
+    // read, and its title bar under the one rule of every bar (titleBarShade). The
+    // theme's own green keeps the colours of the plain theme.
+    static ThemeData themeFor(Brightness brightness, const QColor& accent);
+
+    // The rule of every title bar: white title and symbols on the accent, darkened
+    // just as much as white needs to be read on it (4.5:1; 7:1 in the dark theme, whose
+    // bars sit darker, as its own green bar does).
+    static QColor titleBarShade(const QColor& accent, Brightness brightness);
+
     // Accent of a data mode: teal for the election unit, green for the local group.
     static QColor modeAccent(DataMode dataMode);
     static const QColor ogAccent;
@@ -141,6 +156,7 @@ public:
     static QList<TextPair> textPairs(const ThemeData& theme);
 
 private:
+    static QList<TextPair> ownTextPairs(const ThemeData& theme);
     static QString buildStyleSheet(const ThemeData& theme);
     static QPalette buildPalette(const ThemeData& theme);
 };

@@ -1,5 +1,6 @@
 #include "core/widgets/date_picker.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/platform/platform.h"
 
 #include <QCalendarWidget>
@@ -60,6 +61,8 @@ std::optional<QDate> pickDate(QWidget* parent, const QString& title, const QDate
                               const QDate& maximum)
 {
     DatePicker picker(title, initial, minimum, maximum, parent);
+    // A window of its own: it shows the accent of the screen that opened it.
+    theme::setAccent(&picker, theme::accentOf(parent));
     if (platform::Platform::messageBoxes().exec(picker) != QDialog::Accepted || !picker.userChose())
         return std::nullopt;
     return picker.calendar()->selectedDate();

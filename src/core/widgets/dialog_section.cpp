@@ -1,5 +1,6 @@
 #include "core/widgets/dialog_section.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/icons.h"
 
@@ -27,7 +28,9 @@ DialogSection::DialogSection(const QString& title, const QIcon& icon,
     headerRow->setSpacing(12);
 
     auto* symbol = new QLabel(header);
-    symbol->setPixmap(icons::tinted(icon, QColor(Qt::gray), 20, devicePixelRatioF()));
+    theme::follow(symbol, "pixmap", [symbol, icon](const ThemeData& look) {
+        symbol->setPixmap(icons::tinted(icon, look.mutedText, 20, symbol->devicePixelRatioF()));
+    });
     headerRow->addWidget(symbol);
 
     m_title = new QLabel(title, header);
@@ -65,8 +68,7 @@ void DialogSection::setExpanded(bool expanded)
     const bool changed = expanded != m_expanded;
     m_expanded = expanded;
     m_content->setVisible(expanded);
-    m_chevron->setPixmap(icons::pixmap(expanded ? IconKind::expandLess : IconKind::expandMore,
-                                       QColor(Qt::gray), 20, devicePixelRatioF()));
+    theme::setPixmap(m_chevron, expanded ? IconKind::expandLess : IconKind::expandMore, &ThemeData::mutedText, 20);
     if (changed)
         Q_EMIT expandedChanged(expanded);
 }

@@ -1,6 +1,7 @@
 #include "core/widgets/error_view.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 
@@ -14,11 +15,10 @@ ErrorView::ErrorView(const QString& message, std::function<void()> onRetry, QWid
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("errorView"));
-    const ThemeData& theme = AppTheme::current();
     auto* column = layout::centredColumn(this);
 
     auto* symbol = layout::centredImage(this);
-    symbol->setPixmap(icons::pixmap(IconKind::errorOutline, theme.error, 64, devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::errorOutline, &ThemeData::error, 64);
     column->addWidget(symbol);
 
     column->addWidget(layout::centredText(QStringLiteral("Fehler"), this, 22, layout::Weight::bold));
@@ -27,8 +27,8 @@ ErrorView::ErrorView(const QString& message, std::function<void()> onRetry, QWid
     column->addWidget(m_message);
 
     column->addSpacing(8);
-    m_retry = new QPushButton(icons::icon(IconKind::refresh, theme.primary, 18),
-                              QStringLiteral("Erneut versuchen"), this);
+    m_retry = new QPushButton(QStringLiteral("Erneut versuchen"), this);
+    theme::setIcon(m_retry, IconKind::refresh, &ThemeData::primary, 18);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     m_retry->setCursor(Qt::PointingHandCursor);
     column->addWidget(m_retry, 0, Qt::AlignHCenter);

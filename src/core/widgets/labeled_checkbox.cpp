@@ -1,6 +1,7 @@
 #include "core/widgets/labeled_checkbox.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
@@ -48,8 +49,7 @@ LabeledCheckbox::LabeledCheckbox(const QString& label, bool value,
     row->addWidget(m_label, 1);
 
     m_blockSymbol = new QLabel(this);
-    m_blockSymbol->setPixmap(
-        icons::pixmap(IconKind::block, QColor(Qt::gray), 16, devicePixelRatioF()));
+    theme::setPixmap(m_blockSymbol, IconKind::block, &ThemeData::mutedText, 16);
     m_blockSymbol->setToolTip(QStringLiteral("Nicht verfügbar"));
     row->addWidget(m_blockSymbol);
 
@@ -94,10 +94,9 @@ void LabeledCheckbox::refresh()
     QFont font = m_label->font();
     font.setItalic(!m_enabled && m_blocked);
     m_label->setFont(font);
-    if (m_enabled)
-        m_label->setPalette(QPalette());
-    else
-        layout::setTextColor(m_label, QColor(Qt::gray));
+    theme::setTextColor(m_label, [enabled = m_enabled](const ThemeData& look) {
+        return enabled ? look.onSurface : look.mutedText;
+    });
 
     m_blockSymbol->setVisible(!m_enabled && m_blocked);
 }

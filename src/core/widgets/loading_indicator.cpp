@@ -1,6 +1,7 @@
 #include "core/widgets/loading_indicator.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 
 #include <QLabel>
@@ -32,11 +33,12 @@ void Spinner::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = 4.0;
     const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    QColor track = AppTheme::current().primary;
+    const QColor accent = theme::of(this).primary;
+    QColor track = accent;
     track.setAlpha(40);
     p.setPen(QPen(track, stroke));
     p.drawEllipse(box);
-    p.setPen(QPen(AppTheme::current().primary, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(accent, stroke, Qt::SolidLine, Qt::RoundCap));
     // Angles in sixteenths of a degree, counter-clockwise; the arc turns clockwise.
     p.drawArc(box, -m_angle * 16, 100 * 16);
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 
 #include <QAction>
@@ -29,15 +30,16 @@ constexpr double maxHeightShare = 0.6;
 // One dense row: a check box (filled with the accent colour while ticked) and the text.
 class TickDelegate final : public QStyledItemDelegate {
 public:
-    TickDelegate(const QColor& accent, QObject* parent) : QStyledItemDelegate(parent), m_accent(accent) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
+        const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         if (option.state & QStyle::State_MouseOver) {
-            QColor hover = m_accent;
+            QColor hover = look.primary;
             hover.setAlpha(24);
             painter->fillRect(option.rect, hover);
         }
@@ -46,9 +48,9 @@ public:
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         if (ticked) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(m_accent);
+            painter->setBrush(look.filledButtonBackground);
             painter->drawRoundedRect(box, 3, 3);
-            painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setPen(QPen(look.filledButtonText, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawPolyline(QPolygonF({box.topLeft() + QPointF(4, 9.5),
                                              box.topLeft() + QPointF(7.5, 13),
                                              box.topLeft() + QPointF(14, 5.5)}));
@@ -74,9 +76,6 @@ public:
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), rowHeight};
     }
-
-private:
-    QColor m_accent;
 };
 
 // A list that asks for exactly the height of its visible rows, so the sheet shrinks to
@@ -95,9 +94,9 @@ public:
     QSize minimumSizeHint() const override { return {100, qMin(sizeHint().height(), 2 * rowHeight)}; }
 };
 
-QString sheetStyle(const QColor& accent)
+QString sheetStyle(const ThemeData& theme)
 {
-    const ThemeData& theme = AppTheme::current();
+    const QColor accent = theme.primary;
     return QStringLiteral(R"(
 QDialog#multiSelectFilterDialog { background-color: %1; border-top: 1px solid %2; }
 QFrame#sheetHandle { background-color: %3; border-radius: 2px; }
@@ -108,10 +107,11 @@ QLineEdit#sheetSearch { border: 1px solid %3; border-radius: 8px; padding: 6px 8
 QLineEdit#sheetSearch:focus { border: 2px solid %4; padding: 5px 7px; }
 QListWidget#sheetOptions { border: none; background-color: %1; }
 QFrame#sheetSeparator { background-color: %2; border: none; min-height: 1px; max-height: 1px; }
-QPushButton#sheetApply { background-color: %4; color: white; border: none; border-radius: 8px; padding: 12px; font-weight: 600; }
+QPushButton#sheetApply { background-color: %6; color: %7; border: none; border-radius: 8px; padding: 12px; font-weight: 600; }
 )")
         .arg(cssColor(theme.surface), cssColor(theme.divider), cssColor(QColor::fromRgba(0xFFBDBDBD)),
-             cssColor(accent), cssColor(QColor(accent.red(), accent.green(), accent.blue(), 24)));
+             cssColor(accent), cssColor(QColor(accent.red(), accent.green(), accent.blue(), 24)),
+             cssColor(theme.filledButtonBackground), cssColor(theme.filledButtonText));
 }
 
 QFrame* separator(QWidget* parent)
@@ -125,8 +125,7 @@ QFrame* separator(QWidget* parent)
 } // namespace
 
 MultiSelectFilterDialog::MultiSelectFilterDialog(const QString& title, const QStringList& options,
-                                               const QStringList& initialSelection,
-                                               const QColor& accentColor, ApplyAction onApply,
+                                               const QStringList& initialSelection, ApplyAction onApply,
                                                QWidget* parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint), m_options(options),
       m_filteredOptions(options), m_onApply(std::move(onApply))
@@ -134,7 +133,7 @@ MultiSelectFilterDialog::MultiSelectFilterDialog(const QString& title, const QSt
     setObjectName(QStringLiteral("multiSelectFilterDialog"));
     setWindowTitle(title);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(sheetStyle(accentColor));
+    theme::setStyleSheet(this, sheetStyle);
     for (const QString& value : initialSelection) {
         if (!m_selectedSet.contains(value)) {
             m_selected << value;
@@ -170,9 +169,12 @@ MultiSelectFilterDialog::MultiSelectFilterDialog(const QString& title, const QSt
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("sheetSearch"));
     m_search->setPlaceholderText(QStringLiteral("Suchen..."));
-    m_search->addAction(icons::icon(IconKind::search, QColor(Qt::gray), 20), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(icons::icon(IconKind::clear, QColor(Qt::gray), 20),
-                                        QLineEdit::TrailingPosition);
+    QAction* searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_clearSearch = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    theme::follow(m_search, "symbols", [searchSymbol, clear = m_clearSearch](const ThemeData& look) {
+        searchSymbol->setIcon(icons::icon(IconKind::search, look.mutedText, 20));
+        clear->setIcon(icons::icon(IconKind::clear, look.mutedText, 20));
+    });
     m_clearSearch->setVisible(false);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);
@@ -183,7 +185,7 @@ MultiSelectFilterDialog::MultiSelectFilterDialog(const QString& title, const QSt
 
     m_list = new ShrinkingList(this);
     m_list->setObjectName(QStringLiteral("sheetOptions"));
-    m_list->setItemDelegate(new TickDelegate(accentColor, m_list));
+    m_list->setItemDelegate(new TickDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(true);
@@ -220,12 +222,12 @@ MultiSelectFilterDialog::MultiSelectFilterDialog(const QString& title, const QSt
 }
 
 bool MultiSelectFilterDialog::open(QWidget* context, const QString& title, const QStringList& options,
-                                  const QStringList& initialSelection, const QColor& accentColor,
-                                  ApplyAction onApply)
+                                  const QStringList& initialSelection, ApplyAction onApply)
 {
     QPointer<MultiSelectFilterDialog> sheet = new MultiSelectFilterDialog(
-        title, options, initialSelection, accentColor, std::move(onApply),
-        context ? context->window() : nullptr);
+        title, options, initialSelection, std::move(onApply), context ? context->window() : nullptr);
+    // The sheet belongs to the window, in the accent of the screen that opened it.
+    theme::setAccent(sheet, theme::accentOf(context));
     const int result = platform::Platform::messageBoxes().exec(*sheet);
     const bool applied = sheet && sheet->m_applied;
     if (sheet)

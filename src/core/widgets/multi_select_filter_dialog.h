@@ -29,14 +29,13 @@ public:
     using ApplyAction = std::function<void(const QStringList& selection)>;
 
     MultiSelectFilterDialog(const QString& title, const QStringList& options,
-                           const QStringList& initialSelection, const QColor& accentColor,
-                           ApplyAction onApply, QWidget* parent = nullptr);
+                           const QStringList& initialSelection, ApplyAction onApply,
+                           QWidget* parent = nullptr);
 
-    // Opens the sheet modally at the bottom of the window holding `context`; true when
-    // the choice was applied.
+    // Opens the sheet modally at the bottom of the window holding `context`, in the
+    // accent of `context`'s screen; true when the choice was applied.
     static bool open(QWidget* context, const QString& title, const QStringList& options,
-                     const QStringList& initialSelection, const QColor& accentColor,
-                     ApplyAction onApply);
+                     const QStringList& initialSelection, ApplyAction onApply);
 
     QStringList selection() const { return m_selected; }
     QStringList filteredOptions() const { return m_filteredOptions; }

@@ -1,6 +1,7 @@
 #include "core/widgets/multi_select_filter_field.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/multi_select_filter_dialog.h"
@@ -40,11 +41,10 @@ constexpr int labelPixelSize = 12;
 } // namespace
 
 MultiSelectFilterField::MultiSelectFilterField(const QString& label, const QStringList& options,
-                                               const QStringList& selected,
-                                               const QColor& accentColor, ChangeAction onChanged,
+                                               const QStringList& selected, ChangeAction onChanged,
                                                QWidget* parent)
     : Clickable<QWidget>([this] { openDialog(); }, parent), m_label(label), m_options(options), m_selected(selected),
-      m_accent(accentColor), m_onChanged(std::move(onChanged))
+      m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("multiSelectFilterField"));
     setCursor(Qt::PointingHandCursor);
@@ -63,7 +63,7 @@ MultiSelectFilterField::MultiSelectFilterField(const QString& label, const QStri
 
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("clearFilter"));
-    m_clear->setIcon(icons::icon(IconKind::clear, QColor(Qt::gray), 18));
+    theme::setIcon(m_clear, IconKind::clear, &ThemeData::mutedText, 18);
     m_clear->setAutoRaise(true);
     m_clear->setCursor(Qt::ArrowCursor);
     m_clear->setToolTip(QStringLiteral("Auswahl aufheben"));
@@ -76,7 +76,7 @@ MultiSelectFilterField::MultiSelectFilterField(const QString& label, const QStri
     });
 
     m_arrow = new QLabel(this);
-    m_arrow->setPixmap(icons::pixmap(IconKind::dropDown, QColor(Qt::gray), 22, devicePixelRatioF()));
+    theme::setPixmap(m_arrow, IconKind::dropDown, &ThemeData::mutedText, 22);
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_arrow);
 
@@ -132,10 +132,7 @@ void MultiSelectFilterField::refresh()
     font.setPixelSize(13);
     font.setItalic(all);
     m_summary->setFont(font);
-    if (all)
-        layout::setTextColor(m_summary, AppTheme::current().mutedText);
-    else
-        m_summary->setPalette(QPalette());
+    theme::setTextColor(m_summary, [all](const ThemeData& look) { return all ? look.mutedText : look.onSurface; });
     m_clear->setVisible(!all);
     m_arrow->setVisible(all);
     setToolTip(m_selected.size() > 2 ? layout::plainToolTip(sortedPlain(m_selected).join(QStringLiteral(", ")))
@@ -144,8 +141,7 @@ void MultiSelectFilterField::refresh()
 
 bool MultiSelectFilterField::openDialog()
 {
-    return MultiSelectFilterDialog::open(this, m_label, sortedOptions(), m_selected, m_accent,
-                                        m_onChanged);
+    return MultiSelectFilterDialog::open(this, m_label, sortedOptions(), m_selected, m_onChanged);
 }
 
 int MultiSelectFilterField::labelBand() const
@@ -187,7 +183,8 @@ void MultiSelectFilterField::paintEvent(QPaintEvent*)
     QPainterPath notch;
     notch.addRect(QRectF(labelRect));
     const bool focused = hasFocus();
-    const QColor border = focused ? m_accent : AppTheme::current().mutedText;
+    const ThemeData& look = theme::of(this);
+    const QColor border = focused ? look.focusedOutline : look.mutedText;
     painter.setPen(QPen(border, focused ? 2 : 1));
     QPainterPath clip;
     clip.addRect(QRectF(rect()));
@@ -196,7 +193,7 @@ void MultiSelectFilterField::paintEvent(QPaintEvent*)
     painter.setClipping(false);
 
     painter.setFont(small);
-    painter.setPen(focused ? m_accent : AppTheme::current().mutedText);
+    painter.setPen(focused ? look.primary : look.mutedText);
     painter.drawText(labelRect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, labelText);
 }
 

@@ -24,8 +24,7 @@ public:
     using ChangeAction = std::function<void(const QStringList& selection)>;
 
     MultiSelectFilterField(const QString& label, const QStringList& options,
-                           const QStringList& selected, const QColor& accentColor,
-                           ChangeAction onChanged, QWidget* parent = nullptr);
+                           const QStringList& selected, ChangeAction onChanged, QWidget* parent = nullptr);
 
     void setOptions(const QStringList& options);
     void setSelected(const QStringList& selected);
@@ -61,7 +60,6 @@ private:
     QString m_label;
     QStringList m_options;
     QStringList m_selected;
-    QColor m_accent;
     ChangeAction m_onChanged;
     std::function<QString(const QStringList&)> m_summaryRule;
 

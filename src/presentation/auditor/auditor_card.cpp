@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/audit_records_table.h"
 #include "presentation/auditor/providers/auditor_providers.h"
@@ -21,7 +22,7 @@ namespace tavrel {
 
 AuditorCard::AuditorCard(state::ProviderContainer& container, QWidget* screen) : CommitteeCard(container, screen)
 {
-    m_header = addSectionHeader(IconKind::checklist, QStringLiteral("Prüfungsdaten"), palette::teal);
+    m_header = addSectionHeader(IconKind::checklist, QStringLiteral("Prüfungsdaten"));
     connect(m_header, &SectionHeader::toggled, this, &AuditorCard::toggleExpanded);
 }
 
@@ -67,7 +68,6 @@ void AuditorCard::fillRecords()
     }
     if (!m_expanded)
         return;
-    const ThemeData& theme = AppTheme::current();
     m_records = new QWidget(this);
     auto* column = new QVBoxLayout(m_records);
     column->setContentsMargins(4, 0, 0, 0);
@@ -75,8 +75,8 @@ void AuditorCard::fillRecords()
     if (m_editMode) {
         auto* row = new QHBoxLayout;
         row->addStretch(1);
-        m_addRecord = new QPushButton(icons::icon(IconKind::add, palette::green, 18),
-                                      QStringLiteral("Prüfungsdatum hinzufügen"), m_records);
+        m_addRecord = new QPushButton(QStringLiteral("Prüfungsdatum hinzufügen"), m_records);
+        theme::setIcon(m_addRecord, IconKind::add, &ThemeData::primary, 18);
         m_addRecord->setProperty("variant", QStringLiteral("text"));
         connect(m_addRecord, &QPushButton::clicked, this, &AuditorCard::showAddRecordDialog);
         row->addWidget(m_addRecord);
@@ -88,7 +88,7 @@ void AuditorCard::fillRecords()
         QFont italic = none->font();
         italic.setItalic(true);
         none->setFont(italic);
-        layout::setTextColor(none, theme.mutedText);
+        theme::setTextColor(none, &ThemeData::mutedText);
         column->addWidget(none);
     }
     for (const AuditRecordData& record : std::as_const(m_details.auditRecords)) {
@@ -105,7 +105,7 @@ void AuditorCard::fillRecords()
             auto* notes = new QLabel(*record.notes, m_records);
             notes->setTextFormat(Qt::PlainText);
             notes->setWordWrap(true);
-            layout::setTextColor(notes, theme.mutedText);
+            theme::setTextColor(notes, &ThemeData::mutedText);
             texts->addWidget(notes);
         }
         row->addLayout(texts, 1);

@@ -3,6 +3,8 @@
 #include "core/navigation/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/utils/bulk_email_utils.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/icons.h"
 #include "domain/committees/move_direction.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_card.h"
@@ -23,7 +25,8 @@ void AuditorScreen::rebuild()
 {
     const auto auditors = m_watcher->watch(activeAuditorsProvider);
     if (!showListState(auditors, [] {
-            return centredMessage(QStringLiteral("Keine Kassenprüfer\n\nTippe auf + um welche hinzuzufügen"));
+            return new EmptyState(icons::icon(IconKind::checklist, Qt::gray), QStringLiteral("Keine Kassenprüfer"),
+                                  QStringLiteral("Tippe auf + um welche hinzuzufügen"));
         }))
         return;
     const QList<AuditorWithDetails> list = auditors.value();

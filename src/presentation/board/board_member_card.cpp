@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -110,21 +111,20 @@ PositionHistoryDialog::PositionHistoryDialog(QString memberId, QString type, con
     setObjectName(QStringLiteral("positionHistoryDialog"));
     setWindowTitle(title);
     setMinimumWidth(420);
-    const ThemeData& theme = AppTheme::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(12);
 
     auto* heading = new QHBoxLayout;
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(icons::pixmap(IconKind::history, theme.primary, 28, devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::history, &ThemeData::primary, 28);
     heading->addWidget(symbol, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(boldLabel(title, 18, this));
     auto* name = new QLabel(displayName, this);
     name->setObjectName(QStringLiteral("historyMemberName"));
-    layout::setTextColor(name, theme.mutedText);
+    theme::setTextColor(name, &ThemeData::mutedText);
     titles->addWidget(name);
     heading->addLayout(titles, 1);
     column->addLayout(heading);
@@ -132,7 +132,8 @@ PositionHistoryDialog::PositionHistoryDialog(QString memberId, QString type, con
     m_body = new QStackedWidget(this);
     column->addWidget(m_body, 1);
 
-    m_add = new QPushButton(icons::icon(IconKind::add, theme.primary), QStringLiteral("Eintrag hinzufügen"), this);
+    m_add = new QPushButton(QStringLiteral("Eintrag hinzufügen"), this);
+    theme::setIcon(m_add, IconKind::add, &ThemeData::primary);
     m_add->setObjectName(QStringLiteral("addHistoryEntry"));
     m_add->setProperty("variant", QStringLiteral("outlined"));
     connect(m_add, &QPushButton::clicked, this, &PositionHistoryDialog::showAddEntryDialog);
@@ -209,7 +210,7 @@ void PositionHistoryDialog::showEntries()
         view = new QWidget;
         layout::centredColumn(view)->addWidget(layout::centredText(stateText(), view));
     } else if (m_entries.isEmpty()) {
-        view = new EmptyState(icons::icon(IconKind::info, QColor(0xFFBDBDBD), 48),
+        view = new EmptyState(icons::icon(IconKind::info, Qt::gray),
                               QStringLiteral("Keine Historie vorhanden"),
                               QStringLiteral("Fügen Sie frühere Ämter hinzu"));
     } else {
@@ -233,12 +234,11 @@ void PositionHistoryDialog::showEntries()
 
 QWidget* PositionHistoryDialog::entryWidget(const PositionHistoryData& entry, QWidget* parent)
 {
-    const ThemeData& theme = AppTheme::current();
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("historyEntry"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
-    line->addWidget(tintedSymbol(IconKind::work, theme.primary, row, 36, 20), 0, Qt::AlignTop);
+    line->addWidget(tintedSymbol(IconKind::work, &ThemeData::primary, row, 36, 20), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(boldLabel(entry.position, 14, row));
@@ -247,7 +247,7 @@ QWidget* PositionHistoryDialog::entryWidget(const PositionHistoryData& entry, QW
         auto* notes = new QLabel(*entry.notes, row);
         notes->setWordWrap(true);
         notes->setTextFormat(Qt::PlainText);
-        layout::setTextColor(notes, theme.mutedText);
+        theme::setTextColor(notes, &ThemeData::mutedText);
         texts->addWidget(notes);
     }
     line->addLayout(texts, 1);

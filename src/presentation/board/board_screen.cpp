@@ -4,6 +4,8 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/url_launcher_utils.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/committees/move_direction.h"
@@ -47,9 +49,11 @@ void BoardScreen::rebuild()
     m_wb = isWbMode(m_watcher->watch(activeViewProvider));
     const BoardTexts texts = boardTexts(m_wb);
     setTitle(texts.title);
+    setAccent(AppTheme::modeAccent(mode()));
     const auto holders = m_watcher->watch(activeBoardMembersProvider);
     if (!showListState(holders, [&] {
-            return centredMessage(texts.emptyLine + QStringLiteral("\n\nTippe auf + um welche hinzuzufügen"));
+            return new EmptyState(icons::icon(IconKind::people, Qt::gray), texts.emptyLine,
+                                  QStringLiteral("Tippe auf + um welche hinzuzufügen"));
         }))
         return;
     const QList<BoardMemberWithDetails> list = holders.value();

@@ -1,6 +1,7 @@
 #include "presentation/committees/committee_card.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
@@ -27,7 +28,7 @@ const QColor kEmailBlue = QColor::fromRgba(0xFF2196F3);
 const QColor CommitteeCard::notFoundColor = QColor::fromRgba(0xFFFF9800);
 
 QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTargets& targets,
-                           const ContactTexts& texts, const QColor& messageColor, QWidget* parent)
+                           const ContactTexts& texts, QWidget* parent)
 {
     if (!targets.call && !targets.message && !targets.email)
         return nullptr;
@@ -43,7 +44,7 @@ QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTar
     if (const std::optional<QString> number = targets.message)
         row->addWidget(new ContactButton(IconKind::message, texts.message,
                                          [strip, number, &container] { messageMember(container, strip, *number); },
-                                         messageColor, strip));
+                                         std::nullopt, strip));
     if (const std::optional<QString> address = targets.email)
         row->addWidget(new ContactButton(IconKind::email, texts.email, [strip, address] {
             runGuarded(strip, kOpenFailed, [&] { UrlLauncherUtils::sendEmail(*address); });
@@ -93,13 +94,13 @@ CommitteeCard::CommitteeCard(state::ProviderContainer& container, QWidget* scree
     column->addLayout(m_section);
 }
 
-SectionHeader* CommitteeCard::addSectionHeader(IconKind icon, const QString& title, const QColor& accent)
+SectionHeader* CommitteeCard::addSectionHeader(IconKind icon, const QString& title)
 {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().divider)));
+    theme::setStyleSheet(line, [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
     m_section->addWidget(line);
-    auto* header = new SectionHeader(icon, title, accent, this);
+    auto* header = new SectionHeader(icon, title, this);
     m_section->addWidget(header);
     return header;
 }
@@ -150,16 +151,21 @@ void CommitteeCard::setContent(const std::optional<MemberData>& member, const QS
     side->setSpacing(2);
     m_editButtons.clear();
     if (editMode) {
+        // At the card's right edge, whatever is below them, so that they line up from
+        // card to card.
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(0);
+        buttons->addStretch(1);
         for (const CardEditAction& action : editActions) {
             auto* button = new QToolButton(upper);
             button->setAutoRaise(true);
             button->setToolTip(action.tooltip);
             button->setAccessibleName(action.tooltip);
-            const QColor color = action.enabled ? action.color.value_or(AppTheme::current().mutedText)
-                                                : AppTheme::current().divider;
-            button->setIcon(icons::icon(action.icon, color, 20));
+            theme::setIcon(button, action.icon,
+                           [enabled = action.enabled, color = action.color](const ThemeData& look) {
+                               return enabled ? color.value_or(look.mutedText) : look.divider;
+                           },
+                           20);
             button->setEnabled(action.enabled);
             connect(button, &QToolButton::clicked, this, [run = action.run] {
                 if (run)
@@ -177,7 +183,7 @@ void CommitteeCard::setContent(const std::optional<MemberData>& member, const QS
         if (QWidget* strip = buildContactStrip(m_container, committeeContacts(*member),
                                                {QStringLiteral("Anrufen"), QStringLiteral("Nachricht"),
                                                 QStringLiteral("Email")},
-                                               AppTheme::current().primary, upper)) {
+                                               upper)) {
             side->addWidget(strip);
             m_contacts = strip->findChildren<ContactButton*>();
         }
@@ -228,8 +234,8 @@ void CommitteeCard::openMember()
         openMemberCard(this, m_container, *m_member);
 }
 
-SectionHeader::SectionHeader(IconKind icon, const QString& title, const QColor& accent, QWidget* parent)
-    : QWidget(parent), m_accent(accent)
+SectionHeader::SectionHeader(IconKind icon, const QString& title, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("sectionHeader"));
     setCursor(Qt::PointingHandCursor);
@@ -237,14 +243,16 @@ SectionHeader::SectionHeader(IconKind icon, const QString& title, const QColor& 
     row->setContentsMargins(0, 6, 0, 2);
     row->setSpacing(8);
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(icons::pixmap(icon, accent, 20, devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, &ThemeData::primary, 20);
     row->addWidget(symbol);
     row->addWidget(boldLabel(title, 14, this));
     m_badge = new QLabel(this);
     m_badge->setObjectName(QStringLiteral("sectionBadge"));
-    m_badge->setStyleSheet(QStringLiteral("QLabel#sectionBadge { background-color: %1; color: white; "
-                                          "border-radius: 9px; padding: 1px 7px; font-weight: bold; }")
-                               .arg(cssColor(accent)));
+    theme::setStyleSheet(m_badge, [](const ThemeData& look) {
+        return QStringLiteral("QLabel#sectionBadge { background-color: %1; color: %2; "
+                              "border-radius: 9px; padding: 1px 7px; font-weight: bold; }")
+            .arg(cssColor(look.filledButtonBackground), cssColor(look.filledButtonText));
+    });
     m_badge->setVisible(false);
     row->addWidget(m_badge);
     row->addStretch(1);
@@ -266,8 +274,7 @@ QString SectionHeader::badge() const
 
 void SectionHeader::setExpanded(bool expanded)
 {
-    m_arrow->setPixmap(icons::pixmap(expanded ? IconKind::expandLess : IconKind::expandMore,
-                                     AppTheme::current().mutedText, 22, devicePixelRatioF()));
+    theme::setPixmap(m_arrow, expanded ? IconKind::expandLess : IconKind::expandMore, &ThemeData::mutedText, 22);
 }
 
 void SectionHeader::mouseReleaseEvent(QMouseEvent* event)

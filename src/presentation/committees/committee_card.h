@@ -39,10 +39,11 @@ struct ContactTexts {
     QString email;
 };
 
-// A right-aligned row of the contact buttons for `targets`, or null when there is none.
-// Whether a link could be opened is not reported.
+// A right-aligned row of the contact buttons for `targets`, or null when there is none;
+// the message button in the screen's accent. Whether a link could be opened is not
+// reported.
 QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTargets& targets,
-                           const ContactTexts& texts, const QColor& messageColor, QWidget* parent);
+                           const ContactTexts& texts, QWidget* parent);
 
 // The committees' contact choice: calls and messages to the mobile number, else the
 // landline; e-mail to the AIH address, else the private one (each as stored).
@@ -103,7 +104,7 @@ protected:
     // Where the card's own section goes, below the upper part.
     QVBoxLayout* sectionLayout() const { return m_section; }
     // Starts the section: a divider and the header row of an expandable section.
-    SectionHeader* addSectionHeader(IconKind icon, const QString& title, const QColor& accent);
+    SectionHeader* addSectionHeader(IconKind icon, const QString& title);
     state::ProviderContainer& container() const { return m_container; }
     QWidget* screen() const { return m_screen; }
 
@@ -125,7 +126,7 @@ private:
 class SectionHeader : public QWidget {
     Q_OBJECT
 public:
-    SectionHeader(IconKind icon, const QString& title, const QColor& accent, QWidget* parent = nullptr);
+    SectionHeader(IconKind icon, const QString& title, QWidget* parent = nullptr);
 
     void setBadge(const QString& badge);
     QString badge() const;
@@ -138,7 +139,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QColor m_accent;
     QLabel* m_badge = nullptr;
     QLabel* m_arrow = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/icons.h"
@@ -42,13 +43,13 @@ DateRow::DateRow(const QString& caption, std::optional<QDateTime> stored, QWidge
     m_value->setFont(bold);
     inner->addWidget(m_value);
     auto* symbol = new QLabel(click);
-    symbol->setPixmap(icons::pixmap(IconKind::calendar, AppTheme::current().primary, 20, devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::calendar, &ThemeData::primary, 20);
     inner->addWidget(symbol);
     row->addWidget(click, 1);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("dateClear"));
     m_clear->setAutoRaise(true);
-    m_clear->setIcon(icons::icon(IconKind::clear, AppTheme::current().mutedText, 18));
+    theme::setIcon(m_clear, IconKind::clear, &ThemeData::mutedText, 18);
     m_clear->setToolTip(QStringLiteral("Datum entfernen"));
     m_clear->setVisible(false);
     connect(m_clear, &QToolButton::clicked, this, &DateRow::clear);

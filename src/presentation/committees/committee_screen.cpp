@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -39,7 +40,7 @@ QFrame* divider(QWidget* parent)
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().divider)));
+    theme::setStyleSheet(line, [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
     return line;
 }
 
@@ -53,15 +54,18 @@ Spinner* smallSpinner(QWidget* parent)
 
 } // namespace
 
-QPushButton* accentButton(const QString& text, const QColor& accent, QWidget* parent)
+QPushButton* accentButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none; "
-                                         "border-radius: 8px; padding: 10px 16px; font-weight: bold; }"
-                                         "QPushButton:disabled { background-color: %2; }")
-                              .arg(cssColor(accent), cssColor(AppTheme::current().divider)));
+    theme::setStyleSheet(button, [](const ThemeData& look) {
+        return QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
+                              "border-radius: 8px; padding: 10px 16px; font-weight: bold; }"
+                              "QPushButton:disabled { background-color: %3; color: %4; }")
+            .arg(cssColor(look.filledButtonBackground), cssColor(look.filledButtonText), cssColor(look.divider),
+                 cssColor(look.mutedText));
+    });
     return button;
 }
 
@@ -106,10 +110,10 @@ std::optional<QString> notesOf(const QString& text)
 
 CommitteeScreen::CommitteeScreen(state::ProviderContainer& container, const QString& title, const QColor& accent,
                                  QWidget* parent)
-    : Page(parent), m_container(container), m_watcher(new state::ProviderWatcher(container, this)), m_accent(accent)
+    : Page(parent), m_container(container), m_watcher(new state::ProviderWatcher(container, this))
 {
     setTitle(title);
-    setTitleBarColor(accent);
+    setAccent(accent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_body = new QStackedWidget(this);
@@ -142,14 +146,17 @@ CommitteeScreen::CommitteeScreen(state::ProviderContainer& container, const QStr
     connect(m_emailAction, &QAction::triggered, this, [this] { sendEmailToAll(); });
     setTitleBarActions({m_editAction, m_exportAction, m_emailAction});
 
-    m_addButton = new QPushButton(icons::icon(IconKind::add, Qt::white, 28), QString(), this);
+    m_addButton = new QPushButton(this);
     m_addButton->setObjectName(QStringLiteral("addButton"));
+    theme::setIcon(m_addButton, IconKind::add, &ThemeData::fabForeground, 28);
     m_addButton->setToolTip(QStringLiteral("Hinzufügen"));
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setFixedSize(56, 56);
     m_addButton->setIconSize(QSize(28, 28));
-    m_addButton->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 16px; }")
-                                   .arg(cssColor(accent)));
+    theme::setStyleSheet(m_addButton, [](const ThemeData& look) {
+        return QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 16px; }")
+            .arg(cssColor(look.fabBackground));
+    });
     connect(m_addButton, &QPushButton::clicked, this, [this] { openAddScreen(); });
 
     connect(m_watcher, &state::ProviderWatcher::changed, this, [this] { rebuild(); });
@@ -302,7 +309,7 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     : Page(parent), m_container(container)
 {
     setTitle(title);
-    setTitleBarColor(accent);
+    setAccent(accent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -317,7 +324,7 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     block->addWidget(divider(m_selection));
     auto* header = new QHBoxLayout;
     auto* tick = new QLabel(m_selection);
-    tick->setPixmap(icons::pixmap(IconKind::check, accent, 24, devicePixelRatioF()));
+    theme::setPixmap(tick, IconKind::check, &ThemeData::primary, 24);
     header->addWidget(tick);
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
@@ -328,14 +335,14 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     m_selectedName->setFont(bold);
     names->addWidget(m_selectedName);
     m_selectedId = new QLabel(m_selection);
-    layout::setTextColor(m_selectedId, AppTheme::current().mutedText);
+    theme::setTextColor(m_selectedId, &ThemeData::mutedText);
     names->addWidget(m_selectedId);
     header->addLayout(names, 1);
     auto* close = new QToolButton(m_selection);
     close->setObjectName(QStringLiteral("clearSelection"));
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Auswahl aufheben"));
-    close->setIcon(icons::icon(IconKind::clear, AppTheme::current().mutedText, 20));
+    theme::setIcon(close, IconKind::clear, &ThemeData::mutedText, 20);
     connect(close, &QToolButton::clicked, this, &AddCommitteeMemberScreen::clearSelection);
     header->addWidget(close);
     block->addLayout(header);
@@ -343,7 +350,7 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     m_fields->setSpacing(8);
     block->addLayout(m_fields);
     auto* buttonRow = new QHBoxLayout;
-    m_add = accentButton(QStringLiteral("Hinzufügen"), accent, m_selection);
+    m_add = accentButton(QStringLiteral("Hinzufügen"), m_selection);
     m_add->setObjectName(QStringLiteral("addMemberButton"));
     connect(m_add, &QPushButton::clicked, this, &AddCommitteeMemberScreen::add);
     buttonRow->addWidget(m_add, 1);

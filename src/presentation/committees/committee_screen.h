@@ -110,7 +110,6 @@ protected:
 
     state::ProviderContainer& m_container;
     state::ProviderWatcher* m_watcher;
-    QColor m_accent;
 
 private:
     void replaceState(QWidget* view);
@@ -209,8 +208,8 @@ private:
 int confirmWrite(QWidget* screen, const QString& title, const QString& text, const QString& confirmText,
                  std::function<void()> work, const QString& successNotice);
 
-// A full-width button in the accent colour with white text.
-QPushButton* accentButton(const QString& text, const QColor& accent, QWidget* parent);
+// A full-width button filled with the screen's accent.
+QPushButton* accentButton(const QString& text, QWidget* parent);
 
 // A centred text, the empty state of a list.
 QWidget* centredMessage(const QString& text);

@@ -2,12 +2,15 @@
 
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
+#include "presentation/common/card_row_delegate.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,14 +54,18 @@ MemberPicker::MemberPicker(state::ProviderContainer& container, QWidget* parent)
     m_search->setPlaceholderText(QStringLiteral("Name eingeben..."));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
-    m_search->addAction(icons::icon(IconKind::search, AppTheme::current().mutedText), QLineEdit::LeadingPosition);
+    QAction* searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(m_search, "searchSymbol", [searchSymbol](const ThemeData& look) {
+        searchSymbol->setIcon(icons::icon(IconKind::search, look.mutedText));
+    });
     column->addWidget(m_search);
 
     m_results = new QStackedWidget(this);
     m_list = new QListWidget(m_results);
     m_list->setObjectName(QStringLiteral("memberResults"));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: 8px 4px; }"));
+    // Rows as roomy as those of the other member lists.
+    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: %1px; }").arg(CardRowDelegate::kPadding));
     m_results->addWidget(m_list);
     auto* messageBox = new QWidget(m_results);
     layout::centredColumn(messageBox)->addWidget(m_message = layout::centredText(QString(), messageBox));

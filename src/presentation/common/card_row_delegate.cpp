@@ -1,6 +1,7 @@
 #include "presentation/common/card_row_delegate.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -32,15 +33,15 @@ QList<QPair<CardButton, QRect>> CardRowDelegate::placeButtons(const QList<CardBu
 QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QList<CardButton>& buttons) const
 {
-    const ThemeData theme = AppTheme::current();
+    const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     const QRect card = cardRect(option.rect);
     QPainterPath path;
     path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    QColor fill = theme.surface;
+    QColor fill = look.surface;
     if (option.state & QStyle::State_MouseOver)
-        fill = theme.isDark() ? fill.lighter(130) : fill.darker(104);
+        fill = look.isDark() ? fill.lighter(130) : fill.darker(104);
     painter->fillPath(path, fill);
-    painter->setPen(QPen(theme.divider, 1));
+    painter->setPen(QPen(look.divider, 1));
     painter->drawPath(path);
 
     const auto placed = placeButtons(buttons, option.rect);

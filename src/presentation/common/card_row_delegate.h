@@ -36,6 +36,9 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // The room between a row's edge and its texts, which other lists of members keep too.
+    static constexpr int kPadding = 12;
+
 Q_SIGNALS:
     // A button of the card in `row` was clicked.
     void cardButtonClicked(int row, int action);
@@ -45,7 +48,6 @@ Q_SIGNALS:
 protected:
     static constexpr int kButton = 40;  // a button's square
     static constexpr int kGap = 12;     // below each card
-    static constexpr int kPadding = 12; // inside the card
 
     // The buttons of the card at `index`.
     virtual QList<CardButton> cardButtons(const QModelIndex& index) const = 0;

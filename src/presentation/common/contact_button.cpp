@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
@@ -24,7 +25,7 @@ constexpr QRgb black87 = 0xDE000000;
 
 ContactButton::ContactButton(IconKind icon, const QString& tooltip, std::function<void()> onPressed,
                              std::optional<QColor> color, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_iconColor(iconColorFor(color, AppTheme::current()))
+    : QWidget(parent), m_icon(icon)
 {
     setObjectName(QStringLiteral("contactButton"));
     setFixedSize(buttonSize, buttonSize);
@@ -33,7 +34,10 @@ ContactButton::ContactButton(IconKind icon, const QString& tooltip, std::functio
     m_button = new QToolButton(this);
     m_button->setAutoRaise(true);
     m_button->setFixedSize(buttonSize, buttonSize);
-    m_button->setIcon(icons::icon(icon, m_iconColor, iconSize));
+    theme::follow(m_button, "icon", [this, color](const ThemeData& look) {
+        m_iconColor = iconColorFor(color, look);
+        m_button->setIcon(icons::icon(m_icon, m_iconColor, iconSize));
+    });
     m_button->setIconSize(QSize(iconSize, iconSize));
     m_button->setToolTip(tooltip);
     m_button->setAccessibleName(tooltip);

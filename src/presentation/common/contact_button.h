@@ -21,7 +21,8 @@ struct ThemeData;
 //
 // Icon colour: `neutralColor()` (white) stands for the neutral colour, which is white in
 // a dark theme and black at 87 % opacity in a light one; no colour means the theme's
-// primary colour; any other colour is used as given.
+// primary colour, which is the accent of the screen that shows the button; any other
+// colour is used as given.
 class ContactButton : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "presentation/common/member_sort_bar.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/members_table.h"
 
@@ -21,21 +22,22 @@ void MemberSortState::choose(MemberSortField key)
 }
 
 MemberSortBar::MemberSortBar(MemberSortField currentField, MemberSortOrder currentOrder,
-                             std::function<void(MemberSortField)> onChanged, bool showOg, bool isWb,
-                             std::optional<QColor> accentColor, QWidget* parent)
+                             std::function<void(MemberSortField)> onChanged, bool showOg, QWidget* parent)
     : QWidget(parent),
       m_field(currentField),
       m_order(currentOrder),
       m_onChanged(std::move(onChanged)),
       m_showOg(showOg),
-      m_isWb(isWb),
-      m_accent(accentColor),
       m_layout(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("memberSortBar"));
     setAttribute(Qt::WA_StyledBackground, true);
     m_layout->setContentsMargins(12, 4, 12, 4);
     m_layout->setSpacing(8);
+    theme::setStyleSheet(this, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#memberSortBar { background: %1; }")
+            .arg(look.isDark() ? QStringLiteral("#2a2a2a") : QStringLiteral("#f2f2f2"));
+    });
     rebuild();
 }
 
@@ -46,16 +48,9 @@ void MemberSortBar::setCurrent(MemberSortField field, MemberSortOrder order)
     rebuild();
 }
 
-void MemberSortBar::setMode(bool showOg, bool isWb)
+void MemberSortBar::setShowOg(bool showOg)
 {
     m_showOg = showOg;
-    m_isWb = isWb;
-    rebuild();
-}
-
-void MemberSortBar::setAccentColor(std::optional<QColor> accent)
-{
-    m_accent = accent;
     rebuild();
 }
 
@@ -69,14 +64,10 @@ void MemberSortBar::rebuild()
         }
         delete item;
     }
-    const bool dark = AppTheme::effectiveBrightness() == Brightness::dark;
-    setStyleSheet(QStringLiteral("QWidget#memberSortBar { background: %1; }")
-                      .arg(dark ? QStringLiteral("#2a2a2a") : QStringLiteral("#f2f2f2")));
     auto* symbol = new QLabel(QStringLiteral("⇅"), this);
-    symbol->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().mutedText)));
+    theme::setTextColor(symbol, &ThemeData::mutedText);
     m_layout->addWidget(symbol);
 
-    const QColor accent = m_accent.value_or(m_isWb ? AppTheme::lfAccent : AppTheme::ogAccent);
     struct Chip {
         MemberSortField field;
         QString label;
@@ -95,15 +86,15 @@ void MemberSortBar::rebuild()
         button->setProperty("active", active);
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (active) {
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
-                                                 " border: none; border-radius: 8px; padding: 4px 10px; }")
-                                      .arg(accent.name(), cssColor(textOnFill(accent))));
-        } else {
-            button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2;"
-                                                 " border: none; border-radius: 8px; padding: 4px 10px; }")
-                                      .arg(dark ? "#424242" : "#e0e0e0", dark ? "#bdbdbd" : "#616161"));
-        }
+        // The active key in the screen's accent, the others in grey.
+        theme::setStyleSheet(button, [active](const ThemeData& look) {
+            const bool dark = look.isDark();
+            return QStringLiteral("QPushButton { background: %1; color: %2; font-weight: %3;"
+                                  " border: none; border-radius: 8px; padding: 4px 10px; }")
+                .arg(cssColor(active ? look.chipSelectedBackground : QColor(dark ? 0xFF424242 : 0xFFE0E0E0)),
+                     cssColor(active ? look.chipSelectedLabel : QColor(dark ? 0xFFBDBDBD : 0xFF616161)),
+                     active ? QStringLiteral("bold") : QStringLiteral("normal"));
+        });
         const MemberSortField field = chip.field;
         connect(button, &QPushButton::clicked, this, [this, field] {
             if (m_onChanged)

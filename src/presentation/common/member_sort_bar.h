@@ -2,7 +2,6 @@
 
 #include "data/database/tables/members_table.h"
 
-#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -30,12 +29,12 @@ class MemberSortBar : public QWidget {
     Q_OBJECT
 public:
     MemberSortBar(MemberSortField currentField, MemberSortOrder currentOrder,
-                  std::function<void(MemberSortField)> onChanged, bool showOg, bool isWb,
-                  std::optional<QColor> accentColor = std::nullopt, QWidget* parent = nullptr);
+                  std::function<void(MemberSortField)> onChanged, bool showOg, QWidget* parent = nullptr);
 
     void setCurrent(MemberSortField field, MemberSortOrder order);
-    void setMode(bool showOg, bool isWb);
-    void setAccentColor(std::optional<QColor> accent);
+    // Whether the OG key is offered (lists of the election unit, whose members belong
+    // to several local groups).
+    void setShowOg(bool showOg);
 
     // Sorted copy of `members`: by last then first name, or by OG name then last name,
     // in the order a German reader expects (see nameSortKey); members with equal
@@ -61,8 +60,6 @@ private:
     MemberSortOrder m_order;
     std::function<void(MemberSortField)> m_onChanged;
     bool m_showOg;
-    bool m_isWb;
-    std::optional<QColor> m_accent;
     QHBoxLayout* m_layout;
 };
 

@@ -1,6 +1,7 @@
 #include "presentation/common/placeholder_page.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 
 #include <QLabel>
@@ -8,16 +9,16 @@
 
 namespace tavrel {
 
-PlaceholderPage::PlaceholderPage(const QString& title, std::optional<QColor> titleBarColor, QWidget* parent)
+PlaceholderPage::PlaceholderPage(const QString& title, std::optional<QColor> accent, QWidget* parent)
     : Page(parent)
 {
     setObjectName(QStringLiteral("placeholderPage"));
     setTitle(title);
-    setTitleBarColor(titleBarColor);
+    setAccent(accent);
     QVBoxLayout* column = layout::centredColumn(this);
     QLabel* text = layout::centredText(notAvailableText(), this, 16);
     text->setObjectName(QStringLiteral("placeholderText"));
-    layout::setTextColor(text, AppTheme::current().mutedText);
+    theme::setTextColor(text, &ThemeData::mutedText);
     column->addWidget(text);
 }
 

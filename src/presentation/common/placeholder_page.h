@@ -13,7 +13,7 @@ namespace tavrel {
 class PlaceholderPage : public Page {
     Q_OBJECT
 public:
-    explicit PlaceholderPage(const QString& title, std::optional<QColor> titleBarColor = std::nullopt,
+    explicit PlaceholderPage(const QString& title, std::optional<QColor> accent = std::nullopt,
                              QWidget* parent = nullptr);
 
     static QString notAvailableText();

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -30,20 +31,20 @@ namespace {
 
 constexpr int kSideMargin = 16;
 
-QString searchFieldStyle(const QColor& accent)
-{
-    return QStringLiteral("QLineEdit { border: 1px solid #9e9e9e; border-radius: 6px; padding: 0 8px; min-height: 36px; }"
-                          " QLineEdit:focus { border: 2px solid %1; }")
-        .arg(accent.name());
-}
-
-QLineEdit* searchLine(const QString& placeholder, const QColor& accent, QWidget* parent)
+QLineEdit* searchLine(const QString& placeholder, QWidget* parent)
 {
     auto* line = new QLineEdit(parent);
     line->setPlaceholderText(placeholder);
     line->setClearButtonEnabled(true);
-    line->addAction(icons::icon(IconKind::search, QColor(Qt::gray), 18), QLineEdit::LeadingPosition);
-    line->setStyleSheet(searchFieldStyle(accent));
+    QAction* symbol = line->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(line, "searchSymbol", [symbol](const ThemeData& look) {
+        symbol->setIcon(icons::icon(IconKind::search, look.mutedText, 18));
+    });
+    theme::setStyleSheet(line, [](const ThemeData& look) {
+        return QStringLiteral("QLineEdit { border: 1px solid #9e9e9e; border-radius: 6px; padding: 0 8px;"
+                              " min-height: 36px; } QLineEdit:focus { border: 2px solid %1; }")
+            .arg(cssColor(look.focusedOutline));
+    });
     return line;
 }
 
@@ -84,7 +85,7 @@ void CommunicationListScreen::start()
     m_mode = m_watcher->watch(activeViewProvider);
     // The row and list actions build their messages from the settings.
     m_watcher->keepLoaded(settingsProvider);
-    setTitleBarColor(m_accent);
+    setAccent(m_accent);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -152,8 +153,10 @@ QCheckBox* CommunicationListScreen::addSwitch(QVBoxLayout* into, const QString& 
 {
     auto* box = new QCheckBox(label, m_panel);
     box->setObjectName(QStringLiteral("switch"));
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border: 1px solid %1; }")
-                           .arg(m_accent.name()));
+    theme::setStyleSheet(box, [](const ThemeData& look) {
+        return QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border: 1px solid %1; }")
+            .arg(cssColor(look.primary));
+    });
     connect(box, &QCheckBox::toggled, this, [this, set](bool on) {
         set(on);
         refilter();
@@ -163,7 +166,7 @@ QCheckBox* CommunicationListScreen::addSwitch(QVBoxLayout* into, const QString& 
         auto* line = new QLabel(note, m_panel);
         line->setTextFormat(Qt::PlainText);
         line->setContentsMargins(24, 0, 0, 0);
-        layout::setTextColor(line, AppTheme::current().mutedText);
+        theme::setTextColor(line, &ThemeData::mutedText);
         into->addWidget(line);
     }
     m_switches.insert(label, box);
@@ -195,7 +198,7 @@ void CommunicationListScreen::buildPanel()
     auto* searchCaption = new QLabel(QStringLiteral("Mitglied suchen"), m_panel);
     searchCaption->setObjectName(QStringLiteral("searchCaption"));
     m_panelLayout->addWidget(searchCaption);
-    m_search = searchLine(QStringLiteral("Name eingeben..."), m_accent, m_panel);
+    m_search = searchLine(QStringLiteral("Name eingeben..."), m_panel);
     m_search->setObjectName(QStringLiteral("memberSearch"));
     m_search->setAccessibleName(QStringLiteral("Mitglied suchen"));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -269,7 +272,8 @@ void CommunicationListScreen::buildPanel()
                                  [this] { return m_filter.onlyOutdated; },
                                  [this](bool on) { m_filter.onlyOutdated = on; });
 
-    m_reset = new QPushButton(icons::icon(IconKind::clear, m_accent), QStringLiteral("Filter zurücksetzen"), m_panel);
+    m_reset = new QPushButton(QStringLiteral("Filter zurücksetzen"), m_panel);
+    theme::setIcon(m_reset, IconKind::clear, &ThemeData::primary);
     m_reset->setObjectName(QStringLiteral("resetFilters"));
     m_reset->setProperty("variant", QStringLiteral("text"));
     connect(m_reset, &QPushButton::clicked, this, &CommunicationListScreen::clearFilters);
@@ -309,7 +313,7 @@ QComboBox* CommunicationListScreen::addChoiceBox(FilterField field, const QStrin
 MultiSelectFilterField* CommunicationListScreen::addChoicesField(FilterField field, const QString& label,
                                                                  QStringList MemberFilter::*chosen)
 {
-    auto* control = new MultiSelectFilterField(label, {}, {}, m_accent, [this, chosen](const QStringList& selection) {
+    auto* control = new MultiSelectFilterField(label, {}, {}, [this, chosen](const QStringList& selection) {
         m_filter.*chosen = selection;
         refilter();
     });
@@ -322,7 +326,7 @@ MultiSelectFilterField* CommunicationListScreen::addChoicesField(FilterField fie
 
 void CommunicationListScreen::buildListView()
 {
-    m_listSearch = searchLine(QStringLiteral("In Liste suchen..."), m_accent, m_listPage);
+    m_listSearch = searchLine(QStringLiteral("In Liste suchen..."), m_listPage);
     m_listSearch->setObjectName(QStringLiteral("listSearch"));
     connect(m_listSearch, &QLineEdit::textChanged, this, &CommunicationListScreen::updateList);
 
@@ -333,7 +337,7 @@ void CommunicationListScreen::buildListView()
             m_sort.choose(key);
             updateList();
         },
-        wb, wb, m_arrangement == Arrangement::listFirst ? std::optional<QColor>(m_accent) : std::nullopt, m_listPage);
+        wb, m_listPage);
 
     m_rowsArea = new QStackedWidget(m_listPage);
     m_model = new MemberRowsModel(this);
@@ -374,8 +378,15 @@ void CommunicationListScreen::buildBar()
     m_bar = new QFrame(this);
     m_bar->setObjectName(QStringLiteral("countBar"));
     m_bar->setAttribute(Qt::WA_StyledBackground, true);
-    m_bar->setStyleSheet(QStringLiteral("QFrame#countBar { background-color: %1; } QFrame#countBar QLabel { color: %2; }")
-                             .arg(m_accent.name(), cssColor(textOnFill(m_accent))));
+    // A bar by the rule of the title bars; its button white with the bar's colour as text,
+    // which reads on white for the same reason.
+    theme::setStyleSheet(m_bar, [](const ThemeData& look) {
+        return QStringLiteral("QFrame#countBar { background-color: %1; } QFrame#countBar QLabel { color: %2; }"
+                              " QPushButton#barEmail { background: white; color: %1; border: none;"
+                              " border-radius: 14px; padding: 6px 14px; font-weight: bold; }"
+                              " QPushButton#barEmail:disabled { background: #e0e0e0; color: #616161; }")
+            .arg(cssColor(look.titleBarBackground), cssColor(look.titleBarText));
+    });
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(8, 6, 12, 6);
     m_listToggle = new QToolButton(m_bar);
@@ -389,14 +400,9 @@ void CommunicationListScreen::buildBar()
     bold.setBold(true);
     m_countLabel->setFont(bold);
     row->addWidget(m_countLabel, 1);
-    // The accent as text on the white button, dark enough to be read there.
-    const QColor onWhite = readableOn(m_accent, Qt::white);
-    m_emailButton = new QPushButton(icons::icon(IconKind::email, onWhite, 18), QStringLiteral("Email"), m_bar);
+    m_emailButton = new QPushButton(QStringLiteral("Email"), m_bar);
     m_emailButton->setObjectName(QStringLiteral("barEmail"));
-    m_emailButton->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: none;"
-                                                " border-radius: 14px; padding: 6px 14px; font-weight: bold; }"
-                                                " QPushButton:disabled { background: #e0e0e0; color: #9e9e9e; }")
-                                     .arg(onWhite.name()));
+    theme::setIcon(m_emailButton, IconKind::email, &ThemeData::titleBarBackground, 18);
     connect(m_emailButton, &QPushButton::clicked, this, &CommunicationListScreen::mailFiltered);
     row->addWidget(m_emailButton);
 }
@@ -564,7 +570,7 @@ void CommunicationListScreen::updateChrome()
 {
     setTitle(titleFor(m_mode));
     const bool wb = isWbMode(m_mode);
-    m_sortBar->setMode(wb, wb);
+    m_sortBar->setShowOg(wb);
     if (m_loading || m_loadFailure) {
         QLayout* status = m_statusPage->layout();
         while (QLayoutItem* item = status->takeAt(0)) {
@@ -597,12 +603,12 @@ void CommunicationListScreen::arrange()
             m_panelPageLayout->addWidget(m_bar);
         const auto [show, hide] = toggleTooltips();
         m_listToggle->setToolTip(m_listInView ? hide : show);
-        m_listToggle->setIcon(
-            icons::icon(m_listInView ? IconKind::expandLess : IconKind::expandMore, textOnFill(m_accent), 22));
+        theme::setIcon(m_listToggle, m_listInView ? IconKind::expandLess : IconKind::expandMore,
+                       &ThemeData::titleBarText, 22);
     }
     for (QAction* action : titleBarActions()) {
         if (action->objectName() == QLatin1String("filterAction"))
-            action->setIcon(icons::icon(m_listInView ? IconKind::tune : IconKind::filterFilled, textOnFill(m_accent)));
+            action->setIcon(icons::icon(m_listInView ? IconKind::tune : IconKind::filterFilled, Qt::white));
     }
     m_body->setCurrentWidget(m_listInView ? m_listPage : m_panelPage);
 }

@@ -1,6 +1,7 @@
 #include "presentation/communication/data_check_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -58,7 +59,7 @@ DataCheckScreen::DataCheckScreen(state::ProviderContainer& container, DataCheckP
     : CommunicationListScreen(container, Arrangement::panelFirst, profile.accent, parent), m_profile(std::move(profile))
 {
     setObjectName(m_profile.objectName);
-    m_emailAll = new QAction(icons::icon(IconKind::email, textOnFill(m_profile.accent)), QStringLiteral("Email an alle"), this);
+    m_emailAll = new QAction(icons::icon(IconKind::email, Qt::white), QStringLiteral("Email an alle"), this);
     m_emailAll->setObjectName(QStringLiteral("emailAllAction"));
     m_emailAll->setToolTip(QStringLiteral("Email an alle"));
     connect(m_emailAll, &QAction::triggered, this, &CommunicationListScreen::mailFiltered);
@@ -104,7 +105,7 @@ void DataCheckScreen::addPanelHead(QVBoxLayout* panel)
     for (const auto& [icon, text] : texts) {
         auto* row = new QHBoxLayout;
         auto* symbol = new QLabel(box);
-        symbol->setPixmap(icons::pixmap(icon, accent(), 18, devicePixelRatioF()));
+        theme::setPixmap(symbol, icon, &ThemeData::primary, 18);
         row->addWidget(symbol);
         auto* label = new QLabel(text, box);
         label->setObjectName(QStringLiteral("infoLine"));

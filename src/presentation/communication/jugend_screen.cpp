@@ -1,5 +1,6 @@
 #include "presentation/communication/jugend_screen.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/clock.h"
 #include "core/widgets/date_picker.h"
 #include "data/database/tables/members_table.h"
@@ -77,7 +78,8 @@ void JugendScreen::addPanelHead(QVBoxLayout* panel)
     auto* row = new QHBoxLayout;
     auto* dateColumn = new QVBoxLayout;
     dateColumn->addWidget(new QLabel(QStringLiteral("Stichtag")));
-    m_stichtagField = new QPushButton(icons::icon(IconKind::calendar, accent(), 18), formatDate(m_stichtag.date()));
+    m_stichtagField = new QPushButton(formatDate(m_stichtag.date()));
+    theme::setIcon(m_stichtagField, IconKind::calendar, &ThemeData::primary, 18);
     m_stichtagField->setObjectName(QStringLiteral("stichtagField"));
     m_stichtagField->setCursor(Qt::PointingHandCursor);
     connect(m_stichtagField, &QPushButton::clicked, this, &JugendScreen::pickStichtag);

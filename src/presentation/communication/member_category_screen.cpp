@@ -1,6 +1,7 @@
 #include "presentation/communication/member_category_screen.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -85,7 +86,7 @@ void MemberCategoryScreen::addPanelHead(QVBoxLayout* panel)
     panel->addWidget(m_diversSwitch);
     auto* note = new QLabel(QStringLiteral("Zusätzlich Mitglieder mit Geschlecht \u201Edivers\""));
     note->setTextFormat(Qt::PlainText);
-    layout::setTextColor(note, AppTheme::current().mutedText);
+    theme::setTextColor(note, &ThemeData::mutedText);
     panel->addWidget(note);
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/communication/member_rows_view.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "data/database/tables/members_table.h"
 
 #include <QPainter>
@@ -97,7 +98,7 @@ void MemberRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!model)
         return;
     const RowContent content = m_content(model->member(index.row()));
-    const ThemeData theme = AppTheme::current();
+    const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect text = paintCard(painter, option, asCardButtons(content.buttons));
@@ -107,7 +108,7 @@ void MemberRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     titleFont.setBold(true);
     const QFontMetrics titleMetrics(titleFont);
     painter->setFont(titleFont);
-    painter->setPen(theme.onSurface);
+    painter->setPen(look.onSurface);
     painter->drawText(QRect(text.left(), text.top(), text.width(), titleMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       titleMetrics.elidedText(content.title, Qt::ElideRight, text.width()));
@@ -127,12 +128,12 @@ void MemberRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->fillPath(path, fill);
             x += 6;
         }
-        const QColor ink = line.tint ? *line.tint : theme.mutedText;
+        const QColor ink = line.tint ? *line.tint : look.mutedText;
         if (line.icon) {
             painter->drawPixmap(x, band.center().y() - 7, icons::pixmap(*line.icon, ink, 14, ratio));
             x += 18;
         }
-        painter->setPen(line.tint ? theme.onSurface : theme.mutedText);
+        painter->setPen(line.tint ? look.onSurface : look.mutedText);
         const QRect textRect(x, band.top(), band.right() - x - 4, band.height());
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                           small.elidedText(line.text, Qt::ElideRight, textRect.width()));

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -21,10 +22,9 @@ namespace tavrel {
 TargetGroupScreen::TargetGroupScreen(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
     : CommunicationListScreen(container, Arrangement::listFirst, accent, parent)
 {
-    const QColor onBar = textOnFill(accent);
-    const auto action = [this, onBar](const char* name, IconKind icon, const QString& text,
-                                      void (TargetGroupScreen::*run)()) {
-        auto* a = new QAction(icons::icon(icon, onBar), text, this);
+    const auto action = [this](const char* name, IconKind icon, const QString& text, void (TargetGroupScreen::*run)()) {
+        // White, as on every title bar.
+        auto* a = new QAction(icons::icon(icon, Qt::white), text, this);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(text);
         connect(a, &QAction::triggered, this, run);
@@ -52,10 +52,12 @@ RowContent TargetGroupScreen::rowContent(const MemberData& m) const
         content.lines.append(*line);
     if (const QString work = joinPresent({&m.activity, &m.company1}); !work.isEmpty())
         content.lines.append({work, std::nullopt, std::nullopt});
+    // Made while the row is painted: in the screen's accent as the theme shows it now.
+    const QColor accent = theme::of(this).primary;
     if (m.mobilePrivate || m.phonePrivate)
-        content.buttons.append({RowAction::call, QStringLiteral("Anrufen"), IconKind::phone, accent()});
+        content.buttons.append({RowAction::call, QStringLiteral("Anrufen"), IconKind::phone, accent});
     if (m.mobilePrivate)
-        content.buttons.append({RowAction::message, QStringLiteral("Nachricht"), IconKind::message, accent()});
+        content.buttons.append({RowAction::message, QStringLiteral("Nachricht"), IconKind::message, accent});
     if (m.emailPrivate || m.emailAih)
         content.buttons.append({RowAction::email, QStringLiteral("E-Mail"), IconKind::email, palette::blue700});
     return content;

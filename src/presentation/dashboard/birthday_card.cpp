@@ -65,7 +65,7 @@ MemberEntry* BirthdayCard::buildEntry(const MemberData& member, EntryPlace place
                              if (card)
                                  card->copyBirthdayMessage(member);
                          }};
-    return new MemberEntry(member, {EntryLine{age}}, place, accent(), actions, std::move(onOpen));
+    return new MemberEntry(member, {EntryLine{age}}, place, actions, std::move(onOpen));
 }
 
 void BirthdayCard::sendBirthdayMessage(const MemberData& member)

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
@@ -95,7 +96,7 @@ QLabel* whiteLabel(const QString& text, QWidget* parent, int pixelSize, bool bol
 
 // --- Mode dialog ----------------------------------------------------------------------
 
-ModeConfigDialog::ModeConfigDialog(const QString& storedValue, const QColor& accent, QWidget* parent)
+ModeConfigDialog::ModeConfigDialog(const QString& storedValue, QWidget* parent)
     : QDialog(parent), m_stored(storedValue)
 {
     setObjectName(QStringLiteral("modeConfigDialog"));
@@ -108,14 +109,16 @@ ModeConfigDialog::ModeConfigDialog(const QString& storedValue, const QColor& acc
         auto* radio = new QRadioButton(enabledModesLabel(value), this);
         radio->setObjectName(QStringLiteral("mode_") + value);
         radio->setChecked(value == m_stored);
-        radio->setStyleSheet(QStringLiteral("QRadioButton::indicator:checked { background-color: %1; "
-                                            "border: 2px solid %1; border-radius: 7px; }")
-                                 .arg(cssColor(accent)));
+        theme::setStyleSheet(radio, [](const ThemeData& look) {
+            return QStringLiteral("QRadioButton::indicator:checked { background-color: %1; "
+                                  "border: 2px solid %1; border-radius: 7px; }")
+                .arg(cssColor(look.primary));
+        });
         connect(radio, &QRadioButton::clicked, this, [this, value] { choose(value); });
         column->addWidget(radio);
         auto* explanation = new QLabel(QString::fromUtf8(choice.explanation), this);
         explanation->setContentsMargins(26, 0, 0, 4);
-        layout::setTextColor(explanation, AppTheme::current().mutedText);
+        theme::setTextColor(explanation, &ThemeData::mutedText);
         column->addWidget(explanation);
     }
     auto* buttons = new QHBoxLayout;
@@ -154,8 +157,9 @@ DashboardMenu::DashboardMenu(state::ProviderContainer& container, QWidget* paren
 {
     setObjectName(QStringLiteral("dashboardMenu"));
     setAttribute(Qt::WA_StyledBackground, true);
-    const ThemeData& theme = AppTheme::current();
-    setStyleSheet(QStringLiteral("QWidget#dashboardMenu { background-color: %1; }").arg(cssColor(theme.surface)));
+    theme::setStyleSheet(this, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#dashboardMenu { background-color: %1; }").arg(cssColor(look.surface));
+    });
     QScrollArea* scroll = fillWithVerticalScroller(this);
     m_content = new QWidget;
     m_list = new QVBoxLayout(m_content);
@@ -178,8 +182,6 @@ void DashboardMenu::rebuild()
     const DataMode mode = m_watcher->watch(activeViewProvider);
     const auto settings = m_watcher->watch(settingsProvider);
     const bool wb = isWbMode(mode);
-    const QColor accent = AppTheme::modeAccent(mode);
-    const QColor green = AppTheme::ogAccent;
     const auto go = [this](Destination destination) {
         return [this, destination] {
             if (onNavigate)
@@ -191,39 +193,39 @@ void DashboardMenu::rebuild()
     if (!settings.hasValue() || settings.value().enabledModes == QLatin1String("both"))
         m_list->addWidget(buildModeSwitch(mode));
     if (settings.hasValue())
-        addEntry(QStringLiteral("Modi-Auswahl"), IconKind::tune, accent, [this] { showModeConfigDialog(); },
+        addEntry(QStringLiteral("Modi-Auswahl"), IconKind::tune, [this] { showModeConfigDialog(); },
                  enabledModesLabel(settings.value().enabledModes));
     addDivider();
-    addEntry(QStringLiteral("Datenverwaltung"), IconKind::storage, accent, go(Destination::dataManagement));
+    addEntry(QStringLiteral("Datenverwaltung"), IconKind::storage, go(Destination::dataManagement));
     addDivider();
-    addEntry(QStringLiteral("Mitgliederverzeichnis"), IconKind::person, accent, go(Destination::memberList));
-    addEntry(wb ? QStringLiteral("Fraktionsmitglieder") : QStringLiteral("Vorstand"), IconKind::people, accent,
+    addEntry(QStringLiteral("Mitgliederverzeichnis"), IconKind::person, go(Destination::memberList));
+    addEntry(wb ? QStringLiteral("Fraktionsmitglieder") : QStringLiteral("Vorstand"), IconKind::people,
              go(Destination::board));
     if (!wb) {
-        addEntry(QStringLiteral("Kassenpruefer"), IconKind::checklist, green, go(Destination::auditors));
-        addEntry(QStringLiteral("Streikleiter"), IconKind::flag, green, go(Destination::strikeLeaders));
+        addEntry(QStringLiteral("Kassenpruefer"), IconKind::checklist, go(Destination::auditors));
+        addEntry(QStringLiteral("Streikleiter"), IconKind::flag, go(Destination::strikeLeaders));
     }
     if (settings.hasValue()) {
         if (wb)
-            addEntry(QStringLiteral("Austritte"), IconKind::exitDoor, accent, go(Destination::exits));
+            addEntry(QStringLiteral("Austritte"), IconKind::exitDoor, go(Destination::exits));
         else if (settings.value().importMode != QLatin1String("xlsx"))
-            addEntry(QStringLiteral("Bewegungen"), IconKind::swap, green, go(Destination::newEntries));
+            addEntry(QStringLiteral("Bewegungen"), IconKind::swap, go(Destination::newEntries));
     }
-    addEntry(QStringLiteral("Jugend"), IconKind::schoolCap, accent, go(Destination::youth));
-    addEntry(QStringLiteral("SBV"), IconKind::accessibility, accent, go(Destination::sbvList));
+    addEntry(QStringLiteral("Jugend"), IconKind::schoolCap, go(Destination::youth));
+    addEntry(QStringLiteral("SBV"), IconKind::accessibility, go(Destination::sbvList));
     for (MemberCategory category : {MemberCategory::senioren, MemberCategory::beamte, MemberCategory::frauenvertretung}) {
         if (!MemberCategoryX::isAvailableInMode(category, mode))
             continue;
         const MemberCategoryMeta& meta = MemberCategoryMeta::of(category);
-        addEntry(meta.label, groupFilterIcon(meta.key), accent, go(destinationOf(category)));
+        addEntry(meta.label, groupFilterIcon(meta.key), go(destinationOf(category)));
     }
-    addEntry(QStringLiteral("Gruppen-Email"), IconKind::email, accent, go(Destination::groupEmail));
-    addEntry(QStringLiteral("Telefonliste"), IconKind::phone, accent, go(Destination::phoneList));
-    addEntry(QStringLiteral("Familienrechtsschutz"), IconKind::shield, accent, go(Destination::familienrechtsschutz));
-    addEntry(QStringLiteral("Veraltete Daten"), IconKind::history, accent, go(Destination::outdatedData));
+    addEntry(QStringLiteral("Gruppen-Email"), IconKind::email, go(Destination::groupEmail));
+    addEntry(QStringLiteral("Telefonliste"), IconKind::phone, go(Destination::phoneList));
+    addEntry(QStringLiteral("Familienrechtsschutz"), IconKind::shield, go(Destination::familienrechtsschutz));
+    addEntry(QStringLiteral("Veraltete Daten"), IconKind::history, go(Destination::outdatedData));
     addDivider();
-    addEntry(QStringLiteral("Einstellungen"), IconKind::settings, accent, go(Destination::settings));
-    addEntry(QStringLiteral("Benutzerhandbuch"), IconKind::book, accent, go(Destination::userManual));
+    addEntry(QStringLiteral("Einstellungen"), IconKind::settings, go(Destination::settings));
+    addEntry(QStringLiteral("Benutzerhandbuch"), IconKind::book, go(Destination::userManual));
     m_list->addStretch(1);
 }
 
@@ -232,8 +234,11 @@ QWidget* DashboardMenu::buildHeader(DataMode mode)
     auto* header = new QWidget(m_content);
     header->setObjectName(QStringLiteral("menuHeader"));
     header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(QStringLiteral("QWidget#menuHeader { background-color: %1; border-bottom: 1px solid %2; }")
-                              .arg(cssColor(AppTheme::modeAccent(mode)), cssColor(QColor(0, 0, 0, 90))));
+    // The menu's bar, by the rule of the title bars: white on a shade of the accent.
+    theme::setStyleSheet(header, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#menuHeader { background-color: %1; border-bottom: 1px solid %2; }")
+            .arg(cssColor(look.titleBarBackground), cssColor(QColor(0, 0, 0, 90)));
+    });
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(16, 8 + 12, 16, 14);
     column->setSpacing(10);
@@ -295,8 +300,6 @@ QWidget* DashboardMenu::buildModeSwitch(DataMode mode)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(16, 12, 16, 6);
     row->setSpacing(0);
-    const QColor accent = AppTheme::modeAccent(mode);
-    const ThemeData& theme = AppTheme::current();
     for (const auto& [value, label] : {std::pair{DataMode::localGroup, QStringLiteral("OG")},
                                        std::pair{DataMode::electionUnit, QStringLiteral("WB")}}) {
         const bool selected = value == mode;
@@ -306,15 +309,16 @@ QWidget* DashboardMenu::buildModeSwitch(DataMode mode)
         part->setChecked(selected);
         part->setCursor(Qt::PointingHandCursor);
         const bool left = value == DataMode::localGroup;
-        part->setStyleSheet(
-            QStringLiteral("QPushButton { border: 1px solid %1; padding: 7px 0; %2 background-color: %3; color: %4; "
-                           "font-weight: 600; }")
-                .arg(cssColor(theme.mutedText),
+        theme::setStyleSheet(part, [left, selected](const ThemeData& look) {
+            return QStringLiteral("QPushButton { border: 1px solid %1; padding: 7px 0; %2 background-color: %3; "
+                                  "color: %4; font-weight: 600; }")
+                .arg(cssColor(look.mutedText),
                      left ? QStringLiteral("border-top-left-radius: 18px; border-bottom-left-radius: 18px;")
                           : QStringLiteral("border-top-right-radius: 18px; border-bottom-right-radius: 18px; "
                                            "border-left: none;"),
-                     cssColor(selected ? theme.tint(accent).background : QColor(Qt::transparent)),
-                     cssColor(selected ? theme.tint(accent).text : theme.onSurface)));
+                     cssColor(selected ? look.tint(look.accent).background : QColor(Qt::transparent)),
+                     cssColor(selected ? look.tint(look.accent).text : look.onSurface));
+        });
         connect(part, &QPushButton::clicked, this, [this, value = value, selected] { selectMode(value, selected); });
         row->addWidget(part, 1);
     }
@@ -336,7 +340,7 @@ void DashboardMenu::selectMode(DataMode mode, bool wasSelected)
         onClose();
 }
 
-void DashboardMenu::addEntry(const QString& label, IconKind icon, const QColor& tint, std::function<void()> action,
+void DashboardMenu::addEntry(const QString& label, IconKind icon, std::function<void()> action,
                              const QString& subtitle)
 {
     auto* entry = new Clickable<QWidget>(std::move(action), m_content);
@@ -345,13 +349,15 @@ void DashboardMenu::addEntry(const QString& label, IconKind icon, const QColor& 
     entry->setAttribute(Qt::WA_Hover, true);
     entry->setAttribute(Qt::WA_StyledBackground, true);
     entry->setCursor(Qt::PointingHandCursor);
-    entry->setStyleSheet(QStringLiteral("QWidget#menuEntry:hover { background-color: %1; }")
-                             .arg(cssColor(QColor(tint.red(), tint.green(), tint.blue(), 24))));
+    theme::setStyleSheet(entry, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#menuEntry:hover { background-color: %1; }")
+            .arg(cssColor(withOpacity(look.accent, 0.1)));
+    });
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(18, subtitle.isEmpty() ? 10 : 7, 16, subtitle.isEmpty() ? 10 : 7);
     row->setSpacing(22);
     auto* symbol = new QLabel(entry);
-    symbol->setPixmap(icons::pixmap(icon, tint, 22, devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, &ThemeData::primary, 22);
     row->addWidget(symbol);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -369,7 +375,7 @@ void DashboardMenu::addEntry(const QString& label, IconKind icon, const QColor& 
         QFont small = below->font();
         small.setPixelSize(12);
         below->setFont(small);
-        layout::setTextColor(below, AppTheme::current().mutedText);
+        theme::setTextColor(below, &ThemeData::mutedText);
         texts->addWidget(below);
     }
     row->addLayout(texts, 1);
@@ -448,8 +454,8 @@ void DashboardMenu::showModeConfigDialog()
     const auto settings = m_container.read(settingsProvider);
     if (!settings.hasValue())
         return;
-    const DataMode mode = m_container.read(activeViewProvider);
-    ModeConfigDialog dialog(settings.value().enabledModes, AppTheme::modeAccent(mode), window());
+    ModeConfigDialog dialog(settings.value().enabledModes, window());
+    theme::setAccent(&dialog, theme::accentOf(this));
     Platform::messageBoxes().exec(dialog);
     if (!dialog.chosen().isEmpty())
         updateEnabledModes(dialog.chosen());

@@ -24,7 +24,7 @@ namespace tavrel {
 class ModeConfigDialog : public QDialog {
     Q_OBJECT
 public:
-    ModeConfigDialog(const QString& storedValue, const QColor& accent, QWidget* parent = nullptr);
+    explicit ModeConfigDialog(const QString& storedValue, QWidget* parent = nullptr);
 
     // The values in the order the dialog offers them.
     static QStringList values();
@@ -61,7 +61,7 @@ public:
 
 private:
     void rebuild();
-    void addEntry(const QString& label, IconKind icon, const QColor& tint, std::function<void()> action,
+    void addEntry(const QString& label, IconKind icon, std::function<void()> action,
                   const QString& subtitle = QString());
     void addDivider();
     QWidget* buildHeader(DataMode mode);

@@ -2,6 +2,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
@@ -74,16 +75,13 @@ void dim(QWidget* widget)
     widget->setGraphicsEffect(effect);
 }
 
-QPushButton* accentButton(const QString& text, const QColor& accent, bool filled, QWidget* parent)
+// A filled or outlined button in the screen's accent.
+QPushButton* accentButton(const QString& text, bool filled, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(40);
-    button->setStyleSheet(filled ? QStringLiteral("QPushButton { background-color: %1; color: %2; }")
-                                       .arg(cssColor(accent), cssColor(textOnFill(accent)))
-                                 : QStringLiteral("QPushButton { color: %1; border-color: %1; }")
-                                       .arg(cssColor(AppTheme::current().accentText(accent))));
     return button;
 }
 
@@ -117,10 +115,9 @@ DashboardScreen::DashboardScreen(state::ProviderContainer& container, QWidget* p
     setObjectName(QStringLiteral("dashboardScreen"));
     m_scroll = fillWithVerticalScroller(this);
 
-    const QColor onBar = AppTheme::current().titleBarText;
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("menuButton"));
-    m_menuButton->setIcon(icons::icon(IconKind::menu, onBar, 24));
+    theme::setIcon(m_menuButton, IconKind::menu, &ThemeData::titleBarText, 24);
     m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setToolTip(QStringLiteral("Menü"));
     m_menuButton->setAutoRaise(true);
@@ -133,14 +130,15 @@ DashboardScreen::DashboardScreen(state::ProviderContainer& container, QWidget* p
     });
     setLeadingWidget(m_menuButton);
 
-    m_resetAction = new QAction(icons::icon(IconKind::refresh, onBar, 24), QString(), this);
+    // Every title bar has white symbols.
+    m_resetAction = new QAction(icons::icon(IconKind::refresh, Qt::white, 24), QString(), this);
     m_resetAction->setToolTip(QStringLiteral("Standard wiederherstellen"));
     connect(m_resetAction, &QAction::triggered, this, &DashboardScreen::confirmResetLayout);
     m_editAction = new QAction(this);
     connect(m_editAction, &QAction::triggered, this, [this] {
         m_container.set(dashboardEditModeProvider, !m_chromeEditMode.value_or(false));
     });
-    m_searchAction = new QAction(icons::icon(IconKind::search, onBar, 24), QString(), this);
+    m_searchAction = new QAction(icons::icon(IconKind::search, Qt::white, 24), QString(), this);
     m_searchAction->setToolTip(QStringLiteral("Mitglieder suchen"));
     connect(m_searchAction, &QAction::triggered, this, [this] { navigate(Destination::memberSearch); });
 
@@ -204,12 +202,11 @@ void DashboardScreen::rebuild()
 void DashboardScreen::rebuildChrome(DataMode mode, const std::optional<SettingsData>& settings, bool editMode)
 {
     setTitle(dashboardTitle(mode, settings));
-    setTitleBarColor(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
+    setAccent(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
     if (m_chromeEditMode == editMode)
         return;
     m_chromeEditMode = editMode;
-    const QColor onBar = AppTheme::current().titleBarText;
-    m_editAction->setIcon(icons::icon(editMode ? IconKind::check : IconKind::tune, onBar, 24));
+    m_editAction->setIcon(icons::icon(editMode ? IconKind::check : IconKind::tune, Qt::white, 24));
     m_editAction->setToolTip(editMode ? QStringLiteral("Fertig") : QStringLiteral("Dashboard anpassen"));
     QList<QAction*> actions;
     if (editMode)
@@ -245,8 +242,6 @@ QWidget* DashboardScreen::buildDashboardBody(DataMode mode, const std::optional<
 QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
 {
     const bool wb = isWbMode(mode);
-    const QColor accent = AppTheme::modeAccent(mode);
-    const ThemeData& theme = AppTheme::current();
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("welcomePage"));
     auto* outer = new QVBoxLayout(page);
@@ -266,7 +261,7 @@ QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
     column->setSpacing(14);
 
     QLabel* symbol = layout::centredImage(inner);
-    symbol->setPixmap(icons::pixmap(wb ? IconKind::ballot : IconKind::people, accent, 96, devicePixelRatioF()));
+    theme::setPixmap(symbol, wb ? IconKind::ballot : IconKind::people, &ThemeData::primary, 96);
     column->addWidget(symbol);
     QLabel* title =
         layout::centredText(QStringLiteral("Willkommen beim\n") + productName(mode), inner, 26, layout::Weight::bold);
@@ -275,16 +270,16 @@ QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
     QLabel* line = layout::centredText(wb ? QStringLiteral("Importieren Sie Ihre Wahlbetrieb-Daten, um zu beginnen.")
                                           : QStringLiteral("Importieren Sie Ihre Mitgliederdaten, um zu beginnen."),
                                        inner, 15);
-    layout::setTextColor(line, theme.mutedText);
+    theme::setTextColor(line, &ThemeData::mutedText);
     column->addWidget(line);
     column->addSpacing(8);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     const auto importButton = [&](const QString& text, const char* name, bool filled, Destination destination) {
-        QPushButton* button = accentButton(text, accent, filled, inner);
+        QPushButton* button = accentButton(text, filled, inner);
         button->setObjectName(QLatin1String(name));
-        button->setIcon(icons::icon(IconKind::upload, filled ? textOnFill(accent) : theme.accentText(accent), 18));
+        theme::setIcon(button, IconKind::upload, filled ? &ThemeData::filledButtonText : &ThemeData::primary, 18);
         connect(button, &QPushButton::clicked, this, [this, destination] { navigate(destination); });
         buttons->addWidget(button, 1);
     };
@@ -300,30 +295,37 @@ QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
     auto* info = new QFrame(inner);
     info->setObjectName(QStringLiteral("welcomeInfo"));
     info->setAttribute(Qt::WA_StyledBackground, true);
-    const ThemeData::Tint infoTint = theme.tint(AppTheme::infoHue);
-    info->setStyleSheet(QStringLiteral("QFrame#welcomeInfo { background-color: %1; border: 1px solid %2; "
-                                       "border-radius: 12px; }")
-                            .arg(cssColor(infoTint.background), cssColor(infoTint.border)));
+    const theme::Shade infoInk = [](const ThemeData& look) { return look.tint(AppTheme::infoHue).text; };
+    theme::setStyleSheet(info, [](const ThemeData& look) {
+        const ThemeData::Tint infoTint = look.tint(AppTheme::infoHue);
+        return QStringLiteral("QFrame#welcomeInfo { background-color: %1; border: 1px solid %2; "
+                              "border-radius: 12px; }")
+            .arg(cssColor(infoTint.background), cssColor(infoTint.border));
+    });
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(18, 14, 18, 16);
     infoColumn->setSpacing(8);
     QLabel* infoTitle = boldLabel(QStringLiteral("Neu hier?"), 16, info);
-    layout::setTextColor(infoTitle, infoTint.text);
+    theme::setTextColor(infoTitle, infoInk);
     infoColumn->addWidget(infoTitle);
     auto* infoText = new QLabel(QStringLiteral("Im Benutzerhandbuch finden Sie eine ausführliche Anleitung zu allen "
                                                "Funktionen der App."),
                                 info);
     infoText->setWordWrap(true);
     infoColumn->addWidget(infoText);
-    QPushButton* manual = accentButton(QStringLiteral("Benutzerhandbuch öffnen"), infoTint.text, false, info);
+    QPushButton* manual = accentButton(QStringLiteral("Benutzerhandbuch öffnen"), false, info);
     manual->setObjectName(QStringLiteral("openManual"));
-    manual->setIcon(icons::icon(IconKind::book, infoTint.text, 18));
+    // In the blue of its box, not in the screen's accent.
+    theme::setStyleSheet(manual, [infoInk](const ThemeData& look) {
+        return QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(infoInk(look)));
+    });
+    theme::setIcon(manual, IconKind::book, infoInk, 18);
     connect(manual, &QPushButton::clicked, this, [this] { navigate(Destination::userManual); });
     infoColumn->addWidget(manual);
     column->addWidget(info);
 
     QLabel* tip = layout::centredText(QStringLiteral("Tipp: Einstellungen finden Sie im Menü (☰)"), inner, 12);
-    layout::setTextColor(tip, theme.mutedText);
+    theme::setTextColor(tip, &ThemeData::mutedText);
     column->addWidget(tip);
     return page;
 }
@@ -401,7 +403,7 @@ DashboardTile* DashboardScreen::buildTile(const QString& id, DataMode mode, bool
 
 QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode mode, const QString& importMode)
 {
-    auto* column = new ReorderableColumn(AppTheme::modeAccent(mode), 12);
+    auto* column = new ReorderableColumn(12);
     column->setObjectName(QStringLiteral("blockColumn"));
     const QStringList offered = availableBlocks(layout, mode, importMode);
     for (const QString& block : offered)
@@ -423,7 +425,6 @@ QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode 
 QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
                                          const QString& importMode)
 {
-    const QColor accent = AppTheme::modeAccent(mode);
     auto* handle = new DragHandle;
     handle->setObjectName(QStringLiteral("blockHandle"));
     if (!isSectionBlock(block)) {
@@ -434,7 +435,7 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
         auto* layoutRow = new QHBoxLayout(row);
         layoutRow->setContentsMargins(14, 8, 8, 8);
         layoutRow->setSpacing(12);
-        layoutRow->addWidget(tintedSymbol(birthdays ? IconKind::cake : IconKind::star, accent, row));
+        layoutRow->addWidget(tintedSymbol(birthdays ? IconKind::cake : IconKind::star, &ThemeData::primary, row));
         layoutRow->addWidget(boldLabel(birthdays ? QStringLiteral("Geburtstage") : QStringLiteral("Jubilare"), 15, row),
                              1);
         const bool hidden = layout.isHidden(block);
@@ -450,8 +451,10 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
     panel->setObjectName(QStringLiteral("editSection"));
     panel->setProperty("blockId", block);
     panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet(QStringLiteral("QFrame#editSection { background-color: %1; border-radius: 12px; }")
-                             .arg(cssColor(QColor(accent.red(), accent.green(), accent.blue(), 18))));
+    theme::setStyleSheet(panel, [](const ThemeData& look) {
+        return QStringLiteral("QFrame#editSection { background-color: %1; border-radius: 12px; }")
+            .arg(cssColor(withOpacity(look.accent, 0.07)));
+    });
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 10, 8, 12);
     column->setSpacing(8);
@@ -462,7 +465,7 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
     column->addLayout(header);
 
     const QStringList tiles = sectionTiles(layout, block, mode, importMode, true);
-    auto* tileColumn = new ReorderableColumn(accent, 8, panel);
+    auto* tileColumn = new ReorderableColumn(8, panel);
     tileColumn->setObjectName(QStringLiteral("tileColumn"));
     tileColumn->setProperty("section", block);
     for (const QString& id : tiles) {
@@ -497,8 +500,7 @@ QToolButton* DashboardScreen::visibilityToggle(const QString& id, bool hidden, Q
     button->setProperty("toggleId", id);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(icons::icon(hidden ? IconKind::visibilityOff : IconKind::visibility,
-                                AppTheme::current().mutedText, 22));
+    theme::setIcon(button, hidden ? IconKind::visibilityOff : IconKind::visibility, &ThemeData::mutedText, 22);
     button->setIconSize(QSize(22, 22));
     button->setToolTip(hidden ? QStringLiteral("Einblenden") : QStringLiteral("Ausblenden"));
     connect(button, &QToolButton::clicked, this, [this, id] {

@@ -36,7 +36,6 @@ public:
     // F5, the desktop's pull-to-refresh: the member count, today's birthdays and this
     // month's jubilees (not while customising).
     void refresh() override;
-    void applyTheme() override { rebuild(); }
 
     // --- What the screen shows, for tests and the benchmark --------------------------
     DashboardMenu* menu() const { return m_menu; }

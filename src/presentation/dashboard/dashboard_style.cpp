@@ -1,6 +1,7 @@
 #include "presentation/dashboard/dashboard_style.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -31,26 +32,29 @@ QColor withOpacity(QColor color, double opacity)
 
 void styleAsCard(QFrame* frame, const QString& objectName, int radius)
 {
-    const ThemeData& theme = AppTheme::current();
     frame->setObjectName(objectName);
     frame->setAttribute(Qt::WA_StyledBackground, true);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: %4px; }"
-                                        "QFrame#%1:hover { border-color: %5; }")
-                             .arg(objectName, cssColor(theme.surface), cssColor(theme.divider))
-                             .arg(radius)
-                             .arg(cssColor(theme.isDark() ? theme.divider.lighter(140) : theme.divider.darker(115))));
+    theme::setStyleSheet(frame, [objectName, radius](const ThemeData& look) {
+        return QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: %4px; }"
+                              "QFrame#%1:hover { border-color: %5; }")
+            .arg(objectName, cssColor(look.surface), cssColor(look.divider))
+            .arg(radius)
+            .arg(cssColor(look.isDark() ? look.divider.lighter(140) : look.divider.darker(115)));
+    });
 }
 
-QLabel* tintedSymbol(IconKind icon, const QColor& tint, QWidget* parent, int boxSize, int iconSize)
+QLabel* tintedSymbol(IconKind icon, const theme::Shade& tint, QWidget* parent, int boxSize, int iconSize)
 {
     auto* symbol = new QLabel(parent);
     symbol->setObjectName(QStringLiteral("tileSymbol"));
     symbol->setFixedSize(boxSize, boxSize);
     symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(icons::pixmap(icon, tint, iconSize, parent ? parent->devicePixelRatioF() : 1.0));
-    symbol->setStyleSheet(QStringLiteral("QLabel#tileSymbol { background-color: %1; border-radius: %2px; }")
-                              .arg(cssColor(withOpacity(tint, 0.10)))
-                              .arg(boxSize / 4));
+    theme::setPixmap(symbol, icon, tint, iconSize);
+    theme::setStyleSheet(symbol, [tint, boxSize](const ThemeData& look) {
+        return QStringLiteral("QLabel#tileSymbol { background-color: %1; border-radius: %2px; }")
+            .arg(cssColor(withOpacity(tint(look), 0.10)))
+            .arg(boxSize / 4);
+    });
     return symbol;
 }
 

@@ -3,6 +3,7 @@
 // The look shared by the dashboard's screens and cards: palette colours, card frames,
 // tinted symbols, bold labels and the vertical scroll areas the screens scroll in.
 
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 
 #include <QColor>
@@ -37,7 +38,7 @@ QColor withOpacity(QColor color, double opacity);
 void styleAsCard(QFrame* frame, const QString& objectName, int radius = 12);
 
 // A rounded square with the symbol in the tint on the tint at 10 % opacity.
-QLabel* tintedSymbol(IconKind icon, const QColor& tint, QWidget* parent, int boxSize = 40, int iconSize = 22);
+QLabel* tintedSymbol(IconKind icon, const theme::Shade& tint, QWidget* parent, int boxSize = 40, int iconSize = 22);
 
 QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "presentation/dashboard/dashboard_tiles.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/communication/providers/communication_providers.h"
@@ -96,15 +97,16 @@ DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::
         m_badge->setObjectName(QStringLiteral("tileBadge"));
         m_badge->setAlignment(Qt::AlignCenter);
         m_badge->setMinimumWidth(32);
-        const ThemeData::Tint badge = AppTheme::current().tint(col.tint);
-        m_badge->setStyleSheet(
-            QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
-                           "padding: 2px 10px; font-weight: bold; }")
-                .arg(cssColor(badge.text), cssColor(badge.background)));
+        theme::setStyleSheet(m_badge, [hue = col.tint](const ThemeData& look) {
+            const ThemeData::Tint badge = look.tint(hue);
+            return QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
+                                  "padding: 2px 10px; font-weight: bold; }")
+                .arg(cssColor(badge.text), cssColor(badge.background));
+        });
         row->addWidget(m_badge);
     }
     auto* chevron = new QLabel(this);
-    chevron->setPixmap(icons::pixmap(IconKind::chevronRight, AppTheme::current().mutedText, 20, devicePixelRatioF()));
+    theme::setPixmap(chevron, IconKind::chevronRight, &ThemeData::mutedText, 20);
     row->addWidget(chevron);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -105,8 +106,7 @@ void DataManagementScreen::rebuild()
     const DataMode mode = m_watcher->watch(activeViewProvider);
     const ModeWords words = wordsFor(mode);
     setTitle(modeTitle(mode, QStringLiteral("Datenverwaltung")));
-    setTitleBarColor(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
-    const ThemeData& theme = AppTheme::current();
+    setAccent(isWbMode(mode) ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
 
     auto* outer = new QWidget;
     auto* centre = new QHBoxLayout(outer);
@@ -174,11 +174,11 @@ void DataManagementScreen::rebuild()
         QFont small = subtitle->font();
         small.setPixelSize(12);
         subtitle->setFont(small);
-        layout::setTextColor(subtitle, theme.mutedText);
+        theme::setTextColor(subtitle, &ThemeData::mutedText);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
         auto* chevron = new QLabel(frame);
-        chevron->setPixmap(icons::pixmap(IconKind::chevronRight, theme.mutedText, 20, devicePixelRatioF()));
+        theme::setPixmap(chevron, IconKind::chevronRight, &ThemeData::mutedText, 20);
         row->addWidget(chevron);
         column->addWidget(frame);
     }
@@ -188,25 +188,31 @@ void DataManagementScreen::rebuild()
     auto* danger = new QFrame(content);
     danger->setObjectName(QStringLiteral("deleteCard"));
     danger->setAttribute(Qt::WA_StyledBackground, true);
-    const ThemeData::Tint dangerTint = theme.tint(AppTheme::dangerHue);
-    danger->setStyleSheet(QStringLiteral("QFrame#deleteCard { background-color: %1; border: 1px solid %2; "
-                                         "border-radius: 12px; }")
-                              .arg(cssColor(dangerTint.background), cssColor(dangerTint.border)));
+    const theme::Shade dangerText = [](const ThemeData& look) { return look.tint(AppTheme::dangerHue).text; };
+    theme::setStyleSheet(danger, [](const ThemeData& look) {
+        const ThemeData::Tint dangerTint = look.tint(AppTheme::dangerHue);
+        return QStringLiteral("QFrame#deleteCard { background-color: %1; border: 1px solid %2; "
+                              "border-radius: 12px; }")
+            .arg(cssColor(dangerTint.background), cssColor(dangerTint.border));
+    });
     auto* dangerColumn = new QVBoxLayout(danger);
     dangerColumn->setContentsMargins(16, 14, 16, 16);
     dangerColumn->setSpacing(8);
     QLabel* dangerTitle = boldLabel(deleteHeading(words), 16, danger);
-    layout::setTextColor(dangerTitle, dangerTint.text);
+    theme::setTextColor(dangerTitle, dangerText);
     dangerColumn->addWidget(dangerTitle);
     auto* explanation = new QLabel(QStringLiteral("Löscht alle ") + words.deleteName +
                                        QStringLiteral("-Daten (Mitglieder, Bewegungen, Import-Historie)"),
                                    danger);
     explanation->setWordWrap(true);
     dangerColumn->addWidget(explanation);
-    auto* deleteButton = new QPushButton(icons::icon(IconKind::trash, dangerTint.text, 18), deleteHeading(words), danger);
+    auto* deleteButton = new QPushButton(deleteHeading(words), danger);
+    theme::setIcon(deleteButton, IconKind::trash, dangerText, 18);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setProperty("variant", QStringLiteral("outlined"));
-    deleteButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(dangerTint.text)));
+    theme::setStyleSheet(deleteButton, [dangerText](const ThemeData& look) {
+        return QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(dangerText(look)));
+    });
     deleteButton->setCursor(Qt::PointingHandCursor);
     connect(deleteButton, &QPushButton::clicked, this, &DataManagementScreen::showDeleteDataDialog);
     dangerColumn->addWidget(deleteButton);

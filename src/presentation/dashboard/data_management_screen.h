@@ -19,7 +19,6 @@ public:
     explicit DataManagementScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     void refresh() override;
-    void applyTheme() override { rebuild(); }
 
     // The texts of the status card, one per line ("Ortsgruppe: …", "Importiert am: …").
     QStringList statusLines() const;

@@ -1,8 +1,10 @@
 #include "presentation/dashboard/group_filter_button.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
+#include "presentation/dashboard/dashboard_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,29 +45,30 @@ bool onlyInLocalGroup(const QString& key)
 
 // One menu row: the group's symbol (a tick for the shown group) and its label, bold in
 // the accent colour while shown.
-QWidget* menuRow(const QString& key, bool shown, const QColor& accent, std::function<void()> onClick)
+QWidget* menuRow(const QString& key, bool shown, std::function<void()> onClick)
 {
     auto* row = new Clickable<QWidget>(std::move(onClick));
     row->setObjectName(QStringLiteral("groupFilterRow"));
     row->setAttribute(Qt::WA_Hover, true);
     row->setAttribute(Qt::WA_StyledBackground, true);
-    row->setStyleSheet(QStringLiteral("QWidget#groupFilterRow:hover { background-color: %1; }")
-                           .arg(cssColor(QColor(accent.red(), accent.green(), accent.blue(), 28))));
+    theme::setStyleSheet(row, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#groupFilterRow:hover { background-color: %1; }")
+            .arg(cssColor(withOpacity(look.accent, 0.11)));
+    });
     row->setCursor(Qt::PointingHandCursor);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(14, 8, 24, 8);
     layout->setSpacing(12);
-    const ThemeData& theme = AppTheme::current();
     auto* symbol = new QLabel(row);
-    symbol->setPixmap(icons::pixmap(shown ? IconKind::check : groupFilterIcon(key),
-                                    shown ? accent : theme.mutedText, 20, row->devicePixelRatioF()));
+    theme::setPixmap(symbol, shown ? IconKind::check : groupFilterIcon(key),
+                     shown ? &ThemeData::primary : &ThemeData::mutedText, 20);
     layout->addWidget(symbol);
     auto* label = new QLabel(groupFilterLabel(key), row);
     if (shown) {
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
-        layout::setTextColor(label, accent);
+        theme::setTextColor(label, &ThemeData::primary);
     }
     layout->addWidget(label, 1);
     return row;
@@ -97,14 +100,14 @@ QStringList groupFilterKeys(bool isWbMode)
     return keys;
 }
 
-GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode, const QColor& accent,
+GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode,
                                      std::function<void(const QString&)> onSelected, QWidget* parent)
     : QToolButton(parent), m_shownKey(coerceGroupFilterForMode(currentKey, isWbMode)),
       m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("groupFilterButton"));
     setAutoRaise(true);
-    setIcon(icons::icon(groupFilterIcon(m_shownKey), accent, 22));
+    theme::setIcon(this, groupFilterIcon(m_shownKey), &ThemeData::primary, 22);
     setIconSize(QSize(22, 22));
     setToolTip(QStringLiteral("Gruppe: ") + groupFilterLabel(m_shownKey));
     setPopupMode(QToolButton::InstantPopup);
@@ -115,7 +118,7 @@ GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode, c
         auto* action = new QWidgetAction(m_menu);
         action->setData(key);
         action->setText(groupFilterLabel(key));
-        action->setDefaultWidget(menuRow(key, key == m_shownKey, accent, [this, key] {
+        action->setDefaultWidget(menuRow(key, key == m_shownKey, [this, key] {
             m_menu->hide();
             choose(key);
         }));

@@ -27,7 +27,7 @@ QStringList groupFilterKeys(bool isWbMode);
 class GroupFilterButton : public QToolButton {
     Q_OBJECT
 public:
-    GroupFilterButton(const QString& currentKey, bool isWbMode, const QColor& accent,
+    GroupFilterButton(const QString& currentKey, bool isWbMode,
                       std::function<void(const QString&)> onSelected, QWidget* parent = nullptr);
 
     QString shownKey() const { return m_shownKey; }

@@ -65,7 +65,7 @@ MemberEntry* JubileeCard::buildEntry(const JubileeMember& jubilee, EntryPlace pl
     // Only the dialog names the member's activity.
     if (place == EntryPlace::dialog && isSet(jubilee.member.activity))
         lines << EntryLine{*jubilee.member.activity, std::nullopt, true};
-    lines << EntryLine{QString::number(jubilee.years) + QStringLiteral(" Jahre Mitgliedschaft"), accent()};
+    lines << EntryLine{QString::number(jubilee.years) + QStringLiteral(" Jahre Mitgliedschaft"), &ThemeData::primary};
     lines << EntryLine{QStringLiteral("Jubiläum am ") + dottedDate(jubilee.jubileeDate)};
     if (jubilee.member.entryDate)
         lines << EntryLine{QStringLiteral("Eintritt ") + dottedDate(jubilee.member.entryDate->date())};
@@ -75,7 +75,7 @@ MemberEntry* JubileeCard::buildEntry(const JubileeMember& jubilee, EntryPlace pl
                                  card->sendJubileeMessage(jubilee);
                          },
                          {}};
-    return new MemberEntry(jubilee.member, lines, place, accent(), actions, std::move(onOpen));
+    return new MemberEntry(jubilee.member, lines, place, actions, std::move(onOpen));
 }
 
 void JubileeCard::sendJubileeMessage(const JubileeMember& jubilee)
@@ -89,12 +89,11 @@ void JubileeCard::sendJubileeMessage(const JubileeMember& jubilee)
 void JubileeCard::showYearlyJubilees()
 {
     state::ProviderContainer& scope = container();
-    const QColor color = accent();
     runListDialog(
         IconKind::star,
-        [&scope, color](OccasionListDialog& dialog) {
+        [&scope](OccasionListDialog& dialog) {
             dialog.addHeaderButton(IconKind::settings, QStringLiteral("Einstellungen"),
-                                   [&dialog, &scope, color] { JubileeSettingsDialog::open(&dialog, scope, color); });
+                                   [&dialog, &scope] { JubileeSettingsDialog::open(&dialog, scope); });
         },
         [this](OccasionListDialog& dialog, state::ProviderWatcher& watcher) {
             dialog.setHeading(QStringLiteral("Jubilare"), rangeSubtitle(watcher.watch(jubileeDateRangeProvider)));

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/settings_table.h"
@@ -49,8 +50,8 @@ std::optional<QDate> pickDate(QWidget* parent, const QDate& initial)
     return pickDate(parent, QStringLiteral("Datum wählen"), initial, QDate(2000, 1, 1), QDate(2100, 1, 1));
 }
 
-JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container, const QColor& accent, QWidget* parent)
-    : QDialog(parent), m_container(container), m_accent(accent)
+JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container, QWidget* parent)
+    : QDialog(parent), m_container(container)
 {
     setObjectName(QStringLiteral("jubileeSettingsDialog"));
     setWindowTitle(QStringLiteral("Jubilare Einstellungen"));
@@ -60,7 +61,6 @@ JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container
     m_to = range.to;
     loadSettings();
 
-    const ThemeData& theme = AppTheme::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(10);
@@ -97,12 +97,12 @@ JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container
         auto* field = new QVBoxLayout;
         field->setSpacing(2);
         auto* caption = new QLabel(label, this);
-        layout::setTextColor(caption, theme.mutedText);
+        theme::setTextColor(caption, &ThemeData::mutedText);
         field->addWidget(caption);
         *button = new QPushButton(this);
         (*button)->setObjectName(label == QLatin1String("Von") ? QStringLiteral("fromField") : QStringLiteral("toField"));
         (*button)->setProperty("variant", QStringLiteral("outlined"));
-        (*button)->setIcon(icons::icon(IconKind::calendar, m_accent, 18));
+        theme::setIcon(*button, IconKind::calendar, &ThemeData::primary, 18);
         (*button)->setCursor(Qt::PointingHandCursor);
         (*button)->setAutoDefault(false);
         connect(*button, &QPushButton::clicked, this, [this, pick = pick] { (this->*pick)(); });
@@ -114,7 +114,7 @@ JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container
     column->addSpacing(8);
     column->addWidget(boldLabel(QStringLiteral("Jubiläumsjahre"), 14, this));
     auto* hint = new QLabel(QStringLiteral("Standard: 25, 40, 50, ab 60 alle 5 Jahre"), this);
-    layout::setTextColor(hint, theme.mutedText);
+    theme::setTextColor(hint, &ThemeData::mutedText);
     column->addWidget(hint);
     if (m_loaded) {
         column->addWidget(yearRow(QStringLiteral("Zusätzliches Jahr:"), QStringLiteral("z.B. 10"), m_extraYear,
@@ -135,7 +135,6 @@ JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container
     m_apply = new QPushButton(QStringLiteral("Anwenden"), this);
     m_apply->setObjectName(QStringLiteral("applyButton"));
     m_apply->setProperty("variant", QStringLiteral("filled"));
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }").arg(cssColor(m_accent)));
     m_apply->setCursor(Qt::PointingHandCursor);
     m_apply->setAutoDefault(false);
     connect(m_apply, &QPushButton::clicked, this, &JubileeSettingsDialog::apply);
@@ -161,14 +160,14 @@ QWidget* JubileeSettingsDialog::yearRow(const QString& label, const QString& hin
         field->setText(QString::number(*value));
     layout->addWidget(field);
     suffix = new QLabel(row);
-    layout::setTextColor(suffix, m_accent);
+    theme::setTextColor(suffix, &ThemeData::primary);
     layout->addWidget(suffix, 1);
     return row;
 }
 
-void JubileeSettingsDialog::open(QWidget* over, state::ProviderContainer& container, const QColor& accent)
+void JubileeSettingsDialog::open(QWidget* over, state::ProviderContainer& container)
 {
-    JubileeSettingsDialog sheet(container, accent, over ? over->window() : nullptr);
+    JubileeSettingsDialog sheet(container, over ? over->window() : nullptr);
     Platform::messageBoxes().exec(sheet);
 }
 
@@ -195,17 +194,17 @@ QPushButton* JubileeSettingsDialog::yearChip(int year) const
 
 void JubileeSettingsDialog::refresh()
 {
-    const ThemeData& theme = AppTheme::current();
     for (QPushButton* chip : m_chips) {
         const int year = chip->property("year").toInt();
         const bool exact = m_from == QDate(year, 1, 1) && m_to == QDate(year, 12, 31);
         chip->setProperty("highlighted", exact);
-        QColor tint = m_accent;
-        tint.setAlphaF(0.20);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 5px 14px; "
-                                           "background-color: %2; }")
-                                .arg(cssColor(exact ? m_accent : theme.divider),
-                                     cssColor(exact ? tint : QColor(Qt::transparent))));
+        theme::setStyleSheet(chip, [exact](const ThemeData& look) {
+            QColor tint = look.accent;
+            tint.setAlphaF(0.20);
+            return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 5px 14px; "
+                                  "background-color: %2; }")
+                .arg(cssColor(exact ? look.primary : look.divider), cssColor(exact ? tint : QColor(Qt::transparent)));
+        });
     }
     m_fromButton->setText(dottedDate(m_from));
     m_toButton->setText(dottedDate(m_to));

@@ -23,10 +23,10 @@ std::optional<QDate> pickDate(QWidget* parent, const QDate& initial);
 class JubileeSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    JubileeSettingsDialog(state::ProviderContainer& container, const QColor& accent, QWidget* parent = nullptr);
+    explicit JubileeSettingsDialog(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     // Opens the sheet modally over `over`.
-    static void open(QWidget* over, state::ProviderContainer& container, const QColor& accent);
+    static void open(QWidget* over, state::ProviderContainer& container);
 
     QDate fromDate() const { return m_from; }
     QDate toDate() const { return m_to; }
@@ -54,7 +54,6 @@ private:
                      QLabel*& suffix);
 
     state::ProviderContainer& m_container;
-    QColor m_accent;
     QDate m_from;
     QDate m_to;
     std::optional<int> m_extraYear;

@@ -1,6 +1,7 @@
 #include "presentation/dashboard/member_entry.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
@@ -42,10 +43,10 @@ bool isSet(const std::optional<QString>& text)
 }
 
 MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines, EntryPlace place,
-                         const QColor& accent, const EntryActions& actions, std::function<void()> onOpen,
+                         const EntryActions& actions, std::function<void()> onOpen,
                          QWidget* parent)
     : QWidget(parent), m_member(member), m_name(member.firstName + QLatin1Char(' ') + member.lastName), m_lines(lines),
-      m_accent(accent), m_onOpen(std::move(onOpen))
+      m_onOpen(std::move(onOpen))
 {
     setObjectName(QStringLiteral("memberEntry"));
     setMouseTracking(true);
@@ -56,18 +57,18 @@ MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines
     const MemberData& m = m_member;
     if (isSet(m.mobilePrivate) || isSet(m.phonePrivate)) {
         const QString number = isSet(m.mobilePrivate) ? *m.mobilePrivate : *m.phonePrivate;
-        m_actions.append({IconKind::phone, QString::fromUtf8(texts.call), accent,
+        m_actions.append({IconKind::phone, QString::fromUtf8(texts.call), &ThemeData::primary,
                           [this, number] { callMember(this, number); }});
     }
     if (isSet(m.mobilePrivate) && actions.sendMessage)
-        m_actions.append({IconKind::message, QString::fromUtf8(texts.message), accent, actions.sendMessage});
+        m_actions.append({IconKind::message, QString::fromUtf8(texts.message), &ThemeData::primary, actions.sendMessage});
     if (isSet(m.emailPrivate) || isSet(m.emailAih)) {
         const QString address = isSet(m.emailPrivate) ? *m.emailPrivate : *m.emailAih;
         m_actions.append({IconKind::email, QString::fromUtf8(texts.email), palette::blue700,
                           [address] { UrlLauncherUtils::sendEmail(address); }});
     }
     if (actions.copyMessage)
-        m_actions.append({IconKind::copy, QString::fromUtf8(texts.copy), AppTheme::current().mutedText,
+        m_actions.append({IconKind::copy, QString::fromUtf8(texts.copy), &ThemeData::mutedText,
                           actions.copyMessage});
 }
 
@@ -148,12 +149,12 @@ void MemberEntry::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const ThemeData& look = theme::of(this);
     if (m_hovered) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(m_accent, 0.08));
+        painter.setBrush(withOpacity(look.accent, 0.08));
         painter.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-    const ThemeData& theme = AppTheme::current();
     const int textRight = m_actions.isEmpty() ? width() - kPadding : actionRect(0).left() - 4;
     const int textWidth = qMax(0, textRight - kPadding);
     int y = kPadding - 2;
@@ -165,18 +166,20 @@ void MemberEntry::paintEvent(QPaintEvent*)
                          metrics.elidedText(text, Qt::ElideRight, textWidth));
         y += metrics.height() + kLineGap;
     };
-    drawLine(nameFont(), theme.onSurface, m_name);
+    drawLine(nameFont(), look.onSurface, m_name);
     for (const EntryLine& line : m_lines)
-        drawLine(lineFont(line), line.color.value_or(line.small ? theme.mutedText : theme.onSurface), line.text);
+        drawLine(lineFont(line), line.color ? (*line.color)(look) : line.small ? look.mutedText : look.onSurface,
+                 line.text);
 
     for (int i = 0; i < m_actions.size(); ++i) {
         const QRect box = actionRect(i);
+        const QColor color = m_actions[i].color(look);
         if (i == m_hoveredAction) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(m_actions[i].color, 0.14));
+            painter.setBrush(withOpacity(color, 0.14));
             painter.drawEllipse(box.adjusted(2, 2, -2, -2));
         }
-        const QPixmap icon = icons::pixmap(m_actions[i].icon, m_actions[i].color, kIconSize, devicePixelRatioF());
+        const QPixmap icon = icons::pixmap(m_actions[i].icon, color, kIconSize, devicePixelRatioF());
         painter.drawPixmap(box.center() - QPoint(kIconSize / 2 - 1, kIconSize / 2 - 1), icon);
     }
 }

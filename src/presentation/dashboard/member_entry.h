@@ -6,6 +6,7 @@
 // buttons included. Also the message helpers both cards share.
 
 #include "core/state/provider.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -24,12 +25,12 @@ namespace tavrel {
 enum class EntryPlace { card, dialog };
 
 struct EntryLine {
-    EntryLine(QString lineText, std::optional<QColor> lineColor = std::nullopt, bool smallText = false)
+    EntryLine(QString lineText, std::optional<theme::Shade> lineColor = std::nullopt, bool smallText = false)
         : text(std::move(lineText)), color(std::move(lineColor)), small(smallText)
     {
     }
     QString text;
-    std::optional<QColor> color; // none: the normal text colour
+    std::optional<theme::Shade> color; // none: the normal text colour
     bool small = false;          // small grey text
 };
 
@@ -38,10 +39,11 @@ struct EntryActions {
     std::function<void()> copyMessage; // empty: the entry offers no copy button
 };
 
+// Its call and message buttons take the accent of the screen that shows it.
 class MemberEntry : public QWidget {
     Q_OBJECT
 public:
-    MemberEntry(const MemberData& member, const QList<EntryLine>& lines, EntryPlace place, const QColor& accent,
+    MemberEntry(const MemberData& member, const QList<EntryLine>& lines, EntryPlace place,
                 const EntryActions& actions, std::function<void()> onOpen, QWidget* parent = nullptr);
 
     const MemberData& member() const { return m_member; }
@@ -69,7 +71,7 @@ private:
     struct Action {
         IconKind icon;
         QString tooltip;
-        QColor color;
+        theme::Shade color;
         std::function<void()> run;
     };
     int actionAt(const QPoint& pos) const;
@@ -80,7 +82,6 @@ private:
     QString m_name;
     QList<EntryLine> m_lines;
     QList<Action> m_actions;
-    QColor m_accent;
     std::function<void()> m_onOpen;
     bool m_hovered = false;
     int m_hoveredAction = -1;

@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -34,7 +35,7 @@ OccasionCard::OccasionCard(state::ProviderWatcher& watcher, const QString& objec
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(icons::pixmap(header.icon, accent(), 24, devicePixelRatioF()));
+    theme::setPixmap(symbol, header.icon, &ThemeData::primary, 24);
     row->addWidget(symbol);
     auto* title = new QLabel(header.title, this);
     title->setObjectName(QStringLiteral("cardTitle"));
@@ -43,12 +44,12 @@ OccasionCard::OccasionCard(state::ProviderWatcher& watcher, const QString& objec
     font.setPixelSize(17);
     title->setFont(font);
     row->addWidget(title, 1);
-    m_filter = new GroupFilterButton(m_filterKey, isWb(), accent(), header.onFilter, this);
+    m_filter = new GroupFilterButton(m_filterKey, isWb(), header.onFilter, this);
     row->addWidget(m_filter);
     m_calendar = new QToolButton(this);
     m_calendar->setObjectName(QStringLiteral("calendarButton"));
     m_calendar->setAutoRaise(true);
-    m_calendar->setIcon(icons::icon(IconKind::calendar, accent(), 22));
+    theme::setIcon(m_calendar, IconKind::calendar, &ThemeData::primary, 22);
     m_calendar->setIconSize(QSize(22, 22));
     m_calendar->setToolTip(header.calendarTooltip);
     m_calendar->setCursor(Qt::PointingHandCursor);
@@ -64,11 +65,6 @@ OccasionCard::OccasionCard(state::ProviderWatcher& watcher, const QString& objec
 bool OccasionCard::isWb() const
 {
     return isWbMode(m_mode);
-}
-
-QColor OccasionCard::accent() const
-{
-    return AppTheme::modeAccent(m_mode);
 }
 
 QString OccasionCard::shownFilterKey() const
@@ -100,7 +96,7 @@ void OccasionCard::setEmptyText(const QString& base)
     m_empty->setObjectName(QStringLiteral("emptyText"));
     m_empty->setTextFormat(Qt::PlainText);
     m_empty->setContentsMargins(2, 6, 2, 4);
-    layout::setTextColor(m_empty, AppTheme::current().mutedText);
+    theme::setTextColor(m_empty, &ThemeData::mutedText);
     m_body->addWidget(m_empty);
 }
 
@@ -112,7 +108,9 @@ void OccasionCard::openMemberCard(const MemberData& member)
 void OccasionCard::runListDialog(IconKind icon, const std::function<void(OccasionListDialog&)>& setup,
                                  const DialogFill& fill)
 {
-    OccasionListDialog dialog(icon, accent(), window());
+    OccasionListDialog dialog(icon, window());
+    // A window of its own, in the accent of the screen it was opened from.
+    theme::setAccent(&dialog, theme::accentOf(this));
     setup(dialog);
     state::ProviderWatcher watcher(container());
     const auto refill = [&] { fill(dialog, watcher); };

@@ -49,7 +49,6 @@ protected:
     state::ProviderContainer& container() { return m_watcher.container(); }
     DataMode mode() const { return m_mode; }
     bool isWb() const;
-    QColor accent() const;
     // The stored key as the card shows it in this mode.
     QString shownFilterKey() const;
 

@@ -1,6 +1,7 @@
 #include "presentation/dashboard/occasion_list_dialog.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -19,8 +20,8 @@ constexpr double kMaxHeightShare = 0.8;
 
 } // namespace
 
-OccasionListDialog::OccasionListDialog(IconKind icon, const QColor& accent, QWidget* parent)
-    : QDialog(parent), m_accent(accent)
+OccasionListDialog::OccasionListDialog(IconKind icon, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("occasionListDialog"));
     auto* column = new QVBoxLayout(this);
@@ -30,15 +31,18 @@ OccasionListDialog::OccasionListDialog(IconKind icon, const QColor& accent, QWid
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("occasionHeader"));
     header->setAttribute(Qt::WA_StyledBackground, true);
-    header->setStyleSheet(QStringLiteral("QWidget#occasionHeader { background-color: %1; }"
-                                         "QWidget#occasionHeader QLabel, QWidget#occasionHeader QToolButton "
-                                         "{ color: %2; background: transparent; border: none; }")
-                              .arg(cssColor(accent), cssColor(textOnFill(accent))));
+    // A bar of the dialog, by the rule of every title bar.
+    theme::setStyleSheet(header, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#occasionHeader { background-color: %1; }"
+                              "QWidget#occasionHeader QLabel, QWidget#occasionHeader QToolButton "
+                              "{ color: %2; background: transparent; border: none; }")
+            .arg(cssColor(look.titleBarBackground), cssColor(look.titleBarText));
+    });
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 8, 12);
     row->setSpacing(12);
     auto* symbol = new QLabel(header);
-    symbol->setPixmap(icons::pixmap(icon, textOnFill(accent), 26, devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, &ThemeData::titleBarText, 26);
     row->addWidget(symbol);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -92,7 +96,7 @@ QString OccasionListDialog::headingSubtitle() const
 QToolButton* OccasionListDialog::addHeaderButton(IconKind icon, const QString& tooltip, std::function<void()> onClick)
 {
     auto* button = new QToolButton(this);
-    button->setIcon(icons::icon(icon, Qt::white, 22));
+    theme::setIcon(button, icon, &ThemeData::titleBarText, 22);
     button->setIconSize(QSize(22, 22));
     button->setToolTip(tooltip);
     button->setAutoRaise(true);
@@ -142,7 +146,7 @@ void OccasionListDialog::showGroups(const QList<Group>& groups)
         font.setBold(true);
         font.setPixelSize(14);
         heading->setFont(font);
-        layout::setTextColor(heading, m_accent);
+        theme::setTextColor(heading, &ThemeData::primary);
         heading->setContentsMargins(8, column->count() ? 14 : 6, 8, 4);
         column->addWidget(heading);
         m_headings << group.heading;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The frame of the birthday and jubilee list dialogs: a header band in the accent
-// colour (symbol, title, optional subtitle, header buttons, close button) above a
+// The frame of the birthday and jubilee list dialogs: a header band in the bar colour
+// of the accent (symbol, title, optional subtitle, header buttons, close button) above a
 // scrolling body that shows loading, a failure, an empty text or groups of entries.
 
 #include "core/widgets/icons.h"
@@ -28,7 +28,7 @@ public:
         QList<QWidget*> entries;
     };
 
-    OccasionListDialog(IconKind icon, const QColor& accent, QWidget* parent = nullptr);
+    OccasionListDialog(IconKind icon, QWidget* parent = nullptr);
 
     void setHeading(const QString& title, const QString& subtitle = QString());
     QString headingTitle() const;
@@ -51,7 +51,6 @@ protected:
 private:
     void setBody(QWidget* body);
 
-    QColor m_accent;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QHBoxLayout* m_buttons = nullptr;

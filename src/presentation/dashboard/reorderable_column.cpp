@@ -1,6 +1,7 @@
 #include "presentation/dashboard/reorderable_column.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace tavrel {
 DragHandle::DragHandle(QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("dragHandle"));
-    setPixmap(icons::pixmap(IconKind::dragHandle, AppTheme::current().mutedText, 22, devicePixelRatioF()));
+    theme::setPixmap(this, IconKind::dragHandle, &ThemeData::mutedText, 22);
     setFixedSize(32, 32);
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::OpenHandCursor);
@@ -50,8 +51,8 @@ void DragHandle::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
 }
 
-ReorderableColumn::ReorderableColumn(const QColor& accent, int spacing, QWidget* parent)
-    : QWidget(parent), m_accent(accent)
+ReorderableColumn::ReorderableColumn(int spacing, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("reorderableColumn"));
     m_layout = new QVBoxLayout(this);
@@ -60,8 +61,10 @@ ReorderableColumn::ReorderableColumn(const QColor& accent, int spacing, QWidget*
     m_indicator = new QWidget(this);
     m_indicator->setObjectName(QStringLiteral("dropIndicator"));
     m_indicator->setAttribute(Qt::WA_StyledBackground, true);
-    m_indicator->setStyleSheet(
-        QStringLiteral("QWidget#dropIndicator { background-color: %1; border-radius: 1px; }").arg(cssColor(accent)));
+    theme::setStyleSheet(m_indicator, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#dropIndicator { background-color: %1; border-radius: 1px; }")
+            .arg(cssColor(look.primary));
+    });
     m_indicator->hide();
 }
 

@@ -38,7 +38,7 @@ private:
 class ReorderableColumn : public QWidget {
     Q_OBJECT
 public:
-    ReorderableColumn(const QColor& accent, int spacing, QWidget* parent = nullptr);
+    ReorderableColumn(int spacing, QWidget* parent = nullptr);
     ~ReorderableColumn() override;
 
     std::function<void(int oldIndex, int newIndex)> onReorder;
@@ -59,7 +59,6 @@ private:
     void dragTo(const QPoint& globalPos);
     void endDrag(const QPoint& globalPos);
 
-    QColor m_accent;
     QVBoxLayout* m_layout = nullptr;
     QList<QWidget*> m_rows;
     int m_dragRow = -1;

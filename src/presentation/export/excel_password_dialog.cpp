@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "domain/export/export_service.h"
@@ -40,9 +41,14 @@ ExcelPasswordDialog::ExcelPasswordDialog(QWidget* parent) : QDialog(parent)
     m_field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
     m_field->setMinimumHeight(36);
     label->setBuddy(m_field);
-    const QColor iconColour = AppTheme::current().mutedText;
-    m_field->addAction(icons::icon(IconKind::lock, iconColour), QLineEdit::LeadingPosition);
-    m_visibility = m_field->addAction(icons::icon(IconKind::visibility, iconColour), QLineEdit::TrailingPosition);
+    QAction* lock = m_field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_visibility = m_field->addAction(QIcon(), QLineEdit::TrailingPosition);
+    theme::follow(m_field, "symbols", [this, lock](const ThemeData& look) {
+        lock->setIcon(icons::icon(IconKind::lock, look.mutedText));
+        m_visibility->setIcon(icons::icon(m_field->echoMode() == QLineEdit::Password ? IconKind::visibility
+                                                                                      : IconKind::visibilityOff,
+                                          look.mutedText));
+    });
     m_visibility->setToolTip(QStringLiteral("Passwort anzeigen"));
     connect(m_visibility, &QAction::triggered, this, &ExcelPasswordDialog::toggleVisibility);
     connect(m_field, &QLineEdit::returnPressed, this, &ExcelPasswordDialog::submit);
@@ -53,7 +59,7 @@ ExcelPasswordDialog::ExcelPasswordDialog(QWidget* parent) : QDialog(parent)
     m_problem->setObjectName(QStringLiteral("passwordProblem"));
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().error.name()));
+    theme::setTextColor(m_problem, &ThemeData::error);
     m_problem->hide();
     column->addWidget(m_problem);
 
@@ -108,14 +114,15 @@ void ExcelPasswordDialog::toggleVisibility()
 {
     const bool hidden = m_field->echoMode() == QLineEdit::Password;
     m_field->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-    const QColor iconColour = AppTheme::current().mutedText;
-    m_visibility->setIcon(icons::icon(hidden ? IconKind::visibilityOff : IconKind::visibility, iconColour));
+    m_visibility->setIcon(icons::icon(hidden ? IconKind::visibilityOff : IconKind::visibility,
+                                      theme::of(m_field).mutedText));
     m_visibility->setToolTip(hidden ? QStringLiteral("Passwort verbergen") : QStringLiteral("Passwort anzeigen"));
 }
 
 std::optional<QString> showExcelPasswordDialog(QWidget* context)
 {
     ExcelPasswordDialog dialog(context ? context->window() : nullptr);
+    theme::setAccent(&dialog, theme::accentOf(context));
     if (platform::Platform::messageBoxes().exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

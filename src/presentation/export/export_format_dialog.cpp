@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 
@@ -68,7 +69,7 @@ void ExportFormatDialog::addRow(ExportFormat format, IconKind icon, const QColor
     QFont small = detail->font();
     small.setPixelSize(12);
     detail->setFont(small);
-    detail->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().mutedText.name()));
+    theme::setTextColor(detail, &ThemeData::mutedText);
     texts->addWidget(heading);
     texts->addWidget(detail);
     line->addLayout(texts, 1);
@@ -86,6 +87,7 @@ void ExportFormatDialog::addRow(ExportFormat format, IconKind icon, const QColor
 std::optional<ExportFormat> showExportFormatDialog(QWidget* context, const QString& title, bool showFormblatt)
 {
     ExportFormatDialog dialog(title, showFormblatt, context ? context->window() : nullptr);
+    theme::setAccent(&dialog, theme::accentOf(context));
     if (platform::Platform::messageBoxes().exec(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();

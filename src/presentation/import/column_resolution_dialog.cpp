@@ -1,5 +1,6 @@
 #include "presentation/import/column_resolution_dialog.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/platform/platform.h"
 #include "core/widgets/layout_helpers.h"
 
@@ -20,8 +21,6 @@ namespace tavrel {
 
 namespace {
 
-const QColor requiredHintColor(0xD3, 0x2F, 0x2F);
-const QColor optionalHintColor(0x75, 0x75, 0x75);
 
 QString ignoreText() { return QStringLiteral("Ignorieren"); }
 
@@ -178,7 +177,7 @@ void ColumnResolutionDialog::buildRow(QWidget* list, const QString& field)
     QFont small = expected->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     expected->setFont(small);
-    layout::setTextColor(expected, optionalHintColor);
+    theme::setTextColor(expected, &ThemeData::mutedText);
     rowLayout->addWidget(expected);
 
     auto* combo = new QComboBox(row);
@@ -214,7 +213,7 @@ void ColumnResolutionDialog::refreshCombo(const QString& field)
     combo->clear();
     if (!required) {
         combo->addItem(ignoreText());
-        combo->setItemData(0, QColor(optionalHintColor), Qt::ForegroundRole);
+        combo->setItemData(0, theme::of(combo).mutedText, Qt::ForegroundRole);
         QFont italic = combo->font();
         italic.setItalic(true);
         combo->setItemData(0, italic, Qt::FontRole);
@@ -232,11 +231,16 @@ void ColumnResolutionDialog::refreshCombo(const QString& field)
     combo->setPlaceholderText(required ? QStringLiteral("Spalte zuordnen (Pflicht)") : ignoreText());
 
     const bool unassignedRequired = required && !current;
-    QPalette palette = combo->palette();
-    palette.setColor(QPalette::PlaceholderText, required ? requiredHintColor : optionalHintColor);
-    combo->setPalette(palette);
-    combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }")
-                             .arg(unassignedRequired ? QStringLiteral("#FFEBEE") : QStringLiteral("#F5F5F5")));
+    // A required column still unassigned stands out in the danger tint, in either theme.
+    theme::follow(combo, "look", [combo, required, unassignedRequired](const ThemeData& look) {
+        const ThemeData::Tint danger = look.tint(AppTheme::dangerHue);
+        QPalette palette = combo->palette();
+        palette.setColor(QPalette::PlaceholderText, required ? danger.text : look.mutedText);
+        combo->setPalette(palette);
+        combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }")
+                                 .arg(cssColor(unassignedRequired ? danger.background
+                                                                  : look.palette.color(QPalette::AlternateBase))));
+    });
     combo->setProperty("unassignedRequired", unassignedRequired);
 }
 

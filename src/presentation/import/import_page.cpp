@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "presentation/import/import_marks.h"
 #include "core/widgets/date_picker.h"
 #include "core/widgets/layout_helpers.h"
@@ -48,13 +49,13 @@ QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
 }
 
 // A row of a symbol and a text: the heads of the outcome cards.
-QWidget* markedLine(IconKind icon, const QColor& color, QLabel* text, QWidget* parent)
+QWidget* markedLine(IconKind icon, const theme::Shade& color, QLabel* text, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* mark = new QLabel(row);
-    mark->setPixmap(icons::pixmap(icon, color, 28, parent->devicePixelRatioF()));
+    theme::setPixmap(mark, icon, color, 28);
     layout->addWidget(mark, 0, Qt::AlignTop);
     text->setParent(row);
     layout->addWidget(text, 1);
@@ -63,13 +64,21 @@ QWidget* markedLine(IconKind icon, const QColor& color, QLabel* text, QWidget* p
 
 } // namespace
 
-QFrame* tintedCard(const ThemeData::Tint& tint, QWidget* parent)
+theme::Shade tintText(const theme::Shade& hue)
+{
+    return [hue](const ThemeData& look) { return look.tint(hue(look)).text; };
+}
+
+QFrame* tintedCard(const theme::Shade& hue, QWidget* parent)
 {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("importCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#importCard { background-color: %1; border: 1px solid %2; "
-                                       "border-radius: 8px; }")
-                            .arg(cssColor(tint.background), cssColor(tint.border)));
+    theme::setStyleSheet(card, [hue](const ThemeData& look) {
+        const ThemeData::Tint tint = look.tint(hue(look));
+        return QStringLiteral("QFrame#importCard { background-color: %1; border: 1px solid %2; "
+                              "border-radius: 8px; }")
+            .arg(cssColor(tint.background), cssColor(tint.border));
+    });
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);
@@ -78,8 +87,7 @@ QFrame* tintedCard(const ThemeData::Tint& tint, QWidget* parent)
 
 // --- Date picker and field ---
 
-DataDateField::DataDateField(const QString& label, ButtonMark buttonMark, std::optional<QColor> accent,
-                             QWidget* parent)
+DataDateField::DataDateField(const QString& label, ButtonMark buttonMark, QWidget* parent)
     : QWidget(parent), m_dateTime(QDateTime::currentDateTime())
 {
     auto* layout = new QVBoxLayout(this);
@@ -99,8 +107,8 @@ DataDateField::DataDateField(const QString& label, ButtonMark buttonMark, std::o
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("dataDateButton"));
     m_button->setToolTip(QStringLiteral("Datum im Kalender wählen"));
-    const QColor mark = accent ? AppTheme::current().accentText(*accent) : AppTheme::current().mutedText;
-    m_button->setIcon(icons::icon(buttonMark == ButtonMark::dropDown ? IconKind::dropDown : importMarks::date, mark));
+    theme::setIcon(m_button, buttonMark == ButtonMark::dropDown ? IconKind::dropDown : importMarks::date,
+                   &ThemeData::primary);
     m_button->setIconSize(QSize(22, 22));
     m_button->setFixedSize(32, 32);
     m_button->setAutoRaise(true);
@@ -148,16 +156,6 @@ ImportNotifier& ImportPage::notifier() const
     return *m_container.read(importNotifierProvider);
 }
 
-QColor ImportPage::accent() const
-{
-    return m_accent.value_or(AppTheme::current().primary);
-}
-
-QColor ImportPage::modeHue() const
-{
-    return m_accent.value_or(AppTheme::ogAccent);
-}
-
 void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* form)
 {
     auto* layout = new QVBoxLayout(host);
@@ -166,7 +164,7 @@ void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* f
 
     auto* icon = layout::centredImage(host);
     icon->setObjectName(QStringLiteral("importIcon"));
-    icon->setPixmap(icons::pixmap(look.icon, accent(), 64, devicePixelRatioF()));
+    theme::setPixmap(icon, look.icon, &ThemeData::primary, 64);
     layout->addWidget(icon);
     auto* heading = boldLabel(look.heading, host, 22);
     heading->setObjectName(QStringLiteral("importHeading"));
@@ -183,9 +181,6 @@ void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* f
     m_progressBar->setObjectName(QStringLiteral("importProgress"));
     m_progressBar->setTextVisible(false);
     m_progressBar->setRange(0, 0);
-    if (m_accent)
-        m_progressBar->setStyleSheet(
-            QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(cssColor(*m_accent)));
     progressLayout->addWidget(m_progressBar);
     m_progressLabel = layout::centredText(QString(), m_progress);
     m_progressLabel->setObjectName(QStringLiteral("importProgressText"));
@@ -258,13 +253,14 @@ void ImportPage::rebuildOutcome(const ImportState& state)
 
 QFrame* ImportPage::buildSuccessCard(const ImportState& state)
 {
-    const ThemeData::Tint tint = AppTheme::current().tint(modeHue());
-    QFrame* card = tintedCard(tint, m_outcome);
+    // Tinted with the page's accent.
+    const theme::Shade hue = &ThemeData::accent;
+    QFrame* card = tintedCard(hue, m_outcome);
     card->setProperty("outcome", QStringLiteral("success"));
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     QLabel* title = boldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
     title->setObjectName(QStringLiteral("outcomeTitle"));
-    layout->addWidget(markedLine(importMarks::success, tint.text, title, card));
+    layout->addWidget(markedLine(importMarks::success, tintText(hue), title, card));
     if (const std::optional<QString> nameLine = successNameLine(state)) {
         auto* name = plainLabel(*nameLine, card);
         name->setObjectName(QStringLiteral("outcomeName"));
@@ -277,7 +273,7 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
         auto* skipped = plainLabel(notice, card);
         skipped->setObjectName(QStringLiteral("outcomeSkippedRows"));
         skipped->setWordWrap(true);
-        layout::setTextColor(skipped, tint.text); // reads on the card's tint in both themes
+        theme::setTextColor(skipped, tintText(hue)); // reads on the card's tint in both themes
         layout->addWidget(skipped);
     }
     if (QWidget* note = successNote(card))
@@ -287,13 +283,13 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
 
 QFrame* ImportPage::buildErrorCard(const ImportState& state)
 {
-    const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::dangerHue);
-    QFrame* card = tintedCard(tint, m_outcome);
+    QFrame* card = tintedCard(AppTheme::dangerHue, m_outcome);
     card->setProperty("outcome", QStringLiteral("error"));
     auto* text = plainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
     text->setObjectName(QStringLiteral("outcomeTitle"));
     text->setWordWrap(true);
-    static_cast<QVBoxLayout*>(card->layout())->addWidget(markedLine(importMarks::failure, tint.text, text, card));
+    static_cast<QVBoxLayout*>(card->layout())
+        ->addWidget(markedLine(importMarks::failure, tintText(AppTheme::dangerHue), text, card));
     return card;
 }
 
@@ -302,12 +298,6 @@ QPushButton* ImportPage::addOutcomeButton(QVBoxLayout* layout, const QString& te
 {
     auto* button = new QPushButton(text, m_outcome);
     button->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("outlined"));
-    if (m_accent) {
-        const QColor outline = AppTheme::current().accentText(*m_accent);
-        button->setStyleSheet(filled ? QStringLiteral("background-color: %1; color: %2;")
-                                           .arg(cssColor(*m_accent), cssColor(textOnFill(*m_accent)))
-                                     : QStringLiteral("color: %1; border-color: %1;").arg(cssColor(outline)));
-    }
     connect(button, &QPushButton::clicked, this, std::move(action));
     layout->addWidget(button);
     return button;

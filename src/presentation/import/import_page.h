@@ -9,6 +9,7 @@
 #include "core/platform/file_dialogs.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "domain/import/import_state.h"
 #include "presentation/import/import_marks.h"
@@ -41,8 +42,7 @@ public:
     // The mark on the button that opens the picker.
     enum class ButtonMark { calendar, dropDown };
     // `accent`: colour of the mark; nothing: the theme's.
-    DataDateField(const QString& label, ButtonMark buttonMark, std::optional<QColor> accent = std::nullopt,
-                  QWidget* parent = nullptr);
+    DataDateField(const QString& label, ButtonMark buttonMark, QWidget* parent = nullptr);
 
     // The data date: the moment the field was made until a date is typed or picked
     // (then at midnight).
@@ -86,9 +86,6 @@ public:
 protected:
     ImportPage(state::ProviderContainer& container, QWidget* parent);
 
-    // The colour of symbols, buttons, progress bar and inputs; nothing: the theme's.
-    // Set it before the form is built.
-    void setAccent(std::optional<QColor> accent) { m_accent = accent; }
     // Lays out the header and the blocks on the page (call once, with the page's form).
     void buildBody(QWidget* host, const ImportPageLook& look, QWidget* form);
     // Shows the block that fits the shared state and the busy flag.
@@ -130,9 +127,6 @@ protected:
     void reportPickFailure(const std::exception_ptr& failure);
 
     ImportNotifier& notifier() const;
-    QColor accent() const;
-    // The hue of the page's data mode: its cards, notes and marks are tinted with it.
-    QColor modeHue() const;
     state::ProviderContainer& container() const { return m_container; }
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -144,7 +138,6 @@ private:
 
     state::ProviderContainer& m_container;
     state::ProviderWatcher* m_watcher;
-    std::optional<QColor> m_accent;
     bool m_busy = false;
     QWidget* m_form = nullptr;
     QWidget* m_progress = nullptr;
@@ -170,8 +163,10 @@ void whenFinished(QObject* owner, const QFuture<T>& future, OnDone onDone)
     watcher->setFuture(future);
 }
 
-// A rounded box in the colours of a tint (the cards of the import pages).
-QFrame* tintedCard(const ThemeData::Tint& tint, QWidget* parent);
+// A rounded box tinted with a hue (the cards of the import pages), and the text colour
+// that reads in it.
+QFrame* tintedCard(const theme::Shade& hue, QWidget* parent);
+theme::Shade tintText(const theme::Shade& hue);
 
 // The text a notice shows for a caught failure: an AppException's message, another
 // failure's text form; a failure wrapped by a worker thread is unwrapped first.

@@ -4,6 +4,7 @@
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -90,8 +91,7 @@ QWidget* ImportScreen::buildForm()
     layout->setSpacing(16);
 
     if (isStammdaten() && !m_autoDetect) {
-        const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::warningHue);
-        QFrame* card = tintedCard(tint, form);
+        QFrame* card = tintedCard(AppTheme::warningHue, form);
         card->setObjectName(QStringLiteral("manualCard"));
         m_manualCard = card;
         auto* cardLayout = static_cast<QVBoxLayout*>(card->layout());
@@ -99,13 +99,13 @@ QWidget* ImportScreen::buildForm()
         auto* headLayout = new QHBoxLayout(head);
         headLayout->setContentsMargins(0, 0, 0, 0);
         auto* pencil = new QLabel(head);
-        pencil->setPixmap(icons::pixmap(importMarks::manualInput, tint.text, 22, devicePixelRatioF()));
+        theme::setPixmap(pencil, importMarks::manualInput, tintText(AppTheme::warningHue), 22);
         headLayout->addWidget(pencil);
         auto* headText = new QLabel(QStringLiteral("Manuelle Eingabe"), head);
         QFont bold = headText->font();
         bold.setBold(true);
         headText->setFont(bold);
-        layout::setTextColor(headText, tint.text);
+        theme::setTextColor(headText, tintText(AppTheme::warningHue));
         headLayout->addWidget(headText, 1);
         cardLayout->addWidget(head);
         auto* hint = new QLabel(QStringLiteral("Automatische Erkennung ist deaktiviert. "
@@ -120,14 +120,13 @@ QWidget* ImportScreen::buildForm()
         m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
         connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
         cardLayout->addWidget(m_ogName);
-        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), DataDateField::ButtonMark::calendar,
-                                   std::nullopt, card);
+        m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), DataDateField::ButtonMark::calendar, card);
         cardLayout->addWidget(m_date);
         layout->addWidget(card);
     }
 
-    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, AppTheme::current().filledButtonText),
-                               QStringLiteral("CSV-Datei auswählen"), form);
+    m_choose = new QPushButton(QStringLiteral("CSV-Datei auswählen"), form);
+    theme::setIcon(m_choose, importMarks::chooseFile, &ThemeData::filledButtonText);
     m_choose->setObjectName(QStringLiteral("chooseFileButton"));
     m_choose->setProperty("variant", QStringLiteral("filled"));
     connect(m_choose, &QPushButton::clicked, this, &ImportScreen::pickAndImportFile);

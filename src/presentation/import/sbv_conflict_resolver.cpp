@@ -1,5 +1,6 @@
 #include "presentation/import/sbv_conflict_resolver.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/platform/platform.h"
 #include "core/widgets/labeled_checkbox.h"
 #include "core/widgets/layout_helpers.h"
@@ -18,19 +19,19 @@ namespace tavrel {
 
 namespace {
 
-const QColor importGreen(0xFF2E7D32);
-
 // A bordered box with a coloured heading and the value below it.
-QFrame* valueBox(const QString& heading, const QString& value, const QColor& color, QWidget* parent)
+QFrame* valueBox(const QString& heading, const QString& value, const theme::Shade& color, QWidget* parent)
 {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("valueBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#valueBox { border: 1px solid %1; border-radius: 6px; }").arg(color.name()));
+    theme::setStyleSheet(box, [color](const ThemeData& look) {
+        return QStringLiteral("QFrame#valueBox { border: 1px solid %1; border-radius: 6px; }").arg(cssColor(color(look)));
+    });
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 8, 12, 8);
     auto* title = new QLabel(heading, box);
     title->setTextFormat(Qt::PlainText);
-    layout::setTextColor(title, color);
+    theme::setTextColor(title, color);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -64,8 +65,8 @@ SbvConflictDialog::SbvConflictDialog(const SbvConflict& conflict, QWidget* paren
     layout->addWidget(name);
 
     layout->addWidget(valueBox(QStringLiteral("Bereits vorhanden (manuell)"), conflict.existingValue,
-                               QColor(0x75, 0x75, 0x75), this));
-    layout->addWidget(valueBox(QStringLiteral("Import"), conflict.importedValue, importGreen, this));
+                               &ThemeData::mutedText, this));
+    layout->addWidget(valueBox(QStringLiteral("Import"), conflict.importedValue, &ThemeData::primary, this));
 
     m_applyAll = new LabeledCheckbox(QStringLiteral("Für alle weiteren Konflikte anwenden"), false,
                                      [this](bool value) { m_applyAll->setValue(value); }, true, false, this);

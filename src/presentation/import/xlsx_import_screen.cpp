@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "presentation/import/import_marks.h"
 #include "core/widgets/layout_helpers.h"
 
@@ -19,7 +20,7 @@ namespace {
 QLabel* validationLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    layout::setTextColor(label, AppTheme::current().error);
+    theme::setTextColor(label, &ThemeData::error);
     label->hide();
     return label;
 }
@@ -30,16 +31,18 @@ void showValidation(QLabel* label, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
-// A small box of one note, tinted with a hue.
-QLabel* noteBox(const QString& text, const QColor& hue, QWidget* parent)
+// A small box of one note, tinted with the page's accent.
+QLabel* noteBox(const QString& text, QWidget* parent)
 {
     auto* box = new QLabel(text, parent);
     box->setObjectName(QStringLiteral("noteBox"));
     box->setWordWrap(true);
-    const ThemeData::Tint tint = AppTheme::current().tint(hue);
-    box->setStyleSheet(QStringLiteral("QLabel#noteBox { background-color: %1; border: 1px solid %2; "
-                                      "border-radius: 6px; padding: 8px; color: %3; }")
-                           .arg(cssColor(tint.background), cssColor(tint.border), cssColor(tint.text)));
+    theme::setStyleSheet(box, [](const ThemeData& look) {
+        const ThemeData::Tint tint = look.tint(look.accent);
+        return QStringLiteral("QLabel#noteBox { background-color: %1; border: 1px solid %2; "
+                              "border-radius: 6px; padding: 8px; color: %3; }")
+            .arg(cssColor(tint.background), cssColor(tint.border), cssColor(tint.text));
+    });
     return box;
 }
 
@@ -51,7 +54,7 @@ WorkbookImportScreen::WorkbookImportScreen(state::ProviderContainer& container, 
 {
     setObjectName(QStringLiteral("workbookImportScreen"));
     setTitle(m_texts.title);
-    setTitleBarColor(m_texts.accent);
+    setAccent(m_texts.accent);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,13 +62,6 @@ WorkbookImportScreen::WorkbookImportScreen(state::ProviderContainer& container, 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
-    if (m_texts.accent) {
-        // Input borders and check boxes of the whole body take the accent.
-        content->setStyleSheet(QStringLiteral("QLineEdit:focus, QDateEdit:focus { border: 2px solid %1; } "
-                                              "QCheckBox::indicator:checked { background-color: %1; }")
-                                   .arg(cssColor(*m_texts.accent)));
-    }
-    setAccent(m_texts.accent);
     QWidget* form = buildForm();
     buildBody(content, {m_texts.icon, m_texts.heading, m_texts.description}, form);
     scroll->setWidget(content);
@@ -74,7 +70,7 @@ WorkbookImportScreen::WorkbookImportScreen(state::ProviderContainer& container, 
 
 QWidget* WorkbookImportScreen::infoBox(QWidget* parent) const
 {
-    return noteBox(m_texts.infoText, modeHue(), parent);
+    return noteBox(m_texts.infoText, parent);
 }
 
 QWidget* WorkbookImportScreen::buildForm()
@@ -89,13 +85,16 @@ QWidget* WorkbookImportScreen::buildForm()
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setPlaceholderText(m_texts.nameHint);
-    m_name->addAction(icons::icon(m_texts.nameIcon, accent()), QLineEdit::LeadingPosition);
+    QAction* nameSymbol = m_name->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(m_name, "nameSymbol", [nameSymbol, icon = m_texts.nameIcon](const ThemeData& look) {
+        nameSymbol->setIcon(icons::icon(icon, look.primary));
+    });
     connect(m_name, &QLineEdit::returnPressed, m_name, [field = m_name] { field->clearFocus(); });
     layout->addWidget(m_name);
     m_nameError = validationLabel(form);
     layout->addWidget(m_nameError);
 
-    m_date = new DataDateField(QStringLiteral("Datenstand *"), DataDateField::ButtonMark::dropDown, m_texts.accent, form);
+    m_date = new DataDateField(QStringLiteral("Datenstand *"), DataDateField::ButtonMark::dropDown, form);
     layout->addWidget(m_date);
     if (m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));
@@ -104,7 +103,7 @@ QWidget* WorkbookImportScreen::buildForm()
     m_protected->setObjectName(QStringLiteral("passwordSwitch"));
     layout->addWidget(m_protected);
     auto* subtitle = new QLabel(QStringLiteral("Datei wurde in Excel mit Kennwort verschlüsselt"), form);
-    layout::setTextColor(subtitle, AppTheme::current().mutedText);
+    theme::setTextColor(subtitle, &ThemeData::mutedText);
     layout->addWidget(subtitle);
 
     m_passwordRow = new QWidget(form);
@@ -114,7 +113,10 @@ QWidget* WorkbookImportScreen::buildForm()
     m_password = new QLineEdit(m_passwordRow);
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->addAction(icons::icon(importMarks::password, accent()), QLineEdit::LeadingPosition);
+    QAction* passwordSymbol = m_password->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(m_password, "passwordSymbol", [passwordSymbol](const ThemeData& look) {
+        passwordSymbol->setIcon(icons::icon(importMarks::password, look.primary));
+    });
     passwordLayout->addWidget(m_password);
     m_passwordError = validationLabel(m_passwordRow);
     passwordLayout->addWidget(m_passwordError);
@@ -125,13 +127,10 @@ QWidget* WorkbookImportScreen::buildForm()
     if (!m_texts.infoBeforeSwitch)
         layout->addWidget(infoBox(form));
 
-    const QColor onButton = m_texts.accent ? textOnFill(*m_texts.accent) : AppTheme::current().filledButtonText;
-    m_choose = new QPushButton(icons::icon(importMarks::chooseFile, onButton), QStringLiteral("XLSX-Datei auswählen"), form);
+    m_choose = new QPushButton(QStringLiteral("XLSX-Datei auswählen"), form);
     m_choose->setObjectName(QStringLiteral("chooseFileButton"));
     m_choose->setProperty("variant", QStringLiteral("filled"));
-    if (m_texts.accent)
-        m_choose->setStyleSheet(
-            QStringLiteral("background-color: %1; color: %2;").arg(cssColor(*m_texts.accent), cssColor(onButton)));
+    theme::setIcon(m_choose, importMarks::chooseFile, &ThemeData::filledButtonText);
     connect(m_choose, &QPushButton::clicked, this, &WorkbookImportScreen::pickAndImportFile);
     layout->addWidget(m_choose);
     return form;
@@ -194,7 +193,7 @@ std::optional<QString> WorkbookImportScreen::successNameLine(const ImportState& 
 
 QWidget* WorkbookImportScreen::successNote(QWidget* parent) const
 {
-    return noteBox(m_texts.successNote, modeHue(), parent);
+    return noteBox(m_texts.successNote, parent);
 }
 
 void WorkbookImportScreen::addSuccessButtons(QVBoxLayout* layout)

@@ -2,12 +2,14 @@
 
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,9 +39,13 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
     // marks made so far stay.
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QDialog#addSbvDialog { border: 1px solid %1; border-top-left-radius: 12px;"
-                                 " border-top-right-radius: 12px; }")
-                      .arg(cssColor(AppTheme::current().divider)));
+    // The sheet of the SBV list, in its accent.
+    theme::setAccent(this, AppTheme::sbvAccent);
+    theme::setStyleSheet(this, [](const ThemeData& look) {
+        return QStringLiteral("QDialog#addSbvDialog { border: 1px solid %1; border-top-left-radius: 12px;"
+                              " border-top-right-radius: 12px; }")
+            .arg(cssColor(look.divider));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
 
@@ -54,16 +60,15 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
     m_done->setObjectName(QStringLiteral("addSbvDone"));
     m_done->setProperty("variant", QStringLiteral("text"));
     m_done->setAutoDefault(false);
-    m_done->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().accentText(AppTheme::sbvAccent))));
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
     header->addWidget(m_done);
     layout->addLayout(header);
     m_search->setPlaceholderText(QStringLiteral("Mitglied suchen"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(icons::icon(IconKind::search, AppTheme::current().accentText(AppTheme::sbvAccent)),
-                        QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit:focus { border: 2px solid %1; }")
-                                .arg(AppTheme::sbvAccent.name()));
+    QAction* searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(m_search, "searchSymbol", [searchSymbol](const ThemeData& look) {
+        searchSymbol->setIcon(icons::icon(IconKind::search, look.primary));
+    });
     layout->addWidget(m_search);
 
     m_stack->addWidget(m_list);
@@ -77,6 +82,11 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
     connect(m_list, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { markListed(m_list->row(item)); });
     refill();
+    theme::follow(m_list, "addSymbols", [this](const ThemeData& look) {
+        const QIcon add = icons::icon(IconKind::personAdd, look.primary);
+        for (int row = 0; row < m_list->count(); ++row)
+            m_list->item(row)->setIcon(add);
+    });
 
     // A sheet at the bottom of the window, 70 % of its height.
     if (QWidget* window = parent ? parent->window() : nullptr) {
@@ -117,7 +127,7 @@ void AddSbvDialog::refill()
 {
     m_listed = matching(m_candidates, m_search->text());
     m_list->clear();
-    const QIcon add = icons::icon(IconKind::personAdd, AppTheme::current().accentText(AppTheme::sbvAccent));
+    const QIcon add = icons::icon(IconKind::personAdd, theme::of(m_list).primary);
     for (const MemberData& m : m_listed) {
         QString text = (m.firstName + QLatin1Char(' ') + m.lastName).trimmed();
         if (m.company1)

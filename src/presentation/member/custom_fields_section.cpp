@@ -1,6 +1,7 @@
 #include "presentation/member/custom_fields_section.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/custom_field_definitions_table.h"
@@ -169,7 +170,7 @@ QStringList suggestionChips(const QStringList& suggestions, const std::optional<
 
 CardSection* buildCustomFieldsSection(
     const state::AsyncValue<QList<CustomFieldDefinitionData>>& definitions,
-    const state::AsyncValue<CustomFieldValueMap>& values, DataMode dataMode, const QColor& accent,
+    const state::AsyncValue<CustomFieldValueMap>& values, DataMode dataMode,
     const std::function<void(const CustomFieldDefinitionData&, const std::optional<QString>&)>& onEdit,
     QWidget* parent)
 {
@@ -179,19 +180,17 @@ CardSection* buildCustomFieldsSection(
     if (shown.isEmpty())
         return nullptr;
 
-    const ThemeData& theme = AppTheme::current();
-    const QColor faint = theme.mutedText;
-    auto* section = new CardSection(QStringLiteral("Eigene Felder"), IconKind::edit, accent, parent);
+    auto* section = new CardSection(QStringLiteral("Eigene Felder"), IconKind::edit, parent);
     section->setObjectName(QStringLiteral("customFieldsSection"));
     for (const CustomFieldDefinitionData& definition : shown) {
         const std::optional<QString> value = values.value().value(definition.id);
         auto* row = new CardDataRow(definition.fieldName, formatCustomValue(value, definition.fieldType), section);
         if (isEmpty(value))
-            layout::setTextColor(row->valueLabel(), faint);
+            theme::setTextColor(row->valueLabel(), &ThemeData::mutedText);
         auto* pencil = new QToolButton(row);
         pencil->setObjectName(QStringLiteral("editCustomField"));
         pencil->setAutoRaise(true);
-        pencil->setIcon(icons::icon(IconKind::edit, faint, 18));
+        theme::setIcon(pencil, IconKind::edit, &ThemeData::mutedText, 18);
         pencil->setIconSize(QSize(18, 18));
         pencil->setFixedSize(24, 24);
         pencil->setToolTip(QStringLiteral("Bearbeiten"));
@@ -217,7 +216,6 @@ CustomFieldEditDialog::CustomFieldEditDialog(const CustomFieldDefinitionData& de
     setWindowTitle(definition.fieldName);
     setModal(true);
     setMinimumWidth(380);
-    const ThemeData& theme = AppTheme::current();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 16);
@@ -255,7 +253,7 @@ CustomFieldEditDialog::CustomFieldEditDialog(const CustomFieldDefinitionData& de
             QFont small = m_caption->font();
             small.setPixelSize(12);
             m_caption->setFont(small);
-            layout::setTextColor(m_caption, theme.mutedText);
+            theme::setTextColor(m_caption, &ThemeData::mutedText);
             column->addWidget(m_caption);
             m_chips = new QWidget(this);
             new WrapLayout(m_chips, 6);
@@ -321,15 +319,16 @@ void CustomFieldEditDialog::refreshChips()
         item->widget()->deleteLater();
         delete item;
     }
-    const ThemeData& theme = AppTheme::current();
-    const ThemeData::Tint tint = theme.tint(theme.primary);
-    const QString style = QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; "
-                                         "border-radius: 11px; padding: 3px 12px; min-height: 16px; }")
-                              .arg(cssColor(tint.text), cssColor(tint.background));
+    const auto style = [](const ThemeData& look) {
+        const ThemeData::Tint tint = look.tint(look.accent);
+        return QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; "
+                              "border-radius: 11px; padding: 3px 12px; min-height: 16px; }")
+            .arg(cssColor(tint.text), cssColor(tint.background));
+    };
     for (const QString& text : std::as_const(m_shownChips)) {
         auto* chip = new QPushButton(text, m_chips);
         chip->setObjectName(QStringLiteral("suggestionChip"));
-        chip->setStyleSheet(style);
+        theme::setStyleSheet(chip, style);
         chip->setAutoDefault(false);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, text] { chooseChip(text); });

@@ -50,7 +50,7 @@ QStringList suggestionChips(const QStringList& suggestions, const std::optional<
 // values are loading or failed.
 CardSection* buildCustomFieldsSection(
     const state::AsyncValue<QList<CustomFieldDefinitionData>>& definitions,
-    const state::AsyncValue<CustomFieldValueMap>& values, DataMode dataMode, const QColor& accent,
+    const state::AsyncValue<CustomFieldValueMap>& values, DataMode dataMode,
     const std::function<void(const CustomFieldDefinitionData&, const std::optional<QString>&)>& onEdit,
     QWidget* parent);
 

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -69,12 +70,11 @@ void addDateIfSet(QList<MemberCardScreen::DataRow>& rows, const char* label, con
         rows.append({QString::fromUtf8(label), QString::fromUtf8(key), dottedDate(*date)});
 }
 
-QPushButton* outlinedButton(const QString& text, const QColor& accent, QWidget* parent)
+QPushButton* outlinedButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", QStringLiteral("outlined"));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(accent)));
     return button;
 }
 
@@ -251,8 +251,6 @@ void MemberCardScreen::rebuild()
 
     const DataMode activeMode = m_watcher->watch(activeViewProvider);
     m_wb = tavrel::isWbMode(activeMode);
-    // The mode's colour as the theme lets it be read (lighter on the dark theme).
-    m_accent = AppTheme::current().accentText(m_wb ? AppTheme::lfAccent : AppTheme::ogAccent);
 
     Shown shown;
     shown.dataMode = m_wb ? DataMode::electionUnit : DataMode::localGroup;
@@ -264,7 +262,7 @@ void MemberCardScreen::rebuild()
     shown.values = m_watcher->watch(customFieldValuesForMemberProvider({m_member.memberId, shown.dataMode}));
 
     setTitle(modeTitle(activeMode, QStringLiteral("Mitgliederkarte")));
-    setTitleBarColor(m_wb ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
+    setAccent(m_wb ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
 
     const int scrolled = m_scroll->verticalScrollBar()->value();
     if (QWidget* old = m_scroll->takeWidget()) {
@@ -292,7 +290,7 @@ QWidget* MemberCardScreen::buildContent(const Shown& shown)
 
     const DataMode dataMode = shown.dataMode;
     if (CardSection* custom = buildCustomFieldsSection(
-            shown.definitions, shown.values, dataMode, m_accent,
+            shown.definitions, shown.values, dataMode,
             [this, dataMode](const CustomFieldDefinitionData& definition, const std::optional<QString>& value) {
                 editCustomField(definition, value, dataMode);
             },
@@ -335,21 +333,24 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
 {
     auto* banner = new QFrame;
     banner->setObjectName(QStringLiteral("outdatedBanner"));
-    const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::warningHue);
-    banner->setStyleSheet(QStringLiteral("QFrame#outdatedBanner { background-color: %1; border: 1px solid %2; "
-                                         "border-radius: 8px; }")
-                              .arg(cssColor(tint.background), cssColor(tint.border)));
+    theme::setStyleSheet(banner, [](const ThemeData& look) {
+        const ThemeData::Tint tint = look.tint(AppTheme::warningHue);
+        return QStringLiteral("QFrame#outdatedBanner { background-color: %1; border: 1px solid %2; "
+                              "border-radius: 8px; }")
+            .arg(cssColor(tint.background), cssColor(tint.border));
+    });
+    const theme::Shade warningText = [](const ThemeData& look) { return look.tint(AppTheme::warningHue).text; };
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
     auto* symbol = new QLabel(banner);
-    symbol->setPixmap(icons::pixmap(IconKind::warning, tint.text, 28, devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::warning, warningText, 28);
     row->addWidget(symbol, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = boldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
-    layout::setTextColor(title, tint.text);
+    theme::setTextColor(title, warningText);
     texts->addWidget(title);
     auto* detail = new QLabel(QStringLiteral("Letzter MTE vor mehr als 365 Tagen (") + dottedDate(*m_member.mteSince)
                                   + QLatin1Char(')'),
@@ -360,7 +361,7 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
     QFont small = detail->font();
     small.setPixelSize(12);
     detail->setFont(small);
-    layout::setTextColor(detail, AppTheme::current().onSurface);
+    theme::setTextColor(detail, &ThemeData::onSurface);
     texts->addWidget(detail);
     row->addLayout(texts, 1);
     return banner;
@@ -368,7 +369,7 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
 
 QWidget* MemberCardScreen::buildSection(const DataSection& section, const std::optional<QStringList>& visibleFields)
 {
-    auto* card = new CardSection(section.title, section.icon, m_accent);
+    auto* card = new CardSection(section.title, section.icon);
     for (const DataRow& row : section.rows)
         if (isFieldVisible(visibleFields, row.key))
             card->addRow(buildDataRow(row, card));
@@ -394,8 +395,7 @@ QWidget* MemberCardScreen::buildContactButtons(QWidget* parent)
         buttons << new ContactButton(IconKind::phone, QStringLiteral("Festnetz anrufen"), [this] { callMember(this, *m_member.phonePrivate); }, ContactButton::neutralColor());
     if (m.mobilePrivate) {
         buttons << new ContactButton(IconKind::phone, QStringLiteral("Handy anrufen"), [this] { callMember(this, *m_member.mobilePrivate); }, ContactButton::neutralColor());
-        buttons << new ContactButton(IconKind::message, QStringLiteral("Nachricht"), [this] { sendMessage(); },
-                                     m_accent);
+        buttons << new ContactButton(IconKind::message, QStringLiteral("Nachricht"), [this] { sendMessage(); });
     }
     if (const std::optional<QString> recipient = emailRecipient(m))
         buttons << new ContactButton(IconKind::email, QStringLiteral("E-Mail"), [this, openFailed, recipient] {
@@ -423,11 +423,11 @@ QWidget* MemberCardScreen::buildActionButtons()
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    QPushButton* verify = outlinedButton(QStringLiteral("Datenabgleich senden"), m_accent, area);
+    QPushButton* verify = outlinedButton(QStringLiteral("Datenabgleich senden"), area);
     verify->setObjectName(QStringLiteral("dataVerificationButton"));
     connect(verify, &QPushButton::clicked, this, &MemberCardScreen::showDataVerificationDialog);
     column->addWidget(verify);
-    QPushButton* save = outlinedButton(QStringLiteral("Ins Telefonbuch speichern"), m_accent, area);
+    QPushButton* save = outlinedButton(QStringLiteral("Ins Telefonbuch speichern"), area);
     save->setObjectName(QStringLiteral("saveContactButton"));
     connect(save, &QPushButton::clicked, this, &MemberCardScreen::saveToContacts);
     column->addWidget(save);

@@ -41,7 +41,6 @@ public:
 
     const MemberData& member() const { return m_member; }
     bool isWbMode() const { return m_wb; }
-    void applyTheme() override { rebuild(); }
 
     // One row the member's data give, before the visible-field choice is applied.
     struct DataRow {
@@ -107,7 +106,6 @@ private:
     // Dialogs of this page running now: their openers are still on the stack.
     int m_dialogsOpen = 0;
     bool m_wb = false;
-    QColor m_accent;
 };
 
 } // namespace tavrel

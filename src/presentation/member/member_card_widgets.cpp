@@ -1,6 +1,7 @@
 #include "presentation/member/member_card_widgets.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/layout_helpers.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@ namespace tavrel {
 CardDataRow::CardDataRow(const QString& label, const QString& value, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cardDataRow"));
-    const ThemeData& theme = AppTheme::current();
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 4, 0, 4);
     m_layout->setSpacing(8);
@@ -25,7 +25,7 @@ CardDataRow::CardDataRow(const QString& label, const QString& value, QWidget* pa
     m_label->setFixedWidth(labelWidth);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout::setTextColor(m_label, theme.mutedText);
+    theme::setTextColor(m_label, &ThemeData::mutedText);
     m_layout->addWidget(m_label, 0, Qt::AlignTop);
 
     m_value = new QLabel(value, this);
@@ -110,15 +110,16 @@ QLabel* dialogTitle(const QString& text, QWidget* parent)
     return title;
 }
 
-CardSection::CardSection(const QString& title, IconKind icon, const QColor& accent, QWidget* parent)
+CardSection::CardSection(const QString& title, IconKind icon, QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("cardSection"));
     setProperty("cardSection", true);
-    const ThemeData& theme = AppTheme::current();
-    setStyleSheet(QStringLiteral("QFrame[cardSection=\"true\"] { background-color: %1; border: 1px solid %2; "
-                                 "border-radius: 12px; }")
-                      .arg(cssColor(theme.surface), cssColor(theme.divider)));
+    theme::setStyleSheet(this, [](const ThemeData& look) {
+        return QStringLiteral("QFrame[cardSection=\"true\"] { background-color: %1; border: 1px solid %2; "
+                              "border-radius: 12px; }")
+            .arg(cssColor(look.surface), cssColor(look.divider));
+    });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -127,7 +128,7 @@ CardSection::CardSection(const QString& title, IconKind icon, const QColor& acce
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(icons::pixmap(icon, accent, 22, devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, &ThemeData::primary, 22);
     header->addWidget(symbol);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);

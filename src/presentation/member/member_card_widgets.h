@@ -63,7 +63,7 @@ QLabel* dialogTitle(const QString& text, QWidget* parent);
 class CardSection : public QFrame {
     Q_OBJECT
 public:
-    CardSection(const QString& title, IconKind icon, const QColor& accent, QWidget* parent = nullptr);
+    CardSection(const QString& title, IconKind icon, QWidget* parent = nullptr);
 
     QString title() const;
     void addRow(QWidget* row);

@@ -5,6 +5,7 @@
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/utils/bulk_email_utils.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/empty_state.h"
@@ -69,9 +70,11 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
     m_search->setPlaceholderText(QStringLiteral("Suche nach Name, Betrieb, Beitragsgruppe, Beruf..."));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
-    QAction* searchSymbol =
-        m_search->addAction(icons::icon(IconKind::search, AppTheme::current().mutedText), QLineEdit::LeadingPosition);
+    QAction* searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
     searchSymbol->setObjectName(QStringLiteral("searchSymbol"));
+    theme::follow(m_search, "searchSymbol", [searchSymbol](const ThemeData& look) {
+        searchSymbol->setIcon(icons::icon(IconKind::search, look.mutedText));
+    });
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);
     searchRow->addWidget(m_search);
@@ -103,7 +106,7 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
             m_sort.choose(key);
             changeScope();
         },
-        false, false, std::nullopt, this);
+        false, this);
     layout->addWidget(m_sortBar);
 
     m_body = new QStackedWidget(this);
@@ -149,12 +152,15 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
         connect(m_emailAction, &QAction::triggered, this, &MemberListScreen::sendSbvEmail);
         actions << m_emailAction;
 
-        m_addSbv = new QPushButton(icons::icon(IconKind::personAdd, Qt::white), QStringLiteral("Mitglied hinzufügen"), this);
+        m_addSbv = new QPushButton(QStringLiteral("Mitglied hinzufügen"), this);
         m_addSbv->setObjectName(QStringLiteral("addSbvButton"));
         m_addSbv->setCursor(Qt::PointingHandCursor);
-        m_addSbv->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                               " border-radius: 16px; padding: 12px 20px; font-weight: bold; }")
-                                    .arg(AppTheme::sbvAccent.name()));
+        theme::setIcon(m_addSbv, IconKind::personAdd, &ThemeData::fabForeground);
+        theme::setStyleSheet(m_addSbv, [](const ThemeData& look) {
+            return QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                  " border-radius: 16px; padding: 12px 20px; font-weight: bold; }")
+                .arg(cssColor(look.fabBackground), cssColor(look.fabForeground));
+        });
         connect(m_addSbv, &QPushButton::clicked, this, &MemberListScreen::showAddSbvDialog);
         m_addSbv->raise();
     }
@@ -180,13 +186,6 @@ DataMode MemberListScreen::mode()
     return m_watcher->watch(activeViewProvider);
 }
 
-QColor MemberListScreen::accent()
-{
-    if (m_sbvOnly)
-        return AppTheme::sbvAccent;
-    return AppTheme::modeAccent(mode());
-}
-
 QPushButton* MemberListScreen::categoryChip(MemberListCategory category) const
 {
     return m_chips.value(category, nullptr);
@@ -208,30 +207,25 @@ void MemberListScreen::rebuild()
 {
     const DataMode currentMode = mode();
     const bool wb = isWbMode(currentMode);
-    const QColor accentColor = accent();
 
     setTitle(modeTitle(currentMode, m_sbvOnly ? QStringLiteral("SBV") : QStringLiteral("Mitglieder")));
-    if (m_sbvOnly)
-        setTitleBarColor(AppTheme::sbvAccent);
-    else if (wb)
-        setTitleBarColor(AppTheme::lfAccent);
-    else
-        setTitleBarColor(std::nullopt);
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
-                                           " QLineEdit:focus { border: 2px solid %2; }")
-                                .arg(wb ? kLightTeal.name() : QStringLiteral("#9e9e9e"), accentColor.name()));
+    setAccent(m_sbvOnly ? std::optional<QColor>(AppTheme::sbvAccent)
+                        : wb ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
+    theme::setStyleSheet(m_search, [wb](const ThemeData& look) {
+        return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
+                              " QLineEdit:focus { border: 2px solid %2; }")
+            .arg(wb ? kLightTeal.name() : QStringLiteral("#9e9e9e"), cssColor(look.focusedOutline));
+    });
 
-    m_sortBar->setMode(wb, wb);
-    m_sortBar->setAccentColor(accentColor);
+    m_sortBar->setShowOg(wb);
     m_sortBar->setCurrent(m_sort.field, m_sort.order);
-    m_delegate->setAccent(AppTheme::current().accentText(AppTheme::modeAccent(currentMode)));
+    m_delegate->setMessageHue(AppTheme::modeAccent(currentMode));
 
     showRows();
 
     if (m_filterAction) {
         const bool filled = m_showFilters || m_filter.isActive();
-        m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter,
-                                            m_sbvOnly || wb ? QColor(Qt::white) : AppTheme::current().titleBarText));
+        m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter, Qt::white));
     }
     rebuildFilterArea();
 }
@@ -325,12 +319,13 @@ void MemberListScreen::rebuildFilterArea()
         return;
 
     const DataMode currentMode = mode();
-    const QColor accentColor = accent();
-    const QString fill = QStringLiteral("rgba(%1, %2, %3, 51)")
-                             .arg(accentColor.red()).arg(accentColor.green()).arg(accentColor.blue());
-    const QString chipStyle = QStringLiteral(
-        "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; background: transparent; }"
-        " QPushButton:checked { background: %2; border-color: %1; }").arg(accentColor.name(), fill);
+    const auto chipStyle = [](const ThemeData& look) {
+        QColor fill = look.accent;
+        fill.setAlpha(51);
+        return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px;"
+                              " background: transparent; } QPushButton:checked { background: %2; border-color: %1; }")
+            .arg(cssColor(look.primary), cssColor(fill));
+    };
 
     auto* chipScroll = new QScrollArea;
     chipScroll->setFrameShape(QFrame::NoFrame);
@@ -350,7 +345,7 @@ void MemberListScreen::rebuildFilterArea()
         auto* chip = new QPushButton(memberListCategoryLabel(category), chipRow);
         chip->setCheckable(true);
         chip->setChecked(m_filter.category == category);
-        chip->setStyleSheet(chipStyle);
+        theme::setStyleSheet(chip, chipStyle);
         connect(chip, &QPushButton::clicked, this, [this, category] {
             m_filter.category = category;
             if (category != MemberListCategory::frauenvertretung)
@@ -364,7 +359,7 @@ void MemberListScreen::rebuildFilterArea()
         m_diversChip = new QPushButton(QStringLiteral("+ divers"), chipRow);
         m_diversChip->setCheckable(true);
         m_diversChip->setChecked(m_filter.includeDivers);
-        m_diversChip->setStyleSheet(chipStyle);
+        theme::setStyleSheet(m_diversChip, chipStyle);
         connect(m_diversChip, &QPushButton::clicked, this, [this] {
             m_filter.includeDivers = !m_filter.includeDivers;
             changeScope();
@@ -374,8 +369,8 @@ void MemberListScreen::rebuildFilterArea()
     chips->addStretch(1);
     // "Filter zurücksetzen" ends the chip row, so that it costs no row of its own.
     if (m_filter.isActive()) {
-        m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"),
-                                         chipRow);
+        m_resetFilters = new QPushButton(QStringLiteral("Filter zurücksetzen"), chipRow);
+        theme::setIcon(m_resetFilters, IconKind::clear, &ThemeData::primary);
         m_resetFilters->setProperty("variant", QStringLiteral("text"));
         m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
         connect(m_resetFilters, &QPushButton::clicked, this, [this] {
@@ -418,7 +413,7 @@ void MemberListScreen::rebuildFilterArea()
         if (options.isEmpty())
             continue;
         QStringList* chosen = f.chosen;
-        auto* field = new MultiSelectFilterField(f.label, options, *chosen, accentColor,
+        auto* field = new MultiSelectFilterField(f.label, options, *chosen,
                                                  [this, chosen](const QStringList& selection) {
                                                      *chosen = selection;
                                                      changeScope();

@@ -46,7 +46,6 @@ public:
     ~MemberListScreen() override;
 
     void refresh() override;
-    void applyTheme() override { rebuild(); }
 
     // For tests and the title bar: what the screen currently shows.
     QLineEdit* searchField() const { return m_search; }
@@ -92,7 +91,6 @@ private:
     void rebuildChrome();
     void placeFab();
     DataMode mode();
-    QColor accent();
     QList<MemberData> currentAllMembers();
 
     state::ProviderContainer& m_container;

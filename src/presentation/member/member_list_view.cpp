@@ -1,6 +1,7 @@
 #include "presentation/member/member_list_view.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "data/database/tables/members_table.h"
 
 #include <QPainter>
@@ -19,8 +20,7 @@ QString MemberListModel::displayName(const MemberData& member) const
 QList<MemberRowButton> memberRowButtons(const MemberData& m, bool sbvOnly, const QColor& accent)
 {
     QList<MemberRowButton> buttons;
-    const QColor neutral = AppTheme::effectiveBrightness() == Brightness::dark ? QColor(Qt::white)
-                                                                                 : QColor(0, 0, 0, 222);
+    const QColor neutral = AppTheme::current().isDark() ? QColor(Qt::white) : QColor(0, 0, 0, 222);
     if (m.phonePrivate || m.mobilePrivate)
         buttons.append({MemberRowAction::call, QStringLiteral("Anrufen"), IconKind::phone, neutral});
     if (m.mobilePrivate)
@@ -68,7 +68,8 @@ MemberRowDelegate::MemberRowDelegate(bool sbvOnly, QObject* parent)
 QList<CardButton> MemberRowDelegate::cardButtonsOf(const MemberData& member) const
 {
     QList<CardButton> buttons;
-    for (const MemberRowButton& b : memberRowButtons(member, m_sbvOnly, m_accent))
+    // Resolved now, so that the rows follow a switch between light and dark.
+    for (const MemberRowButton& b : memberRowButtons(member, m_sbvOnly, AppTheme::current().accentText(m_accent)))
         buttons.append({static_cast<int>(b.action), b.tooltip, b.icon, b.color});
     return buttons;
 }
@@ -115,7 +116,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!model)
         return;
     const MemberData& member = model->member(index.row());
-    const ThemeData theme = AppTheme::current();
+    const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect text = paintCard(painter, option, cardButtonsOf(member));
@@ -125,14 +126,14 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
     nameFont.setWeight(QFont::Medium);
     painter->setFont(nameFont);
-    painter->setPen(theme.onSurface);
+    painter->setPen(look.onSurface);
     const QFontMetrics nameMetrics(nameFont);
     painter->drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(texts.name, Qt::ElideRight, text.width()));
     int y = text.top() + nameMetrics.height() + 2;
     painter->setFont(option.font);
-    painter->setPen(theme.mutedText);
+    painter->setPen(look.mutedText);
     const QFontMetrics small(option.font);
     QStringList lines;
     if (!texts.activity.isEmpty())

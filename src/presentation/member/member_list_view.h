@@ -61,7 +61,8 @@ class MemberRowDelegate : public CardRowDelegate {
     Q_OBJECT
 public:
     MemberRowDelegate(bool sbvOnly, QObject* parent = nullptr);
-    void setAccent(const QColor& accent) { m_accent = accent; }
+    // The hue of the message button: the data mode's accent, also on the SBV list.
+    void setMessageHue(const QColor& hue) { m_accent = hue; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/layout_helpers.h"
@@ -25,10 +26,7 @@ namespace tavrel {
 
 namespace {
 
-const QColor kEmptyGrey(0xFFBDBDBD);
-const QColor kExitTint(0xFFFFEBEE);
-const QColor kOrangeLabel(0xFFFFE0B2);
-const QColor kOrangeText(0xFFE65100);
+const QColor kOrangeHue(0xFFE65100);
 
 struct ListTexts {
     QString loading;
@@ -64,16 +62,20 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-// A small rounded label of a local group's name, cut with an ellipsis when long.
-QLabel* groupLabel(const QString& name, const QColor& background, const QColor& foreground, QWidget* parent)
+// A small rounded label of a local group's name, cut with an ellipsis when long, in a
+// box tinted with `hue` (none: the screen's accent).
+QLabel* groupLabel(const QString& name, std::optional<QColor> hue, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("groupLabel"));
     label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 160));
     label->setToolTip(name);
-    label->setStyleSheet(QStringLiteral("QLabel#groupLabel { background-color: %1; color: %2; border-radius: 6px; "
-                                        "padding: 2px 8px; }")
-                             .arg(cssColor(background), cssColor(foreground)));
+    theme::setStyleSheet(label, [hue](const ThemeData& look) {
+        const ThemeData::Tint tint = look.tint(hue.value_or(look.accent));
+        return QStringLiteral("QLabel#groupLabel { background-color: %1; color: %2; border-radius: 6px; "
+                              "padding: 2px 8px; }")
+            .arg(cssColor(tint.background), cssColor(tint.text));
+    });
     return label;
 }
 
@@ -84,12 +86,11 @@ QWidget* captionRow(IconKind icon, const QString& caption, const QString& value,
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    const ThemeData& theme = AppTheme::current();
     auto* symbol = new QLabel(row);
-    symbol->setPixmap(icons::pixmap(icon, theme.mutedText, 16, parent->devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, &ThemeData::mutedText, 16);
     line->addWidget(symbol);
     auto* label = plainLabel(caption + QStringLiteral(": "), row);
-    layout::setTextColor(label, theme.mutedText);
+    theme::setTextColor(label, &ThemeData::mutedText);
     line->addWidget(label);
     line->addWidget(plainLabel(value, row), 1);
     return row;
@@ -100,11 +101,10 @@ QWidget* captionRow(IconKind icon, const QString& caption, const QString& value,
 // --- MovementCard ------------------------------------------------------------------
 
 MovementCard::MovementCard(state::ProviderContainer& container, MovementKind kind, const MovementData& m,
-                           const QColor& accent, QWidget* parent)
+                           QWidget* parent)
     : QFrame(parent)
 {
     styleAsCard(this, QStringLiteral("movementCard"));
-    const ThemeData& theme = AppTheme::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 12, 12);
     column->setSpacing(6);
@@ -115,27 +115,28 @@ MovementCard::MovementCard(state::ProviderContainer& container, MovementKind kin
     const IconKind icon = kind == MovementKind::entry  ? IconKind::personAdd
                           : kind == MovementKind::exit ? IconKind::exitDoor
                                                        : IconKind::swap;
-    const QColor iconColor = kind == MovementKind::exit ? palette::red : theme.primary;
-    symbol->setPixmap(icons::pixmap(icon, iconColor, 22, devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, kind == MovementKind::exit ? theme::Shade(palette::red) : &ThemeData::primary, 22);
     head->addWidget(symbol, 0, Qt::AlignTop);
     column->addLayout(head);
 
     if (kind == MovementKind::entry && m.entryDate) {
         auto* date = plainLabel(QStringLiteral("Eintritt: ") + formatCommitteeDate(*m.entryDate), this);
-        layout::setTextColor(date, theme.primary);
+        theme::setTextColor(date, &ThemeData::primary);
         column->addWidget(date);
     }
     if (kind == MovementKind::exit) {
         if (m.exitDate) {
             auto* date = plainLabel(QStringLiteral("Austritt: ") + formatCommitteeDate(*m.exitDate), this);
-            layout::setTextColor(date, palette::red);
+            theme::setTextColor(date, [](const ThemeData& look) { return look.accentText(palette::red); });
             column->addWidget(date);
         }
         if (m.exitReason) {
             auto* box = new QFrame(this);
             box->setObjectName(QStringLiteral("exitReason"));
-            box->setStyleSheet(QStringLiteral("QFrame#exitReason { background-color: %1; border-radius: 6px; }")
-                                   .arg(cssColor(kExitTint)));
+            theme::setStyleSheet(box, [](const ThemeData& look) {
+                return QStringLiteral("QFrame#exitReason { background-color: %1; border-radius: 6px; }")
+                    .arg(cssColor(look.tint(AppTheme::dangerHue).background));
+            });
             auto* line = new QHBoxLayout(box);
             line->setContentsMargins(8, 6, 8, 6);
             auto* info = new QLabel(box);
@@ -153,14 +154,13 @@ MovementCard::MovementCard(state::ProviderContainer& container, MovementKind kin
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
         if (m.fromOg)
-            line->addWidget(groupLabel(*m.fromOg, kOrangeLabel, kOrangeText, this));
+            line->addWidget(groupLabel(*m.fromOg, kOrangeHue, this));
         auto* arrow = new QLabel(this);
         arrow->setObjectName(QStringLiteral("changeArrow"));
-        arrow->setPixmap(icons::pixmap(IconKind::arrowForward, accent, 18, devicePixelRatioF()));
+        theme::setPixmap(arrow, IconKind::arrowForward, &ThemeData::primary, 18);
         line->addWidget(arrow);
-        const QColor lightAccent = accent == AppTheme::lfAccent ? QColor(0xFFB2DFDB) : QColor(0xFFC8E6C9);
         if (m.toOg)
-            line->addWidget(groupLabel(*m.toOg, lightAccent, accent, this));
+            line->addWidget(groupLabel(*m.toOg, std::nullopt, this));
         line->addStretch(1);
         column->addLayout(line);
     }
@@ -168,7 +168,7 @@ MovementCard::MovementCard(state::ProviderContainer& container, MovementKind kin
     if (m.company1 || m.location1) {
         auto* divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.divider)));
+        theme::setStyleSheet(divider, [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
         column->addWidget(divider);
         if (m.company1)
             column->addWidget(captionRow(IconKind::publicBuilding, QStringLiteral("Unternehmen"), *m.company1, this));
@@ -179,7 +179,7 @@ MovementCard::MovementCard(state::ProviderContainer& container, MovementKind kin
     if (QWidget* strip = buildContactStrip(container, targets,
                                            {QStringLiteral("Anrufen"), QStringLiteral("Nachricht senden"),
                                             QStringLiteral("E-Mail senden")},
-                                           accent, this))
+                                           this))
         column->addWidget(strip);
 }
 
@@ -216,19 +216,20 @@ MovementList::MovementList(state::ProviderContainer& container, MovementKind kin
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     // The banner stays in place while the cards scroll.
-    const ThemeData& theme = AppTheme::current();
     m_banner = new QWidget(m_listPage);
     m_banner->setObjectName(QStringLiteral("changeBanner"));
     m_banner->setAttribute(Qt::WA_StyledBackground, true);
-    m_banner->setStyleSheet(QStringLiteral("QWidget#changeBanner { background-color: %1; }")
-                                .arg(cssColor(withOpacity(theme.primary, 0.12))));
+    theme::setStyleSheet(m_banner, [](const ThemeData& look) {
+        return QStringLiteral("QWidget#changeBanner { background-color: %1; }")
+            .arg(cssColor(look.tint(look.accent).background));
+    });
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 10, 16, 10);
     auto* info = new QLabel(m_banner);
-    info->setPixmap(icons::pixmap(IconKind::info, theme.primary, 20, devicePixelRatioF()));
+    theme::setPixmap(info, IconKind::info, [](const ThemeData& look) { return look.tint(look.accent).text; }, 20);
     bannerRow->addWidget(info);
     m_bannerText = plainLabel(QString(), m_banner);
-    layout::setTextColor(m_bannerText, theme.primary);
+    theme::setTextColor(m_bannerText, [](const ThemeData& look) { return look.tint(look.accent).text; });
     bannerRow->addWidget(m_bannerText, 1);
     m_banner->setVisible(false);
     page->addWidget(m_banner);
@@ -292,7 +293,7 @@ void MovementList::rebuild()
     } else if (rows.hasError()) {
         state = new ErrorView(texts.failure, [this] { reload(); });
     } else if (rows.value().isEmpty()) {
-        state = new EmptyState(icons::icon(texts.emptyIcon, kEmptyGrey, 64), texts.emptyTitle, texts.emptyMessage);
+        state = new EmptyState(icons::icon(texts.emptyIcon, Qt::gray), texts.emptyTitle, texts.emptyMessage);
     }
     for (MovementCard* card : std::as_const(m_cards)) {
         card->hide();
@@ -309,10 +310,9 @@ void MovementList::rebuild()
         m_state->deleteLater();
         m_state = nullptr;
     }
-    const QColor accent = AppTheme::modeAccent(m_watcher->watch(activeViewProvider));
     int index = 0;
     for (const MovementData& movement : rows.value()) {
-        auto* card = new MovementCard(m_container, m_kind, movement, accent);
+        auto* card = new MovementCard(m_container, m_kind, movement);
         m_cardColumn->insertWidget(index++, card);
         m_cards << card;
     }

@@ -30,7 +30,7 @@ class MovementCard : public QFrame {
     Q_OBJECT
 public:
     MovementCard(state::ProviderContainer& container, MovementKind kind, const MovementData& movement,
-                 const QColor& accent, QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
 
     // Every text the card shows, top to bottom.
     QStringList texts() const;

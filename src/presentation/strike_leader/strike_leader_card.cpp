@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "presentation/committees/committee_screen.h"
@@ -22,7 +23,7 @@ namespace tavrel {
 StrikeLeaderCard::StrikeLeaderCard(state::ProviderContainer& container, QWidget* screen)
     : CommitteeCard(container, screen)
 {
-    m_header = addSectionHeader(IconKind::note, QStringLiteral("Notizen"), palette::deepOrange);
+    m_header = addSectionHeader(IconKind::note, QStringLiteral("Notizen"));
     connect(m_header, &SectionHeader::toggled, this, &StrikeLeaderCard::toggleExpanded);
 
     m_body = new QWidget(this);
@@ -32,8 +33,8 @@ StrikeLeaderCard::StrikeLeaderCard(state::ProviderContainer& container, QWidget*
     m_notes = addTextArea(column, QString(), QStringLiteral("Notizen eingeben..."), 4, QString(), m_body);
     m_notes->setObjectName(QStringLiteral("notesField"));
     auto* row = new QHBoxLayout;
-    m_save = accentButton(QStringLiteral("Notizen speichern"), palette::deepOrange, m_body);
-    m_save->setIcon(icons::icon(IconKind::save, Qt::white, 18));
+    m_save = accentButton(QStringLiteral("Notizen speichern"), m_body);
+    theme::setIcon(m_save, IconKind::save, &ThemeData::filledButtonText, 18);
     connect(m_save, &QPushButton::clicked, this, &StrikeLeaderCard::saveNotes);
     row->addWidget(m_save, 1);
     auto* spinner = new Spinner(m_body);

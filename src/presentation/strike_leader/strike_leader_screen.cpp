@@ -27,7 +27,7 @@ void StrikeLeaderScreen::rebuild()
 {
     const auto leaders = m_watcher->watch(activeStrikeLeadersProvider);
     if (!showListState(leaders, [] {
-            return new EmptyState(icons::icon(IconKind::flag, QColor(0xFFBDBDBD), 64),
+            return new EmptyState(icons::icon(IconKind::flag, Qt::gray),
                                   QStringLiteral("Keine Streikleiter vorhanden"),
                                   QStringLiteral("Tippen Sie auf + um einen Streikleiter hinzuzufügen"));
         }))
