@@ -1,9 +1,7 @@
 // The main screens drawn in both themes, and every text on them measured against what
-// lies behind it, in the pixels as drawn: the text's most contrasting pixel against the
-// most frequent one of its area. Anti-aliasing leaves thin small text a little below
-// its true colour, so the floor here is 4:1 (3:1 for large text) where the colours
-// themselves are held to 4.5:1 and 3:1 by the theme's own test.
+// lies behind it (see drawn_contrast.h).
 
+#include "contrast/drawn_contrast.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "data/database/tables/members_table.h"
@@ -26,68 +24,18 @@
 #include "support/screen_test.h"
 #include "support/temp_database.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 using namespace tavrel;
 using tavrel::testing::memberRow;
+using tavrel::testing::unreadableTexts;
 
 namespace {
-
-constexpr double kDrawnFloor = 4.0;
-constexpr double kDrawnLargeFloor = 3.0;
-
-// The texts of `window` that measure below the floor, one line each, once the screens
-// have loaded what they show.
-QStringList unreadableTexts(QWidget& window, state::ProviderContainer& container)
-{
-    tavrel::testing::settle(container);
-    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QStringList found;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(widget))
-            text = label->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            text = button->text();
-        if (text.trimmed().isEmpty() || !widget->isVisible())
-            continue;
-        const QRect area = widget->visibleRegion().boundingRect().translated(widget->mapTo(&window, QPoint()))
-                               .intersected(image.rect());
-        if (area.width() < 4 || area.height() < 4)
-            continue;
-        std::map<QRgb, int> counts;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                ++counts[image.pixel(x, y)];
-        QRgb background = 0;
-        int most = -1;
-        for (const auto& [colour, n] : counts)
-            if (n > most) {
-                most = n;
-                background = colour;
-            }
-        double best = 1.0;
-        for (const auto& [colour, n] : counts)
-            if (n >= 3)
-                best = std::max(best, contrastRatio(QColor(colour), QColor(background)));
-        if (best <= 1.0)
-            continue; // clipped away: nothing of the text is drawn
-        const QFont font = widget->font();
-        const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
-        const bool large = pixels >= 24 || (font.bold() && pixels >= 18.5);
-        if (best < (large ? kDrawnLargeFloor : kDrawnFloor))
-            found << QStringLiteral("%1 (%2:1)").arg(text.left(50).simplified()).arg(best, 0, 'f', 2);
-    }
-    return found;
-}
 
 class ScreenContrast : public ::testing::TestWithParam<Brightness> {
 protected:

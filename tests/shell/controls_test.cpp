@@ -1,3 +1,4 @@
+#include "core/theme/app_theme.h"
 #include "core/widgets/dialog_section.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_view.h"
@@ -52,7 +53,8 @@ TEST_P(LabeledCheckboxTest, ShowsItsStateAndReportsClicksWithoutChangingItself)
     EXPECT_EQ(box.labelWidget()->font().italic(), c.italic);
     EXPECT_EQ(box.showsBlockSymbol(), c.blockSymbol);
     const QColor labelColor = box.labelWidget()->palette().color(QPalette::WindowText);
-    EXPECT_EQ(labelColor == QColor(Qt::gray), !c.enabled);
+    // Switched off: in the theme's grey of texts that step back.
+    EXPECT_EQ(labelColor == AppTheme::current().mutedText, !c.enabled);
 
     QTest::mouseClick(box.box(), Qt::LeftButton);
     QTest::mouseClick(box.labelWidget(), Qt::LeftButton);

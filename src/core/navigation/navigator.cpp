@@ -145,8 +145,13 @@ void Navigator::updateChrome()
         auto* button = new QToolButton(m_titleBar);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
-        button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
-                                                           : Qt::ToolButtonIconOnly);
+        // A page may give its action a symbol later (once its data is there): the
+        // button shows the symbol from then on, not the text.
+        const auto showSymbolOrText = [button, action] {
+            button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        };
+        showSymbolOrText();
+        connect(action, &QAction::changed, button, showSymbolOrText);
         m_actionsSlot->addWidget(button);
         m_actionButtons << button;
     }

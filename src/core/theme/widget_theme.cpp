@@ -1,5 +1,7 @@
 #include "core/theme/widget_theme.h"
 
+#include "core/widgets/layout_helpers.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
@@ -158,9 +160,9 @@ void setAccent(QWidget* widget, std::optional<QColor> hue)
     follow(widget, "styleSheet", [widget, follower](const ThemeData& look) { follower->applyStyleSheet(widget, look); });
     follow(widget, "palette", [widget, follower](const ThemeData& look) {
         if (follower->accent)
-            widget->setPalette(look.palette);
+            layout::setOwnPalette(widget, look.palette);
         else if (follower->carriesAccentPalette)
-            widget->setPalette(QPalette());
+            layout::setOwnPalette(widget, QPalette());
         follower->carriesAccentPalette = follower->accent.has_value();
     });
     refresh();
@@ -180,14 +182,8 @@ void setStyleSheet(QWidget* widget, std::function<QString(const ThemeData&)> she
 
 void setTextColor(QLabel* label, Shade shade)
 {
-    follow(label, "textColor", [label, shade = std::move(shade)](const ThemeData& look) {
-        // Only the text's role is the label's own; the rest it inherits as before.
-        QPalette palette;
-        const QColor color = shade(look);
-        palette.setColor(QPalette::WindowText, color);
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, color);
-        label->setPalette(palette);
-    });
+    follow(label, "textColor",
+           [label, shade = std::move(shade)](const ThemeData& look) { layout::setTextColor(label, shade(look)); });
 }
 
 void setIcon(QAbstractButton* button, IconKind kind, Shade shade, int size)

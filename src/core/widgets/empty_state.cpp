@@ -51,6 +51,12 @@ QString EmptyState::title() const
     return m_title->text();
 }
 
+void EmptyState::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    updateGeometry();
+}
+
 QString EmptyState::message() const
 {
     return m_message->text();

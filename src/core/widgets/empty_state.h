@@ -19,6 +19,8 @@ public:
 
     QString title() const;
     QString message() const;
+    // Lists whose empty text depends on what was asked (a search, filters).
+    void setTitle(const QString& title);
     // The symbol as drawn.
     QImage symbolImage() const;
 

@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QStringList>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -35,10 +36,21 @@ QLabel* centredText(const QString& text, QWidget* parent, int pixelSize, Weight 
 
 void setTextColor(QLabel* label, const QColor& color)
 {
-    QPalette palette = label->palette();
+    // Only the text's role is the label's own; the rest it inherits.
+    QPalette palette;
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, color);
-    label->setPalette(palette);
+    setOwnPalette(label, palette);
+}
+
+void setOwnPalette(QWidget* widget, const QPalette& palette)
+{
+    // The style keeps the palette it found when it polished the widget and restores it
+    // on the next polish: hand that one back first, then let the style take this one.
+    QStyle* style = widget->style();
+    style->unpolish(widget);
+    widget->setPalette(palette);
+    style->polish(widget);
 }
 
 QString plainToolTip(const QString& text)

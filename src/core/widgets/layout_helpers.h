@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 class QDialog;
@@ -23,6 +24,12 @@ QLabel* centredText(const QString& text, QWidget* parent, int pixelSize = 0, Wei
 // Draws a label's text in `color` (through its palette, so the theme's style sheet
 // does not override it).
 void setTextColor(QLabel* label, const QColor& color);
+
+// Gives `widget` a palette of its own that stays when style sheets polish the widget
+// again. QWidget::setPalette alone does not: once a style sheet has polished a widget,
+// polishing it again (a new style sheet of it or of a parent, the theme's) puts back
+// the palette it had at the first polish.
+void setOwnPalette(QWidget* widget, const QPalette& palette);
 
 // A label that shows a pixmap and nothing else, centred.
 QLabel* centredImage(QWidget* parent);

@@ -142,7 +142,8 @@ void CommitteeCard::setContent(const std::optional<MemberData>& member, const QS
     m_notFound = nullptr;
     if (!member) {
         m_notFound = new QLabel(notFoundText(), text);
-        layout::setTextColor(m_notFound, notFoundColor);
+        // The orange as dark (light) as text needs to be read on the card.
+        theme::setTextColor(m_notFound, [](const ThemeData& look) { return look.accentText(notFoundColor); });
         lineColumn->addWidget(m_notFound);
     }
     row->addWidget(text, 1);

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -41,8 +42,11 @@ QLineEdit* searchLine(const QString& placeholder, QWidget* parent)
         symbol->setIcon(icons::icon(IconKind::search, look.mutedText, 18));
     });
     theme::setStyleSheet(line, [](const ThemeData& look) {
+        // The focused border is thicker by as much as the padding is thinner, so that
+        // focus does not change the field's size.
         return QStringLiteral("QLineEdit { border: 1px solid #9e9e9e; border-radius: 6px; padding: 0 8px;"
-                              " min-height: 36px; } QLineEdit:focus { border: 2px solid %1; }")
+                              " min-height: 36px; } QLineEdit:focus { border: 2px solid %1; padding: 0 7px;"
+                              " min-height: 34px; }")
             .arg(cssColor(look.focusedOutline));
     });
     return line;
@@ -354,7 +358,7 @@ void CommunicationListScreen::buildListView()
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
     m_rowsArea->addWidget(m_list);
-    m_placeholder = layout::centredText(QString(), m_rowsArea);
+    m_placeholder = new EmptyState(icons::icon(IconKind::searchOff, Qt::gray), QString(), QString(), m_rowsArea);
     m_placeholder->setObjectName(QStringLiteral("rowsPlaceholder"));
     m_rowsArea->addWidget(m_placeholder);
     connect(m_delegate, &MemberRowsDelegate::actionTriggered, this, &CommunicationListScreen::runRowAction);
@@ -524,7 +528,7 @@ void CommunicationListScreen::updateList()
         m_model->setRows(m_members, m_shown);
     }
     m_sortBar->setCurrent(m_sort.field, m_sort.order);
-    m_placeholder->setText(m_shown.isEmpty() ? emptyText() : QString());
+    m_placeholder->setTitle(m_shown.isEmpty() ? emptyText() : QString());
     m_rowsArea->setCurrentWidget(m_shown.isEmpty() ? static_cast<QWidget*>(m_placeholder) : m_list);
     if (m_bar) {
         m_countLabel->setText(countText(static_cast<int>(m_filtered.size())));
@@ -657,7 +661,7 @@ QString CommunicationListScreen::placeholderText() const
         return QStringLiteral("Lade Mitglieder...");
     if (m_loadFailure)
         return QStringLiteral("Fehler: ") + *m_loadFailure;
-    return m_shown.isEmpty() ? m_placeholder->text() : QString();
+    return m_shown.isEmpty() ? m_placeholder->title() : QString();
 }
 
 QComboBox* CommunicationListScreen::choiceBox(FilterField field) const

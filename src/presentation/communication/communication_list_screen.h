@@ -42,6 +42,7 @@ class QVBoxLayout;
 
 namespace tavrel {
 
+class EmptyState;
 class MultiSelectFilterField;
 
 class CommunicationListScreen : public Page {
@@ -237,7 +238,7 @@ private:
     MemberSortBar* m_sortBar = nullptr;
     QStackedWidget* m_rowsArea = nullptr;
     QListView* m_list = nullptr;
-    QLabel* m_placeholder = nullptr;
+    EmptyState* m_placeholder = nullptr;
     MemberRowsModel* m_model = nullptr;
     MemberRowsDelegate* m_delegate = nullptr;
 

@@ -234,12 +234,12 @@ void ColumnResolutionDialog::refreshCombo(const QString& field)
     // A required column still unassigned stands out in the danger tint, in either theme.
     theme::follow(combo, "look", [combo, required, unassignedRequired](const ThemeData& look) {
         const ThemeData::Tint danger = look.tint(AppTheme::dangerHue);
-        QPalette palette = combo->palette();
-        palette.setColor(QPalette::PlaceholderText, required ? danger.text : look.mutedText);
-        combo->setPalette(palette);
         combo->setStyleSheet(QStringLiteral("QComboBox { background-color: %1; }")
                                  .arg(cssColor(unassignedRequired ? danger.background
                                                                   : look.palette.color(QPalette::AlternateBase))));
+        QPalette palette;
+        palette.setColor(QPalette::PlaceholderText, required ? danger.text : look.mutedText);
+        layout::setOwnPalette(combo, palette);
     });
     combo->setProperty("unassignedRequired", unassignedRequired);
 }

@@ -1,0 +1,152 @@
+#include "contrast/screen_catalogue.h"
+
+#include "core/clock.h"
+#include "data/database/tables/audit_records_table.h"
+#include "data/database/tables/auditors_table.h"
+#include "data/database/tables/board_members_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/movements_table.h"
+#include "data/database/tables/settings_table.h"
+#include "data/database/tables/strike_leaders_table.h"
+#include "presentation/auditor/add_auditor_screen.h"
+#include "presentation/auditor/auditor_screen.h"
+#include "presentation/board/add_board_member_screen.h"
+#include "presentation/board/board_screen.h"
+#include "presentation/communication/data_check_screen.h"
+#include "presentation/communication/group_email_screen.h"
+#include "presentation/communication/jugend_screen.h"
+#include "presentation/communication/member_category_screen.h"
+#include "presentation/dashboard/dashboard_screen.h"
+#include "presentation/dashboard/data_management_screen.h"
+#include "presentation/import/import_screen.h"
+#include "presentation/import/xlsx_import_screen.h"
+#include "presentation/member/member_card_screen.h"
+#include "presentation/member/member_list_screen.h"
+#include "presentation/movements/movements_screen.h"
+#include "presentation/strike_leader/add_strike_leader_screen.h"
+#include "presentation/strike_leader/strike_leader_screen.h"
+#include "support/member_fixture.h"
+
+namespace tavrel::testing {
+
+namespace {
+
+MemberData cardMember(DataMode mode)
+{
+    MemberData m = member(QStringLiteral("Bäcker"), QStringLiteral("Eva"), QStringLiteral("100"), mode.storedText());
+    m.mobilePrivate = QStringLiteral("0170 1");
+    m.emailPrivate = QStringLiteral("eva@example.org");
+    m.activity = QStringLiteral("Beruf");
+    // Out of date, so that the card shows its warning.
+    m.mteSince = QDateTime(QDate(2015, 1, 1), QTime(0, 0));
+    return m;
+}
+
+} // namespace
+
+void fillForEveryScreen(TempDatabase& db, DataMode activeMode)
+{
+    const QDateTime now = defaultClock().now();
+    int i = 0;
+    for (const char* name : {"Bäcker", "Öztürk", "Zander"}) {
+        for (const DataMode mode : {DataMode::localGroup, DataMode::electionUnit}) {
+            MemberChanges m = memberRow(QString::number(100 + i), QString::fromUtf8(name), QStringLiteral("Eva"),
+                                        mode.storedText());
+            m.company1 = QStringLiteral("Firma %1").arg(i);
+            m.activity = QStringLiteral("Beruf %1").arg(i);
+            m.gender = QStringLiteral("weiblich");
+            m.contributionGroup = QStringLiteral("Voll");
+            m.mobilePrivate = QStringLiteral("0170 1");
+            m.emailPrivate = QStringLiteral("eva@example.org");
+            m.mteSince = QDateTime(QDate(2015, 1, 1), QTime(0, 0));
+            m.birthDate = QDateTime(QDate(2005, now.date().month(), 1), QTime(0, 0));
+            m.sbv = QStringLiteral("1");
+            db->insert(db->members, m);
+        }
+        ++i;
+    }
+    // The second member is a board member with phone buttons, the third one without.
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("100"), QStringLiteral("Vorsitz"), now));
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("999"), QStringLiteral("Kasse"), now));
+    BoardMemberChanges faction = BoardMemberChanges::insert(QStringLiteral("100"), QStringLiteral("Sprecherin"), now);
+    faction.dataMode = QStringLiteral("lf");
+    db->insert(db->boardMembers, faction);
+    const qint64 auditor = db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("101"), now));
+    db->insert(db->auditRecords, AuditRecordChanges::insert(auditor, now));
+    StrikeLeaderChanges leader = StrikeLeaderChanges::insert(QStringLiteral("102"));
+    leader.notes = QStringLiteral("Schicht B");
+    db->insert(db->strikeLeaders, leader);
+
+    const QDateTime recent = now.addDays(-5);
+    const auto movement = [&](const QString& first, const QString& type, const QString& mode,
+                              const std::function<void(MovementChanges&)>& more) {
+        MovementChanges row = MovementChanges::insert(first, QStringLiteral("Muster"), first, type);
+        row.dataMode = mode;
+        row.company1 = QStringLiteral("Firma");
+        row.mobilePrivate = QStringLiteral("0170 2");
+        more(row);
+        db->insert(db->movements, row);
+    };
+    movement(QStringLiteral("Neu"), QStringLiteral("entry"), QStringLiteral("og"),
+             [&](MovementChanges& m) { m.entryDate = recent; });
+    movement(QStringLiteral("Weg"), QStringLiteral("exit"), QStringLiteral("og"), [&](MovementChanges& m) {
+        m.exitDate = recent;
+        m.exitReason = QStringLiteral("Umzug");
+    });
+    movement(QStringLiteral("Zu"), QStringLiteral("og_change"), QStringLiteral("og"), [&](MovementChanges& m) {
+        m.fromOg = QStringLiteral("Nachbarort");
+        m.toOg = QStringLiteral("Musterstadt");
+    });
+    movement(QStringLiteral("Wb"), QStringLiteral("exit"), QStringLiteral("lf"),
+             [&](MovementChanges& m) { m.exitDate = recent; });
+
+    SettingsChanges settings;
+    settings.ogName = QStringLiteral("Musterstadt");
+    settings.activeView = activeMode.storedText();
+    db->updateSettings(settings);
+}
+
+const std::vector<ScreenEntry>& everyScreen()
+{
+    using Container = state::ProviderContainer;
+    const DataMode og = DataMode::localGroup;
+    const DataMode wb = DataMode::electionUnit;
+    static const std::vector<ScreenEntry> screens{
+        {"dashboard", og, [](Container& c) { return new DashboardScreen(c); }},
+        {"dashboardWb", wb, [](Container& c) { return new DashboardScreen(c); }},
+        {"memberList", og, [](Container& c) { return new MemberListScreen(c); }},
+        {"memberListWb", wb, [](Container& c) { return new MemberListScreen(c); }},
+        {"sbvList", og, [](Container& c) { return new MemberListScreen(c, {.sbvOnly = true}); }},
+        {"memberCard", og, [](Container& c) { return new MemberCardScreen(c, cardMember(DataMode::localGroup)); }},
+        {"memberCardWb", wb,
+         [](Container& c) { return new MemberCardScreen(c, cardMember(DataMode::electionUnit)); }},
+        {"dataManagement", og, [](Container& c) { return new DataManagementScreen(c); }},
+        {"board", og, [](Container& c) { return new BoardScreen(c); }},
+        {"faction", wb, [](Container& c) { return new BoardScreen(c); }},
+        {"addBoardMember", og, [](Container& c) { return new AddBoardMemberScreen(c, false); }},
+        {"auditors", og,
+         [](Container& c) {
+             auto* screen = new AuditorScreen(c);
+             screen->toggleEditMode();
+             return screen;
+         }},
+        {"addAuditor", og, [](Container& c) { return new AddAuditorScreen(c); }},
+        {"strikeLeaders", og, [](Container& c) { return new StrikeLeaderScreen(c); }},
+        {"addStrikeLeader", og, [](Container& c) { return new AddStrikeLeaderScreen(c); }},
+        {"entries", og, [](Container& c) { return new MovementsScreen(c, 0); }},
+        {"ogChanges", og, [](Container& c) { return new MovementsScreen(c, 1); }},
+        {"exits", og, [](Container& c) { return new MovementsScreen(c, 2); }},
+        {"exitsWb", wb, [](Container& c) { return new MovementsScreen(c, 0); }},
+        {"youth", og, [](Container& c) { return new JugendScreen(c); }},
+        {"groupEmail", og, [](Container& c) { return new GroupEmailScreen(c); }},
+        {"seniors", og, [](Container& c) { return new MemberCategoryScreen(c, MemberCategory::senioren); }},
+        {"outdatedData", og, [](Container& c) { return new OutdatedDataScreen(c); }},
+        {"familyLegalProtection", og, [](Container& c) { return new FamilienrechtsschutzScreen(c); }},
+        {"csvImport", og, [](Container& c) { return new ImportScreen(c, QStringLiteral("stammdaten")); }},
+        {"workbookImport", og, [](Container& c) { return new XlsxImportScreen(c); }},
+        {"workbookImportWb", wb, [](Container& c) { return new LfImportScreen(c); }},
+    };
+    return screens;
+}
+
+} // namespace tavrel::testing
