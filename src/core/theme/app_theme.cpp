@@ -94,7 +94,7 @@ QColor readableOn(const QColor& color, const QColor& background, double minimum)
         lightness = std::clamp(lightness + (darken ? -0.01f : 0.01f), 0.0f, 1.0f);
         const QColor candidate = QColor::fromHslF(hue, saturation, lightness, 1.0f);
         if (contrastRatio(candidate, background) >= minimum || lightness <= 0.0f || lightness >= 1.0f)
-            return candidate;
+            return candidate.toRgb();
     }
     return darken ? QColor(Qt::black) : QColor(Qt::white);
 }
@@ -308,6 +308,8 @@ QLineEdit, QTextEdit, QPlainTextEdit, QDateEdit {
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QDateEdit:focus { border: 2px solid %20; padding: 4px 6px; }
 
 QFrame[variant="divider"] { background-color: %6; border: none; max-height: 1px; min-height: 1px; }
+
+QComboBox QAbstractItemView { selection-background-color: %21; selection-color: %22; }
 )");
     const QColor hoverTint = withAlpha(t.primary, 20);
     return css.arg(cssColor(t.titleBarBackground), cssColor(t.titleBarText),
@@ -319,7 +321,8 @@ QFrame[variant="divider"] { background-color: %6; border: none; max-height: 1px;
         .arg(cssColor(t.primary), cssColor(t.fabBackground), cssColor(t.fabForeground),
              cssColor(t.chipBackground), cssColor(t.chipLabel), cssColor(t.chipSelectedBackground),
              cssColor(t.chipSelectedLabel), cssColor(t.surface), cssColor(t.onSurface))
-        .arg(cssColor(t.isDark() ? t.divider.lighter(130) : t.mutedText), cssColor(t.focusedOutline));
+        .arg(cssColor(t.isDark() ? t.divider.lighter(130) : t.mutedText), cssColor(t.focusedOutline),
+             cssColor(t.palette.color(QPalette::Highlight)), cssColor(t.palette.color(QPalette::HighlightedText)));
 }
 
 QColor AppTheme::modeAccent(DataMode dataMode)
