@@ -256,6 +256,20 @@ TEST_P(ThemeContrast, TintsAndAccentsOfEveryHueCanBeRead)
             EXPECT_GE(contrastRatio(theme.accentText(colour), theme.surface), kMinTextContrast) << hue;
             EXPECT_GE(contrastRatio(theme.accentText(colour), theme.background), kMinTextContrast) << hue;
             EXPECT_GE(contrastRatio(textOnFill(colour), colour), kMinTextContrast) << hue << " " << lightness;
+            // A screen in this accent: one rule for its title bar, white on a shade
+            // of the accent; its fills and chips readable too.
+            const ThemeData accented = AppTheme::themeFor(GetParam(), colour);
+            EXPECT_EQ(accented.titleBarText, QColor(Qt::white));
+            EXPECT_NEAR(accented.titleBarBackground.hslHueF(), colour.hslHueF(), 0.02) << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(accented.titleBarText, accented.titleBarBackground),
+                      theme.isDark() ? 7.0 : kMinTextContrast)
+                << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(accented.filledButtonText, accented.filledButtonBackground), kMinTextContrast)
+                << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(accented.chipLabel, composited(accented.chipBackground, accented.surface)),
+                      kMinTextContrast)
+                << hue << " " << lightness;
+            EXPECT_GE(contrastRatio(accented.primary, accented.surface), kMinTextContrast) << hue << " " << lightness;
         }
 }
 
@@ -273,6 +287,17 @@ TEST(Contrast, ReadableOnChangesOnlyWhatItMust)
     EXPECT_GE(contrastRatio(onDark, QColor(0xFF1E1E1E)), kMinTextContrast);
     EXPECT_NEAR(onDark.hslHueF(), og.hslHueF(), 0.02);
     EXPECT_GT(onDark.lightnessF(), og.lightnessF());
+}
+
+// The theme's own green as an accent is the theme as it is.
+TEST_P(ThemeContrast, TheOwnGreenAsAccentChangesNothing)
+{
+    const ThemeData plain = AppTheme::themeFor(GetParam());
+    const ThemeData green = AppTheme::themeFor(GetParam(), AppTheme::ogAccent);
+    EXPECT_EQ(green.titleBarBackground, plain.titleBarBackground);
+    EXPECT_EQ(green.primary, plain.primary);
+    EXPECT_EQ(green.chipBackground, plain.chipBackground);
+    EXPECT_EQ(green.styleSheet, plain.styleSheet);
 }
 
 TEST_F(ThemeTest, ModeAccents)
