@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -124,6 +125,8 @@ void NoticeHost::dismissCurrent()
     m_showing = false;
     hide();
     showNext();
+    if (!m_showing)
+        releaseContent();
 }
 
 void NoticeHost::showNext()
@@ -159,6 +162,27 @@ void NoticeHost::place()
     const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
                                                      : layout()->sizeHint().height();
     setGeometry(0, window->height() - height, width, height);
+    keepContentClear(height);
+}
+
+void NoticeHost::keepContentClear(int height)
+{
+    QLayout* content = parentWidget()->layout();
+    if (!content)
+        return;
+    if (!m_contentMargins)
+        m_contentMargins = content->contentsMargins();
+    QMargins margins = *m_contentMargins;
+    margins.setBottom(margins.bottom() + height);
+    if (content->contentsMargins() != margins)
+        content->setContentsMargins(margins);
+}
+
+void NoticeHost::releaseContent()
+{
+    if (QLayout* content = parentWidget()->layout(); content && m_contentMargins)
+        content->setContentsMargins(*m_contentMargins);
+    m_contentMargins.reset();
 }
 
 bool NoticeHost::eventFilter(QObject* watched, QEvent* event)

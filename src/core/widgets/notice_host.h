@@ -4,6 +4,7 @@
 // coloured notices of the screens into it; tests read it).
 
 #include <QColor>
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -28,7 +29,9 @@ struct NoticeAction {
 
 // The strip along the bottom edge of a window that shows notices. Each window gets one
 // on its first notice. Notices queue up: the next one appears when the current one has
-// run its display time, none replaces another.
+// run its display time, none replaces another. While a notice shows, the window's
+// content gives up the strip's height at its bottom, so that the notice covers none of
+// its controls (the add button at the bottom corner of a list, say).
 class NoticeHost : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +73,9 @@ private:
     explicit NoticeHost(QWidget* window);
     void showNext();
     void place();
+    // The window's content keeps clear of the strip while a notice shows.
+    void keepContentClear(int height);
+    void releaseContent();
 
     struct Notice {
         QString message;
@@ -84,6 +90,8 @@ private:
     std::deque<Notice> m_queue;
     Notice m_current;
     bool m_showing = false;
+    // The margins of the window's content before it made room for a notice.
+    std::optional<QMargins> m_contentMargins;
 };
 
 } // namespace tavrel
