@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -70,6 +71,9 @@ MemberPicker::MemberPicker(state::ProviderContainer& container, QWidget* parent)
     auto* messageBox = new QWidget(m_results);
     layout::centredColumn(messageBox)->addWidget(m_message = layout::centredText(QString(), messageBox));
     m_results->addWidget(messageBox);
+    m_noneFound = new EmptyState(icons::icon(IconKind::searchOff, Qt::gray), QStringLiteral("Keine Mitglieder gefunden"),
+                                 QString(), m_results);
+    m_results->addWidget(m_noneFound);
     m_loading = new LoadingIndicator(QStringLiteral("Lade Mitglieder..."), m_results);
     m_results->addWidget(m_loading);
     column->addWidget(m_results, 1);
@@ -99,6 +103,8 @@ QStringList MemberPicker::resultNames() const
 
 QString MemberPicker::resultMessage() const
 {
+    if (m_results->currentWidget() == m_noneFound)
+        return m_noneFound->title();
     return m_results->currentWidget() == m_list ? QString() : m_message->text();
 }
 
@@ -140,7 +146,7 @@ void MemberPicker::refresh()
         if (committeeSearchMatches(member, text))
             m_shown.append(member);
     if (m_shown.isEmpty()) {
-        showMessage(QStringLiteral("Keine Mitglieder gefunden"));
+        m_results->setCurrentWidget(m_noneFound);
         return;
     }
     for (const MemberData& member : std::as_const(m_shown))

@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace tavrel {
 
+class EmptyState;
+
 namespace state {
 class ProviderWatcher;
 }
@@ -55,6 +57,7 @@ private:
     QStackedWidget* m_results = nullptr;
     QListWidget* m_list = nullptr;
     QLabel* m_message = nullptr;
+    EmptyState* m_noneFound = nullptr;
     QWidget* m_loading = nullptr;
     QList<MemberData> m_shown;
 };

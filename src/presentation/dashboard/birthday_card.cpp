@@ -103,7 +103,7 @@ void BirthdayCard::showMonthlyBirthdays()
             if (monthly.hasError())
                 return dialog.showMessage(QStringLiteral("Fehler: ") + monthly.error());
             if (monthly.value().isEmpty())
-                return dialog.showMessage(QStringLiteral("Keine Geburtstage in diesem Monat"));
+                return dialog.showEmpty(QStringLiteral("Keine Geburtstage in diesem Monat"));
             QList<OccasionListDialog::Group> groups;
             for (auto it = monthly.value().cbegin(); it != monthly.value().cend(); ++it) {
                 // Written from its parts: 29 February has no date in other years.

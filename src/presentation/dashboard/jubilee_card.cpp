@@ -103,7 +103,7 @@ void JubileeCard::showYearlyJubilees()
             if (yearly.hasError())
                 return dialog.showMessage(QStringLiteral("Fehler: ") + yearly.error());
             if (yearly.value().isEmpty())
-                return dialog.showMessage(QStringLiteral("Keine Jubilare im gewählten Zeitraum"));
+                return dialog.showEmpty(QStringLiteral("Keine Jubilare im gewählten Zeitraum"));
             QList<OccasionListDialog::Group> groups;
             for (const auto& [month, members] : groupByMonth(yearly.value())) {
                 OccasionListDialog::Group group{germanMonthName(month), {}};

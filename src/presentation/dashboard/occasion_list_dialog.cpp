@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/empty_state.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 
@@ -21,7 +22,7 @@ constexpr double kMaxHeightShare = 0.8;
 } // namespace
 
 OccasionListDialog::OccasionListDialog(IconKind icon, QWidget* parent)
-    : QDialog(parent)
+    : QDialog(parent), m_icon(icon)
 {
     setObjectName(QStringLiteral("occasionListDialog"));
     auto* column = new QVBoxLayout(this);
@@ -128,6 +129,13 @@ void OccasionListDialog::showMessage(const QString& text)
     auto* body = new QWidget;
     layout::centredColumn(body)->addWidget(layout::centredText(text, body, 15));
     setBody(body);
+}
+
+void OccasionListDialog::showEmpty(const QString& text)
+{
+    m_message = text;
+    m_headings.clear();
+    setBody(new EmptyState(icons::icon(m_icon, Qt::gray), text, QString()));
 }
 
 void OccasionListDialog::showGroups(const QList<Group>& groups)

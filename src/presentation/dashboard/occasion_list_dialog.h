@@ -36,7 +36,10 @@ public:
     QToolButton* addHeaderButton(IconKind icon, const QString& tooltip, std::function<void()> onClick);
 
     void showLoading();
+    // A failure, as a line of text.
     void showMessage(const QString& text);
+    // Nothing to list, as the empty state of every list.
+    void showEmpty(const QString& text);
     void showGroups(const QList<Group>& groups);
     // What the body shows now: the message, or empty while groups or loading are shown.
     QString bodyMessage() const;
@@ -55,6 +58,7 @@ private:
     QLabel* m_subtitle = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     QScrollArea* m_scroll = nullptr;
+    IconKind m_icon;
     QString m_message;
     QStringList m_headings;
 };

@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
@@ -30,7 +31,8 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
       m_dataMode(std::move(dataMode)),
       m_search(new QLineEdit(this)),
       m_list(new QListWidget(this)),
-      m_empty(new QLabel(QStringLiteral("Keine Mitglieder gefunden"), this)),
+      m_empty(new EmptyState(icons::icon(IconKind::searchOff, Qt::gray), QStringLiteral("Keine Mitglieder gefunden"),
+                             QString(), this)),
       m_stack(new QStackedLayout)
 {
     setObjectName(QStringLiteral("addSbvDialog"));
@@ -72,7 +74,6 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
     layout->addWidget(m_search);
 
     m_stack->addWidget(m_list);
-    m_empty->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_empty);
     layout->addLayout(m_stack, 1);
 

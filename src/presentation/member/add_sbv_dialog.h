@@ -14,6 +14,8 @@ class QStackedLayout;
 
 namespace tavrel {
 
+class EmptyState;
+
 // The sheet in which the user searches the members that are not yet marked as SBV and
 // marks them one after another. It stays open for further marks.
 class AddSbvDialog : public QDialog {
@@ -46,7 +48,7 @@ private:
     QLineEdit* m_search;
     QPushButton* m_done = nullptr;
     QListWidget* m_list;
-    QLabel* m_empty;
+    EmptyState* m_empty;
     QStackedLayout* m_stack;
     QList<MemberData> m_listed;
 };
