@@ -27,8 +27,7 @@ public:
     // it (see core/theme/widget_theme.h); nothing: the theme's own green.
     std::optional<QColor> accent() const { return m_accent; }
     void setAccent(std::optional<QColor> accent);
-    // Older names of the accent, kept while screens move over.
-    std::optional<QColor> titleBarColor() const { return m_accent; }
+    // The accent's older name, kept while screens written before it move over.
     void setTitleBarColor(std::optional<QColor> color) { setAccent(color); }
 
     // Buttons at the right of the title bar, in order.

@@ -200,6 +200,18 @@ void setPixmap(QLabel* label, IconKind kind, Shade shade, int size)
     });
 }
 
+void setTintedBox(QWidget* box, const QString& objectName, const Shade& hue, int radius)
+{
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(box, [objectName, hue, radius](const ThemeData& look) {
+        const ThemeData::Tint tint = look.tint(hue(look));
+        return QStringLiteral("#%1 { background-color: %2; border: 1px solid %3; border-radius: %4px; }")
+            .arg(objectName, cssColor(tint.background), cssColor(tint.border))
+            .arg(radius);
+    });
+}
+
 void refresh()
 {
     std::vector<QPointer<Follower>> all;

@@ -74,6 +74,10 @@ void setStyleSheet(QWidget* widget, std::function<QString(const ThemeData&)> she
 void setTextColor(QLabel* label, Shade shade);
 void setIcon(QAbstractButton* button, IconKind kind, Shade shade, int size = 24);
 void setPixmap(QLabel* label, IconKind kind, Shade shade, int size);
+// Names `box` and gives it the look of a box tinted with `hue` (notes, warnings, the
+// danger zone), in which the theme's text and the hue's own text (ThemeData::tint)
+// can be read.
+void setTintedBox(QWidget* box, const QString& objectName, const Shade& hue, int radius = 12);
 
 // Looks again at every followed widget; called when the theme has changed.
 void refresh();

@@ -293,15 +293,8 @@ QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
     column->addSpacing(12);
 
     auto* info = new QFrame(inner);
-    info->setObjectName(QStringLiteral("welcomeInfo"));
-    info->setAttribute(Qt::WA_StyledBackground, true);
+    theme::setTintedBox(info, QStringLiteral("welcomeInfo"), AppTheme::infoHue);
     const theme::Shade infoInk = [](const ThemeData& look) { return look.tint(AppTheme::infoHue).text; };
-    theme::setStyleSheet(info, [](const ThemeData& look) {
-        const ThemeData::Tint infoTint = look.tint(AppTheme::infoHue);
-        return QStringLiteral("QFrame#welcomeInfo { background-color: %1; border: 1px solid %2; "
-                              "border-radius: 12px; }")
-            .arg(cssColor(infoTint.background), cssColor(infoTint.border));
-    });
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(18, 14, 18, 16);
     infoColumn->setSpacing(8);

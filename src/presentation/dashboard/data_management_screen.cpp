@@ -186,15 +186,8 @@ void DataManagementScreen::rebuild()
     // Deleting the mode's data.
     column->addSpacing(16);
     auto* danger = new QFrame(content);
-    danger->setObjectName(QStringLiteral("deleteCard"));
-    danger->setAttribute(Qt::WA_StyledBackground, true);
+    theme::setTintedBox(danger, QStringLiteral("deleteCard"), AppTheme::dangerHue);
     const theme::Shade dangerText = [](const ThemeData& look) { return look.tint(AppTheme::dangerHue).text; };
-    theme::setStyleSheet(danger, [](const ThemeData& look) {
-        const ThemeData::Tint dangerTint = look.tint(AppTheme::dangerHue);
-        return QStringLiteral("QFrame#deleteCard { background-color: %1; border: 1px solid %2; "
-                              "border-radius: 12px; }")
-            .arg(cssColor(dangerTint.background), cssColor(dangerTint.border));
-    });
     auto* dangerColumn = new QVBoxLayout(danger);
     dangerColumn->setContentsMargins(16, 14, 16, 16);
     dangerColumn->setSpacing(8);

@@ -72,13 +72,7 @@ theme::Shade tintText(const theme::Shade& hue)
 QFrame* tintedCard(const theme::Shade& hue, QWidget* parent)
 {
     auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("importCard"));
-    theme::setStyleSheet(card, [hue](const ThemeData& look) {
-        const ThemeData::Tint tint = look.tint(hue(look));
-        return QStringLiteral("QFrame#importCard { background-color: %1; border: 1px solid %2; "
-                              "border-radius: 8px; }")
-            .arg(cssColor(tint.background), cssColor(tint.border));
-    });
+    theme::setTintedBox(card, QStringLiteral("importCard"), hue, 8);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(8);

@@ -332,13 +332,7 @@ QWidget* MemberCardScreen::buildHeader()
 QWidget* MemberCardScreen::buildOutdatedBanner()
 {
     auto* banner = new QFrame;
-    banner->setObjectName(QStringLiteral("outdatedBanner"));
-    theme::setStyleSheet(banner, [](const ThemeData& look) {
-        const ThemeData::Tint tint = look.tint(AppTheme::warningHue);
-        return QStringLiteral("QFrame#outdatedBanner { background-color: %1; border: 1px solid %2; "
-                              "border-radius: 8px; }")
-            .arg(cssColor(tint.background), cssColor(tint.border));
-    });
+    theme::setTintedBox(banner, QStringLiteral("outdatedBanner"), AppTheme::warningHue, 8);
     const theme::Shade warningText = [](const ThemeData& look) { return look.tint(AppTheme::warningHue).text; };
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(12, 10, 12, 10);
