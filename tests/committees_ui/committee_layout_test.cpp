@@ -33,13 +33,11 @@ protected:
     void SetUp() override
     {
         CommitteeUi::SetUp();
-        AppTheme::forceBrightness(Brightness::light);
-        AppTheme::apply(*qApp);
+        showTheme(Brightness::light);
     }
     void TearDown() override
     {
-        AppTheme::forceBrightness(std::nullopt);
-        AppTheme::apply(*qApp);
+        showTheme(std::nullopt);
         CommitteeUi::TearDown();
     }
 

@@ -95,11 +95,7 @@ protected:
         window.show();
     }
 
-    void TearDown() override
-    {
-        AppTheme::forceBrightness(std::nullopt);
-        AppTheme::apply(*qApp);
-    }
+    void TearDown() override { showTheme(std::nullopt); }
 
     FakePlatform fakes;
     TempDatabase db;
@@ -112,8 +108,7 @@ TEST_P(ScreenAccent, ControlsAndTitleBarTakeTheScreensAccent)
     const AccentCase& c = GetParam();
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         const char* theme = brightness == Brightness::dark ? "dark" : "light";
-        AppTheme::forceBrightness(brightness);
-        AppTheme::apply(*qApp);
+        showTheme(brightness);
         Page* page = c.open(container);
         window.push(page);
         settle(container);

@@ -2,6 +2,7 @@
 // lies behind it (see drawn_contrast.h).
 
 #include "contrast/drawn_contrast.h"
+#include "contrast/screen_catalogue.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "data/database/tables/members_table.h"
@@ -19,7 +20,6 @@
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "support/fake_platform.h"
-#include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/temp_database.h"
@@ -32,8 +32,7 @@
 
 
 using namespace tavrel;
-using tavrel::testing::memberRow;
-using tavrel::testing::unreadableTexts;
+using namespace tavrel::testing;
 
 namespace {
 
@@ -41,26 +40,9 @@ class ScreenContrast : public ::testing::TestWithParam<Brightness> {
 protected:
     void SetUp() override
     {
-        AppTheme::forceBrightness(GetParam());
-        AppTheme::apply(*qApp);
+        showTheme(GetParam());
+        fillForEveryScreen(db, DataMode::localGroup);
         container.overrideWithValue(databaseProvider, db.database());
-        int i = 0;
-        for (const char* name : {"Bäcker", "Öztürk", "Zander"}) {
-            auto m = memberRow(QString::number(100 + i), QString::fromUtf8(name), QStringLiteral("Eva"));
-            m.company1 = QStringLiteral("Firma %1").arg(i);
-            m.activity = QStringLiteral("Beruf %1").arg(i);
-            m.gender = QStringLiteral("weiblich");
-            m.contributionGroup = QStringLiteral("Voll");
-            m.mobilePrivate = QStringLiteral("0170 1");
-            m.emailPrivate = QStringLiteral("eva@example.org");
-            m.mteSince = QDateTime(QDate(2015, 1, 1), QTime(0, 0));
-            m.sbv = QStringLiteral("1");
-            db->insert(db->members, m);
-            m.memberId = QString::number(900 + i);
-            m.dataMode = QStringLiteral("lf");
-            db->insert(db->members, m);
-            ++i;
-        }
         navigator.resize(800, 700);
         navigator.show();
     }
@@ -68,7 +50,7 @@ protected:
     void TearDown() override
     {
         container.set(importStateProvider, ImportState::idle());
-        AppTheme::forceBrightness(std::nullopt);
+        showTheme(std::nullopt);
     }
 
     void expectReadable(Page* page, const char* what)

@@ -47,17 +47,7 @@ protected:
         ColumnMappingService(db.database()).setAutoDetectFilename(false);
     }
 
-    void TearDown() override
-    {
-        AppTheme::forceBrightness(std::nullopt);
-        AppTheme::apply(*qApp);
-    }
-
-    static void showTheme(Brightness brightness)
-    {
-        AppTheme::forceBrightness(brightness);
-        AppTheme::apply(*qApp);
-    }
+    void TearDown() override { showTheme(std::nullopt); }
 
     // The screen shown and loaded: no progress indicator left.
     std::unique_ptr<OpenScreen> openScreen()

@@ -5,6 +5,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "support/screen_test.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -25,17 +26,9 @@ const QColor kTeal = AppTheme::lfAccent;
 class WidgetTheme : public ::testing::Test {
 protected:
     void SetUp() override { show(Brightness::light); }
-    void TearDown() override
-    {
-        AppTheme::forceBrightness(std::nullopt);
-        AppTheme::apply(*qApp);
-    }
+    void TearDown() override { tavrel::testing::showTheme(std::nullopt); }
 
-    static void show(Brightness brightness)
-    {
-        AppTheme::forceBrightness(brightness);
-        AppTheme::apply(*qApp);
-    }
+    static void show(Brightness brightness) { tavrel::testing::showTheme(brightness); }
 
     static QColor textColor(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
 };

@@ -2,6 +2,7 @@
 
 #include "domain/providers/providers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace tavrel::testing {
@@ -20,6 +21,12 @@ void handlePostedEvents()
 }
 
 } // namespace
+
+void showTheme(std::optional<Brightness> brightness)
+{
+    AppTheme::forceBrightness(brightness);
+    AppTheme::apply(*qApp);
+}
 
 bool settle(state::ProviderContainer& container)
 {

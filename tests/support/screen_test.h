@@ -7,6 +7,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/state/provider.h"
+#include "core/theme/app_theme.h"
 #include "support/fake_platform.h"
 #include "support/notices.h"
 #include "support/temp_database.h"
@@ -18,11 +19,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace tavrel::testing {
 
 // How long a test waits for a condition before it fails.
 constexpr int kWaitLimitMs = 15000;
+
+// Puts the light or the dark theme on the whole application (none: the one the system
+// asks for), as a switch of the system does.
+void showTheme(std::optional<Brightness> brightness);
 
 // Handles the events waiting on the window's thread (values from the providers'
 // workers, the news of commits, deferred rebuilds) until none of the container's
