@@ -1,5 +1,6 @@
 #include "presentation/dashboard/dashboard_menu.h"
 
+#include "core/import_mode.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
@@ -208,7 +209,7 @@ void DashboardMenu::rebuild()
     if (settings.hasValue()) {
         if (wb)
             addEntry(QStringLiteral("Austritte"), IconKind::exitDoor, go(Destination::exits));
-        else if (settings.value().importMode != QLatin1String("xlsx"))
+        else if (importModeFromStored(settings.value().importMode) != ImportMode::workbook)
             addEntry(QStringLiteral("Bewegungen"), IconKind::swap, go(Destination::newEntries));
     }
     addEntry(QStringLiteral("Jugend"), IconKind::schoolCap, go(Destination::youth));
