@@ -24,6 +24,7 @@
 #include "presentation/phone_list/member_details_sheet.h"
 #include "presentation/phone_list/phone_list_screen.h"
 #include "presentation/phone_list/phone_list_view.h"
+#include "support/markup_check.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
@@ -592,4 +593,32 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
     EXPECT_EQ(db->select(db->phoneListEntries).get().size(), 1);
     EXPECT_TRUE(screen->rows().isEmpty());
     EXPECT_FALSE(screen->stateText().isEmpty());
+}
+
+TEST_F(PhoneListUi, MarkupInNamesIsShownAsText)
+{
+    const QString markup = QStringLiteral("<b style=\"color:red\">Achtung</b>");
+    addMember(QStringLiteral("9"), markup, QStringLiteral("<a href=\"https://example.org\">x</a>"),
+              [](MemberChanges& m) {
+                  m.company1 = QStringLiteral("<img src=\"/etc/hosts\">");
+                  m.ogName = QStringLiteral("<i>OG</i>");
+                  m.activity = QStringLiteral("<u>Beruf</u>");
+              });
+    const qint64 team = addDelegate(markup);
+    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("9"), team, og);
+    container.read(delegateServiceProvider)->updateDelegate(team, markup, QStringLiteral("<i>Notiz</i>"), std::nullopt);
+    container.read(phoneListServiceProvider)->addCallRecord(QStringLiteral("9"), og, QStringLiteral("<b>laut</b>"), true);
+    PhoneListScreen* screen = openScreen();
+    screen->filterAction()->trigger();
+    settle();
+    EXPECT_EQ(markupRenderedBy(&navigator), QStringList());
+    answerSheet([](MemberDetailsSheet& sheet) {
+        EXPECT_EQ(markupRenderedBy(&sheet), QStringList());
+        EXPECT_TRUE(sheet.delegateText().contains(QStringLiteral("<b style")));
+        sheet.reject();
+    });
+    screen->openDetails(rowOf(screen, QStringLiteral("9")));
+    screen->delegatesAction()->trigger();
+    settle();
+    EXPECT_EQ(markupRenderedBy(&navigator), QStringList());
 }
