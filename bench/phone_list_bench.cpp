@@ -152,39 +152,27 @@ int main(int argc, char** argv)
         bench::runUntil([] { return true; });
         bench::BlockProbe probe;
 
+        // Each opening paints its list through a new screen, so its paints are counted
+        // on the screen once it exists. The first reads everything, the second finds
+        // it read.
         PhoneListScreen* screen = nullptr;
-        const auto open = [&] {
-            screen = new PhoneListScreen(container);
-            navigator.push(screen);
-        };
-        // The first opening reads everything; it paints its list through a new screen,
-        // so its paints are counted on the screen once it exists.
-        {
+        const auto open = [&](const char* step) {
             probe.reset();
             QElapsedTimer timer;
             timer.start();
-            open();
+            screen = new PhoneListScreen(container);
+            navigator.push(screen);
             bench::PaintCounter paints;
             screen->listView()->viewport()->installEventFilter(&paints);
             if (!bench::runUntil([&] { return shows(screen) && paints.paints > 0; }))
                 bench::fail("the phone list did not open");
-            note(kSteps[0], {timer.nsecsElapsed() / 1e6, probe.longest(), probe.longestCpu()});
+            note(step, {timer.nsecsElapsed() / 1e6, probe.longest(), probe.longestCpu()});
             screen->listView()->viewport()->removeEventFilter(&paints);
-        }
+        };
+        open(kSteps[0]);
         navigator.pop();
         bench::settleProviders(container);
-        {
-            probe.reset();
-            QElapsedTimer timer;
-            timer.start();
-            open();
-            bench::PaintCounter paints;
-            screen->listView()->viewport()->installEventFilter(&paints);
-            if (!bench::runUntil([&] { return shows(screen) && paints.paints > 0; }))
-                bench::fail("the phone list did not open again");
-            note(kSteps[1], {timer.nsecsElapsed() / 1e6, probe.longest(), probe.longestCpu()});
-            screen->listView()->viewport()->removeEventFilter(&paints);
-        }
+        open(kSteps[1]);
         shownRows = screen->model()->rowCount();
         screen->toggleFilterArea();
         bench::settleProviders(container);

@@ -358,31 +358,26 @@ TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
     const qint64 bert = addDelegate(QStringLiteral("Bert"));
     container.read(delegateServiceProvider)->assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, bert, og);
     container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("3"), anna, og);
-    PhoneListScreen* screen = openScreen();
-    screen->delegateBar()->chip(bert)->click();
-    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer")}));
-    screen->filterAction()->trigger();
-    ASSERT_NE(screen->delegateField(), nullptr);
-    answerDialog([](QDialog& dialog) {
+    const auto pickBoth = [](QDialog& dialog) {
         auto& picker = dynamic_cast<MultiSelectFilterDialog&>(dialog);
         picker.setOptionTicked(QStringLiteral("Bert"), true);
         picker.setOptionTicked(QStringLiteral("Anna"), true);
         picker.apply();
         return int(QDialog::Accepted);
-    });
+    };
+    PhoneListScreen* screen = openScreen();
+    screen->delegateBar()->chip(bert)->click();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer")}));
+    screen->filterAction()->trigger();
+    ASSERT_NE(screen->delegateField(), nullptr);
+    answerDialog(pickBoth);
     screen->delegateField()->openDialog();
     EXPECT_EQ(screen->filter().delegates, (QSet<qint64>{anna, bert}));
     // "Filter zurücksetzen" keeps the delegate of the bar.
     screen->resetFiltersButton()->click();
     EXPECT_TRUE(screen->filter().delegates.isEmpty());
     EXPECT_EQ(shownNames(screen).size(), 2);
-    answerDialog([](QDialog& dialog) {
-        auto& picker = dynamic_cast<MultiSelectFilterDialog&>(dialog);
-        picker.setOptionTicked(QStringLiteral("Bert"), true);
-        picker.setOptionTicked(QStringLiteral("Anna"), true);
-        picker.apply();
-        return int(QDialog::Accepted);
-    });
+    answerDialog(pickBoth);
     screen->delegateField()->openDialog();
 
     // Deleted elsewhere (the management screen): neither the bar nor the filter names it.

@@ -4,6 +4,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/delegates_table.h"
+#include "presentation/phone_list/phone_list_colors.h"
 #include "presentation/phone_list/phone_list_view.h"
 
 #include <QDragEnterEvent>
@@ -20,9 +21,9 @@
 namespace tavrel {
 
 namespace {
-constexpr int kChipHeight = 32;
-constexpr int kChipNameWidth = 180; // a longer name is cut with an ellipsis
-constexpr int kChipSpacing = 8;
+constexpr int kDelegateChipHeight = 32;
+constexpr int kDelegateChipNameWidth = 180; // a longer name is cut with an ellipsis
+constexpr int kDelegateChipSpacing = 8;
 } // namespace
 
 // --- DelegateChip ------------------------------------------------------------------------
@@ -45,7 +46,7 @@ QString DelegateChip::shownName() const
 {
     QFont font = this->font();
     font.setWeight(QFont::DemiBold);
-    return QFontMetrics(font).elidedText(m_name, Qt::ElideRight, kChipNameWidth);
+    return QFontMetrics(font).elidedText(m_name, Qt::ElideRight, kDelegateChipNameWidth);
 }
 
 QSize DelegateChip::sizeHint() const
@@ -56,7 +57,7 @@ QSize DelegateChip::sizeHint() const
     small.setPointSizeF(font().pointSizeF() * 0.85);
     const int name = QFontMetrics(bold).horizontalAdvance(shownName());
     const int badge = QFontMetrics(small).horizontalAdvance(QString::number(m_count)) + 12;
-    return {12 + 16 + 6 + name + 8 + badge + 12, kChipHeight};
+    return {12 + 16 + 6 + name + 8 + badge + 12, kDelegateChipHeight};
 }
 
 void DelegateChip::paintEvent(QPaintEvent*)
@@ -173,11 +174,11 @@ DelegateBar::DelegateBar(QWidget* parent) : QWidget(parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(kChipHeight + 16);
+    scroll->setFixedHeight(kDelegateChipHeight + 16);
     auto* strip = new QWidget(scroll);
     m_row = new QHBoxLayout(strip);
     m_row->setContentsMargins(0, 4, 0, 4);
-    m_row->setSpacing(kChipSpacing);
+    m_row->setSpacing(kDelegateChipSpacing);
     scroll->setWidget(strip);
     m_column->addWidget(scroll);
     rebuild();
@@ -227,7 +228,7 @@ void DelegateBar::rebuild()
             m_hintLabel->setText(QStringLiteral("Antippen zum Auswählen · Lang drücken & ziehen"));
             font.setItalic(true);
             font.setWeight(QFont::Normal);
-            layout::setTextColor(m_hintLabel, theme.accentText(QColor(0xFFFFA000)));
+            layout::setTextColor(m_hintLabel, theme.accentText(phone_colors::assignHint));
         } else {
             m_hintLabel->setText(QString::number(m_content.selectionCount)
                                  + QStringLiteral(" ausgewählt — Delegierten antippen zum Zuweisen"));

@@ -9,6 +9,7 @@
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/committees/committee_screen.h"
+#include "presentation/phone_list/phone_list_colors.h"
 #include "presentation/phone_list/phone_list_view.h"
 
 #include <QAbstractButton>
@@ -30,10 +31,8 @@ namespace tavrel {
 
 namespace {
 
-const QColor kTeal = QColor::fromRgba(static_cast<QRgb>(kDefaultDelegateColor));
-const QColor kDeleteRed(0xFFE53935);
-constexpr int kSwatch = 36;
-constexpr int kNotesWidth = 360; // the notes line is cut with an ellipsis here
+constexpr int kSwatchSize = 36;
+constexpr int kDelegateNotesWidth = 360; // the notes line is cut with an ellipsis here
 
 // One colour of the palette: a circle; the chosen one has a black ring and a tick.
 class DelegateSwatch : public QAbstractButton {
@@ -43,7 +42,7 @@ public:
         setObjectName(QStringLiteral("delegateSwatch"));
         setCheckable(true);
         setAutoExclusive(true);
-        setFixedSize(kSwatch, kSwatch);
+        setFixedSize(kSwatchSize, kSwatchSize);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("Farbe %1").arg(QColor::fromRgba(static_cast<QRgb>(argb)).name()));
@@ -77,7 +76,7 @@ private:
     qint64 m_argb;
 };
 
-QLabel* plainText(const QString& text, QWidget* parent)
+QLabel* delegateRowLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -118,7 +117,7 @@ DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* paren
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(12);
 
-    const QColor color = delegateColor(delegate, kTeal);
+    const QColor color = delegateColor(delegate, phone_colors::delegateTeal);
     auto* badge = new QLabel(this);
     const qreal ratio = devicePixelRatioF();
     QPixmap circle(QSize(40, 40) * ratio);
@@ -139,22 +138,22 @@ DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* paren
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel* name = plainText(delegate.name, this);
+    QLabel* name = delegateRowLabel(delegate.name, this);
     QFont bold = name->font();
     bold.setWeight(QFont::DemiBold);
     name->setFont(bold);
     name->setWordWrap(true);
     texts->addWidget(name);
     m_labels << name;
-    QLabel* countLine = plainText(assignedMembersText(count), this);
+    QLabel* countLine = delegateRowLabel(assignedMembersText(count), this);
     layout::setTextColor(countLine, theme.mutedText);
     texts->addWidget(countLine);
     m_labels << countLine;
     if (delegate.notes && !delegate.notes->isEmpty()) {
         QString oneLine = *delegate.notes;
         oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QLabel* notes = plainText(QString(), this);
-        notes->setText(notes->fontMetrics().elidedText(oneLine, Qt::ElideRight, kNotesWidth));
+        QLabel* notes = delegateRowLabel(QString(), this);
+        notes->setText(notes->fontMetrics().elidedText(oneLine, Qt::ElideRight, kDelegateNotesWidth));
         notes->setToolTip(layout::plainToolTip(*delegate.notes));
         layout::setTextColor(notes, theme.mutedText);
         texts->addWidget(notes);
@@ -165,7 +164,7 @@ DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* paren
     m_edit = new QPushButton(icons::icon(IconKind::edit, theme.mutedText, 22), QString(), this);
     m_edit->setToolTip(QStringLiteral("Bearbeiten"));
     m_edit->setAccessibleName(QStringLiteral("Bearbeiten"));
-    m_delete = new QPushButton(icons::icon(IconKind::trash, kDeleteRed, 22), QString(), this);
+    m_delete = new QPushButton(icons::icon(IconKind::trash, phone_colors::danger, 22), QString(), this);
     m_delete->setToolTip(QStringLiteral("Löschen"));
     m_delete->setAccessibleName(QStringLiteral("Löschen"));
     for (QPushButton* button : {m_edit, m_delete}) {
@@ -303,6 +302,8 @@ void DelegatesManagementScreen::rebuild()
 
 int DelegatesManagementScreen::showDelegateDialog(const std::optional<DelegateData>& delegate)
 {
+    // The rows stay while the dialog is open: the button that opened it is one of them.
+    const state::ProviderWatcher::Hold keepRows(*m_watcher);
     const bool editing = delegate.has_value();
     CommitteeDialog dialog(editing ? QStringLiteral("Delegierten bearbeiten") : QStringLiteral("Delegierten anlegen"),
                            editing ? QStringLiteral("Speichern") : QStringLiteral("Anlegen"), this);
@@ -314,7 +315,7 @@ int DelegatesManagementScreen::showDelegateDialog(const std::optional<DelegateDa
     message->setObjectName(QStringLiteral("delegateNameMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setVisible(false);
-    layout::setTextColor(message, AppTheme::current().accentText(kDeleteRed));
+    layout::setTextColor(message, AppTheme::current().accentText(phone_colors::danger));
     dialog.content()->addWidget(message);
     QPlainTextEdit* notes = addTextArea(dialog.content(), QStringLiteral("Notiz (optional)"), QString(), 2,
                                         editing ? delegate->notes.value_or(QString()) : QString(), &dialog);
@@ -374,6 +375,7 @@ int DelegatesManagementScreen::showDelegateDialog(const std::optional<DelegateDa
 
 int DelegatesManagementScreen::confirmDelete(const DelegateData& delegate, int count)
 {
+    const state::ProviderWatcher::Hold keepRows(*m_watcher);
     const auto service = m_container.read(delegateServiceProvider);
     const qint64 id = delegate.id;
     return confirmWrite(this, QStringLiteral("Delegierten löschen?"), deleteDelegateText(delegate.name, count),

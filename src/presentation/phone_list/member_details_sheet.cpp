@@ -11,6 +11,7 @@
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/background_write.h"
+#include "presentation/phone_list/phone_list_colors.h"
 #include "presentation/phone_list/phone_list_view.h"
 
 #include <QCheckBox>
@@ -28,17 +29,13 @@ namespace tavrel {
 
 namespace {
 
-const QColor kSheetOrange(0xFFE65100);
-const QColor kMissedOrange(0xFFFB8C00);
-const QColor kDeleteRed(0xFFE57373);
-const QColor kDocumentsGreen(0xFF43A047);
 // The sheet's height as a share of the window's: at first, and the least and most it
 // can be dragged to.
-constexpr int kStartPercent = 55;
-constexpr int kMinPercent = 30;
-constexpr int kMaxPercent = 85;
+constexpr int kSheetStartPercent = 55;
+constexpr int kSheetMinPercent = 30;
+constexpr int kSheetMaxPercent = 85;
 
-QPushButton* callButton(const QString& text, IconKind icon, const QColor& fill, QWidget* parent)
+QPushButton* sheetCallButton(const QString& text, IconKind icon, const QColor& fill, QWidget* parent)
 {
     auto* button = new QPushButton(icons::icon(icon, textOnFill(fill), 20), text, parent);
     button->setCursor(Qt::PointingHandCursor);
@@ -52,7 +49,7 @@ QPushButton* callButton(const QString& text, IconKind icon, const QColor& fill, 
     return button;
 }
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* sheetLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -91,7 +88,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     column->addWidget(handle, 0, Qt::AlignHCenter);
 
     const MemberData& member = m_details.member;
-    auto* name = plainLabel(member.firstName + QLatin1Char(' ') + member.lastName, content);
+    auto* name = sheetLabel(member.firstName + QLatin1Char(' ') + member.lastName, content);
     name->setObjectName(QStringLiteral("sheetName"));
     QFont nameFont = name->font();
     nameFont.setPixelSize(18);
@@ -99,7 +96,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     name->setFont(nameFont);
     column->addWidget(name);
     if (member.ogName && !member.ogName->isEmpty()) {
-        auto* og = plainLabel(QStringLiteral("OG: ") + *member.ogName, content);
+        auto* og = sheetLabel(QStringLiteral("OG: ") + *member.ogName, content);
         layout::setTextColor(og, theme.mutedText);
         column->addWidget(og);
     }
@@ -117,8 +114,8 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     column->addLayout(noteRow);
 
     auto* buttons = new QHBoxLayout;
-    m_reached = callButton(QStringLiteral("Erreicht"), IconKind::callReceived, accent, content);
-    m_notReached = callButton(QStringLiteral("Nicht erreicht"), IconKind::callMissed, kSheetOrange, content);
+    m_reached = sheetCallButton(QStringLiteral("Erreicht"), IconKind::callReceived, accent, content);
+    m_notReached = sheetCallButton(QStringLiteral("Nicht erreicht"), IconKind::callMissed, phone_colors::missedButton, content);
     connect(m_reached, &QPushButton::clicked, this, [this] { recordCall(true); });
     connect(m_notReached, &QPushButton::clicked, this, [this] { recordCall(false); });
     buttons->addWidget(m_reached, 1);
@@ -132,7 +129,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     m_documents = new QCheckBox(QStringLiteral("Unterlagen vorhanden"), content);
     m_documents->setObjectName(QStringLiteral("documentsSwitch"));
     m_documents->setChecked(m_details.hasDocuments);
-    m_documents->setIcon(icons::icon(IconKind::document, m_details.hasDocuments ? kDocumentsGreen : theme.mutedText, 20));
+    m_documents->setIcon(icons::icon(IconKind::document, m_details.hasDocuments ? phone_colors::reached : theme.mutedText, 20));
     connect(m_documents, &QCheckBox::clicked, this, [this](bool checked) { setDocuments(checked); });
     column->addWidget(m_documents);
     // After a write the switch shows what is stored again: a failed one changed nothing,
@@ -149,7 +146,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
         auto* line = new QHBoxLayout;
         m_delegateIcon = new QLabel(content);
         line->addWidget(m_delegateIcon);
-        m_delegateLabel = plainLabel(QString(), content);
+        m_delegateLabel = sheetLabel(QString(), content);
         line->addWidget(m_delegateLabel, 1);
         m_delegateButton = new QToolButton(content);
         m_delegateButton->setIcon(icons::icon(IconKind::edit, theme.mutedText, 20));
@@ -209,21 +206,21 @@ void MemberDetailsSheet::addHistory(QVBoxLayout* column)
         row->setContentsMargins(0, 0, 0, 0);
         auto* icon = new QLabel(line);
         icon->setPixmap(icons::pixmap(record.reached ? IconKind::callReceived : IconKind::callMissed,
-                                      record.reached ? theme.accentText(m_accent) : theme.accentText(kMissedOrange), 20,
+                                      record.reached ? theme.accentText(m_accent) : theme.accentText(phone_colors::missed), 20,
                                       devicePixelRatioF()));
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         QString when = record.callDate.toString(QStringLiteral("dd.MM.yyyy – HH:mm"));
         if (!record.reached)
             when += QStringLiteral("  (nicht erreicht)");
-        texts->addWidget(plainLabel(when, line));
+        texts->addWidget(sheetLabel(when, line));
         if (record.notes && !record.notes->isEmpty()) {
-            auto* note = plainLabel(*record.notes, line);
+            auto* note = sheetLabel(*record.notes, line);
             layout::setTextColor(note, theme.mutedText);
             texts->addWidget(note);
         }
         row->addLayout(texts, 1);
-        auto* remove = new QPushButton(icons::icon(IconKind::trash, kDeleteRed, 20), QString(), line);
+        auto* remove = new QPushButton(icons::icon(IconKind::trash, phone_colors::deleteRecord, 20), QString(), line);
         remove->setObjectName(QStringLiteral("deleteCallRecord"));
         remove->setToolTip(QStringLiteral("Anruf löschen"));
         remove->setAccessibleName(QStringLiteral("Anruf löschen"));
@@ -348,9 +345,9 @@ void MemberDetailsSheet::showEvent(QShowEvent* event)
     if (!owner)
         return;
     const QRect window = owner->geometry();
-    setMinimumHeight(window.height() * kMinPercent / 100);
-    setMaximumHeight(window.height() * kMaxPercent / 100);
-    const int height = window.height() * kStartPercent / 100;
+    setMinimumHeight(window.height() * kSheetMinPercent / 100);
+    setMaximumHeight(window.height() * kSheetMaxPercent / 100);
+    const int height = window.height() * kSheetStartPercent / 100;
     setGeometry(window.left(), window.bottom() - height + 1, window.width(), height);
 }
 

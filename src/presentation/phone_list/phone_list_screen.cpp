@@ -15,10 +15,12 @@
 #include "domain/providers/active_view_provider.h"
 #include "presentation/committees/committee_screen.h"
 #include "presentation/common/background_write.h"
+#include "presentation/common/card_row_delegate.h"
 #include "presentation/communication/communication_actions.h"
 #include "presentation/phone_list/delegate_bar.h"
 #include "presentation/phone_list/delegation_pages.h"
 #include "presentation/phone_list/member_details_sheet.h"
+#include "presentation/phone_list/phone_list_colors.h"
 #include "presentation/phone_list/phone_list_view.h"
 
 #include <QAction>
@@ -39,11 +41,6 @@
 namespace tavrel {
 
 namespace {
-
-const QColor kPhoneGreen(0xFF43A047);
-const QColor kPhoneOrange(0xFFFB8C00);
-const QColor kResetRed(0xFFE53935);
-const QColor kAssignAmber(0xFFFFC107);
 
 // A tick box with a small symbol and its label, all in the item's colour while ticked;
 // a click anywhere on it toggles it.
@@ -80,11 +77,6 @@ public:
 private:
     QCheckBox* m_box = nullptr;
 };
-
-QColor plainDelegateColor(DataMode mode)
-{
-    return mode.isElectionUnit() ? QColor(0xFFB2DFDB) : QColor(0xFFC8E6C9);
-}
 
 } // namespace
 
@@ -170,16 +162,9 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     m_rowDelegate = new PhoneListRowDelegate(this);
     m_list = new PhoneListView(m_body);
     m_list->setObjectName(QStringLiteral("phoneList"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_rowDelegate);
-    // Every row has the same height, so a long list is laid out at once and keeps its
-    // place when its rows change.
-    m_list->setUniformItemSizes(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setMouseTracking(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
+    // Rows of one height: a long list is laid out at once and keeps its place when its
+    // rows change.
+    showAsCards(m_list, m_model, m_rowDelegate);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
     connect(m_rowDelegate, &PhoneListRowDelegate::rowActivated, this, &PhoneListScreen::activateRow);
@@ -206,7 +191,7 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     m_importAction = m_delegationMenu->addAction(QStringLiteral("Delegation importieren"));
     connect(m_importAction, &QAction::triggered, this, [openPage] { openPage(DelegationPage::exchangeImport); });
     m_delegationMenu->addSeparator();
-    m_resetAction = m_delegationMenu->addAction(icons::icon(IconKind::refresh, kResetRed, 20),
+    m_resetAction = m_delegationMenu->addAction(icons::icon(IconKind::refresh, phone_colors::danger, 20),
                                                 QStringLiteral("Daten zurücksetzen"));
     connect(m_resetAction, &QAction::triggered, this, &PhoneListScreen::showResetDialog);
     m_delegationAction = new QAction(QStringLiteral("Delegation"), this);
@@ -318,14 +303,14 @@ void PhoneListScreen::rebuildChrome()
     const QColor barInk = wb ? QColor(Qt::white) : AppTheme::current().titleBarText;
     const bool filled = m_filterOpen || m_filter.hasActiveFilters();
     m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter, barInk));
-    m_delegationAction->setIcon(m_scope.assignMode ? icons::icon(IconKind::personCheck, kAssignAmber)
+    m_delegationAction->setIcon(m_scope.assignMode ? icons::icon(IconKind::personCheck, phone_colors::assignMode)
                                                    : icons::icon(IconKind::assignment, barInk));
     m_assignAction->setText(m_scope.assignMode ? QStringLiteral("Zuweisung beenden")
                                                : QStringLiteral("Zuweisung starten"));
     const QColor accentColor = accent();
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
                                            " QLineEdit:focus { border: 2px solid %2; }")
-                                .arg(cssColor(wb ? QColor(0xFFB2DFDB) : QColor(0xFFC8E6C9)), cssColor(accentColor)));
+                                .arg(cssColor(phone_colors::plainDelegate(currentMode)), cssColor(accentColor)));
     m_counter->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 500; }")
                                  .arg(cssColor(AppTheme::current().accentText(accentColor))));
     m_rowDelegate->setAccent(accentColor);
@@ -363,7 +348,7 @@ void PhoneListScreen::updateBar()
     const DataMode currentMode = mode();
     m_bar->setVisible(!m_delegates.isEmpty());
     m_bar->setContent({m_delegates, m_memberCounts, m_scope.selectedDelegate, m_scope.assignMode,
-                       static_cast<int>(m_selection.size()), accent(), plainDelegateColor(currentMode)});
+                       static_cast<int>(m_selection.size()), accent(), phone_colors::plainDelegate(currentMode)});
     m_list->setMemberDragEnabled(!m_delegates.isEmpty());
     m_model->setDelegates(m_delegates);
     m_model->setAssignState(m_scope.assignMode, QSet<QString>(m_selection.begin(), m_selection.end()));
@@ -447,15 +432,15 @@ void PhoneListScreen::rebuildFilterFields()
         std::function<void(bool)> toggle;
     };
     const Box items[] = {
-        {PhoneListFilterBox::reached, QStringLiteral("Erreicht"), IconKind::callReceived, kPhoneGreen,
+        {PhoneListFilterBox::reached, QStringLiteral("Erreicht"), IconKind::callReceived, phone_colors::reached,
          m_filter.call == CallStatus::reached,
          [this](bool on) { setCallFilter(on ? std::optional(CallStatus::reached) : std::nullopt); }},
-        {PhoneListFilterBox::notReached, QStringLiteral("Nicht erreicht"), IconKind::callMissed, kPhoneOrange,
+        {PhoneListFilterBox::notReached, QStringLiteral("Nicht erreicht"), IconKind::callMissed, phone_colors::missed,
          m_filter.call == CallStatus::missed,
          [this](bool on) { setCallFilter(on ? std::optional(CallStatus::missed) : std::nullopt); }},
-        {PhoneListFilterBox::documents, QStringLiteral("Unterlagen"), IconKind::document, kPhoneGreen,
+        {PhoneListFilterBox::documents, QStringLiteral("Unterlagen"), IconKind::document, phone_colors::reached,
          m_filter.documents == true, [this](bool on) { setDocumentsFilter(on ? std::optional(true) : std::nullopt); }},
-        {PhoneListFilterBox::noDocuments, QStringLiteral("Keine Unterlagen"), IconKind::document, kPhoneOrange,
+        {PhoneListFilterBox::noDocuments, QStringLiteral("Keine Unterlagen"), IconKind::document, phone_colors::missed,
          m_filter.documents == false,
          [this](bool on) { setDocumentsFilter(on ? std::optional(false) : std::nullopt); }},
         {PhoneListFilterBox::unassigned, QStringLiteral("Nicht zugewiesen"), IconKind::personOff, accentColor,
@@ -698,6 +683,8 @@ void PhoneListScreen::openDetails(int row)
     details.delegates = m_delegates;
     details.hasDocuments = m_model->facts(row).hasDocuments;
     MemberDetailsSheet sheet(m_container, std::move(details), accent(), this);
+    // The screen behind the sheet changes once the sheet is closed.
+    const state::ProviderWatcher::Hold keepScreen(*m_watcher);
     sheet.run();
 }
 

@@ -4,6 +4,7 @@
 #include "core/widgets/icons.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
+#include "presentation/phone_list/phone_list_colors.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,14 +24,11 @@ namespace tavrel {
 namespace {
 
 const QString kMemberDragFormat = QStringLiteral("application/x-tavrel-member-id");
-const QColor kReachedGreen(0xFF43A047);
-const QColor kMissedOrange(0xFFFB8C00);
-const QColor kNeverGrey(0xFFBDBDBD);
-constexpr int kLeading = 28;     // the column of the status marks or the tick box
-constexpr int kCloseMark = 16;   // the close mark at the end of a delegate badge
-constexpr int kCallAction = 1;
+constexpr int kRowLeading = 28;     // the column of the status marks or the tick box
+constexpr int kBadgeCloseMark = 16; // the close mark at the end of a delegate badge
+constexpr int kRowCallAction = 1;
 
-QFont nameFontOf(const QFont& base)
+QFont rowNameFont(const QFont& base)
 {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * 1.1);
@@ -38,7 +36,7 @@ QFont nameFontOf(const QFont& base)
     return font;
 }
 
-QFont badgeFontOf(const QFont& base)
+QFont rowBadgeFont(const QFont& base)
 {
     QFont font = base;
     font.setPointSizeF(base.pointSizeF() * 0.85);
@@ -46,7 +44,7 @@ QFont badgeFontOf(const QFont& base)
     return font;
 }
 
-int smallLineHeight(const QFont& font)
+int rowLineHeight(const QFont& font)
 {
     return QFontMetrics(font).height() + 2;
 }
@@ -193,7 +191,7 @@ void PhoneListModel::redraw()
 PhoneListRowDelegate::PhoneListRowDelegate(QObject* parent) : CardRowDelegate(parent), m_accent(AppTheme::ogAccent)
 {
     connect(this, &CardRowDelegate::cardButtonClicked, this, [this](int row, int action) {
-        if (action == kCallAction)
+        if (action == kRowCallAction)
             Q_EMIT callRequested(row);
     });
     connect(this, &CardRowDelegate::cardActivated, this, &PhoneListRowDelegate::rowActivated);
@@ -204,13 +202,13 @@ QList<CardButton> PhoneListRowDelegate::cardButtons(const QModelIndex& index) co
     const auto* model = qobject_cast<const PhoneListModel*>(index.model());
     if (!model || !phoneListCallNumber(model->member(index.row())))
         return {};
-    return {{kCallAction, QStringLiteral("Anrufen"), IconKind::phone, AppTheme::current().accentText(m_accent)}};
+    return {{kRowCallAction, QStringLiteral("Anrufen"), IconKind::phone, AppTheme::current().accentText(m_accent)}};
 }
 
 QSize PhoneListRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     // Every row has room for the name and three lines, so that the view measures one.
-    const int height = kPadding * 2 + QFontMetrics(nameFontOf(option.font)).height() + 3 * smallLineHeight(option.font);
+    const int height = kPadding * 2 + QFontMetrics(rowNameFont(option.font)).height() + 3 * rowLineHeight(option.font);
     return {240, std::max(height, kButton + 2 * kPadding) + kGap};
 }
 
@@ -219,7 +217,7 @@ QRect PhoneListRowDelegate::textRect(const PhoneListModel& model, int row, const
     const QRect card = cardRect(rowRect);
     const auto placed = placeButtons(cardButtons(model.index(row)), rowRect);
     const int right = placed.isEmpty() ? card.right() - kPadding : placed.first().second.left() - 8;
-    const int left = card.left() + kPadding + 4 + kLeading + 4;
+    const int left = card.left() + kPadding + 4 + kRowLeading + 4;
     return QRect(left, card.top() + kPadding, right - left, card.height() - 2 * kPadding);
 }
 
@@ -229,16 +227,16 @@ std::optional<PhoneListRowDelegate::Badge> PhoneListRowDelegate::badgeOf(const P
     const DelegateData* delegate = model.delegateOf(row);
     if (!delegate)
         return std::nullopt;
-    const QFontMetrics metrics(badgeFontOf(font));
+    const QFontMetrics metrics(rowBadgeFont(font));
     const int widest = std::max(60, text.width() * 45 / 100);
-    const int nameWidth = std::min(metrics.horizontalAdvance(delegate->name), widest - kCloseMark - 12);
+    const int nameWidth = std::min(metrics.horizontalAdvance(delegate->name), widest - kBadgeCloseMark - 12);
     Badge badge;
     badge.text = metrics.elidedText(delegate->name, Qt::ElideRight, nameWidth);
-    const int width = nameWidth + kCloseMark + 12;
+    const int width = nameWidth + kBadgeCloseMark + 12;
     const int height = metrics.height() + 4;
-    const int nameHeight = QFontMetrics(nameFontOf(font)).height();
+    const int nameHeight = QFontMetrics(rowNameFont(font)).height();
     badge.box = QRect(text.right() - width + 1, text.top() + (nameHeight - height) / 2, width, height);
-    badge.close = QRect(badge.box.right() - kCloseMark - 2, badge.box.top(), kCloseMark + 2, height);
+    badge.close = QRect(badge.box.right() - kBadgeCloseMark - 2, badge.box.top(), kBadgeCloseMark + 2, height);
     return badge;
 }
 
@@ -316,7 +314,7 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     // Leading: the status and documents marks, or the tick box in assign mode.
-    const QRect leading(card.left() + kPadding + 4, card.top() + kPadding, kLeading, card.height() - 2 * kPadding);
+    const QRect leading(card.left() + kPadding + 4, card.top() + kPadding, kRowLeading, card.height() - 2 * kPadding);
     if (model->isAssignMode()) {
         const QRectF box(leading.left() + 2, leading.center().y() - 10, 20, 20);
         QPainterPath square;
@@ -329,18 +327,18 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             painter->drawPath(square);
         }
     } else {
-        const QColor statusColor = facts.status == CallStatus::reached ? kReachedGreen
-            : facts.status == CallStatus::missed                       ? kMissedOrange
-                                                                       : kNeverGrey;
+        const QColor statusColor = facts.status == CallStatus::reached ? phone_colors::reached
+            : facts.status == CallStatus::missed                       ? phone_colors::missed
+                                                                       : phone_colors::neverCalled;
         const IconKind statusIcon = facts.status == CallStatus::missed ? IconKind::callMissed : IconKind::callReceived;
         painter->drawPixmap(leading.left() + 2, leading.top(), icons::pixmap(statusIcon, statusColor, 20, ratio));
         painter->drawPixmap(leading.left() + 2, leading.top() + 24,
-                            icons::pixmap(IconKind::document, facts.hasDocuments ? kReachedGreen : kNeverGrey, 20,
+                            icons::pixmap(IconKind::document, facts.hasDocuments ? phone_colors::reached : phone_colors::neverCalled, 20,
                                           ratio));
     }
 
     const QRect text = textRect(*model, row, option.rect);
-    const QFont nameFont = nameFontOf(option.font);
+    const QFont nameFont = rowNameFont(option.font);
     const QFontMetrics nameMetrics(nameFont);
     int nameRight = text.right();
     if (const std::optional<Badge> badge = badgeOf(*model, row, text, option.font)) {
@@ -351,9 +349,9 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QPainterPath box;
         box.addRoundedRect(QRectF(badge->box), 8, 8);
         painter->fillPath(box, wash);
-        painter->setFont(badgeFontOf(option.font));
+        painter->setFont(rowBadgeFont(option.font));
         painter->setPen(ink);
-        painter->drawText(badge->box.adjusted(6, 0, -kCloseMark - 4, 0), Qt::AlignLeft | Qt::AlignVCenter, badge->text);
+        painter->drawText(badge->box.adjusted(6, 0, -kBadgeCloseMark - 4, 0), Qt::AlignLeft | Qt::AlignVCenter, badge->text);
         const QRect close = badge->close;
         painter->drawPixmap(close.left() + (close.width() - 12) / 2, close.center().y() - 6,
                             icons::pixmap(IconKind::clear, ink, 12, ratio));
@@ -365,7 +363,7 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                       Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(texts.name, Qt::ElideRight, nameRight - text.left()));
 
-    const int line = smallLineHeight(option.font);
+    const int line = rowLineHeight(option.font);
     int y = text.top() + nameMetrics.height() + 2;
     painter->setFont(option.font);
     const auto drawLine = [&](const QString& value, const QColor& color, int left, const QFont& font) {
@@ -396,7 +394,7 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!texts.lastCall.isEmpty()) {
         QFont lastFont = option.font;
         lastFont.setPointSizeF(option.font.pointSizeF() * 0.92);
-        drawLine(texts.lastCall, theme.accentText(facts.latestReached ? m_accent : kMissedOrange), text.left(),
+        drawLine(texts.lastCall, theme.accentText(facts.latestReached ? m_accent : phone_colors::missed), text.left(),
                  lastFont);
     }
     painter->restore();
