@@ -16,6 +16,7 @@
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/movements/movements_screen.h"
+#include "presentation/phone_list/phone_list_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 
 namespace tavrel {
@@ -31,9 +32,9 @@ struct Placeholder {
 Placeholder placeholderFor(Destination destination, DataMode mode)
 {
     switch (destination) {
-    case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
     case Destination::settings: return {QStringLiteral("Einstellungen"), false};
     case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
+    case Destination::phoneList:
     case Destination::memberList:
     case Destination::memberSearch:
     case Destination::sbvList:
@@ -105,6 +106,7 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::groupEmail: return new GroupEmailScreen(container);
     case Destination::familienrechtsschutz: return new FamilienrechtsschutzScreen(container);
     case Destination::outdatedData: return new OutdatedDataScreen(container);
+    case Destination::phoneList: return new PhoneListScreen(container);
     default: break;
     }
     const DataMode mode = container.read(activeViewProvider);
