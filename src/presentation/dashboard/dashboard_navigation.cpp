@@ -16,6 +16,8 @@
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/movements/movements_screen.h"
+#include "presentation/settings/settings_screen.h"
+#include "presentation/settings/user_manual_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 
 namespace tavrel {
@@ -32,8 +34,8 @@ Placeholder placeholderFor(Destination destination, DataMode mode)
 {
     switch (destination) {
     case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
-    case Destination::settings: return {QStringLiteral("Einstellungen"), false};
-    case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
+    case Destination::settings:
+    case Destination::userManual:
     case Destination::memberList:
     case Destination::memberSearch:
     case Destination::sbvList:
@@ -105,6 +107,8 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::groupEmail: return new GroupEmailScreen(container);
     case Destination::familienrechtsschutz: return new FamilienrechtsschutzScreen(container);
     case Destination::outdatedData: return new OutdatedDataScreen(container);
+    case Destination::settings: return new SettingsScreen(container);
+    case Destination::userManual: return new UserManualScreen(container);
     default: break;
     }
     const DataMode mode = container.read(activeViewProvider);
