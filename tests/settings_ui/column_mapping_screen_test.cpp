@@ -2,6 +2,7 @@
 // import, the ending comes back as typed, the picker, the resets and the detection
 // switch write at once, and what an import could not use is refused.
 
+#include "import_ui/import_ui_support.h"
 #include "settings_ui_support.h"
 
 #include "data/database/tables/members_table.h"
@@ -14,8 +15,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,7 +29,7 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-class ColumnMappingUi : public SettingsUiTest {
+class ColumnMappingUi : public ImportUiTest {
 protected:
     ColumnMappingScreen* open(const QString& section)
     {
@@ -60,21 +59,10 @@ protected:
     }
 
     ColumnMappingService& mappings() { return *container.read(columnMappingServiceProvider); }
-
-    QString writeFile(const QString& name, const QByteArray& bytes)
+    SettingsData stored() { return db->getSettings(); }
+    void answerConfirmation(bool accept, QString* title = nullptr)
     {
-        const QString path = QDir(fakes.rootDir()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray fixtureBytes()
-    {
-        QFile file(QStringLiteral(TAVREL_FIXTURES_DIR "/import/20240131_Musterstadt_all.csv"));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        tavrel::testing::answerConfirmation(fakes.messageBoxes, accept, title);
     }
 };
 
@@ -102,19 +90,15 @@ TEST_F(ColumnMappingUi, AChangedHeaderAndEndingReachTheNextImport)
 
     // A file with the new header and the new ending imports without a question: a
     // column dialog now would be answered with "cancel" and the import would end.
-    QByteArray bytes = fixtureBytes();
+    QByteArray bytes = fixtureBytes(s("20240131_Musterstadt_all.csv"));
     bytes.replace(";Nachname;", ";Familienname;");
     fakes.fileDialogs.answerWith(writeFile(s("20240131_Musterstadt_export.csv"), bytes));
     auto* import = new ImportScreen(container, s("stammdaten"));
     navigator.push(import);
     ASSERT_TRUE(waitFor([import] { return !import->isLoading(); }));
     import->chooseFileButton()->click();
-    ASSERT_TRUE(waitFor([this] {
-        const ImportStatus status = container.read(importStateProvider).status;
-        return status == ImportStatus::success || status == ImportStatus::error;
-    }));
-    EXPECT_EQ(container.read(importStateProvider).status, ImportStatus::success)
-        << container.read(importStateProvider).message.value_or(QString()).toStdString();
+    ASSERT_TRUE(waitForOutcome());
+    EXPECT_EQ(importState().status, ImportStatus::success) << importState().message.value_or(QString()).toStdString();
     EXPECT_TRUE(fakes.messageBoxes.dialogTitles.isEmpty()) << fakes.messageBoxes.dialogTitles.join(", ").toStdString();
     const MemberData member =
         db->select(db->members).where(db->members.memberId.equals(s("1001"))).getSingle();
@@ -185,7 +169,7 @@ TEST_F(ColumnMappingUi, PanelsShowTheMappingTheServiceGives)
 TEST_F(ColumnMappingUi, ThePickerOffersTheLastFilesHeaders)
 {
     ColumnMappingScreen* screen = open(s("stammdaten"));
-    answerDialog([](QDialog& dialog) {
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
         auto* picker = dynamic_cast<HeaderPickerDialog*>(&dialog);
         EXPECT_NE(picker, nullptr);
         if (picker) {
@@ -199,7 +183,7 @@ TEST_F(ColumnMappingUi, ThePickerOffersTheLastFilesHeaders)
 
     mappings().saveLastStammdatenHeaders({s("iD"), s("Nachname"), s("Vorname"), s("Straße")});
     screen = open(s("stammdaten"));
-    answerDialog([](QDialog& dialog) {
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
         auto* picker = dynamic_cast<HeaderPickerDialog*>(&dialog);
         if (!picker)
             return int(QDialog::Rejected);

@@ -21,6 +21,17 @@
 
 namespace tavrel::testing {
 
+// Answers the next confirmation with its accepting (or its cancel) button and tells its
+// title.
+inline void answerConfirmation(FakeMessageBoxes& boxes, bool accept, QString* title = nullptr)
+{
+    boxes.dialogHandlers.push_back([accept, title](QDialog& dialog) {
+        if (title)
+            *title = dialog.windowTitle();
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+}
+
 class SettingsUiTest : public ScreenTest {
 protected:
     void SetUp() override
@@ -54,14 +65,9 @@ protected:
     {
         fakes.messageBoxes.dialogHandlers.push_back(std::move(handler));
     }
-    // Answers the next confirmation with its accepting (or its cancel) button.
     void answerConfirmation(bool accept, QString* title = nullptr)
     {
-        answerDialog([accept, title](QDialog& dialog) {
-            if (title)
-                *title = dialog.windowTitle();
-            return int(accept ? QDialog::Accepted : QDialog::Rejected);
-        });
+        tavrel::testing::answerConfirmation(fakes.messageBoxes, accept, title);
     }
 
     void writeSettings(const SettingsChanges& changes) { db->updateSettings(changes); }

@@ -394,54 +394,58 @@ QString excludedGroups(bool wb)
     return text + QStringLiteral("\nÜber Kontrollkästchen lassen sie sich einbeziehen.");
 }
 
+// A member list of the communication area: what it shows, its filters in the mode's
+// words, the groups left out by default and what to do with the list.
+QString memberListText(bool wb, const QString& intro, const char* wbFilters, const char* ogFilters,
+                       const QString& ending)
+{
+    return intro + QStringLiteral("\n\n") + manualText(wb ? wbFilters : ogFilters) + QStringLiteral("\n\n")
+           + excludedGroups(wb) + QStringLiteral("\n\n") + ending;
+}
+
 QString outdatedDataText(bool wb)
 {
-    QString text = QStringLiteral("Zeigt Mitglieder deren Daten älter als 365 Tage sind (MTE-Datum).\n\n");
-    if (wb)
-        text += manualText(R"(
+    return memberListText(wb, QStringLiteral("Zeigt Mitglieder deren Daten älter als 365 Tage sind (MTE-Datum)."),
+                          R"(
 Im WB-Modus:
 • Filterbar nach Ortsgruppe, Wahlbetrieb, Berufsgruppe (Mehrfachauswahl)
 • Filterbar nach Unternehmen, Betrieb
 • Einzelne Mitglieder können ausgeschlossen werden
 • Gruppen-Email an alle oder gefilterte Mitglieder
 • Sortierbar nach Name, Ort oder Ortsgruppe
-)");
-    else
-        text += manualText(R"(
+)",
+                          R"(
 Filter:
 • Berufsgruppe (Mehrfachauswahl)
 • Unternehmen, Betrieb, Beitragsgruppe
 • Einzelne Mitglieder ausschließen
 • Sortierbar nach Name oder Ort
-)");
-    return text + QStringLiteral("\n\n") + excludedGroups(wb)
-           + QStringLiteral("\n\nKontaktieren Sie die Mitglieder per Email, um Daten zu aktualisieren.");
+)",
+                          QStringLiteral("Kontaktieren Sie die Mitglieder per Email, um Daten zu aktualisieren."));
 }
 
 QString familienrechtsschutzText(bool wb)
 {
-    QString text = wb ? QStringLiteral("Mitglieder ohne Familienrechtsschutz (FamRs = false oder leer).\n\n")
-                      : QStringLiteral("Mitglieder ohne Familienrechtsschutz (FamRs = 0 oder leer).\n\n");
-    if (wb)
-        text += manualText(R"(
+    return memberListText(wb,
+                          wb ? QStringLiteral("Mitglieder ohne Familienrechtsschutz (FamRs = false oder leer).")
+                             : QStringLiteral("Mitglieder ohne Familienrechtsschutz (FamRs = 0 oder leer)."),
+                          R"(
 Im WB-Modus:
 • Filterbar nach Ortsgruppe, Wahlbetrieb
 • Berufsgruppe (Mehrfachauswahl), Unternehmen, Betrieb
 • Einzelne Mitglieder ausschließen
 • Email an alle oder gefilterte Mitglieder
 • Sortierbar nach Name, Ort oder Ortsgruppe
-)");
-    else
-        text += manualText(R"(
+)",
+                          R"(
 Filter:
 • Berufsgruppe (Mehrfachauswahl)
 • Unternehmen, Betrieb
 • Einzelne Mitglieder ausschließen
 • Sortierbar nach Name oder Ort
-)");
-    return text + QStringLiteral("\n\n") + excludedGroups(wb)
-           + QStringLiteral("\n\nEmail-Vorlage kann in den Einstellungen unter \"Vorlagen & Signatur\" angepasst "
-                            "werden.");
+)",
+                          QStringLiteral("Email-Vorlage kann in den Einstellungen unter \"Vorlagen & Signatur\" "
+                                         "angepasst werden."));
 }
 
 QString templatesText()

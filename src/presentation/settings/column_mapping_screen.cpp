@@ -132,13 +132,7 @@ HeaderPickerDialog::HeaderPickerDialog(const QStringList& headers, const QString
             [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
     connect(m_search, &QLineEdit::textChanged, this, &HeaderPickerDialog::filter);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(settingsDialogButtons(this));
     filter(QString());
     m_search->setFocus(Qt::OtherFocusReason);
 }

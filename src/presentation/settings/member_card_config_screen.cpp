@@ -14,6 +14,7 @@
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/reorderable_column.h"
 #include "presentation/settings/providers/settings_providers.h"
+#include "presentation/settings/settings_section.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -260,12 +261,7 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = settingsDialogButtons(this);
     m_save = layout::dialogButton(creating ? QStringLiteral("Hinzufügen") : QStringLiteral("Speichern"), this,
                                   QStringLiteral("filled"));
     m_save->setObjectName(QStringLiteral("saveButton"));
@@ -743,13 +739,8 @@ QWidget* MemberCardConfigScreen::customFieldTile(const CustomFieldDefinitionData
     QString subtitle = typeLabel(definition.fieldType) + QStringLiteral(" · ") + modeLabel(definition.mode);
     if (definition.importColumnName && !definition.importColumnName->isEmpty())
         subtitle += QStringLiteral(" · ") + *definition.importColumnName;
-    auto* sub = new QLabel(subtitle, row);
+    QLabel* sub = settingsSmallLabel(subtitle, row);
     sub->setObjectName(QStringLiteral("fieldSubtitle"));
-    sub->setTextFormat(Qt::PlainText);
-    QFont small = sub->font();
-    small.setPixelSize(12);
-    sub->setFont(small);
-    layout::setTextColor(sub, theme.mutedText);
     texts->addWidget(sub);
     layout->addLayout(texts, 1);
     auto* modeIcon = new QLabel(row);

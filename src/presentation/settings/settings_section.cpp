@@ -3,11 +3,14 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
+#include "presentation/dashboard/dashboard_style.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -60,25 +63,22 @@ private:
     std::function<void()> m_activate;
 };
 
-QLabel* smallMutedLabel(const QString& text, QWidget* parent)
+// The line of a clickable row: its symbol, then a column for the texts (returned); the
+// caller adds the texts and what ends the line.
+QVBoxLayout* symbolAndTexts(QWidget* row, const QIcon& icon, int verticalMargin, QHBoxLayout*& line)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(12);
-    label->setFont(font);
-    layout::setTextColor(label, AppTheme::current().mutedText);
-    return label;
-}
-
-QLabel* symbolLabel(const QIcon& icon, QWidget* parent)
-{
-    auto* symbol = new QLabel(parent);
+    line = new QHBoxLayout(row);
+    line->setContentsMargins(12, verticalMargin, 12, verticalMargin);
+    line->setSpacing(14);
+    auto* symbol = new QLabel(row);
     symbol->setPixmap(icon.pixmap(24, 24));
     symbol->setFixedSize(28, 28);
     symbol->setAlignment(Qt::AlignCenter);
-    return symbol;
+    line->addWidget(symbol, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    line->addLayout(texts, 1);
+    return texts;
 }
 
 } // namespace
@@ -93,29 +93,19 @@ SettingsSection::SettingsSection(const QIcon& icon, const QString& title, const 
     m_column->setSpacing(0);
 
     m_header = new SettingsClickRow([this] { toggle(); }, this);
-    auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(14);
-    row->addWidget(symbolLabel(icon, m_header), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    QHBoxLayout* row = nullptr;
+    QVBoxLayout* texts = symbolAndTexts(m_header, icon, 10, row);
     m_titleRow = new QHBoxLayout;
     m_titleRow->setSpacing(6);
-    m_title = new QLabel(title, m_header);
+    m_title = boldLabel(title, 15, m_header);
     m_title->setObjectName(QStringLiteral("sectionTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPixelSize(15);
-    m_title->setFont(bold);
     m_titleRow->addWidget(m_title);
     m_titleRow->addStretch(1);
     texts->addLayout(m_titleRow);
-    m_subtitle = smallMutedLabel(QString(), m_header);
+    m_subtitle = settingsSmallLabel(QString(), m_header);
     m_subtitle->setObjectName(QStringLiteral("sectionSubtitle"));
     m_subtitle->hide();
     texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
     m_chevron = new QLabel(m_header);
     row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     m_column->addWidget(m_header);
@@ -186,26 +176,41 @@ void SettingsSection::updateChevron()
                                        devicePixelRatioF()));
 }
 
+QLabel* settingsSmallLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    layout::setTextColor(label, AppTheme::current().mutedText);
+    return label;
+}
+
+QHBoxLayout* settingsDialogButtons(QDialog* dialog)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* cancel = layout::dialogButton(QStringLiteral("Abbrechen"), dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
 QWidget* settingsEntryRow(const QIcon& icon, const QString& title, const QString& subtitle,
                           std::function<void()> open, QWidget* parent)
 {
     auto* entry = new SettingsClickRow(std::move(open), parent);
     entry->setProperty("entryTitle", title);
-    auto* row = new QHBoxLayout(entry);
-    row->setContentsMargins(12, 8, 12, 8);
-    row->setSpacing(14);
-    row->addWidget(symbolLabel(icon, entry), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    QHBoxLayout* row = nullptr;
+    QVBoxLayout* texts = symbolAndTexts(entry, icon, 8, row);
     auto* titleLabel = new QLabel(title, entry);
     titleLabel->setTextFormat(Qt::PlainText);
-    QFont font = titleLabel->font();
-    font.setPixelSize(14);
-    titleLabel->setFont(font);
     texts->addWidget(titleLabel);
     if (!subtitle.isEmpty())
-        texts->addWidget(smallMutedLabel(subtitle, entry));
-    row->addLayout(texts, 1);
+        texts->addWidget(settingsSmallLabel(subtitle, entry));
     auto* chevron = new QLabel(entry);
     chevron->setPixmap(
         icons::pixmap(IconKind::chevronRight, AppTheme::current().mutedText, 20, entry->devicePixelRatioF()));

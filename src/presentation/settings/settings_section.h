@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QDialog;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -60,6 +61,13 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_content;
 };
+
+// The small grey plain-text line of the settings pages (subtitles, explanations).
+QLabel* settingsSmallLabel(const QString& text, QWidget* parent);
+
+// The button row of a settings dialog: "Abbrechen" (rejects the dialog) at the right;
+// the dialog adds its own buttons after it.
+QHBoxLayout* settingsDialogButtons(QDialog* dialog);
 
 // A row of a settings page that opens another page: symbol, title, subtitle and a
 // chevron; Space, Enter or a click runs `open`.

@@ -4,6 +4,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "presentation/settings/help_dialogs.h"
+#include "presentation/settings/settings_section.h"
 #include "presentation/settings/template_editor.h"
 
 #include <QHBoxLayout>
@@ -79,14 +80,7 @@ QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const QColor& 
         head->addWidget(help);
         column->addLayout(head);
 
-        auto* description = new QLabel(block.description, content);
-        description->setTextFormat(Qt::PlainText);
-        description->setWordWrap(true);
-        QFont small = description->font();
-        small.setPixelSize(12);
-        description->setFont(small);
-        layout::setTextColor(description, theme.mutedText);
-        column->addWidget(description);
+        column->addWidget(settingsSmallLabel(block.description, content));
 
         QString* text = &form.text(block.field);
         auto* editor = new TemplateEditor(
