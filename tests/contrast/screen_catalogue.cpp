@@ -24,6 +24,12 @@
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/movements/movements_screen.h"
+#include "presentation/phone_list/delegates_management_screen.h"
+#include "presentation/phone_list/phone_list_screen.h"
+#include "presentation/settings/column_mapping_screen.h"
+#include "presentation/settings/member_card_config_screen.h"
+#include "presentation/settings/settings_screen.h"
+#include "presentation/settings/user_manual_screen.h"
 #include "presentation/strike_leader/add_strike_leader_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 #include "support/member_fixture.h"
@@ -146,7 +152,15 @@ const std::vector<ScreenEntry>& everyScreen()
         {"csvImport", og, [](Container& c) { return new ImportScreen(c, QStringLiteral("stammdaten")); }},
         {"workbookImport", og, [](Container& c) { return new XlsxImportScreen(c); }},
         {"workbookImportWb", wb, [](Container& c) { return new LfImportScreen(c); }},
-        {"placeholder", og, [](Container&) { return new PlaceholderPage(QStringLiteral("Telefonliste")); }},
+        {"placeholder", og, [](Container&) { return new PlaceholderPage(QStringLiteral("Export")); }},
+        {"phoneList", og, [](Container& c) { return new PhoneListScreen(c); }},
+        {"phoneListWb", wb, [](Container& c) { return new PhoneListScreen(c); }},
+        {"delegates", wb, [](Container& c) { return new DelegatesManagementScreen(c); }},
+        {"settings", og, [](Container& c) { return new SettingsScreen(c); }},
+        {"settingsWb", wb, [](Container& c) { return new SettingsScreen(c); }},
+        {"columnMapping", og, [](Container& c) { return new ColumnMappingScreen(c, QStringLiteral("stammdaten")); }},
+        {"memberCardConfig", og, [](Container& c) { return new MemberCardConfigScreen(c); }},
+        {"userManual", og, [](Container& c) { return new UserManualScreen(c); }},
     };
     return screens;
 }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -145,6 +146,8 @@ void Navigator::updateChrome()
         auto* button = new QToolButton(m_titleBar);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
+        if (action->menu())
+            button->setPopupMode(QToolButton::InstantPopup);
         // A page may give its action a symbol later (once its data is there): the
         // button shows the symbol from then on, not the text.
         const auto showSymbolOrText = [button, action] {

@@ -27,7 +27,8 @@ public:
     // it (see core/theme/widget_theme.h); nothing: the theme's own green.
     std::optional<QColor> accent() const { return m_accent; }
     void setAccent(std::optional<QColor> accent);
-    // The accent's older name, kept while screens written before it move over.
+    // The accent's older names, kept while screens written before it move over.
+    std::optional<QColor> titleBarColor() const { return m_accent; }
     void setTitleBarColor(std::optional<QColor> color) { setAccent(color); }
 
     // Buttons at the right of the title bar, in order.

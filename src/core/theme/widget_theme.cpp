@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -171,6 +172,26 @@ void setAccent(QWidget* widget, std::optional<QColor> hue)
 void follow(QWidget* widget, const char* slot, Apply apply)
 {
     Follower::of(widget)->set(slot, std::move(apply));
+}
+
+void followChanges(QWidget* widget, const char* slot, std::function<void()> again)
+{
+    // `follow` colours at once, but the content is already built in the current theme.
+    // The content is made again after a change, not inside it: the change may come
+    // while the screen is building (declaring its accent), and several changes in a row
+    // make it once.
+    auto pending = std::make_shared<bool>(false);
+    follow(widget, slot, [widget, again = std::move(again), pending, now = true](const ThemeData&) mutable {
+        if (std::exchange(now, false) || std::exchange(*pending, true))
+            return;
+        QMetaObject::invokeMethod(
+            widget,
+            [again, pending] {
+                *pending = false;
+                again();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void setStyleSheet(QWidget* widget, std::function<QString(const ThemeData&)> sheet)

@@ -67,6 +67,10 @@ std::optional<QColor> accentOf(const QWidget* widget);
 // one (so a screen that rebuilds a part calls it again without piling up).
 void follow(QWidget* widget, const char* slot, Apply apply);
 
+// Runs `again` whenever the theme of `widget` changes (not now): for a screen that
+// builds the colours into its content and makes the content again on a change.
+void followChanges(QWidget* widget, const char* slot, std::function<void()> again);
+
 // The common cases of `follow`. A widget that declares an accent keeps the theme's
 // style sheet in that accent before its own, so its own sheet goes through here, not
 // through QWidget::setStyleSheet.

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -87,6 +88,18 @@ bool CardRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
         }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void showAsCards(QListView* list, QAbstractItemModel* model, CardRowDelegate* delegate)
+{
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setUniformItemSizes(true);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setMouseTracking(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
 }
 
 } // namespace tavrel

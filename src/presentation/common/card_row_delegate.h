@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QAbstractItemModel;
+class QListView;
+
 namespace tavrel {
 
 // One icon button of a card; `action` is the subclass's own code for what it does.
@@ -57,5 +60,10 @@ protected:
     // the texts.
     QRect paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QList<CardButton>& buttons) const;
 };
+
+// Sets up `list` to show the rows of `model` as the cards of `delegate`, all of the
+// same height (the view measures one row, not thousands), scrolled by pixel, without
+// selection and frame, on the window's background.
+void showAsCards(QListView* list, QAbstractItemModel* model, CardRowDelegate* delegate);
 
 } // namespace tavrel
