@@ -1,5 +1,6 @@
 #include "presentation/import/providers/import_providers.h"
 
+#include "core/import_mode.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
@@ -187,7 +188,7 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
     if (kind == Kind::stammdaten) {
         writeInOrder(m_container, nullptr, [](AppDatabase& database) {
             SettingsChanges changes;
-            changes.importMode = QStringLiteral("csv");
+            changes.importMode = storedText(ImportMode::csv);
             database.updateSettings(changes);
         });
     }
