@@ -4,6 +4,7 @@
 
 #include "core/platform/qt_translations.h"
 #include "core/theme/theme_watcher.h"
+#include "core/widgets/app_icon.h"
 #include "domain/occasions/notification_service.h"
 
 #include <QApplication>
@@ -11,6 +12,14 @@
 #include <QMainWindow>
 
 namespace tavrel {
+
+void prepareApplication(QApplication& application)
+{
+    application.setApplicationName(QStringLiteral("Tavrel"));
+    application.setApplicationDisplayName(QStringLiteral("Tavrel"));
+    application.setDesktopFileName(QStringLiteral("tavrel"));
+    application.setWindowIcon(appIcon());
+}
 
 void runApp(QMainWindow& window)
 {

@@ -227,11 +227,20 @@ TEST_F(CommunicationUi, GroupEmailOfALongListGoesThroughTheClipboard)
     EXPECT_EQ(fakes.urlLauncher.launched, QStringList{s("mailto:?subject=Nachricht%20an%20Mitglieder")});
     EXPECT_EQ(notices(), QStringList{s("Adressen kopiert – ins BCC-Feld einfügen")});
 
-    // Without a mail program no notice claims a draft to paste into.
-    fakes.urlLauncher.canHandle.insert(s("mailto"), false);
+    // A mail program that opens nothing: no notice claims a draft to paste into.
+    fakes.urlLauncher.launchResult = false;
     fakes.messageBoxes.confirmAnswers.push_back(true);
     QTest::mouseClick(screen->emailButton(), Qt::LeftButton);
     EXPECT_EQ(notices().last(), noMailProgramText());
+
+    // No mail program at all: nothing is handed over and nothing asked; the addresses
+    // go to the clipboard, and the warning says so.
+    fakes.clipboard.current.clear();
+    fakes.urlLauncher.canHandle.insert(s("mailto"), false);
+    QTest::mouseClick(screen->emailButton(), Qt::LeftButton);
+    EXPECT_EQ(notices().last(), s("Kein E-Mail-Programm eingerichtet – die Adressen wurden in die Zwischenablage kopiert."));
+    EXPECT_EQ(fakes.clipboard.current, expected.join(s(", ")));
+    EXPECT_EQ(fakes.messageBoxes.questions.size(), 2);
 }
 
 TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)

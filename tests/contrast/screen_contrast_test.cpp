@@ -6,6 +6,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/window_thread.h"
 #include "data/database/tables/members_table.h"
 #include "domain/import/column_mapping_service.h"
 #include "domain/providers/providers.h"
@@ -195,7 +196,10 @@ TEST_P(ScreenContrast, CommunicationLists)
 
 TEST_P(ScreenContrast, ImportPages)
 {
-    container.read(columnMappingServiceProvider)->setAutoDetectFilename(false);
+    {
+        const window_thread::TestCodeScope testCode;
+        container.read(columnMappingServiceProvider)->setAutoDetectFilename(false);
+    }
     expectOutcomesReadable(new ImportScreen(container, QStringLiteral("stammdaten")), "CSV import");
     expectOutcomesReadable(new XlsxImportScreen(container), "OG workbook import");
     expectOutcomesReadable(new LfImportScreen(container), "WB workbook import");

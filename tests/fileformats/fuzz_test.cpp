@@ -95,13 +95,15 @@ TEST(FuzzTest, CompoundFilesOfAnIndependentWriter)
 
 TEST(FuzzTest, PasswordProtectedZipPackages)
 {
-    // Traditional encryption, 7-Zip's AES entries, and empty entries (whose copies
+    // Traditional encryption, 7-Zip's AES entries (deflated, and stored, whose
+    // authentication code is checked by our own code), and empty entries (whose copies
     // once leaked).
     const QByteArray withEmptyEntries = aesZipParts(
         {{QStringLiteral("a"), QByteArray()}, {QStringLiteral("b.xml"), "<x/>"}, {QStringLiteral("c"), QByteArray()}},
         kPassword);
     for (const QByteArray& seed : {readFixture(QStringLiteral("zip_traditional.xlsx")),
-                                   readFixture(QStringLiteral("zip_7z_aes256.xlsx")), withEmptyEntries}) {
+                                   readFixture(QStringLiteral("zip_7z_aes256.xlsx")),
+                                   readFixture(QStringLiteral("zip_7z_aes128_stored.xlsx")), withEmptyEntries}) {
         expectOnlyImportExceptions(damagedCopies(seed, 200, 5),
                                    [](const QByteArray& bytes) { unprotectZipPackage(bytes, kPassword); });
         EXPECT_FALSE(unprotectZipPackage(seed, kPassword).isEmpty());

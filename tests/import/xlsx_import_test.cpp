@@ -261,11 +261,11 @@ TEST_F(XlsxImport, HeaderRowOnlyChangesNothing)
 {
     addEarlierLfData();
     const QByteArray onlyHeader = workbook({lfHeader});
-    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Daten")));
+    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Daten")));
     expectEarlierLfDataKept();
     EXPECT_TRUE(importRecords().isEmpty());
     EXPECT_EQ(service.extractHeaders(onlyHeader), (QStringList{"Adressen_ID", "Nachname", "Vorname", "Austritt"}));
-    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthaelt keine Daten"));
+    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthält keine Daten"));
 }
 
 TEST_F(XlsxImport, WorksheetWithoutMembersChangesNothing)

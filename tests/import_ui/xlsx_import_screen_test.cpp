@@ -98,7 +98,7 @@ TEST_F(XlsxImportScreenUi, LocalGroupWorkbookImportsWithTrimmedName)
     ASSERT_EQ(importState().status, ImportStatus::success) << importState().message.value_or(QString()).toStdString();
     EXPECT_EQ(cardText(screen, "outcomeName"), QStringLiteral("Ortsgruppe: Musterstadt"));
     EXPECT_EQ(cardText(screen, "outcomeCount"),
-              QString::number(importState().recordCount) + QStringLiteral(" Datensaetze importiert"));
+              QString::number(importState().recordCount) + QStringLiteral(" Datensätze importiert"));
     EXPECT_GT(memberCount(DataMode::localGroup), 0);
     EXPECT_EQ(db->getSettings().xlsxOgName, QStringLiteral("Musterstadt"));
     EXPECT_EQ(screen->outcomeButton(QStringLiteral("Jetzt Bewegungen importieren")), nullptr);

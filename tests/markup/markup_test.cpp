@@ -2,6 +2,7 @@
 // data from a file or the database, and are shown as the text they are: no red
 // warning, no link, no image from the local disk.
 
+#include "core/window_thread.h"
 #include "dashboard_ui/dashboard_ui_support.h"
 #include "data/database/tables/members_table.h"
 
@@ -93,7 +94,10 @@ TEST_F(MarkupShownAsText, DashboardCardsMemberListAndMemberCard)
 
 TEST_F(MarkupShownAsText, ImportResultCards)
 {
-    container->read(columnMappingServiceProvider)->setAutoDetectFilename(true);
+    {
+        const window_thread::TestCodeScope testCode;
+        container->read(columnMappingServiceProvider)->setAutoDetectFilename(true);
+    }
     auto writeFile = [this](const QString& name, const QByteArray& bytes) {
         const QString path = QDir(fakes.rootDir()).filePath(name);
         QFile file(path);

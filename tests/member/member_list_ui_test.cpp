@@ -424,7 +424,23 @@ TEST_F(MemberListUi, FailingSbvWriteShowsAnErrorNotice)
     MemberListScreen* screen = open({.sbvOnly = true});
     db->close();
     screen->runRowAction(0, MemberRowAction::removeSbv);
+    settle();
     NoticeHost* host = NoticeHost::existingFor(screen);
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->currentMessage().startsWith(QStringLiteral("Fehler beim Speichern: ")));
+}
+
+// A member without a first name (or last name) is listed by the name there is, without
+// the comma between the two.
+TEST_F(MemberListUi, RowNameLeavesOutTheCommaOfAMissingFirstName)
+{
+    db->insert(db->members, memberRow(QStringLiteral("500"), QStringLiteral("Meyer"), QString()));
+    db->insert(db->members, memberRow(QStringLiteral("600"), QString(), QStringLiteral("Otto")));
+    MemberListScreen* screen = open();
+    QStringList names;
+    for (int row = 0; row < screen->model()->rowCount(); ++row)
+        names << screen->model()->data(screen->model()->index(row), Qt::DisplayRole).toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Meyer"))) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Otto"))) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Adler, Carl")));
 }

@@ -2,6 +2,7 @@
 // texts, and the edit dialog with its suggestions, its yes/no switch and its failures.
 
 #include "card_test_support.h"
+#include "core/window_thread.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 
 #include "core/data_mode.h"
@@ -89,11 +90,13 @@ protected:
 
     void store(const QString& memberId, DataMode mode, qint64 field, const std::optional<QString>& value)
     {
+        const window_thread::TestCodeScope testCode;
         container.read(customFieldServiceProvider)->setFieldValue(memberId, mode, field, value);
     }
 
     std::optional<QString> stored(DataMode mode, qint64 field)
     {
+        const window_thread::TestCodeScope testCode;
         return container.read(customFieldServiceProvider)->getValuesForMember(s("1001"), mode).value(field);
     }
 
@@ -116,7 +119,8 @@ protected:
         for (CardDataRow* candidate : customSection(card)->rows())
             if (candidate->label() == label)
                 candidate->findChild<QToolButton*>(QStringLiteral("editCustomField"))->click();
-        settle();
+        // A text field's dialog opens once the values of other members have been read.
+        waitFor([this] { return fakes.messageBoxes.dialogHandlers.empty() || !notices().isEmpty(); });
     }
 
     static int saveAsIs(CustomFieldEditDialog& dialog)

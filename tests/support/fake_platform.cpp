@@ -89,6 +89,8 @@ QList<NotificationRequest> FakeNotifications::pending() const
 
 void FakeAddressBook::insertContact(const Contact& contact)
 {
+    if (whileInserting)
+        whileInserting();
     if (failure)
         throw AppException(*failure);
     contacts << contact;

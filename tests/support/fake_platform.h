@@ -93,6 +93,9 @@ public:
     bool permission = true;
     std::optional<QString> failure; // when set, insertContact throws with this text
     QList<platform::Contact> contacts;
+    // Runs inside insertContact first, on the thread the program calls it from (a test
+    // holds the insertion there to look at the window meanwhile).
+    std::function<void()> whileInserting;
     bool requestPermission() override { return permission; }
     void insertContact(const platform::Contact& contact) override;
 };

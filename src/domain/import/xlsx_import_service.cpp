@@ -89,7 +89,7 @@ public:
             std::rethrow_exception(writeFailure);
         // Fewer than two rows (counting blank ones up to the last row with a cell).
         if (m_lastRowIndex < 1)
-            throw ImportRejection(QStringLiteral("XLSX-Datei enthaelt keine Daten"));
+            throw ImportRejection(QStringLiteral("XLSX-Datei enthält keine Daten"));
     }
 
     // Rows of the worksheet after the header, blank ones included.
@@ -204,7 +204,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
 {
     const XlsxReader& reader = workbook.reader();
     if (reader.sheetCount() == 0)
-        return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Tabellen"));
+        return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Tabellen"));
 
     const bool lf = dataMode.isElectionUnit();
     ImportRecordChanges record = ImportRecordChanges::insert(

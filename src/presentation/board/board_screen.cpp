@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/link_actions.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -83,7 +84,8 @@ void BoardScreen::sendEmailToAll()
     // The board writes to everyone openly: all addresses stand in the recipient line.
     const QString subject = boardTexts(m_wb).emailSubject;
     runGuarded(this, QStringLiteral("Fehler: "), [&] {
-        UrlLauncherUtils::sendEmail(*addresses, subject);
+        openLinkOrSayWhy(this, LinkKind::email, {LinkFallback::Kind::addresses, addresses->join(QStringLiteral(", "))},
+                         [&] { return UrlLauncherUtils::sendEmail(*addresses, subject); });
     });
 }
 

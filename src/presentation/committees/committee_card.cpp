@@ -1,7 +1,6 @@
 #include "presentation/committees/committee_card.h"
 
 #include "core/theme/app_theme.h"
-#include "core/utils/url_launcher_utils.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/members_table.h"
@@ -20,7 +19,6 @@
 namespace tavrel {
 
 namespace {
-const QString kOpenFailed = QStringLiteral("Fehler beim Öffnen: ");
 const QColor kEmailBlue = QColor::fromRgba(0xFF2196F3);
 } // namespace
 
@@ -45,9 +43,8 @@ QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTar
                                          [strip, number, &container] { messageMember(container, strip, *number); },
                                          messageColor, strip));
     if (const std::optional<QString> address = targets.email)
-        row->addWidget(new ContactButton(IconKind::email, texts.email, [strip, address] {
-            runGuarded(strip, kOpenFailed, [&] { UrlLauncherUtils::sendEmail(*address); });
-        }, kEmailBlue, strip));
+        row->addWidget(new ContactButton(IconKind::email, texts.email, [strip, address] { mailTo(strip, *address); },
+                                         kEmailBlue, strip));
     return strip;
 }
 

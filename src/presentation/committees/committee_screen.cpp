@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -377,7 +378,7 @@ QString AddCommitteeMemberScreen::selectedName() const
 void AddCommitteeMemberScreen::select(const MemberData& member)
 {
     m_memberId = member.memberId;
-    m_selectedName->setText(member.firstName + QLatin1Char(' ') + member.lastName);
+    m_selectedName->setText(nameFirstLast(member.firstName, member.lastName));
     m_selectedId->setText(QStringLiteral("ID: ") + member.memberId);
     m_selection->setVisible(true);
 }

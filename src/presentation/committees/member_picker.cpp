@@ -2,6 +2,7 @@
 
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -86,7 +87,7 @@ QStringList MemberPicker::resultNames() const
     if (m_results->currentWidget() != m_list)
         return names;
     for (const MemberData& member : m_shown)
-        names << member.firstName + QLatin1Char(' ') + member.lastName;
+        names << nameFirstLast(member.firstName, member.lastName);
     return names;
 }
 
@@ -137,7 +138,7 @@ void MemberPicker::refresh()
         return;
     }
     for (const MemberData& member : std::as_const(m_shown))
-        m_list->addItem(member.firstName + QLatin1Char(' ') + member.lastName + QStringLiteral("\nID: ")
+        m_list->addItem(nameFirstLast(member.firstName, member.lastName) + QStringLiteral("\nID: ")
                         + member.memberId);
     m_results->setCurrentWidget(m_list);
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -47,7 +48,7 @@ CommunicationListScreen::Controls TargetGroupScreen::commonControls(DataMode mod
 RowContent TargetGroupScreen::rowContent(const MemberData& m) const
 {
     RowContent content;
-    content.title = m.lastName + QStringLiteral(", ") + m.firstName;
+    content.title = nameLastFirst(m.lastName, m.firstName);
     if (const std::optional<RowLine> line = groupLine(m))
         content.lines.append(*line);
     if (const QString work = joinPresent({&m.activity, &m.company1}); !work.isEmpty())

@@ -6,6 +6,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
@@ -25,6 +26,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -510,7 +512,11 @@ QToolButton* DashboardScreen::visibilityToggle(const QString& id, bool hidden, Q
 void DashboardScreen::runLayoutChange(const std::function<void(DashboardLayoutNotifier&)>& change)
 {
     const auto notifier = m_container.read(dashboardLayoutNotifierProvider);
-    runGuarded(this, QStringLiteral("Fehler beim Speichern der Anordnung: "), [&] { change(*notifier); });
+    const QString failurePrefix = QStringLiteral("Fehler beim Speichern der Anordnung: ");
+    notifier->setOnStoreFailure([screen = QPointer<DashboardScreen>(this), failurePrefix](const QString& failure) {
+        SnackBarUtils::showErrorSnackBar(screen, failurePrefix + failure);
+    });
+    runGuarded(this, failurePrefix, [&] { change(*notifier); });
 }
 
 void DashboardScreen::confirmResetLayout()

@@ -31,7 +31,7 @@ std::optional<TileDef> tileDef(const QString& id, DataMode mode)
         return TileDef{id, wb ? QStringLiteral("Fraktion") : QStringLiteral("Vorstand"), IconKind::people, accent,
                         &boardMembersCountProvider, Destination::board};
     if (id == QLatin1String("auditors"))
-        return TileDef{id, QStringLiteral("Kassenpruefer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
+        return TileDef{id, QStringLiteral("Kassenprüfer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
                         Destination::auditors};
     if (id == QLatin1String("strike_leaders"))
         return TileDef{id, QStringLiteral("Streikleiter"), IconKind::flag, palette::deepOrange,

@@ -276,13 +276,14 @@ void DataManagementScreen::deleteDataForMode(DataMode mode)
     const QPointer<DataManagementScreen> screen(this);
     SnackBarUtils::showPlainNotice(this, QStringLiteral("Lösche ") + words.name + QStringLiteral("-Daten..."),
                                    kPlainNoticeMs);
-    try {
-        deleteModeData(m_container, mode);
-    } catch (const std::exception& e) {
-        SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Löschen der Daten: ") + failureText(e));
-        return;
-    }
-    SnackBarUtils::showSuccessSnackBar(screen, words.name + QStringLiteral("-Daten wurden erfolgreich gelöscht"));
+    deleteModeData(
+        m_container, mode, this,
+        [screen, words] {
+            SnackBarUtils::showSuccessSnackBar(screen, words.name + QStringLiteral("-Daten wurden erfolgreich gelöscht"));
+        },
+        [screen](const QString& failure) {
+            SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Löschen der Daten: ") + failure);
+        });
 }
 
 } // namespace tavrel

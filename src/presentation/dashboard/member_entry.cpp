@@ -1,7 +1,7 @@
 #include "presentation/dashboard/member_entry.h"
 
 #include "core/theme/app_theme.h"
-#include "core/utils/url_launcher_utils.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -44,7 +44,7 @@ bool isSet(const std::optional<QString>& text)
 MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines, EntryPlace place,
                          const QColor& accent, const EntryActions& actions, std::function<void()> onOpen,
                          QWidget* parent)
-    : QWidget(parent), m_member(member), m_name(member.firstName + QLatin1Char(' ') + member.lastName), m_lines(lines),
+    : QWidget(parent), m_member(member), m_name(nameFirstLast(member.firstName, member.lastName)), m_lines(lines),
       m_accent(accent), m_onOpen(std::move(onOpen))
 {
     setObjectName(QStringLiteral("memberEntry"));
@@ -64,7 +64,7 @@ MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines
     if (isSet(m.emailPrivate) || isSet(m.emailAih)) {
         const QString address = isSet(m.emailPrivate) ? *m.emailPrivate : *m.emailAih;
         m_actions.append({IconKind::email, QString::fromUtf8(texts.email), palette::blue700,
-                          [address] { UrlLauncherUtils::sendEmail(address); }});
+                          [this, address] { mailTo(this, address); }});
     }
     if (actions.copyMessage)
         m_actions.append({IconKind::copy, QString::fromUtf8(texts.copy), AppTheme::current().mutedText,
@@ -262,9 +262,7 @@ void sendThroughMessenger(QWidget* context, const SettingsData& settings, const 
 {
     if (!dialable(context, member.mobilePrivate.value_or(QString())))
         return;
-    runGuarded(context, QStringLiteral("Senden fehlgeschlagen: "), [&] {
-        UrlLauncherUtils::sendMessage(settings.defaultMessenger, member.mobilePrivate.value_or(QString()), text);
-    });
+    openMessenger(context, settings.defaultMessenger, member.mobilePrivate.value_or(QString()), text);
 }
 
 } // namespace tavrel

@@ -270,7 +270,7 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
         name->setObjectName(QStringLiteral("outcomeName"));
         layout->addWidget(name);
     }
-    auto* count = plainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
+    auto* count = plainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensätze importiert"), card);
     count->setObjectName(QStringLiteral("outcomeCount"));
     layout->addWidget(count);
     if (const QString notice = rowsWithoutMemberIdNotice(state.rowsWithoutMemberId); !notice.isEmpty()) {

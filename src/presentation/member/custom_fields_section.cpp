@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -293,8 +294,17 @@ std::optional<QString> CustomFieldEditDialog::valueToStore() const
 
 void CustomFieldEditDialog::save()
 {
-    if (m_onSave && m_onSave(valueToStore()))
-        accept();
+    if (!m_onSave)
+        return;
+    // One write at a time; the dialog may be gone when it ends.
+    m_save->setEnabled(false);
+    m_onSave(valueToStore(), [dialog = QPointer<CustomFieldEditDialog>(this)](bool stored) {
+        if (!dialog)
+            return;
+        dialog->m_save->setEnabled(true);
+        if (stored)
+            dialog->accept();
+    });
 }
 
 void CustomFieldEditDialog::chooseChip(const QString& text)

@@ -22,6 +22,8 @@ class QTimer;
 
 namespace tavrel {
 
+class WriteGate;
+
 namespace state {
 class ProviderWatcher;
 }
@@ -108,6 +110,9 @@ private:
     int m_dialogsOpen = 0;
     bool m_wb = false;
     QColor m_accent;
+    // Saving a contact asks the desktop for its address book program, which takes a
+    // moment: the button waits with a spinner meanwhile.
+    WriteGate* m_contactSave = nullptr;
 };
 
 } // namespace tavrel

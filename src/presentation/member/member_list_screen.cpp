@@ -6,7 +6,6 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/utils/bulk_email_utils.h"
-#include "core/utils/url_launcher_utils.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
@@ -18,6 +17,7 @@
 #include "domain/members/member_category_service.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/active_view_provider.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/communication_actions.h"
@@ -32,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -498,16 +499,18 @@ void MemberListScreen::exportList()
 
 void MemberListScreen::showAddSbvDialog()
 {
-    QList<MemberData> candidates;
-    try {
-        for (const MemberData& m : currentAllMembers())
-            if (!isSbv(m))
-                candidates.append(m);
-    } catch (const std::exception& e) {
-        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
+    const auto all = m_container.read(keyedAllMembersProvider);
+    if (!all.hasValue()) {
+        const QString reason = all.hasError() ? all.error() : QStringLiteral("Die Mitglieder werden noch geladen.");
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + reason);
         return;
     }
-    AddSbvDialog sheet(m_container, candidates, mode(), this);
+    const KeyedMembersPtr members = all.value();
+    MemberRows candidates;
+    for (int row = 0; row < members->size(); ++row)
+        if (!isSbv(members->member(row)))
+            candidates.append(row);
+    AddSbvDialog sheet(m_container, members, std::move(candidates), mode(), this);
     platform::Platform::messageBoxes().exec(sheet);
 }
 
@@ -524,20 +527,25 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
         if (!dialable(this, member.mobilePrivate.value_or(QString())))
             break;
         withSettingsRow(m_container, this, QStringLiteral("Fehler beim Senden: "),
-                        [number = member.mobilePrivate.value_or(QString())](const SettingsData& settings) {
-                            UrlLauncherUtils::sendMessage(settings.defaultMessenger, number);
+                        [screen = QPointer<MemberListScreen>(this),
+                         number = member.mobilePrivate.value_or(QString())](const SettingsData& settings) {
+                            openMessenger(screen, settings.defaultMessenger, number);
                         });
         break;
     case MemberRowAction::email:
-        UrlLauncherUtils::sendEmail(member.emailPrivate ? *member.emailPrivate : member.emailAih.value_or(QString()));
+        mailTo(this, member.emailPrivate ? *member.emailPrivate : member.emailAih.value_or(QString()));
         break;
     case MemberRowAction::removeSbv:
-        try {
-            m_container.read(databaseProvider)->updateMemberSbv(member.memberId, mode(), QStringLiteral("0"));
-        } catch (const std::exception& e) {
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
-            return;
-        }
+        // The list follows when the write commits.
+        writeInOrder(
+            m_container, this,
+            [memberId = member.memberId, dataMode = mode()](AppDatabase& database) {
+                database.updateMemberSbv(memberId, dataMode, QStringLiteral("0"));
+            },
+            {},
+            [this](const QString& failure) {
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failure);
+            });
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "presentation/member/member_list_view.h"
 
 #include "core/theme/app_theme.h"
+#include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 
 #include <QPainter>
@@ -42,7 +43,7 @@ MemberRowTexts memberRowTexts(const MemberData& m)
 {
     const MemberRowLines lines = memberRowLines(m);
     MemberRowTexts texts;
-    texts.name = m.lastName + QStringLiteral(", ") + m.firstName;
+    texts.name = nameLastFirst(m.lastName, m.firstName);
     if (lines.activity)
         texts.activity = *m.activity;
     texts.hasWorkplace = lines.workplace;
