@@ -35,6 +35,85 @@ void check(lxw_error error)
         throw writerFailure(error);
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Whether `text` holds "_xHHHH_" at `at`: the form in which a workbook carries a
+// character that XML cannot, and which every reader turns back into that character.
+bool escapeAt(const QString& text, qsizetype at)
+{
+    if (at + 7 > text.size() || text[at] != QLatin1Char('_') || text[at + 1] != QLatin1Char('x')
+        || text[at + 6] != QLatin1Char('_'))
+        return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i)
+        if (!isHexDigit(text[i]))
+            return false;
+    return true;
+}
+
+void appendEscape(QString& out, char16_t code)
+{
+    out += QLatin1String("_x") + QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+        + QLatin1Char('_');
+}
+
+// The text as the cell is to hold it, in UTF-8. libxlsxwriter escapes the control
+// characters itself, but it reads the text up to its first NUL, passes U+FFFE and
+// U+FFFF into the XML (which makes the file unreadable) and leaves a literal
+// "_x0041_" alone, so that every reader makes an "A" of it. Those are escaped here, the
+// literal by escaping its underscore ("_x005F_"), so that each text comes back exactly.
+// A lone surrogate has no UTF-8 form; it becomes U+FFFD.
+QByteArray cellText(const QString& text)
+{
+    bool plain = true;
+    for (qsizetype i = 0; i < text.size() && plain; ++i) {
+        const char16_t c = text[i].unicode();
+        plain = c != 0 && c != 0xFFFE && c != 0xFFFF && !QChar::isSurrogate(c) && !(c == u'_' && escapeAt(text, i));
+    }
+    if (plain)
+        return text.toUtf8();
+    QString out;
+    out.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+        } else if (c.isSurrogate()) {
+            out += QChar::ReplacementCharacter;
+        } else if (c.unicode() == 0 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+            appendEscape(out, c.unicode());
+        } else if (c == QLatin1Char('_') && escapeAt(text, i)) {
+            out += QLatin1String("_x005F_");
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
+}
+
+// Sheet names stand in the workbook's XML as they are: what XML cannot carry, and a
+// name without a visible character, is refused like the names spreadsheet programs
+// refuse.
+bool sheetNameFitsXml(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            return false;
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct WorkbookWriter::State {
@@ -73,7 +152,7 @@ WorkbookWriter::~WorkbookWriter()
 void WorkbookWriter::addSheet(const QString& name)
 {
     const QByteArray utf8 = name.toUtf8();
-    if (workbook_validate_sheet_name(m_state->workbook, utf8.constData()) != LXW_NO_ERROR)
+    if (!sheetNameFitsXml(name) || workbook_validate_sheet_name(m_state->workbook, utf8.constData()) != LXW_NO_ERROR)
         throw ExportException(QStringLiteral("Ungültiger Name eines Tabellenblatts: \u201E%1\u201C").arg(name));
     m_state->sheet = workbook_add_worksheet(m_state->workbook, utf8.constData());
     if (!m_state->sheet)
@@ -95,7 +174,7 @@ void WorkbookWriter::writeHeaderRow(const QStringList& headers, const QColor& fi
     lxw_col_t column = 0;
     for (const QString& header : headers) {
         // An empty text with a format becomes a blank cell that keeps the fill.
-        check(worksheet_write_string(m_state->sheet, m_state->row, column++, header.toUtf8().constData(), format));
+        check(worksheet_write_string(m_state->sheet, m_state->row, column++, cellText(header).constData(), format));
     }
     ++m_state->row;
 }
@@ -109,7 +188,7 @@ void WorkbookWriter::writeRow(const QList<WorkbookValue>& values)
         if (const auto* text = std::get_if<QString>(&value)) {
             // The writer leaves empty texts out; the cell stays empty, as in Excel.
             if (!text->isEmpty())
-                check(worksheet_write_string(m_state->sheet, m_state->row, column, text->toUtf8().constData(), nullptr));
+                check(worksheet_write_string(m_state->sheet, m_state->row, column, cellText(*text).constData(), nullptr));
         } else {
             const double number = std::get<double>(value);
             if (!std::isfinite(number))

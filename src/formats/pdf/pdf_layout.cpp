@@ -175,6 +175,21 @@ public:
     }
 };
 
+// A piece drawn only within its own height, what reaches beyond cut off.
+class ClipFrag final : public Frag {
+public:
+    ClipFrag(FragPtr content, double height) : Frag(height), m_content(std::move(content)) {}
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        context.setClip(QRectF(topLeft, QSizeF(1e6, height())));
+        m_content->paint(context, topLeft);
+        context.clearClip();
+    }
+
+private:
+    FragPtr m_content;
+};
+
 class PageBreakFrag final : public Frag {
 public:
     PageBreakFrag() : Frag(0) {}
@@ -613,8 +628,10 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
     // All on the calling thread: the glyphs refer to font engines of the thread that
     // shaped them, and Qt ends those with their thread.
     table->rows.reserve(source.rows.size());
-    for (const TableRow& row : source.rows)
+    for (const TableRow& row : source.rows) {
         table->rows.push_back(layoutRow(row));
+        context.countRow();
+    }
     table->rowTops.reserve(source.rows.size() + 1);
     table->rowTops.push_back(0);
     for (const LaidRow& row : table->rows)
@@ -681,6 +698,38 @@ FragPtr layoutRowBlock(const Row& row, double width, LayoutContext& context)
 std::optional<Split> Frag::split(double, bool) const
 {
     return std::nullopt;
+}
+
+FragPtr shortenTo(const FragPtr& frag, double height)
+{
+    if (frag->height() <= height + tolerance)
+        return frag;
+    FragPtr shorter = frag;
+    if (std::optional<Split> part = frag->split(height, true))
+        shorter = part->head;
+    return shorter->height() <= height + tolerance ? shorter : std::make_shared<ClipFrag>(shorter, std::max(0.0, height));
+}
+
+void PaintContext::placeField(const PlacedField& field)
+{
+    if (m_clip && !m_clip->contains(field.rect))
+        return;
+    m_fields->push_back(field);
+}
+
+void PaintContext::setClip(const QRectF& rect)
+{
+    flush();
+    m_clip = rect;
+    m_painter->save();
+    m_painter->setClipRect(rect, Qt::IntersectClip);
+}
+
+void PaintContext::clearClip()
+{
+    flush();
+    m_painter->restore();
+    m_clip.reset();
 }
 
 QPainter& PaintContext::shapes()
@@ -870,13 +919,16 @@ SectionLayout layoutSectionFrame(const Section& section, LayoutContext& context)
     frame.pageSize = a4Points(section.frame.orientation);
     const QMarginsF& margins = section.frame.margins;
     const double width = frame.pageSize.width() - margins.left() - margins.right();
-    frame.header = layoutBlocks(section.header, width, 0, context);
-    frame.bodyTop = margins.top() + frame.header->height();
     frame.bodyBottom = frame.pageSize.height() - margins.bottom();
     if (section.footer) {
         frame.footerHeight = footerLineHeight(section.footer->style, context);
         frame.bodyBottom -= frame.footerHeight + section.footer->spacing;
     }
+    // The header takes at most half of a page, so that the body always has room to
+    // flow; what a taller header holds beyond that is left out.
+    const double headerRoom = std::max(0.0, (frame.bodyBottom - margins.top()) / 2);
+    frame.header = shortenTo(layoutBlocks(section.header, width, 0, context), headerRoom);
+    frame.bodyTop = margins.top() + frame.header->height();
     return frame;
 }
 

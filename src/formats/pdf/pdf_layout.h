@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,7 +43,11 @@ public:
     void flush();
 
     int page() const { return m_page; }
-    void placeField(const PlacedField& field) { m_fields->push_back(field); }
+    // Fields outside the clip that is set (a shortened header) are left out.
+    void placeField(const PlacedField& field);
+    // Restricts drawing to `rect` until clearClip().
+    void setClip(const QRectF& rect);
+    void clearClip();
     // Null when nobody asked for the texts.
     QStringList* texts() const { return m_texts; }
 
@@ -58,6 +63,7 @@ private:
     std::vector<PlacedField>* m_fields;
     QStringList* m_texts;
     std::vector<Batch> m_batches;
+    std::optional<QRectF> m_clip;
 };
 
 class Frag;
@@ -101,7 +107,16 @@ public:
     std::shared_ptr<const ShapedText>& shapedText(const QString& key) { return m_shaped[key]; }
     quint64 fontKey(const TextStyle& style) const;
 
+    // Called for every table row laid out; it may throw to stop the writing.
+    void setRowCounter(std::function<void()> counter) { m_rowCounter = std::move(counter); }
+    void countRow()
+    {
+        if (m_rowCounter)
+            m_rowCounter();
+    }
+
 private:
+    std::function<void()> m_rowCounter;
     QPaintDevice* m_device;
     Theme m_theme;
     QHash<quint64, QFont> m_fonts;
@@ -109,6 +124,9 @@ private:
 };
 
 FragPtr layoutBlock(const Block& block, double width, LayoutContext& context);
+// The piece cut to at most `height`: divided between lines where it can be, and drawn
+// clipped where it cannot.
+FragPtr shortenTo(const FragPtr& frag, double height);
 FragPtr layoutBlocks(const Blocks& blocks, double width, double spacing, LayoutContext& context);
 // The width a block takes when nothing constrains it (the longest line of a text).
 double naturalWidth(const Block& block, LayoutContext& context);
