@@ -41,17 +41,25 @@ bool isHexDigit(QChar c)
         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 
-// Whether `text` holds "_xHHHH_" at `at`: the form in which a workbook carries a
+// Characters a cell cannot hold as they are: XML 1.0 has no form for C0 controls other
+// than tab and line feed, for U+FFFE and U+FFFF; a carriage return would be read as a
+// line feed.
+bool needsEscape(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF;
+}
+
+// Whether `text` holds "_xHHHH_" at `at` once written, the last underscore possibly the
+// start of the next character's escape: the form in which a workbook carries a
 // character that XML cannot, and which every reader turns back into that character.
 bool escapeAt(const QString& text, qsizetype at)
 {
-    if (at + 7 > text.size() || text[at] != QLatin1Char('_') || text[at + 1] != QLatin1Char('x')
-        || text[at + 6] != QLatin1Char('_'))
+    if (at + 7 > text.size() || text[at] != QLatin1Char('_') || text[at + 1] != QLatin1Char('x'))
         return false;
     for (qsizetype i = at + 2; i < at + 6; ++i)
         if (!isHexDigit(text[i]))
             return false;
-    return true;
+    return text[at + 6] == QLatin1Char('_') || needsEscape(text[at + 6].unicode());
 }
 
 void appendEscape(QString& out, char16_t code)
@@ -60,18 +68,18 @@ void appendEscape(QString& out, char16_t code)
         + QLatin1Char('_');
 }
 
-// The text as the cell is to hold it, in UTF-8. libxlsxwriter escapes the control
-// characters itself, but it reads the text up to its first NUL, passes U+FFFE and
-// U+FFFF into the XML (which makes the file unreadable) and leaves a literal
-// "_x0041_" alone, so that every reader makes an "A" of it. Those are escaped here, the
-// literal by escaping its underscore ("_x005F_"), so that each text comes back exactly.
-// A lone surrogate has no UTF-8 form; it becomes U+FFFD.
+// The text as the cell is to hold it, in UTF-8, escaped here rather than by
+// libxlsxwriter: it reads a text only up to its first NUL, passes U+FFFE and U+FFFF
+// into the XML (which makes the file unreadable) and leaves a literal "_x0041_" alone,
+// so that every reader makes an "A" of it. Such a literal keeps its form by escaping
+// its underscore ("_x005F_"), so that each text comes back exactly. A lone surrogate
+// has no UTF-8 form; it becomes U+FFFD.
 QByteArray cellText(const QString& text)
 {
     bool plain = true;
     for (qsizetype i = 0; i < text.size() && plain; ++i) {
         const char16_t c = text[i].unicode();
-        plain = c != 0 && c != 0xFFFE && c != 0xFFFF && !QChar::isSurrogate(c) && !(c == u'_' && escapeAt(text, i));
+        plain = !needsEscape(c) && !QChar::isSurrogate(c) && !(c == u'_' && escapeAt(text, i));
     }
     if (plain)
         return text.toUtf8();
@@ -84,7 +92,7 @@ QByteArray cellText(const QString& text)
             out += text[++i];
         } else if (c.isSurrogate()) {
             out += QChar::ReplacementCharacter;
-        } else if (c.unicode() == 0 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) {
+        } else if (needsEscape(c.unicode())) {
             appendEscape(out, c.unicode());
         } else if (c == QLatin1Char('_') && escapeAt(text, i)) {
             out += QLatin1String("_x005F_");

@@ -5,6 +5,10 @@
 
 namespace tavrel {
 
+namespace pdf {
+struct LayoutReport;
+}
+
 class ExportTask {
 public:
     virtual ~ExportTask() = default;
@@ -13,6 +17,9 @@ public:
     virtual void progress(double fraction) { (void)fraction; }
     // Throws jobs::JobCancelled once the user has stopped the export.
     virtual void throwIfCancelled() const {}
+    // Where a PDF export puts what the writer placed (pages, texts, fields); none when
+    // nobody asks.
+    virtual pdf::LayoutReport* layoutReport() { return nullptr; }
 
     // A task nobody watches and nobody stops.
     static ExportTask& unwatched()

@@ -98,7 +98,7 @@ void ExporterBase::addTextRow(pdf::Table& table, const QStringList& cells, const
 QByteArray ExporterBase::writeDocument(const pdf::Document& document, ExportTask& task, double from, double to)
 {
     task.throwIfCancelled();
-    return pdf::writePdf(document, nullptr, [&task, from, to](double fraction) {
+    return pdf::writePdf(document, task.layoutReport(), [&task, from, to](double fraction) {
         task.throwIfCancelled();
         task.progress(from + (to - from) * fraction);
     });
