@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -68,13 +69,25 @@ void appendEscape(QString& out, char16_t code)
         + QLatin1Char('_');
 }
 
+// The text in UTF-8 and closed by a NUL, in `buffer` (kept from cell to cell, so that a
+// long list costs no allocation per cell).
+const char* utf8Into(QStringView text, QByteArray& buffer)
+{
+    if (buffer.size() < text.size() * 3 + 1)
+        buffer.resize(text.size() * 3 + 1);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* end = encoder.appendToBuffer(buffer.data(), text);
+    *end = '\0';
+    return buffer.constData();
+}
+
 // The text as the cell is to hold it, in UTF-8, escaped here rather than by
 // libxlsxwriter: it reads a text only up to its first NUL, passes U+FFFE and U+FFFF
 // into the XML (which makes the file unreadable) and leaves a literal "_x0041_" alone,
 // so that every reader makes an "A" of it. Such a literal keeps its form by escaping
 // its underscore ("_x005F_"), so that each text comes back exactly. A lone surrogate
 // has no UTF-8 form; it becomes U+FFFD.
-QByteArray cellText(const QString& text)
+const char* cellText(const QString& text, QByteArray& buffer)
 {
     bool plain = true;
     for (qsizetype i = 0; i < text.size() && plain; ++i) {
@@ -82,7 +95,7 @@ QByteArray cellText(const QString& text)
         plain = !needsEscape(c) && !QChar::isSurrogate(c) && !(c == u'_' && escapeAt(text, i));
     }
     if (plain)
-        return text.toUtf8();
+        return utf8Into(text, buffer);
     QString out;
     out.reserve(text.size() + 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -100,7 +113,7 @@ QByteArray cellText(const QString& text)
             out += c;
         }
     }
-    return out.toUtf8();
+    return utf8Into(out, buffer);
 }
 
 // Sheet names stand in the workbook's XML as they are: what XML cannot carry, and a
@@ -132,6 +145,7 @@ struct WorkbookWriter::State {
     lxw_worksheet* sheet = nullptr;
     lxw_row_t row = 0;
     QHash<QRgb, lxw_format*> headerFormats;
+    QByteArray text; // the UTF-8 of the cell being written
 };
 
 WorkbookWriter::WorkbookWriter() : m_state(std::make_unique<State>())
@@ -182,7 +196,7 @@ void WorkbookWriter::writeHeaderRow(const QStringList& headers, const QColor& fi
     lxw_col_t column = 0;
     for (const QString& header : headers) {
         // An empty text with a format becomes a blank cell that keeps the fill.
-        check(worksheet_write_string(m_state->sheet, m_state->row, column++, cellText(header).constData(), format));
+        check(worksheet_write_string(m_state->sheet, m_state->row, column++, cellText(header, m_state->text), format));
     }
     ++m_state->row;
 }
@@ -196,7 +210,7 @@ void WorkbookWriter::writeRow(const QList<WorkbookValue>& values)
         if (const auto* text = std::get_if<QString>(&value)) {
             // The writer leaves empty texts out; the cell stays empty, as in Excel.
             if (!text->isEmpty())
-                check(worksheet_write_string(m_state->sheet, m_state->row, column, cellText(*text).constData(), nullptr));
+                check(worksheet_write_string(m_state->sheet, m_state->row, column, cellText(*text, m_state->text), nullptr));
         } else {
             const double number = std::get<double>(value);
             if (!std::isfinite(number))

@@ -603,6 +603,15 @@ TEST_F(CommunicationUi, WomensRepresentationWithAndWithoutDivers)
 
     screen->countAction()->trigger();
     EXPECT_EQ(notices(), QStringList{s("2 Frauenvertretung")});
+
+    // The export names the file after the category and the members let in.
+    screen->exportAction()->trigger();
+    auto* exporting = qobject_cast<MemberExportScreen*>(navigator.current());
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ(exporting->title(), s("Frauenvertretung Export"));
+    EXPECT_EQ(exporting->sourceMembers().value_or(QList<MemberData>()).size(), 2);
+    EXPECT_TRUE(exporting->proposedFileName().startsWith(s("frauenvertretung_og_divers_")));
+    navigator.pop();
 }
 
 TEST_F(CommunicationUi, SeniorsOfferNeitherOccupationNorCompany)

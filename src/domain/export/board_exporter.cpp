@@ -36,7 +36,7 @@ QByteArray BoardExporter::exportBoardToPdf(const BoardColumns& columns, DataMode
         doc, listHeader(QStringLiteral("Vorstandsmitglieder"), 24, QStringLiteral("Stand: ") + todayText(), 10, 8));
     if (board.isEmpty()) {
         section.body.push_back(pdf::text(QStringLiteral("Keine Vorstandsmitglieder vorhanden.")));
-        return writeDocument(doc, task);
+        return writeDocument(std::move(doc), task);
     }
     QStringList headers{QStringLiteral("Name")};
     if (columns.position)
@@ -69,7 +69,7 @@ QByteArray BoardExporter::exportBoardToPdf(const BoardColumns& columns, DataMode
     section.body.push_back(pdf::spacer(16));
     section.body.push_back(pdf::text(QStringLiteral("Gesamt: %1 Vorstandsmitglieder").arg(board.size()),
                                      pdf::TextStyle().asBold()));
-    return writeDocument(doc, task);
+    return writeDocument(std::move(doc), task);
 }
 
 QByteArray BoardExporter::exportBoardToExcel(const BoardColumns& columns, DataMode dataMode, ExportTask& task) const

@@ -45,7 +45,7 @@ QByteArray CommitteeExporter::exportAuditorsToPdf(ExportTask& task) const
         doc, listHeader(QStringLiteral("Kassenprufer"), 24, QStringLiteral("Stand: ") + todayText(), 10, 8));
     if (auditors.isEmpty()) {
         section.body.push_back(pdf::text(QStringLiteral("Keine Kassenprufer vorhanden.")));
-        return writeDocument(doc, task);
+        return writeDocument(std::move(doc), task);
     }
     for (const AuditorWithDetails& entry : auditors) {
         pdf::Blocks content{pdf::text(entry.displayName(), pdf::TextStyle::ofSize(14).asBold()), pdf::spacer(4),
@@ -71,7 +71,7 @@ QByteArray CommitteeExporter::exportAuditorsToPdf(ExportTask& task) const
     }
     section.body.push_back(pdf::text(QStringLiteral("Gesamt: %1 Kassenprufer").arg(auditors.size()),
                                      pdf::TextStyle().asBold()));
-    return writeDocument(doc, task);
+    return writeDocument(std::move(doc), task);
 }
 
 QByteArray CommitteeExporter::exportAuditorsToExcel(ExportTask& task) const
@@ -105,7 +105,7 @@ QByteArray CommitteeExporter::exportStrikeLeadersToPdf(ExportTask& task) const
         doc, listHeader(QStringLiteral("Streikleiter"), 24, QStringLiteral("Stand: ") + todayText(), 10, 8));
     if (leaders.isEmpty()) {
         section.body.push_back(pdf::text(QStringLiteral("Keine Streikleiter vorhanden.")));
-        return writeDocument(doc, task);
+        return writeDocument(std::move(doc), task);
     }
     pdf::Table table = textTable({QStringLiteral("Name"), QStringLiteral("Notizen"), QStringLiteral("Kontakt")},
                                  pdf::TextStyle().asBold(), kLightOrange, pdf::Edges::all(6), 0.5);
@@ -120,7 +120,7 @@ QByteArray CommitteeExporter::exportStrikeLeadersToPdf(ExportTask& task) const
     section.body.push_back(pdf::spacer(16));
     section.body.push_back(pdf::text(QStringLiteral("Gesamt: %1 Streikleiter").arg(leaders.size()),
                                      pdf::TextStyle().asBold()));
-    return writeDocument(doc, task);
+    return writeDocument(std::move(doc), task);
 }
 
 QByteArray CommitteeExporter::exportStrikeLeadersToExcel(ExportTask& task) const

@@ -95,10 +95,10 @@ void ExporterBase::addTextRow(pdf::Table& table, const QStringList& cells, const
     table.rows.push_back(std::move(row));
 }
 
-QByteArray ExporterBase::writeDocument(const pdf::Document& document, ExportTask& task, double from, double to)
+QByteArray ExporterBase::writeDocument(pdf::Document&& document, ExportTask& task, double from, double to)
 {
     task.throwIfCancelled();
-    return pdf::writePdf(document, task.layoutReport(), [&task, from, to](double fraction) {
+    return pdf::writePdf(std::move(document), task.layoutReport(), [&task, from, to](double fraction) {
         task.throwIfCancelled();
         task.progress(from + (to - from) * fraction);
     });

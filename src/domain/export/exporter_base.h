@@ -91,7 +91,7 @@ public:
 
     // Writes the document, telling `task` how far it got from `from` to `to` and
     // stopping when the task is cancelled.
-    static QByteArray writeDocument(const pdf::Document& document, ExportTask& task, double from = 0, double to = 1);
+    static QByteArray writeDocument(pdf::Document&& document, ExportTask& task, double from = 0, double to = 1);
 
     // The frame of every workbook export: one sheet of the given name, one header row of
     // bold cells on `headerFill`, then `rowCount` rows from `rowAt`. Writer failures and

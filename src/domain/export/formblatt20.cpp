@@ -169,7 +169,7 @@ QByteArray BoardExporter::exportBoardFormblattPdf(const Formblatt20Head& head, E
         addClosingNotes(section.body);
     }
     enableNeedAppearances(doc);
-    return writeDocument(doc, task);
+    return writeDocument(std::move(doc), task);
 }
 
 } // namespace tavrel

@@ -251,7 +251,7 @@ QByteArray JubileeExporter::exportFormblatt21Pdf(const Formblatt21Request& reque
     }
     addFinalPage(section.body);
     enableNeedAppearances(doc);
-    return writeDocument(doc, task);
+    return writeDocument(std::move(doc), task);
 }
 
 } // namespace tavrel

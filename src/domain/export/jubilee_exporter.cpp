@@ -39,7 +39,7 @@ QByteArray JubileeExporter::exportJubileesToPdf(int year, DataMode dataMode, Exp
         addListSection(doc, listHeader(title, 24, QStringLiteral("Erstellt am: ") + todayText(), 10, 8));
     if (jubilees.isEmpty()) {
         section.body.push_back(pdf::text(QStringLiteral("Keine Jubilare in diesem Jahr.")));
-        return writeDocument(doc, task);
+        return writeDocument(std::move(doc), task);
     }
     QMap<int, QList<const JubileeMember*>> byMonth;
     for (const JubileeMember& jubilee : jubilees)
@@ -70,7 +70,7 @@ QByteArray JubileeExporter::exportJubileesToPdf(int year, DataMode dataMode, Exp
     section.body.push_back(pdf::spacer(8));
     section.body.push_back(pdf::text(QStringLiteral("Zusammenfassung: %1 Jubilare in %2").arg(jubilees.size()).arg(year),
                                      pdf::TextStyle().asBold()));
-    return writeDocument(doc, task);
+    return writeDocument(std::move(doc), task);
 }
 
 QByteArray JubileeExporter::exportJubileesToExcel(int year, DataMode dataMode, ExportTask& task) const

@@ -84,7 +84,28 @@ std::vector<const FieldOf*> fieldsOf(const QStringList& keys)
     return fields;
 }
 
-QString valueOf(const MemberData& member, const FieldOf* field, const DateFormatter& dates)
+// The dates of one export as texts, each distinct time formatted once: members share
+// their days, and turning a time into a local date is not cheap.
+class DateTexts {
+public:
+    explicit DateTexts(const DateFormatter& format) : m_format(format) {}
+    QString operator()(const std::optional<QDateTime>& time)
+    {
+        if (!time)
+            return {};
+        const qint64 key = time->toMSecsSinceEpoch();
+        auto known = m_texts.constFind(key);
+        if (known == m_texts.constEnd())
+            known = m_texts.insert(key, m_format.format(*time));
+        return *known;
+    }
+
+private:
+    const DateFormatter& m_format;
+    QHash<qint64, QString> m_texts;
+};
+
+QString valueOf(const MemberData& member, const FieldOf* field, DateTexts& dates)
 {
     if (!field)
         return {};
@@ -96,7 +117,7 @@ QString valueOf(const MemberData& member, const FieldOf* field, const DateFormat
             else if constexpr (std::is_same_v<P, TextOf>)
                 return (member.*pointer).value_or(QString());
             else
-                return dates.format(member.*pointer);
+                return dates(member.*pointer);
         },
         *field);
 }
@@ -114,7 +135,8 @@ QStringList MemberListExporter::fieldKeys()
 QString MemberListExporter::memberFieldValue(const MemberData& member, const QString& key) const
 {
     auto found = fieldsByKey().constFind(key);
-    return valueOf(member, found == fieldsByKey().constEnd() ? nullptr : &*found, dateFormat);
+    DateTexts dates(dateFormat);
+    return valueOf(member, found == fieldsByKey().constEnd() ? nullptr : &*found, dates);
 }
 
 QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& members, const QStringList& keys,
@@ -129,12 +151,13 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
                         QStringLiteral("Erstellt am: ") + todayText() + QStringLiteral("  \u2022  ") + count, 9, 4));
     if (members.isEmpty()) {
         section.body.push_back(pdf::text(QStringLiteral("Keine Mitglieder vorhanden.")));
-        return writeDocument(doc, task);
+        return writeDocument(std::move(doc), task);
     }
     const pdf::TextStyle style = pdf::TextStyle::ofSize(7);
     pdf::Table table = textTable(columnTexts(keys, labels), style.asBold(), exportColours::lightGreen,
                                  pdf::Edges::all(4), 0.5);
     const std::vector<const FieldOf*> fields = fieldsOf(keys);
+    DateTexts dates(dateFormat);
     table.rows.reserve(std::size_t(members.size()));
     QStringList cells;
     for (qsizetype i = 0; i < members.size(); ++i) {
@@ -142,26 +165,27 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
             task.throwIfCancelled();
         cells.clear();
         for (const FieldOf* field : fields)
-            cells << valueOf(members[i], field, dateFormat);
+            cells << valueOf(members[i], field, dates);
         addTextRow(table, cells, style);
     }
     section.body.push_back(pdf::table(std::move(table)));
     section.body.push_back(pdf::spacer(12));
     section.body.push_back(pdf::text(QStringLiteral("Gesamt: ") + count, pdf::TextStyle::ofSize(9).asBold()));
-    return writeDocument(doc, task, 0.05);
+    return writeDocument(std::move(doc), task, 0.05);
 }
 
 QByteArray MemberListExporter::exportMembersToExcel(const QList<MemberData>& members, const QStringList& keys,
                                                     const ColumnMapping& headers, ExportTask& task) const
 {
     const std::vector<const FieldOf*> fields = fieldsOf(keys);
+    DateTexts dates(dateFormat);
     QList<WorkbookValue> row;
     return writeWorkbook(
         QStringLiteral("Mitglieder"), columnTexts(keys, headers), exportColours::green, members.size(),
         [&](qsizetype i) {
             row.clear();
             for (const FieldOf* field : fields)
-                row << WorkbookValue(valueOf(members[i], field, dateFormat));
+                row << WorkbookValue(valueOf(members[i], field, dates));
             return row;
         },
         task);

@@ -146,23 +146,81 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
     return shaped;
 }
 
+// Whether a text can be set glyph by glyph from the font's own table: letters of the
+// Latin, Greek and Cyrillic scripts and the like, each with a glyph of the font, no
+// combining marks, no line breaks. Anything else (Arabic, a letter only a fallback
+// font has) goes through Qt's text layout.
+bool isPlainText(const QString& text, const QRawFont& font)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x0590 || (u >= 0x7F && u < 0xA0) || c.isMark() || !font.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+// A one-line text that fits its width, set from the font's glyphs and advances, as
+// Qt's layout would place it: most cells of a list are such texts, and this takes a
+// fraction of the time. None when the text needs the full layout.
+std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, LayoutContext& context)
+{
+    const Span& span = text.spans.front();
+    if (span.style.underline)
+        return nullptr;
+    const LayoutContext::PlainFont& font = context.plainFont(span.style);
+    if (!font.raw.isValid() || !isPlainText(span.text, font.raw))
+        return nullptr;
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(span.text);
+    if (glyphs.size() != span.text.size())
+        return nullptr;
+    const QList<QPointF> advances =
+        font.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    double total = 0;
+    for (const QPointF& advance : advances)
+        total += advance.x();
+    if (total > width + tolerance)
+        return nullptr;
+    double x = 0;
+    if (text.align == HAlign::centre)
+        x = (width - total) / 2;
+    else if (text.align == HAlign::right)
+        x = width - total;
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, font.ascent));
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->text = span.text;
+    shaped->lines.push_back({0, font.lineHeight, 0, int(span.text.size()), {{run, span.style.colour}}});
+    return shaped;
+}
+
 // Single-span texts of equal style, width and text are shaped once per document.
 std::shared_ptr<const ShapedText> shape(const Text& text, double width, bool wrap, LayoutContext& context)
 {
     if (text.spans.size() != 1)
         return shapeUncached(text, width, wrap, context);
     const Span& span = text.spans.front();
-    QString key;
-    key.reserve(span.text.size() + 48);
-    for (qint64 part : {qint64(context.fontKey(span.style)), qint64(span.style.colour.rgba()),
-                        qint64(std::llround(width * 100)), qint64(text.align), qint64(wrap)})
-        key += QString::number(part) + QLatin1Char(' ');
-    key += span.text;
+    const LayoutContext::ShapeKey key{context.fontKey(span.style), span.style.colour.rgba(),
+                                      qint64(std::llround(width * 100)), int(text.align), wrap, span.text};
     std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
+    if (!cached)
+        cached = shapePlain(text, width, context);
     if (!cached)
         cached = shapeUncached(text, width, wrap, context);
     return cached;
 }
+
+FragPtr layoutText(const Text& text, double width, LayoutContext& context);
 
 class SpacerFrag final : public Frag {
 public:
@@ -262,6 +320,13 @@ private:
     std::size_t m_first;
     std::size_t m_end;
 };
+
+FragPtr layoutText(const Text& text, double width, LayoutContext& context)
+{
+    auto shaped = shape(text, width, true, context);
+    const std::size_t lines = shaped->lines.size();
+    return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
+}
 
 class FieldFrag final : public Frag {
 public:
@@ -615,7 +680,12 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
             cell.align = cellSource && cellSource->align ? *cellSource->align : source.align;
             cell.fill = cellSource ? cellSource->fill : std::nullopt;
             const double inner = table->columnX[c + 1] - table->columnX[c] - cell.padding.left - cell.padding.right;
-            cell.content = cellSource ? layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context) : emptyFrag();
+            if (!cellSource)
+                cell.content = emptyFrag();
+            else if (cellSource->content.empty())
+                cell.content = layoutText(Text{{cellSource->text}, cellSource->textAlign}, std::max(0.0, inner), context);
+            else
+                cell.content = layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context);
             laid.height = std::max(laid.height, cell.content->height() + cell.padding.top + cell.padding.bottom);
             laid.cells.push_back(std::move(cell));
         }
@@ -777,6 +847,36 @@ void PaintContext::flush()
 
 LayoutContext::LayoutContext(QPaintDevice* device, Theme theme) : m_device(device), m_theme(std::move(theme)) {}
 
+size_t qHash(const LayoutContext::ShapeKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.font, key.colour, key.width, key.align, key.wrap, key.text);
+}
+
+const LayoutContext::PlainFont& LayoutContext::plainFont(const TextStyle& style)
+{
+    const quint64 key = fontKey(style);
+    auto found = m_plainFonts.constFind(key);
+    if (found != m_plainFonts.constEnd())
+        return *found;
+    // The line as Qt's layout measures it, so that both ways give rows of one height.
+    const QFont qfont = font(style);
+    QTextLayout probe(QStringLiteral("Hg"), qfont, m_device);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(unlimitedWidth);
+    probe.endLayout();
+    PlainFont plain;
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (!runs.isEmpty())
+        plain.raw = runs.front().rawFont();
+    plain.ascent = line.ascent();
+    plain.lineHeight = line.height();
+    return *m_plainFonts.insert(key, plain);
+}
+
 double LayoutContext::sizeOf(const TextStyle& style) const
 {
     return style.size > 0 ? style.size : m_theme.fontSize;
@@ -811,11 +911,7 @@ FragPtr layoutBlock(const Block& block, double width, LayoutContext& context)
 {
     return std::visit(
         Overloaded{
-            [&](const Text& text) -> FragPtr {
-                auto shaped = shape(text, width, true, context);
-                const std::size_t lines = shaped->lines.size();
-                return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
-            },
+            [&](const Text& text) -> FragPtr { return layoutText(text, width, context); },
             [&](const Spacer& spacer) -> FragPtr { return std::make_shared<SpacerFrag>(spacer.height); },
             [&](const Rule& rule) -> FragPtr { return std::make_shared<RuleFrag>(width, rule); },
             [&](const PageBreak&) -> FragPtr { return std::make_shared<PageBreakFrag>(); },

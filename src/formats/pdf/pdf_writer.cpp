@@ -58,6 +58,11 @@ constexpr qsizetype kRowsPerReport = 256;
 
 QByteArray writePdf(const Document& document, LayoutReport* report, const WriteProgress& progress)
 {
+    return writePdf(Document(document), report, progress);
+}
+
+QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgress& progress)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
@@ -83,10 +88,13 @@ QByteArray writePdf(const Document& document, LayoutReport* report, const WriteP
     std::vector<detail::SectionLayout> frames;
     frames.reserve(document.sections.size());
     std::vector<detail::PageLayout> pages;
-    for (const Section& section : document.sections) {
+    for (Section& section : document.sections) {
         frames.push_back(detail::layoutSectionFrame(section, context));
         std::vector<detail::PageLayout> sectionPages = detail::paginate(frames.back(), context);
         pages.insert(pages.end(), sectionPages.begin(), sectionPages.end());
+        // Laid out, the body's description is no longer needed: a long list keeps
+        // only one of the two in memory while its pages are drawn.
+        Blocks().swap(section.body);
     }
 
     std::vector<PlacedField> fields;

@@ -38,5 +38,7 @@ using WriteProgress = std::function<void(double fraction)>;
 // Throws ExportException when the document cannot be written (a field name twice, a
 // writer failure).
 QByteArray writePdf(const Document& document, LayoutReport* report = nullptr, const WriteProgress& progress = {});
+// The same for a document that is handed over: its parts are let go once laid out.
+QByteArray writePdf(Document&& document, LayoutReport* report = nullptr, const WriteProgress& progress = {});
 
 } // namespace tavrel::pdf
