@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
+#include "bench_support.h"
 #include "member_data.h"
 
 #include <sys/resource.h>
@@ -43,6 +44,8 @@
 #include <vector>
 
 using namespace tavrel;
+using bench::median;
+using bench::minimum;
 
 namespace {
 
@@ -239,17 +242,6 @@ Run runChild(const char* self, const char* mode, const QByteArray& source, const
         std::fprintf(stderr, "%s failed (status %d)\n", mode, status);
     QFile::remove(out);
     return run;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimum(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // reads the jubilee workbook, and a protected export opens with msoffcrypto-tool.
 
 #include "export/export_documents_support.h"
+#include "domain/import/column_mapping_service.h"
 #include "formats/office_crypto.h"
 
 #include <QImage>
@@ -204,4 +205,33 @@ print(json.dumps({'sheets': wb.sheetnames, 'header': [c.value for c in ws[1]],
     EXPECT_EQ(dump.value(QStringLiteral("years")).toArray(), (QJsonArray{40, 25})) << "numbers, not texts";
     EXPECT_TRUE(dump.value(QStringLiteral("bold")).toBool());
     EXPECT_EQ(dump.value(QStringLiteral("fill")).toString(), QStringLiteral("FF4CAF50"));
+}
+
+TEST_F(ExportOutsideChecks, OpenpyxlFindsEachWorkbooksSheetAndHeaderFill)
+{
+    if (!toolInstalled(kSystemPython)
+        || runTool(kSystemPython, {QStringLiteral("-c"), QStringLiteral("import openpyxl")}).exitCode != 0)
+        GTEST_SKIP() << "openpyxl not installed";
+    const QList<std::tuple<QString, QByteArray, QString>> workbooks{
+        {QStringLiteral("Mitglieder|iD|FF4CAF50"),
+         service.exportMembersToExcel(db->select(db->members).get(), MemberListExporter::fieldKeys(),
+                                      ColumnMappingService::defaultStammdatenMapping()),
+         QStringLiteral("mitglieder")},
+        {QStringLiteral("Vorstand|Vorname|FF4CAF50"), service.exportBoardToExcel({}), QStringLiteral("vorstand")},
+        {QStringLiteral("Kassenprufer|Vorname|FF009688"), service.exportAuditorsToExcel(), QStringLiteral("kp")},
+        {QStringLiteral("Streikleiter|Vorname|FFFF5722"), service.exportStrikeLeadersToExcel(), QStringLiteral("sl")},
+        {QStringLiteral("Jubilare 2025|Monat|FF4CAF50"), service.exportJubileesToExcel(2025, DataMode::localGroup),
+         QStringLiteral("jubilare")},
+    };
+    for (const auto& [expected, bytes, name] : workbooks) {
+        const ToolRun run = runTool(kSystemPython, {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb.active
+assert wb.sheetnames == [ws.title] and ws['A1'].font.b
+print('%s|%s|%s' % (ws.title, ws['A1'].value, ws['A1'].fill.fgColor.rgb))
+)"), save(name + QStringLiteral(".xlsx"), bytes)});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_EQ(QString::fromUtf8(run.output).trimmed(), expected);
+    }
 }

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -46,13 +45,8 @@ BoardExportDialog::BoardExportDialog(const std::optional<QString>& ogName, bool 
     setWindowTitle(QStringLiteral("Vorstand exportieren"));
     setMinimumWidth(420);
     QVBoxLayout* outer = layout::dialogColumn(this, windowTitle(), 8);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QWidget* content = addScrollingBody(outer, this, 8);
+    auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     column->addWidget(heading(QStringLiteral("Format"), content));
     auto* group = new QButtonGroup(this);
@@ -123,19 +117,9 @@ BoardExportDialog::BoardExportDialog(const std::optional<QString>& ogName, bool 
                                today.toString(QStringLiteral("dd.MM.yyyy")), m_formPanel);
     column->addWidget(m_formPanel);
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
-    m_export = layout::dialogButton(QStringLiteral("Exportieren"), this, QStringLiteral("filled"));
-    m_export->setObjectName(QStringLiteral("exportButton"));
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_export, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_export);
-    outer->addLayout(buttons);
+    const ExportDialogButtons buttons = addExportButtons(outer, this);
+    m_cancel = buttons.cancel;
+    m_export = buttons.exportButton;
     setFormat(m_format);
 }
 

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -40,13 +39,8 @@ Formblatt21Dialog::Formblatt21Dialog(const std::optional<QString>& ogName, const
     setWindowTitle(QStringLiteral("Formblatt 21 exportieren"));
     setMinimumWidth(420);
     QVBoxLayout* outer = layout::dialogColumn(this, windowTitle(), 8);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    QWidget* content = addScrollingBody(outer, this, 4);
+    auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     column->addWidget(smallLine(QStringLiteral("Antrag auf QLV-Ehrennadeln/Urkunden/Plaketten"), 13,
                                 QColor(0x75, 0x75, 0x75), content));
@@ -81,19 +75,9 @@ Formblatt21Dialog::Formblatt21Dialog(const std::optional<QString>& ogName, const
     dates->addWidget(m_toButton, 1);
     column->addLayout(dates);
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
-    m_export = layout::dialogButton(QStringLiteral("Exportieren"), this, QStringLiteral("filled"));
-    m_export->setObjectName(QStringLiteral("exportButton"));
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_export, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_export);
-    outer->addLayout(buttons);
+    const ExportDialogButtons buttons = addExportButtons(outer, this);
+    m_cancel = buttons.cancel;
+    m_export = buttons.exportButton;
     refresh();
 }
 
