@@ -118,8 +118,6 @@ MemberExportScreen::MemberExportScreen(state::ProviderContainer& container, Memb
 
     auto* bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("exportBar"));
-    bar->setStyleSheet(QStringLiteral("QFrame#exportBar { border-top: 1px solid %1; }")
-                           .arg(cssColor(AppTheme::current().divider)));
     auto* barColumn = new QVBoxLayout(bar);
     barColumn->setContentsMargins(16, 10, 16, 12);
     barColumn->setSpacing(8);
@@ -142,8 +140,17 @@ MemberExportScreen::MemberExportScreen(state::ProviderContainer& container, Memb
     barColumn->addLayout(buttonRow);
     column->addWidget(bar);
 
+    m_bar = bar;
+    styleBar();
+
     connect(m_watcher, &state::ProviderWatcher::changed, this, &MemberExportScreen::rebuild);
     rebuild();
+}
+
+void MemberExportScreen::styleBar()
+{
+    m_bar->setStyleSheet(QStringLiteral("QFrame#exportBar { border-top: 1px solid %1; }")
+                             .arg(cssColor(AppTheme::current().divider)));
 }
 
 void MemberExportScreen::rebuild()
@@ -187,6 +194,14 @@ void MemberExportScreen::rebuild()
         it.value()->setOptions(MemberExportSelection::options(*m_source, it.key()));
     refreshCounts();
     refreshButton();
+}
+
+void MemberExportScreen::applyTheme()
+{
+    styleBar();
+    if (m_content)
+        buildContent();
+    rebuild();
 }
 
 void MemberExportScreen::buildContent()

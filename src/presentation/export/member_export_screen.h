@@ -18,6 +18,7 @@
 
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -51,6 +52,9 @@ class MemberExportScreen : public Page {
 public:
     MemberExportScreen(state::ProviderContainer& container, MemberExportRequest request, QWidget* parent = nullptr);
 
+    // The cards take the colours of the theme now shown; the choices stay.
+    void applyTheme() override;
+
     const MemberExportSelection& selection() const { return m_selection; }
     bool isExcel() const { return m_excel; }
     void setExcel(bool excel);
@@ -81,6 +85,7 @@ public:
 private:
     void rebuild();
     void buildContent();
+    void styleBar();
     void refreshCounts();
     void refreshButton();
     DataMode mode() const { return m_mode; }
@@ -97,6 +102,7 @@ private:
     QStackedWidget* m_body = nullptr;
     QWidget* m_state = nullptr;
     QWidget* m_content = nullptr;
+    QFrame* m_bar = nullptr;
     QPushButton* m_excelChoice = nullptr;
     QPushButton* m_pdfChoice = nullptr;
     QLabel* m_selectedCount = nullptr;
