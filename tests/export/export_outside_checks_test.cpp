@@ -171,6 +171,13 @@ TEST_F(ExportOutsideChecks, ListsCarryTheirNamesAndEmbeddedFonts)
         }
         EXPECT_GE(embedded, 1) << fonts.output.toStdString();
     }
+    // Umlauts, ß and the Polish and Turkish letters come back exact, not decomposed or
+    // replaced.
+    const QString memberText = pdfText(members);
+    for (const QString& exact : {QStringLiteral("Łukasz"), QStringLiteral("Żółkiewski"), QStringLiteral("Şükrü"),
+                                 QStringLiteral("Çağlar"), QStringLiteral("Große Straße 5")})
+        EXPECT_TRUE(memberText.contains(exact)) << exact.toStdString() << "\n" << memberText.toStdString();
+    EXPECT_TRUE(pdfText(board).contains(QStringLiteral("Schriftführer")));
     EXPECT_TRUE(pdfText(board).contains(QStringLiteral("Im Amt seit")));
     EXPECT_TRUE(pdfText(jubilees).contains(QStringLiteral("Zusammenfassung: 2 Jubilare in 2025")));
 }
