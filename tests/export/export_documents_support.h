@@ -29,10 +29,6 @@
 
 namespace tavrel::testing {
 
-inline const QString kQpdf = QStringLiteral("/usr/bin/qpdf");
-inline const QString kPdftotext = QStringLiteral("/usr/bin/pdftotext");
-inline const QString kPdffonts = QStringLiteral("/usr/bin/pdffonts");
-
 // A task that keeps the writer's report of the PDF it builds.
 class ReportingTask final : public ExportTask {
 public:

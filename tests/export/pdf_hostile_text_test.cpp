@@ -19,9 +19,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString kQpdf = QStringLiteral("/usr/bin/qpdf");
-const QString kPdftotext = QStringLiteral("/usr/bin/pdftotext");
-const QString kPdftoppm = QStringLiteral("/usr/bin/pdftoppm");
 
 const QString kArabic = QStringLiteral("\u0645\u062D\u0645\u062F \u0639\u0644\u064A");
 const QString kHebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
