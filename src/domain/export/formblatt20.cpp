@@ -9,7 +9,7 @@ namespace tavrel {
 
 namespace {
 
-constexpr int kRowsPerPage = 10;
+constexpr int kBoardRowsPerPage = 10;
 constexpr std::size_t kColumns = 7;
 
 struct FormColumn {
@@ -29,14 +29,14 @@ constexpr std::array<FormColumn, kColumns> kFormColumns{{
 }};
 
 // One row of the form: a text per column; an empty one becomes a field with its number.
-struct FormRow {
+struct BoardFormRow {
     std::array<QString, kColumns> values;
     std::array<int, kColumns> fieldNumbers{};
 };
 
-FormRow rowOf(const BoardMemberWithDetails& holder)
+BoardFormRow rowOf(const BoardMemberWithDetails& holder)
 {
-    FormRow row;
+    BoardFormRow row;
     row.values[0] = holder.boardMember.position;
     if (const std::optional<MemberData>& m = holder.member) {
         row.values[1] = m->lastName + QStringLiteral(", ") + m->firstName;
@@ -49,14 +49,14 @@ FormRow rowOf(const BoardMemberWithDetails& holder)
     return row;
 }
 
-void numberEmptyCells(FormRow& row, int& counter)
+void numberEmptyCells(BoardFormRow& row, int& counter)
 {
     for (std::size_t c = 0; c < kColumns; ++c)
         if (row.values[c].isEmpty())
             row.fieldNumbers[c] = counter++;
 }
 
-pdf::Table formTable(const std::vector<FormRow>& rows)
+pdf::Table formTable(const std::vector<BoardFormRow>& rows)
 {
     pdf::Table table;
     table.borderWidth = 0.5;
@@ -70,7 +70,7 @@ pdf::Table formTable(const std::vector<FormRow>& rows)
         head.cells.push_back(std::move(cell));
     }
     table.headerRows.push_back(std::move(head));
-    for (const FormRow& row : rows) {
+    for (const BoardFormRow& row : rows) {
         pdf::TableRow line;
         for (std::size_t c = 0; c < kColumns; ++c) {
             if (!row.values[c].isEmpty()) {
@@ -129,17 +129,17 @@ QByteArray BoardExporter::exportBoardFormblattPdf(const Formblatt20Head& head, E
 
     // The holders' rows are numbered first, in list order; then each page's empty rows.
     int counter = 0;
-    std::vector<std::vector<FormRow>> pages;
+    std::vector<std::vector<BoardFormRow>> pages;
     for (qsizetype i = 0; i < board.size(); ++i) {
-        if (i % kRowsPerPage == 0)
+        if (i % kBoardRowsPerPage == 0)
             pages.emplace_back();
         pages.back().push_back(rowOf(board[i]));
         numberEmptyCells(pages.back().back(), counter);
     }
     if (pages.empty())
         pages.emplace_back();
-    for (std::vector<FormRow>& page : pages)
-        while (page.size() < std::size_t(kRowsPerPage)) {
+    for (std::vector<BoardFormRow>& page : pages)
+        while (page.size() < std::size_t(kBoardRowsPerPage)) {
             page.emplace_back();
             numberEmptyCells(page.back(), counter);
         }

@@ -10,7 +10,7 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::size_t kRowsPerPage = 12;
+constexpr std::size_t kJubileeRowsPerPage = 12;
 constexpr std::array<const char*, 4> kPrefixes{"vorname", "name", "eintritt", "grund"};
 constexpr std::size_t kEntryDateColumn = 2;
 
@@ -19,7 +19,7 @@ const QString kOfficeStreet = QStringLiteral("Hauptgeschäftsstelle, Postfach 10
 const QString kOfficeCity = QStringLiteral("60000 Frankfurt am Main");
 const QString kOfficeFax = QStringLiteral("069 000000-99");
 
-using FormRow = std::array<QString, 4>;
+using JubileeFormRow = std::array<QString, 4>;
 
 pdf::TextField formField(const QString& name, const QString& value = {}, double size = 10)
 {
@@ -115,7 +115,7 @@ pdf::TableRow tableHeader()
 }
 
 // The cells of one row; each takes the next number of the document.
-pdf::TableRow dataRow(const FormRow& values, int& counter)
+pdf::TableRow dataRow(const JubileeFormRow& values, int& counter)
 {
     pdf::TableRow row;
     for (std::size_t c = 0; c < values.size(); ++c) {
@@ -201,12 +201,12 @@ void addFinalPage(pdf::Blocks& body)
 QByteArray JubileeExporter::exportFormblatt21Pdf(const Formblatt21Request& request, ExportTask& task) const
 {
     // The standard jubilees of every year the period touches, those inside it.
-    std::vector<FormRow> rows;
+    std::vector<JubileeFormRow> rows;
     for (int year = request.from.year(); year <= request.to.year(); ++year) {
         task.throwIfCancelled();
         JubileeQuery query;
         query.dataMode = request.dataMode;
-        query.standardOnly = true;
+        query.years = JubileeYears::standardOnly;
         for (const JubileeMember& jubilee : m_jubilees->getJubilees(year, query)) {
             if (jubilee.jubileeDate < request.from || jubilee.jubileeDate > request.to)
                 continue;
@@ -216,8 +216,8 @@ QByteArray JubileeExporter::exportFormblatt21Pdf(const Formblatt21Request& reque
         }
     }
     // Whole pages of twelve rows, at least one.
-    const std::size_t pages = std::max<std::size_t>(1, (rows.size() + kRowsPerPage - 1) / kRowsPerPage);
-    rows.resize(pages * kRowsPerPage);
+    const std::size_t pages = std::max<std::size_t>(1, (rows.size() + kJubileeRowsPerPage - 1) / kJubileeRowsPerPage);
+    rows.resize(pages * kJubileeRowsPerPage);
 
     pdf::Document doc;
     doc.theme = pdfTheme();
@@ -235,7 +235,7 @@ QByteArray JubileeExporter::exportFormblatt21Pdf(const Formblatt21Request& reque
         table.borderWidth = 0.5;
         if (page == 0)
             table.headerRows.push_back(tableHeader());
-        for (std::size_t r = page * kRowsPerPage; r < (page + 1) * kRowsPerPage; ++r)
+        for (std::size_t r = page * kJubileeRowsPerPage; r < (page + 1) * kJubileeRowsPerPage; ++r)
             table.rows.push_back(dataRow(rows[r], counter));
         section.body.push_back(pdf::table(std::move(table)));
         section.body.push_back(pdf::spacer(8));

@@ -111,7 +111,7 @@ public:
         QRgb colour = 0;
         qint64 width = 0; // hundredths of a point
         int align = 0;
-        bool wrap = false;
+        bool wrap = false; // breaks its lines at the width
         QString text;
         bool operator==(const ShapeKey&) const = default;
     };
