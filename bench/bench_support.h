@@ -14,9 +14,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace tavrel::bench {
+
+// The middle and the least of a series of measurements (not empty).
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline double minimum(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 // `Figures` is a plain record with a `maxRssKb` field; the child's figures come back
 // through a pipe and the peak memory is filled in from the child's resource usage.

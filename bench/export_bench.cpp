@@ -23,6 +23,8 @@
 #include <vector>
 
 using namespace tavrel;
+using bench::median;
+using bench::minimum;
 
 namespace {
 
@@ -182,17 +184,6 @@ Figures measure(Work work, int members, const std::vector<int>& columns)
         figures.ms = double(timer.nsecsElapsed()) / 1e6;
         return figures;
     });
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimum(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
 }
 
 struct Series {

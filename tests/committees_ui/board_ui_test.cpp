@@ -293,11 +293,4 @@ TEST_F(BoardUi, LeavingTheAddScreenWhileItWritesStillRefreshesTheList)
     EXPECT_FALSE(notices().contains(QStringLiteral("Vorstandsmitglied hinzugefügt")));
 }
 
-TEST_F(BoardUi, ExportSaysItIsNotThereYet)
-{
-    BoardScreen* board = open(new BoardScreen(*container));
-    board->exportAction()->trigger();
-    EXPECT_TRUE(notices().contains(QStringLiteral("Noch nicht verfügbar")));
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 // Truncated and bit-flipped files for every reader: each must either read the file or
-// fail with an ImportException; never crash, hang or fail in another way. Run it in
-// the sanitizer build (TAVREL_SANITIZE) to catch reads outside the data.
+// fail with an ImportException; never crash, hang or fail in another way. Crafted texts
+// through the workbook writer and back. Run it in the sanitizer build (TAVREL_SANITIZE)
+// to catch reads outside the data.
 
 #include "file_format_support.h"
 #include "workbook_builder.h"
@@ -8,6 +9,7 @@
 #include "core/exceptions.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
+#include "formats/xlsx_writer.h"
 #include "formats/zip_package.h"
 
 #include <functional>
@@ -127,4 +129,65 @@ TEST(FuzzTest, Workbooks)
     for (const QByteArray& seed : {deflated, stored, handWritten})
         read += expectOnlyImportExceptions(damagedCopies(seed, 400, quint32(seed.size())), readWholeWorkbook);
     EXPECT_GT(read, 0); // some damage lands where it does not matter
+}
+
+// Texts made of what member data may hold and a workbook cannot carry as it is (NUL,
+// control characters, U+FFFE and U+FFFF, lone surrogates, the "_xHHHH_" form itself):
+// written by our writer and read by our reader, each comes back exactly, a lone
+// surrogate as U+FFFD.
+TEST(FuzzTest, CraftedTextsThroughTheWorkbookWriter)
+{
+    const QStringList pieces{QString(QChar(0)), QStringLiteral("\u0001"), QStringLiteral("\r"), QStringLiteral("\n"),
+                             QStringLiteral("\t"), QStringLiteral("\uFFFE"), QStringLiteral("\uFFFF"), QStringLiteral("_x"),
+                             QStringLiteral("_x0041_"), QStringLiteral("005F"), QStringLiteral("_"), QStringLiteral("x"),
+                             QStringLiteral("ü"), QStringLiteral("\U0001F600"), QString(QChar(0xD83D)),
+                             QString(QChar(0xDE00)), QStringLiteral(" "), QStringLiteral("&<>\"'")};
+    QRandomGenerator random(21);
+    QList<QString> texts;
+    for (int i = 0; i < 4000; ++i) {
+        QString text;
+        const int length = int(random.bounded(1, 9));
+        for (int k = 0; k < length; ++k)
+            text += pieces[random.bounded(int(pieces.size()))];
+        texts << text;
+    }
+    // What a lone surrogate becomes; everything else stays.
+    const auto expected = [](const QString& text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else {
+                out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+            }
+        }
+        return out;
+    };
+    constexpr int kColumns = 20;
+    WorkbookWriter writer;
+    writer.addSheet(QStringLiteral("Liste"));
+    QStringList header;
+    for (int c = 0; c < kColumns; ++c)
+        header << texts[c];
+    writer.writeHeaderRow(header, QColor(0x4C, 0xAF, 0x50));
+    for (qsizetype r = 0; r < texts.size() / kColumns; ++r) {
+        QList<WorkbookValue> row;
+        for (int c = 0; c < kColumns; ++c)
+            row << texts[r * kColumns + c];
+        writer.writeRow(row);
+    }
+    XlsxReader reader(writer.finish());
+    int compared = 0;
+    reader.readRows(0, [&](const XlsxRowView& row) {
+        for (const XlsxCellView& cell : row.cells) {
+            const qsizetype at = (row.index == 0 ? 0 : (row.index - 1) * kColumns) + cell.column;
+            EXPECT_EQ(cell.toText(), expected(texts[at]))
+                << "row " << row.index << " column " << cell.column << ": " << texts[at].toUtf8().toHex().toStdString();
+            ++compared;
+        }
+        return true;
+    });
+    EXPECT_EQ(compared, kColumns + texts.size());
 }

@@ -11,6 +11,7 @@
 #include "domain/import/column_mapping_service.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/dashboard/member_entry.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/import/providers/import_providers.h"
@@ -89,6 +90,16 @@ TEST_F(MarkupShownAsText, DashboardCardsMemberListAndMemberCard)
     // A communication list, whose filter choices carry companies and cities.
     navigator->push(new FamilienrechtsschutzScreen(*container));
     settle();
+    EXPECT_EQ(markupRenderedBy(navigator.get()), QStringList());
+
+    // The member export, whose filters offer the members' companies.
+    auto* exporting = new MemberExportScreen(*container, {std::nullopt, QStringLiteral("mitglieder"), std::nullopt, {}});
+    navigator->push(exporting);
+    settle();
+    MultiSelectFilterField* company = exporting->filterField(MemberExportFilter::company1);
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->sortedOptions(), QStringList{kCompany});
+    exporting->setFilter(MemberExportFilter::company1, {kCompany});
     EXPECT_EQ(markupRenderedBy(navigator.get()), QStringList());
 }
 

@@ -13,7 +13,11 @@
 #include "presentation/committees/committee_card.h"
 #include "presentation/committees/member_picker.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/placeholder_page.h"
+#include "domain/export/export_filename.h"
+#include "domain/export/export_service.h"
+#include "presentation/export/export_format_dialog.h"
+#include "presentation/export/export_run.h"
+#include "presentation/export/providers/export_providers.h"
 
 #include <QAction>
 #include <QFrame>
@@ -137,7 +141,7 @@ CommitteeScreen::CommitteeScreen(state::ProviderContainer& container, const QStr
     connect(m_editAction, &QAction::triggered, this, &CommitteeScreen::toggleEditMode);
     m_exportAction = new QAction(icons::icon(IconKind::download, Qt::white), QStringLiteral("Exportieren"), this);
     m_exportAction->setToolTip(QStringLiteral("Exportieren"));
-    connect(m_exportAction, &QAction::triggered, this, &CommitteeScreen::exportList);
+    connect(m_exportAction, &QAction::triggered, this, [this] { exportList(); });
     m_emailAction = new QAction(icons::icon(IconKind::email, Qt::white), QStringLiteral("Email an alle"), this);
     m_emailAction->setToolTip(QStringLiteral("Email an alle"));
     connect(m_emailAction, &QAction::triggered, this, [this] { sendEmailToAll(); });
@@ -190,9 +194,28 @@ bool CommitteeScreen::isLoadingShown() const
     return m_state && m_state->findChild<Spinner*>();
 }
 
-void CommitteeScreen::exportList()
+void CommitteeScreen::exportInChosenFormat(const QString& title, const QString& base, ExportBuild workbook,
+                                           ExportBuild pdf)
 {
-    SnackBarUtils::showWarningSnackBar(this, PlaceholderPage::notAvailableText());
+    const std::optional<ExportFormat> format = showExportFormatDialog(this, title);
+    if (!format)
+        return;
+    const bool excel = *format == ExportFormat::excel;
+    const ExportBuild build = excel ? workbook : pdf;
+    runListExport([build](const ExportService& service, ExportTask& task) { return (service.*build)(task); },
+                  buildExportFilename(excel ? QStringLiteral("xlsx") : QStringLiteral("pdf"), base), excel);
+}
+
+void CommitteeScreen::runListExport(std::function<QByteArray(const ExportService&, ExportTask&)> build,
+                                    const QString& fileName, bool workbook)
+{
+    const std::shared_ptr<ExportService> service = m_container.read(exportServiceProvider);
+    ExportJob job;
+    job.fileName = fileName;
+    job.workbook = workbook;
+    job.build = [service, build = std::move(build)](ExportTask& task) { return build(*service, task); };
+    m_exportAction->setEnabled(false);
+    runExport(this, service, std::move(job), [this] { m_exportAction->setEnabled(true); });
 }
 
 void CommitteeScreen::replaceState(QWidget* view)

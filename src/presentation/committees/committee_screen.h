@@ -9,6 +9,7 @@
 #include "core/state/provider.h"
 #include "data/database/tables/members_table.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QDialog>
 #include <QList>
@@ -34,6 +35,8 @@ class ProviderWatcher;
 }
 
 class CommitteeCard;
+class ExportService;
+class ExportTask;
 class MemberPicker;
 class WriteGate;
 
@@ -59,8 +62,8 @@ public:
 
     // "Email an alle".
     virtual void sendEmailToAll() = 0;
-    // "Exportieren": the export documents come later; until then the action says so.
-    void exportList();
+    // "Exportieren": asks how, builds the file off the window's thread and saves it.
+    virtual void exportList() = 0;
     // The "+" button: pushes the add screen.
     virtual void openAddScreen() = 0;
 
@@ -104,6 +107,14 @@ protected:
     // The group addresses for "Email an alle"; none (after the notice "Fehler: ...")
     // when they cannot be read.
     std::optional<QStringList> readAddresses(const state::AsyncProvider<QStringList>& provider);
+
+    // Asks for the format under `title` ("Excel" or "PDF"), then builds that file with
+    // the export service and saves it under a name made of `base` and the day.
+    using ExportBuild = QByteArray (ExportService::*)(ExportTask&) const;
+    void exportInChosenFormat(const QString& title, const QString& base, ExportBuild workbook, ExportBuild pdf);
+    // Runs one export of the list; the action is off until it is over.
+    void runListExport(std::function<QByteArray(const ExportService&, ExportTask&)> build, const QString& fileName,
+                       bool workbook);
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

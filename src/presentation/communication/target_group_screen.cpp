@@ -6,7 +6,7 @@
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
-#include "presentation/common/placeholder_page.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/member/member_navigation.h"
 
@@ -115,8 +115,13 @@ void TargetGroupScreen::showDescription()
 
 void TargetGroupScreen::openExport()
 {
-    // The member export is still to come; the action says so rather than doing nothing.
-    SnackBarUtils::showWarningSnackBar(this, PlaceholderPage::notAvailableText());
+    // The members the list shows, after its own filters.
+    if (!members())
+        return;
+    const DataMode mode = container().read(activeViewProvider);
+    openMemberExport(this, container(),
+                     {members()->membersAt(filteredRows()), exportBase(), titleFor(mode) + QStringLiteral(" Export"),
+                      exportPresetFilters()});
 }
 
 } // namespace tavrel

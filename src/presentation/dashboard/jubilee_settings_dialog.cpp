@@ -242,14 +242,10 @@ void JubileeSettingsDialog::pickEnd(bool from)
     const auto picked = pickDate(this, from ? m_from : m_to);
     if (!picked)
         return;
-    // The other end follows when the range would turn round.
-    if (from) {
-        m_from = *picked;
-        m_to = std::max(m_to, m_from);
-    } else {
-        m_to = *picked;
-        m_from = std::min(m_from, m_to);
-    }
+    const JubileeDateRange range = from ? JubileeDateRange{m_from, m_to}.withFrom(*picked)
+                                        : JubileeDateRange{m_from, m_to}.withTo(*picked);
+    m_from = range.from;
+    m_to = range.to;
     refresh();
 }
 

@@ -22,7 +22,7 @@
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/communication_actions.h"
 #include "presentation/communication/providers/communication_providers.h"
-#include "presentation/export/member_export_entry.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
