@@ -355,6 +355,7 @@ void CommunicationListScreen::buildListView()
     m_rowsArea->addWidget(m_placeholder);
     connect(m_delegate, &MemberRowsDelegate::actionTriggered, this, &CommunicationListScreen::runRowAction);
     connect(m_delegate, &CardRowDelegate::cardActivated, this, &CommunicationListScreen::openShownRow);
+    m_delegate->attachKeyboard(m_list);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(kSideMargin, 8, kSideMargin, 0);

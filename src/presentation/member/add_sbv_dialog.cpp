@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
@@ -74,8 +75,7 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
     connect(m_search, &QLineEdit::textChanged, this, &AddSbvDialog::refill);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { markListed(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { markListed(m_list->row(item)); });
+    searchLeadsIntoList(m_search, m_list, [this](int row) { markListed(row); });
     refill();
 
     // A sheet at the bottom of the window, 70 % of its height.
