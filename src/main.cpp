@@ -5,6 +5,7 @@
 #include "core/platform/qt_translations.h"
 #include "core/theme/theme_watcher.h"
 #include "core/widgets/focus_ring.h"
+#include "core/widgets/keyboard_focus.h"
 #include "domain/occasions/notification_service.h"
 
 #include <QApplication>
@@ -23,8 +24,10 @@ void runApp(QMainWindow& window)
         platform::installQtGermanTranslations(*application);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ThemeWatcher::instance().start(*application);
-        // Whatever control the keyboard is on carries a visible ring.
+        // Whatever control the keyboard is on carries a visible ring, and Enter presses
+        // it when it is a button.
         FocusRing::install(*application);
+        enterPressesFocusedButtons(*application);
     }
     // A missing notification facility must not keep the program from starting.
     try {

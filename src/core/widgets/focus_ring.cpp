@@ -74,6 +74,13 @@ bool isViewportOfScrollArea(const QWidget* widget)
 
 FocusRing::FocusRing(QObject* parent) : QObject(parent) {}
 
+FocusRing::~FocusRing()
+{
+    if (theRing() == this)
+        theRing() = nullptr;
+    delete m_overlay.data();
+}
+
 void FocusRing::install(QApplication& app)
 {
     if (theRing())
@@ -82,7 +89,6 @@ void FocusRing::install(QApplication& app)
     theRing() = ring;
     app.installEventFilter(ring);
     connect(&app, &QApplication::focusChanged, ring, [ring](QWidget*, QWidget* now) { ring->follow(now); });
-    connect(ring, &QObject::destroyed, [] { theRing() = nullptr; });
 }
 
 FocusRing* FocusRing::instance()

@@ -24,6 +24,7 @@ public:
     static void install(QApplication& app);
     // The ring of the application; null before install.
     static FocusRing* instance();
+    ~FocusRing() override;
 
     // The control the ring is round, while it is shown.
     QWidget* shownAround() const;

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -146,6 +147,30 @@ private:
     QDialog& m_dialog;
 };
 
+bool isEnter(const QKeyEvent* key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+class EnterOnButtons : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || button != QApplication::focusWidget()
+            || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)))
+            return false;
+        button->click();
+        return true;
+    }
+};
+
 class EnterSubmits : public QObject {
 public:
     EnterSubmits(QWidget* form, QAbstractButton* submit, std::function<bool()> ready)
@@ -159,9 +184,7 @@ protected:
     {
         if (watched != m_form || event->type() != QEvent::KeyPress)
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        if (!isEnter(static_cast<QKeyEvent*>(event)))
             return false;
         QWidget* focused = QApplication::focusWidget();
         if (!focused || (focused != m_form && !m_form->isAncestorOf(focused)))
@@ -342,6 +365,13 @@ void prepareDialogForKeyboard(QDialog& dialog)
         return;
     dialog.setProperty("tavrelKeyboardReady", true);
     new DialogKeyboardPreparation(dialog);
+}
+
+QObject* enterPressesFocusedButtons(QApplication& app)
+{
+    auto* filter = new EnterOnButtons(&app);
+    app.installEventFilter(filter);
+    return filter;
 }
 
 void submitOnEnter(QWidget* form, QAbstractButton* submit, std::function<bool()> ready)

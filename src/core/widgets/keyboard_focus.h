@@ -11,8 +11,10 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QApplication;
 class QDialog;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace tavrel {
@@ -40,6 +42,12 @@ bool focusFirstField(QWidget* root, bool orAnyStop = false);
 // a field the dialog focused itself keeps the focus. The dialog runner does this for
 // every modal dialog.
 void prepareDialogForKeyboard(QDialog& dialog);
+
+// Makes Enter press the push or tool button that has the keyboard focus, anywhere in
+// the application, as Space does (Qt leaves Enter to a dialog's default button, so
+// Enter on a focused icon button did nothing). Returns the filter, which the
+// application owns; deleting it ends this.
+QObject* enterPressesFocusedButtons(QApplication& app);
 
 // Enter in `form` presses `submit` when it is enabled and shown and `ready` (if given)
 // says yes; on a focused button Enter presses that button instead, and in a text area
