@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 
 namespace tavrel {
@@ -103,7 +104,9 @@ bool FocusRing::keyboardInUse()
 
 bool FocusRing::wantsRing(const QWidget* control)
 {
-    if (!control || control->property("drawsOwnFocus").toBool())
+    // A widget that is no stop of the Tab order (a screen holding the focus for a
+    // moment) is no control to mark.
+    if (!control || control->focusPolicy() == Qt::NoFocus || control->property("drawsOwnFocus").toBool())
         return false;
     if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control)
         || qobject_cast<const QTextEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
@@ -175,6 +178,14 @@ void FocusRing::setKeyboardInUse(bool inUse)
 
 void FocusRing::follow(QWidget* now)
 {
+    // A control reached from the keyboard is scrolled into view, also when the focus
+    // came into its scroll area from outside (which the area itself does not do).
+    if (now && m_keyboard) {
+        for (QWidget* outer = now->parentWidget(); outer; outer = outer->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(outer); scroll && scroll->widget()
+                                                                  && scroll->widget()->isAncestorOf(now))
+                scroll->ensureWidgetVisible(now, 0, kRingMargin + 8);
+    }
     m_target = wantsRing(now) ? now : nullptr;
     place();
 }
@@ -194,13 +205,17 @@ void FocusRing::place()
     } else if (m_overlay->parentWidget() != window) {
         m_overlay->setParent(window);
     }
-    const QPoint origin = target->mapTo(window, QPoint(0, 0));
-    const QRect ring = QRect(origin, target->size()).adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin);
+    const QRect control(target->mapTo(window, QPoint(0, 0)), target->size());
     // Only where the control can be seen: inside the window and every scrolled view.
     QRect visible = window->rect();
     for (QWidget* widget = target->parentWidget(); widget && widget != window; widget = widget->parentWidget())
         if (isViewportOfScrollArea(widget))
             visible &= QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    // Round the control; where that would be cut off (a control as large as its view),
+    // just inside its edge.
+    QRect ring = control.adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin);
+    if (!visible.contains(ring) && visible.contains(control))
+        ring = control;
     const QRect clip = (visible & ring).translated(-ring.topLeft());
     if (clip.isEmpty()) {
         m_overlay->hide();

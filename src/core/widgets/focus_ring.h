@@ -17,6 +17,7 @@ namespace tavrel {
 // the rings in it through the dynamic property "focusRingColor". Text fields show
 // their own outline instead, and so does a control that draws its focus itself
 // (dynamic property "drawsOwnFocus"). A mouse click hides the ring until the next key.
+// A control the keyboard reaches is scrolled into view.
 class FocusRing : public QObject {
     Q_OBJECT
 public:

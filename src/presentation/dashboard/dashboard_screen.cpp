@@ -23,6 +23,7 @@
 #include "presentation/dashboard/side_drawer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,15 +192,20 @@ void DashboardScreen::rebuild()
 
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int scrolled = bar->value();
-    // The control the keyboard is on stays in focus through the rebuild.
-    const QStringList focused = focusPath(m_scroll->viewport());
+    // The control the keyboard is on stays in focus through the rebuild; while the new
+    // content has no such control yet (it loads), the screen holds the focus for it.
+    QStringList focused = focusPath(m_scroll->viewport());
+    if (focused.isEmpty() && QApplication::focusWidget() == this)
+        focused = m_heldFocus;
+    if (!focused.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     QWidget* body = buildDashboardBody(mode, settings, editMode);
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_scroll->setWidget(body);
-    restoreFocus(m_scroll->viewport(), focused);
+    m_heldFocus = restoreFocus(m_scroll->viewport(), focused) ? QStringList() : focused;
     // The new content has its height only after the layout ran.
     bar->setValue(scrolled);
     QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
