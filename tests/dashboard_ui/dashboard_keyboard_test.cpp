@@ -7,6 +7,7 @@
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/birthday_card.h"
+#include "presentation/dashboard/dashboard_menu.h"
 #include "presentation/dashboard/dashboard_rules.h"
 #include "presentation/dashboard/dashboard_tiles.h"
 #include "presentation/dashboard/member_entry.h"
@@ -168,4 +169,36 @@ TEST_F(DashboardKeyboard, GripsMoveTheirRowsFromTheKeyboard)
     press(Qt::Key_Up);
     settle();
     EXPECT_EQ(idAt(0), firstId);
+}
+
+// The menu opens from the keyboard with the focus in it, Tab goes round its entries only,
+// Enter opens an entry, and Escape closes the menu with the focus back on its button.
+TEST_F(DashboardKeyboard, TheMenuKeepsTheKeyboardUntilItCloses)
+{
+    screen->menuButton()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(screen->isMenuOpen());
+    EXPECT_TRUE(screen->menu()->isAncestorOf(QApplication::focusWidget()));
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(screen->menu()->isAncestorOf(QApplication::focusWidget())) << "after " << i + 1 << " presses";
+    }
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen->isMenuOpen());
+    EXPECT_EQ(QApplication::focusWidget(), screen->menuButton());
+
+    press(Qt::Key_Return);
+    // Down the entries to "Datenverwaltung", which Enter opens.
+    QWidget* entry = nullptr;
+    for (int i = 0; i < 40 && !entry; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused->property("label").toString() == QStringLiteral("Datenverwaltung"))
+            entry = focused;
+        else
+            press(Qt::Key_Tab);
+    }
+    ASSERT_NE(entry, nullptr);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(screen->isMenuOpen());
+    EXPECT_EQ(navigator->depth(), 2);
 }
