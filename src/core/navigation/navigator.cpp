@@ -159,6 +159,8 @@ void Navigator::updateChrome()
         m_leadingSlot->addWidget(leading);
         leading->show();
     }
+    // Tab goes along the bar as it reads, before the page below it.
+    QWidget* before = leading ? leading : m_back;
     for (QAction* action : page->titleBarActions()) {
         auto* button = new QToolButton(m_titleBar);
         button->setDefaultAction(action);
@@ -167,6 +169,8 @@ void Navigator::updateChrome()
                                                            : Qt::ToolButtonIconOnly);
         m_actionsSlot->addWidget(button);
         m_actionButtons << button;
+        QWidget::setTabOrder(before, button);
+        before = button;
     }
     // The focus ring on the bar takes the colour of its text.
     m_titleBar->setProperty("focusRingColor",
