@@ -31,8 +31,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

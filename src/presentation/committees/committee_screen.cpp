@@ -469,6 +469,7 @@ int confirmWrite(QWidget* screen, const QString& title, const QString& text, con
 {
     CommitteeDialog dialog(title, confirmText, screen, DialogRole::destructive);
     auto* label = new QLabel(text, &dialog);
+    label->setTextFormat(Qt::PlainText); // the text names a member
     label->setWordWrap(true);
     dialog.content()->addWidget(label);
     dialog.setAction([work = std::move(work)]() -> std::optional<std::function<void()>> { return work; },

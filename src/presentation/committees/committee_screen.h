@@ -6,8 +6,8 @@
 // button writes off the window's thread, stays open on failure and closes on success.
 
 #include "core/navigation/page.h"
-#include "core/widgets/form_dialog.h"
 #include "core/state/provider.h"
+#include "core/widgets/form_dialog.h"
 #include "data/database/tables/members_table.h"
 
 #include <QColor>
