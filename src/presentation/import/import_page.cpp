@@ -27,16 +27,16 @@ namespace tavrel {
 namespace {
 
 // Texts on these pages carry names and messages from the imported file: plain text.
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* importPlainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
+QLabel* importBoldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
 {
-    auto* label = plainLabel(text, parent);
+    auto* label = importPlainLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     if (pixelSize > 0)
@@ -84,7 +84,7 @@ DataDateField::DataDateField(const QString& label, ButtonMark buttonMark, std::o
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = plainLabel(label, this);
+    auto* caption = importPlainLabel(label, this);
     layout->addWidget(caption);
     m_field = new DateField(this);
     m_field->setObjectName(QStringLiteral("dataDateField"));
@@ -176,7 +176,7 @@ void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* f
     icon->setObjectName(QStringLiteral("importIcon"));
     icon->setPixmap(icons::pixmap(look.icon, accent(), 64, devicePixelRatioF()));
     layout->addWidget(icon);
-    auto* heading = boldLabel(look.heading, host, 22);
+    auto* heading = importBoldLabel(look.heading, host, 22);
     heading->setObjectName(QStringLiteral("importHeading"));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
@@ -270,19 +270,19 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
     QFrame* card = tintedCard(tint, m_outcome);
     card->setProperty("outcome", QStringLiteral("success"));
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
-    QLabel* title = boldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
+    QLabel* title = importBoldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
     title->setObjectName(QStringLiteral("outcomeTitle"));
     layout->addWidget(markedLine(importMarks::success, tint.text, title, card));
     if (const std::optional<QString> nameLine = successNameLine(state)) {
-        auto* name = plainLabel(*nameLine, card);
+        auto* name = importPlainLabel(*nameLine, card);
         name->setObjectName(QStringLiteral("outcomeName"));
         layout->addWidget(name);
     }
-    auto* count = plainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
+    auto* count = importPlainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
     count->setObjectName(QStringLiteral("outcomeCount"));
     layout->addWidget(count);
     if (const QString notice = rowsWithoutMemberIdNotice(state.rowsWithoutMemberId); !notice.isEmpty()) {
-        auto* skipped = plainLabel(notice, card);
+        auto* skipped = importPlainLabel(notice, card);
         skipped->setObjectName(QStringLiteral("outcomeSkippedRows"));
         skipped->setWordWrap(true);
         layout::setTextColor(skipped, tint.text); // reads on the card's tint in both themes
@@ -298,7 +298,7 @@ QFrame* ImportPage::buildErrorCard(const ImportState& state)
     const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::dangerHue);
     QFrame* card = tintedCard(tint, m_outcome);
     card->setProperty("outcome", QStringLiteral("error"));
-    auto* text = plainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
+    auto* text = importPlainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
     text->setObjectName(QStringLiteral("outcomeTitle"));
     text->setWordWrap(true);
     static_cast<QVBoxLayout*>(card->layout())->addWidget(markedLine(importMarks::failure, tint.text, text, card));
