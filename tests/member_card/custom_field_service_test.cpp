@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace tavrel;
 using tavrel::testing::TempDatabase;
@@ -180,6 +181,66 @@ TEST_F(CustomFields, ReorderNumbersTheListedIdsAndKeepsTheOthers)
     EXPECT_EQ(definitionRow(b).sortOrder, 2);
     EXPECT_EQ(definitionRow(untouched).sortOrder, 40);
     EXPECT_EQ(definitionRow(c).updatedAt, fixedNow);
+}
+
+TEST_F(CustomFields, AReorderThatFailsMidwayKeepsTheOldOrder)
+{
+    const qint64 a = definition(s("A"), 0);
+    const qint64 b = definition(s("B"), 1);
+    const qint64 c = definition(s("C"), 2);
+    // The third write of the new order is refused.
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF sort_order ON custom_field_definitions "
+                                       "WHEN NEW.sort_order = 2 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    EXPECT_ANY_THROW(service.reorderFields({c, a, b}));
+    EXPECT_EQ(definitionRow(a).sortOrder, 0);
+    EXPECT_EQ(definitionRow(b).sortOrder, 1);
+    EXPECT_EQ(definitionRow(c).sortOrder, 2);
+}
+
+TEST_F(CustomFields, AFilledFieldIsCreatedForTheModesItAppliesTo)
+{
+    for (const auto& [number, mode, place] :
+         {std::tuple{"1", "og", "Werk Nord"}, std::tuple{"2", "og", ""}, std::tuple{"3", "lf", "Halle 4"},
+          std::tuple{"4", "lf", "Halle 5"}}) {
+        const QString location = s(place);
+        addMember(s(number), s(mode), true, [location](MemberChanges& m) { m.location1 = location; });
+    }
+    struct FillCase {
+        const char* mode;
+        int written;
+        QStringList members;
+    };
+    for (const FillCase& c : {FillCase{"both", 3, {s("1/og"), s("3/lf"), s("4/lf")}},
+                              FillCase{"og", 1, {s("1/og")}}, FillCase{"lf", 2, {s("3/lf"), s("4/lf")}}}) {
+        SCOPED_TRACE(c.mode);
+        const CustomFieldService::CreatedField created = service.createFilledFieldDefinition(
+            s("Standort ") + s(c.mode), s("text"), s("Standort"), s(c.mode), s("location1"));
+        EXPECT_EQ(created.valuesWritten, c.written);
+        EXPECT_EQ(created.definition.mode, s(c.mode));
+        EXPECT_EQ(created.definition.importColumnName, s("Standort"));
+        QStringList members;
+        for (const CustomFieldValueData& row : valueRows())
+            if (row.fieldDefinitionId == created.definition.id)
+                members << row.memberId + QLatin1Char('/') + row.dataMode;
+        EXPECT_EQ(members, c.members);
+    }
+    // Without a column nothing is filled.
+    EXPECT_EQ(service.createFilledFieldDefinition(s("Leer"), s("text"), std::nullopt, s("both"), std::nullopt)
+                  .valuesWritten,
+              0);
+}
+
+TEST_F(CustomFields, AFilledFieldThatFailsLeavesNeitherDefinitionNorValues)
+{
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.location1 = QStringLiteral("Werk Nord"); });
+    addMember(s("2"), s("lf"), true, [](MemberChanges& m) { m.location1 = QStringLiteral("kaputt"); });
+    // The election unit's values come second and fail.
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON custom_field_values "
+                                       "WHEN NEW.value = 'kaputt' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    EXPECT_ANY_THROW(
+        service.createFilledFieldDefinition(s("Standort"), s("text"), std::nullopt, s("both"), s("location1")));
+    EXPECT_TRUE(service.getFieldDefinitions().isEmpty());
+    EXPECT_TRUE(valueRows().isEmpty());
 }
 
 TEST_F(CustomFields, OneValueRowPerMemberModeAndDefinition)

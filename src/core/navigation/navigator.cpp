@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -165,6 +166,8 @@ void Navigator::updateChrome()
         auto* button = new QToolButton(m_titleBar);
         button->setDefaultAction(action);
         button->setAutoRaise(true);
+        if (action->menu())
+            button->setPopupMode(QToolButton::InstantPopup);
         button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
                                                            : Qt::ToolButtonIconOnly);
         m_actionsSlot->addWidget(button);

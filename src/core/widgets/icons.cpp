@@ -78,7 +78,9 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(8, 13), QPointF(10, 16), QPointF(14, 16),
                                   QPointF(16, 13), QPointF(21, 13)}));
         break;
-    case IconKind::phone: {
+    case IconKind::phone:
+    case IconKind::callReceived:
+    case IconKind::callMissed: {
         QPainterPath handset;
         handset.moveTo(6, 3.5);
         handset.lineTo(9.5, 3.5);
@@ -91,7 +93,23 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
         handset.cubicTo(20.5, 19.5, 19.5, 20.5, 18, 20.5);
         handset.cubicTo(10, 20, 4, 14, 3.5, 6);
         handset.cubicTo(3.5, 4.5, 4.5, 3.5, 6, 3.5);
+        if (kind == IconKind::phone) {
+            p.drawPath(handset);
+            break;
+        }
+        // The handset smaller in the lower left, the arrow in the upper right.
+        p.save();
+        p.translate(0, 4);
+        p.scale(0.8, 0.8);
         p.drawPath(handset);
+        p.restore();
+        if (kind == IconKind::callReceived) {
+            p.drawLine(QPointF(21, 3), QPointF(14, 10));
+            p.drawPolyline(QPolygonF({QPointF(14, 5), QPointF(14, 10), QPointF(19, 10)}));
+        } else {
+            p.drawPolyline(QPolygonF({QPointF(12, 4), QPointF(16.5, 8.5), QPointF(21, 4)}));
+            p.drawPolyline(QPolygonF({QPointF(12, 7.5), QPointF(12, 4), QPointF(15.5, 4)}));
+        }
         break;
     }
     case IconKind::message: {
@@ -110,6 +128,22 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
     case IconKind::person:
         p.drawEllipse(QRectF(8, 3, 8, 8));
         p.drawArc(QRectF(4, 13, 16, 14), 0, 180 * 16);
+        break;
+    case IconKind::personOff:
+        p.drawEllipse(QRectF(8, 3, 8, 8));
+        p.drawArc(QRectF(4, 13, 16, 14), 0, 180 * 16);
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        break;
+    case IconKind::personCheck:
+        p.drawEllipse(QRectF(5, 3, 8, 8));
+        p.drawArc(QRectF(1, 13, 16, 14), 0, 180 * 16);
+        p.drawPolyline(QPolygonF({QPointF(15, 9), QPointF(17.5, 11.5), QPointF(22, 6)}));
+        break;
+    case IconKind::assignment:
+        p.drawRoundedRect(QRectF(4.5, 4, 15, 18), 2, 2);
+        p.drawRoundedRect(QRectF(9, 2.5, 6, 3), 1, 1);
+        p.drawEllipse(QRectF(10, 8.5, 4, 4));
+        p.drawArc(QRectF(8, 14, 8, 7), 0, 180 * 16);
         break;
     case IconKind::personAdd:
         p.drawEllipse(QRectF(6, 3, 8, 8));

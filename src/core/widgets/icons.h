@@ -72,6 +72,11 @@ enum class IconKind {
     info,         // a circle with an "i": a description
     lock,         // a padlock
     document,     // a sheet with a folded corner and lines
+    callReceived, // a handset with an arrow coming in: a call that reached
+    callMissed,   // a handset with a bent arrow: a call that did not reach
+    personOff,    // a person struck through: nobody assigned
+    personCheck,  // a person with a tick: assigning
+    assignment,   // a clipboard with a person: handing out
 };
 
 namespace icons {

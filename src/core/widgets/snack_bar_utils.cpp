@@ -32,6 +32,11 @@ void SnackBarUtils::showSnackBar(QWidget* context, const QString& message, const
     NoticeHost::forWindowOf(context)->enqueue(message, background, displayMs);
 }
 
+void SnackBarUtils::showColoredSnackBar(QWidget* context, const QString& message, const QColor& background)
+{
+    showSnackBar(context, message, background);
+}
+
 void SnackBarUtils::showSuccessSnackBar(QWidget* context, const QString& message)
 {
     showSnackBar(context, message, successColor);

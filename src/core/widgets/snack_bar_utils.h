@@ -18,6 +18,8 @@ public:
     static void showSuccessSnackBar(QWidget* context, const QString& message);
     static void showErrorSnackBar(QWidget* context, const QString& message);
     static void showWarningSnackBar(QWidget* context, const QString& message);
+    // A notice on a colour of the screen's own (its accent), for the usual time.
+    static void showColoredSnackBar(QWidget* context, const QString& message, const QColor& background);
     // The plain dark notice of a small confirmation ("Handy kopiert", a count), shown
     // for `displayMs` (2 s unless said otherwise).
     static void showPlainNotice(QWidget* context, const QString& message, int displayMs = plainDisplayTimeMs);

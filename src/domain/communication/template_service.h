@@ -4,6 +4,7 @@
 #include "data/database/tables/settings_table.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -15,6 +16,11 @@ namespace tavrel {
 // imported name, the signature's own values) stay as they are.
 class TemplateService {
 public:
+    // Which placeholders a text is filled with: a message to a member (member data and
+    // "{{signature}}"), the jubilee greeting (also "{{jubileeYears}}"), or the signature
+    // (the sender's data).
+    enum class TemplateKind { memberMessage, jubileeMessage, signature };
+
     // `signature` absent: "{{signature}}" stays; `jubileeYears` absent: "{{jubileeYears}}"
     // stays.
     static QString fillTemplate(const QString& templateText, const MemberData& member,
@@ -30,6 +36,11 @@ public:
     // filled with the stored signature (none: the empty text). Every other placeholder
     // stays as written.
     static QString fillBulkTemplate(const QString& templateText, const SettingsData& settings);
+
+    // The placeholders ("{{name}}", each once, in order of appearance) that a text of the
+    // kind would keep as written because nothing fills them: a misspelt name, a name
+    // with blanks, or one that belongs to the other kind.
+    static QStringList unknownPlaceholders(const QString& text, TemplateKind kind);
 
     // The family-legal-protection flag as "Ja" or "Nein".
     static QString famRsText(const std::optional<QString>& famRs);

@@ -63,6 +63,25 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
     });
 }
 
+CustomFieldService::CreatedField CustomFieldService::createFilledFieldDefinition(
+    const QString& fieldName, const QString& fieldType, const std::optional<QString>& importColumnName,
+    const QString& mode, const std::optional<QString>& fillColumn)
+{
+    return database().transaction([&] {
+        CreatedField created{createFieldDefinition(fieldName, fieldType, importColumnName, mode), 0};
+        if (!fillColumn)
+            return created;
+        QList<DataMode> modes;
+        if (mode == QLatin1String("both"))
+            modes = {DataMode::localGroup, DataMode::electionUnit};
+        else
+            modes = {DataMode::fromStored(mode)};
+        for (const DataMode dataMode : modes)
+            created.valuesWritten += populateFromMemberColumn(dataMode, created.definition.id, *fillColumn);
+        return created;
+    });
+}
+
 void CustomFieldService::updateFieldDefinition(qint64 id, const FieldDefinitionUpdate& changes)
 {
     AppDatabase& db = database();
@@ -98,8 +117,10 @@ void CustomFieldService::deleteFieldDefinition(qint64 id)
 
 void CustomFieldService::reorderFields(const QList<qint64>& ids)
 {
-    for (qsizetype position = 0; position < ids.size(); ++position)
-        updateFieldDefinition(ids[position], {.sortOrder = position});
+    database().transaction([&] {
+        for (qsizetype position = 0; position < ids.size(); ++position)
+            updateFieldDefinition(ids[position], {.sortOrder = position});
+    });
 }
 
 void CustomFieldService::setFieldValue(const QString& memberId, DataMode dataMode, qint64 fieldDefinitionId,

@@ -41,12 +41,23 @@ public:
     CustomFieldDefinitionData createFieldDefinition(const QString& fieldName, const QString& fieldType,
                                                     const std::optional<QString>& importColumnName,
                                                     const QString& mode);
+    // A new definition and how many member values were copied into it.
+    struct CreatedField {
+        CustomFieldDefinitionData definition;
+        int valuesWritten = 0;
+    };
+    // Creates a definition and, with `fillColumn`, copies that member column into it for
+    // the modes the definition applies to ("both": the local group's, then the election
+    // unit's). One transaction: a failure leaves neither the definition nor any value.
+    CreatedField createFilledFieldDefinition(const QString& fieldName, const QString& fieldType,
+                                             const std::optional<QString>& importColumnName, const QString& mode,
+                                             const std::optional<QString>& fillColumn);
     // Writes the given columns and the change time; an unknown id changes nothing.
     void updateFieldDefinition(qint64 id, const FieldDefinitionUpdate& changes);
     // Removes the definition together with its values of every member in both modes.
     void deleteFieldDefinition(qint64 id);
-    // Gives the listed definitions the sort orders 0, 1, 2 ... in list order; the
-    // others keep theirs.
+    // Gives the listed definitions the sort orders 0, 1, 2 ... in list order, in one
+    // transaction (never half a new order); the others keep theirs.
     void reorderFields(const QList<qint64>& ids);
 
     // Stores the value (none as NULL) of one member of one data mode, updating the row

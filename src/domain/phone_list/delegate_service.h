@@ -1,13 +1,80 @@
 #pragma once
 
+// The delegates (volunteers who phone a share of the phone list) of each data mode, and
+// the assignment of members to them. An assignment lives in the delegate column of
+// the member's phone-list entry in that mode; a member has at most one delegate per
+// mode. A write of several statements is one transaction: it happens whole or not at
+// all, and inside a caller's transaction it becomes part of that one.
+
+#include "core/clock.h"
+#include "core/data_mode.h"
+#include "data/database/tables/delegates_table.h"
 #include "domain/common/database_service.h"
+#include "domain/phone_list/phone_list_rules.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
 
 namespace tavrel {
 
-// Delegates and the phone-list entries handed to them.
+// Member numbers by delegate id.
+using MembersByDelegate = QHash<qint64, QStringList>;
+
+// A delegate's colour (ARGB) when it has none of its own: teal.
+inline constexpr qint64 kDefaultDelegateColor = 0xFF00796B;
+
 class DelegateService : public DatabaseService {
 public:
-    using DatabaseService::DatabaseService;
+    // The longest name a delegate may have; the name field stops there.
+    static constexpr int kMaxNameLength = 100;
+
+    explicit DelegateService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
+
+    // The delegates of the mode by name (as SQLite orders texts: capitals first, umlauts
+    // after z), equal names by creation.
+    QList<DelegateData> getAllDelegates(DataMode dataMode) const;
+    // A new delegate of the mode; colour and notes may be none. A name that is blank or
+    // longer than kMaxNameLength is refused with a German message.
+    DelegateData createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
+                                const std::optional<QString>& notes = std::nullopt) const;
+    // Rewrites name, notes and colour (none clears them) and the change time; no such
+    // delegate is no failure. The name is checked as for createDelegate.
+    void updateDelegate(qint64 id, const QString& name, const std::optional<QString>& notes,
+                        std::optional<qint64> color) const;
+    // Releases every member assigned to the delegate (their entries, documents marks and
+    // call records stay), then deletes it.
+    void deleteDelegate(qint64 id) const;
+
+    // The member numbers assigned to each delegate of the mode, whether or not the
+    // members are still listed.
+    MembersByDelegate getMembersByDelegate(DataMode dataMode) const;
+    // How many entries of the mode each delegate has.
+    DelegateMemberCounts getDelegateMemberCounts(DataMode dataMode) const;
+
+    // The delegate of the mode whose name equals `name` ignoring case (the first in name
+    // order); created without colour and notes when there is none.
+    qint64 findOrCreateByName(const QString& name, DataMode dataMode) const;
+
+    // Sets the member's delegate (none releases the member), making the entry when the
+    // member has none.
+    void assignDelegate(const QString& memberId, std::optional<qint64> delegateId, DataMode dataMode) const;
+    void unassignDelegate(const QString& memberId, DataMode dataMode) const
+    {
+        assignDelegate(memberId, std::nullopt, dataMode);
+    }
+    // Assigns several members in one transaction: all of them or, on failure, none.
+    void assignDelegates(const QStringList& memberIds, std::optional<qint64> delegateId, DataMode dataMode) const;
+
+    // Refuses a name that is blank or too long, with a German message.
+    static void checkName(const QString& name);
+
+private:
+    const Clock& m_clock;
 };
 
 } // namespace tavrel

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,6 +146,19 @@ bool CardRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
         }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void showAsCards(QListView* list, QAbstractItemModel* model, CardRowDelegate* delegate)
+{
+    list->setModel(model);
+    list->setItemDelegate(delegate);
+    list->setUniformItemSizes(true);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setMouseTracking(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
+    delegate->attachKeyboard(list);
 }
 
 } // namespace tavrel

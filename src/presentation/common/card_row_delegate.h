@@ -15,6 +15,8 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QAbstractItemModel;
+class QListView;
 
 namespace tavrel {
 
@@ -72,5 +74,11 @@ private:
     int m_keyRow = -1;
     int m_keyButton = -1;
 };
+
+// Sets up `list` to show the rows of `model` as the cards of `delegate`, all of the
+// same height (the view measures one row, not thousands), scrolled by pixel, without
+// selection and frame, on the window's background; its cards and their buttons work
+// from the keyboard (attachKeyboard).
+void showAsCards(QListView* list, QAbstractItemModel* model, CardRowDelegate* delegate);
 
 } // namespace tavrel

@@ -9,6 +9,7 @@
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
+#include "presentation/common/card_row_delegate.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QAction>
@@ -340,22 +341,13 @@ void CommunicationListScreen::buildListView()
     m_delegate = new MemberRowsDelegate(cardLines(), [this](const MemberData& m) { return rowContent(m); }, this);
     m_list = new QListView(m_rowsArea);
     m_list->setObjectName(QStringLiteral("memberRows"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    // Every card has the same height: the view measures one row, not thousands.
-    m_list->setUniformItemSizes(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setMouseTracking(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
+    showAsCards(m_list, m_model, m_delegate);
     m_rowsArea->addWidget(m_list);
     m_placeholder = layout::centredText(QString(), m_rowsArea);
     m_placeholder->setObjectName(QStringLiteral("rowsPlaceholder"));
     m_rowsArea->addWidget(m_placeholder);
     connect(m_delegate, &MemberRowsDelegate::actionTriggered, this, &CommunicationListScreen::runRowAction);
     connect(m_delegate, &CardRowDelegate::cardActivated, this, &CommunicationListScreen::openShownRow);
-    m_delegate->attachKeyboard(m_list);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(kSideMargin, 8, kSideMargin, 0);

@@ -2,11 +2,8 @@
 
 #include "core/data_mode.h"
 #include "core/navigation/navigator.h"
-#include "core/theme/app_theme.h"
-#include "domain/providers/active_view_provider.h"
 #include "presentation/auditor/auditor_screen.h"
 #include "presentation/board/board_screen.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/communication/group_email_screen.h"
 #include "presentation/communication/jugend_screen.h"
@@ -16,51 +13,12 @@
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/movements/movements_screen.h"
+#include "presentation/phone_list/phone_list_screen.h"
+#include "presentation/settings/settings_screen.h"
+#include "presentation/settings/user_manual_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 
 namespace tavrel {
-
-namespace {
-
-struct Placeholder {
-    QString title;
-    // Whether the screen follows the mode: then "WB " titles and the teal bar in "lf".
-    bool followsMode = true;
-};
-
-Placeholder placeholderFor(Destination destination, DataMode mode)
-{
-    switch (destination) {
-    case Destination::phoneList: return {modeTitle(mode, QStringLiteral("Telefonliste"))};
-    case Destination::settings: return {QStringLiteral("Einstellungen"), false};
-    case Destination::userManual: return {modeTitle(mode, QStringLiteral("Benutzerhandbuch"))};
-    case Destination::memberList:
-    case Destination::memberSearch:
-    case Destination::sbvList:
-    case Destination::youth:
-    case Destination::senioren:
-    case Destination::beamte:
-    case Destination::frauenvertretung:
-    case Destination::groupEmail:
-    case Destination::familienrechtsschutz:
-    case Destination::outdatedData:
-    case Destination::dataManagement:
-    case Destination::board:
-    case Destination::auditors:
-    case Destination::strikeLeaders:
-    case Destination::newEntries:
-    case Destination::ogChanges:
-    case Destination::exits:
-    case Destination::importStammdaten:
-    case Destination::importBewegungen:
-    case Destination::xlsxImport:
-    case Destination::lfImport:
-        break;
-    }
-    return {QString(), false};
-}
-
-} // namespace
 
 MemberCategory categoryOf(Destination destination)
 {
@@ -105,12 +63,11 @@ Page* createDestinationPage(state::ProviderContainer& container, Destination des
     case Destination::groupEmail: return new GroupEmailScreen(container);
     case Destination::familienrechtsschutz: return new FamilienrechtsschutzScreen(container);
     case Destination::outdatedData: return new OutdatedDataScreen(container);
-    default: break;
+    case Destination::phoneList: return new PhoneListScreen(container);
+    case Destination::settings: return new SettingsScreen(container);
+    case Destination::userManual: return new UserManualScreen(container);
     }
-    const DataMode mode = container.read(activeViewProvider);
-    const Placeholder placeholder = placeholderFor(destination, mode);
-    const bool teal = placeholder.followsMode && isWbMode(mode);
-    return new PlaceholderPage(placeholder.title, teal ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
+    return nullptr;
 }
 
 Page* openDestination(QWidget* from, state::ProviderContainer& container, Destination destination)

@@ -117,16 +117,7 @@ MemberCardScreen::MemberCardScreen(state::ProviderContainer& container, MemberDa
 
 const QStringList& MemberCardScreen::fieldKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("street"),       QStringLiteral("state"),         QStringLiteral("birthDate"),
-        QStringLiteral("gender"),       QStringLiteral("famRs"),         QStringLiteral("qlvAppId"),
-        QStringLiteral("mobilePrivate"), QStringLiteral("phonePrivate"), QStringLiteral("emailPrivate"),
-        QStringLiteral("emailAih"),     QStringLiteral("company1"),      QStringLiteral("location1"),
-        QStringLiteral("preferredLocation"), QStringLiteral("workLocation"), QStringLiteral("activity"),
-        QStringLiteral("entryDate"),    QStringLiteral("exitDate"),      QStringLiteral("mteSince"),
-        QStringLiteral("recruiter"),    QStringLiteral("contributionGroup"), QStringLiteral("ogName"),
-        QStringLiteral("status"),
-    };
+    static const QStringList keys = memberCardFieldKeys();
     return keys;
 }
 

@@ -1,0 +1,137 @@
+#include "domain/phone_list/delegate_service.h"
+
+#include "core/exceptions.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+
+namespace tavrel {
+
+DelegateService::DelegateService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(std::move(database)), m_clock(clock)
+{
+}
+
+void DelegateService::checkName(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        throw AppException(QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+    if (name.size() > kMaxNameLength)
+        throw AppException(QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.")
+                               .arg(kMaxNameLength));
+}
+
+QList<DelegateData> DelegateService::getAllDelegates(DataMode dataMode) const
+{
+    AppDatabase& db = database();
+    const auto& d = db.delegates;
+    return db.select(d).where(d.dataMode.equals(dataMode.storedText())).orderBy({d.name.asc(), d.id.asc()}).get();
+}
+
+DelegateData DelegateService::createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
+                                             const std::optional<QString>& notes) const
+{
+    checkName(name);
+    DelegateChanges row = DelegateChanges::insert(name);
+    row.dataMode = dataMode.storedText();
+    row.color = color;
+    row.notes = notes;
+    AppDatabase& db = database();
+    return db.insertReturning(db.delegates, row);
+}
+
+void DelegateService::updateDelegate(qint64 id, const QString& name, const std::optional<QString>& notes,
+                                     std::optional<qint64> color) const
+{
+    checkName(name);
+    DelegateChanges changes;
+    changes.name = name;
+    changes.notes = notes;
+    changes.color = color;
+    changes.updatedAt = m_clock.now();
+    AppDatabase& db = database();
+    db.update(db.delegates).where(db.delegates.id.equals(id)).write(changes);
+}
+
+void DelegateService::deleteDelegate(qint64 id) const
+{
+    AppDatabase& db = database();
+    db.transaction([&] {
+        // Only the assignment goes: the entries keep their change time, documents mark
+        // and call records.
+        PhoneListEntryChanges released;
+        released.delegateId = std::optional<qint64>();
+        db.update(db.phoneListEntries).where(db.phoneListEntries.delegateId.equals(id)).write(released);
+        db.deleteFrom(db.delegates).where(db.delegates.id.equals(id)).go();
+    });
+}
+
+MembersByDelegate DelegateService::getMembersByDelegate(DataMode dataMode) const
+{
+    AppDatabase& db = database();
+    const auto& e = db.phoneListEntries;
+    MembersByDelegate members;
+    for (const PhoneListEntryData& entry :
+         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && e.delegateId.isNotNull()).get())
+        members[*entry.delegateId].append(entry.memberId);
+    return members;
+}
+
+DelegateMemberCounts DelegateService::getDelegateMemberCounts(DataMode dataMode) const
+{
+    // Counted by SQLite: the phone list refreshes the counts after every assignment, so
+    // they should not cost a read of every entry.
+    const QList<db::SqlRow> rows = database().customSelect(
+        QStringLiteral("SELECT delegate_id, count(*) FROM phone_list_entries "
+                       "WHERE data_mode = ? AND delegate_id IS NOT NULL GROUP BY delegate_id"),
+        {dataMode.storedText()});
+    DelegateMemberCounts counts;
+    for (const db::SqlRow& row : rows)
+        counts.insert(db::Codec<qint64>::decode(row.at(0)), static_cast<int>(db::Codec<qint64>::decode(row.at(1))));
+    return counts;
+}
+
+qint64 DelegateService::findOrCreateByName(const QString& name, DataMode dataMode) const
+{
+    AppDatabase& db = database();
+    return db.transaction([&] {
+        const QString wanted = name.toLower();
+        for (const DelegateData& delegate : getAllDelegates(dataMode))
+            if (delegate.name.toLower() == wanted)
+                return delegate.id;
+        return createDelegate(name, dataMode, std::nullopt).id;
+    });
+}
+
+void DelegateService::assignDelegate(const QString& memberId, std::optional<qint64> delegateId,
+                                     DataMode dataMode) const
+{
+    assignDelegates({memberId}, delegateId, dataMode);
+}
+
+void DelegateService::assignDelegates(const QStringList& memberIds, std::optional<qint64> delegateId,
+                                      DataMode dataMode) const
+{
+    AppDatabase& db = database();
+    const auto& e = db.phoneListEntries;
+    const QString mode = dataMode.storedText();
+    db.transaction([&] {
+        const QDateTime now = m_clock.now();
+        for (const QString& memberId : memberIds) {
+            const std::optional<PhoneListEntryData> entry =
+                db.select(e).where(e.memberId.equals(memberId) && e.dataMode.equals(mode)).getSingleOrNull();
+            if (!entry) {
+                PhoneListEntryChanges row = PhoneListEntryChanges::insert(memberId);
+                row.dataMode = mode;
+                row.delegateId = delegateId;
+                db.insert(e, row);
+                continue;
+            }
+            PhoneListEntryChanges changes;
+            changes.delegateId = delegateId;
+            changes.updatedAt = now;
+            db.update(e).where(e.id.equals(entry->id)).write(changes);
+        }
+    });
+}
+
+} // namespace tavrel

@@ -1,0 +1,354 @@
+#include "presentation/phone_list/member_details_sheet.h"
+
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/layout_helpers.h"
+#include "core/widgets/loading_indicator.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "domain/phone_list/phone_list_providers.h"
+#include "domain/providers/active_view_provider.h"
+#include "presentation/common/background_write.h"
+#include "presentation/phone_list/phone_list_colors.h"
+#include "presentation/phone_list/phone_list_view.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+
+// The sheet's height as a share of the window's: at first, and the least and most it
+// can be dragged to.
+constexpr int kSheetStartPercent = 55;
+constexpr int kSheetMinPercent = 30;
+constexpr int kSheetMaxPercent = 85;
+
+QPushButton* sheetCallButton(const QString& text, IconKind icon, const QColor& fill, QWidget* parent)
+{
+    auto* button = new QPushButton(icons::icon(icon, textOnFill(fill), 20), text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(44);
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                                         " border-radius: 8px; padding: 8px 12px; font-weight: bold; }"
+                                         " QPushButton:focus { border: 2px solid %3; }"
+                                         " QPushButton:disabled { background-color: %4; }")
+                              .arg(cssColor(fill), cssColor(textOnFill(fill)), cssColor(AppTheme::current().onSurface),
+                                   cssColor(AppTheme::current().divider)));
+    return button;
+}
+
+QLabel* sheetLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, MemberDetails details,
+                                       const QColor& accent, QWidget* screen)
+    : QDialog(screen), m_container(container), m_details(std::move(details)), m_accent(accent)
+{
+    setObjectName(QStringLiteral("memberDetailsSheet"));
+    setWindowTitle(m_details.member.firstName + QLatin1Char(' ') + m_details.member.lastName);
+    setSizeGripEnabled(true);
+    const ThemeData theme = AppTheme::current();
+    m_gate = new WriteGate(this, screen);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(10);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    auto* handle = new QFrame(content);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(theme.divider)));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+
+    const MemberData& member = m_details.member;
+    auto* name = sheetLabel(member.firstName + QLatin1Char(' ') + member.lastName, content);
+    name->setObjectName(QStringLiteral("sheetName"));
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(18);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    column->addWidget(name);
+    if (member.ogName && !member.ogName->isEmpty()) {
+        auto* og = sheetLabel(QStringLiteral("OG: ") + *member.ogName, content);
+        layout::setTextColor(og, theme.mutedText);
+        column->addWidget(og);
+    }
+
+    m_note = new QPlainTextEdit(content);
+    m_note->setObjectName(QStringLiteral("callNote"));
+    m_note->setPlaceholderText(QStringLiteral("Notiz zum Anruf (optional)"));
+    m_note->setTabChangesFocus(true);
+    m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 16);
+    auto* noteRow = new QHBoxLayout;
+    auto* noteIcon = new QLabel(content);
+    noteIcon->setPixmap(icons::pixmap(IconKind::note, theme.mutedText, 20, devicePixelRatioF()));
+    noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
+    noteRow->addWidget(m_note, 1);
+    column->addLayout(noteRow);
+
+    auto* buttons = new QHBoxLayout;
+    m_reached = sheetCallButton(QStringLiteral("Erreicht"), IconKind::callReceived, accent, content);
+    m_notReached = sheetCallButton(QStringLiteral("Nicht erreicht"), IconKind::callMissed, phone_colors::missedButton, content);
+    connect(m_reached, &QPushButton::clicked, this, [this] { recordCall(true); });
+    connect(m_notReached, &QPushButton::clicked, this, [this] { recordCall(false); });
+    buttons->addWidget(m_reached, 1);
+    buttons->addWidget(m_notReached, 1);
+    auto* spinner = new Spinner(content);
+    spinner->setFixedSize(24, 24);
+    buttons->addWidget(spinner);
+    m_gate->setSpinner(spinner);
+    column->addLayout(buttons);
+
+    m_documents = new QCheckBox(QStringLiteral("Unterlagen vorhanden"), content);
+    m_documents->setObjectName(QStringLiteral("documentsSwitch"));
+    m_documents->setChecked(m_details.hasDocuments);
+    m_documents->setIcon(icons::icon(IconKind::document, m_details.hasDocuments ? phone_colors::reached : theme.mutedText, 20));
+    connect(m_documents, &QCheckBox::clicked, this, [this](bool checked) { setDocuments(checked); });
+    column->addWidget(m_documents);
+    // After a write the switch shows what is stored again: a failed one changed nothing,
+    // and a successful one closes the sheet.
+    connect(m_gate, &WriteGate::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            m_documents->setChecked(m_details.hasDocuments);
+    });
+    for (QWidget* control : {static_cast<QWidget*>(m_reached), static_cast<QWidget*>(m_notReached),
+                             static_cast<QWidget*>(m_documents)})
+        m_gate->guard(control);
+
+    if (!m_details.delegates.isEmpty()) {
+        auto* line = new QHBoxLayout;
+        m_delegateIcon = new QLabel(content);
+        line->addWidget(m_delegateIcon);
+        m_delegateLabel = sheetLabel(QString(), content);
+        line->addWidget(m_delegateLabel, 1);
+        m_delegateButton = new QToolButton(content);
+        m_delegateButton->setIcon(icons::icon(IconKind::edit, theme.mutedText, 20));
+        m_delegateButton->setToolTip(QStringLiteral("Delegierten zuweisen"));
+        m_delegateButton->setAccessibleName(QStringLiteral("Delegierten zuweisen"));
+        m_delegateButton->setAutoRaise(true);
+        m_delegateButton->setPopupMode(QToolButton::InstantPopup);
+        m_delegateMenu = new QMenu(m_delegateButton);
+        QAction* none = m_delegateMenu->addAction(QStringLiteral("Keine Zuweisung"));
+        connect(none, &QAction::triggered, this, [this] { chooseDelegate(std::nullopt); });
+        m_delegateMenu->addSeparator();
+        for (const DelegateData& delegate : std::as_const(m_details.delegates)) {
+            const QColor color = delegateColor(delegate, m_accent);
+            // A delegate name can look like markup; a menu entry never renders it.
+            QAction* entry = m_delegateMenu->addAction(icons::icon(IconKind::person, color, 16), delegate.name);
+            const qint64 id = delegate.id;
+            connect(entry, &QAction::triggered, this, [this, id] { chooseDelegate(id); });
+        }
+        m_delegateButton->setMenu(m_delegateMenu);
+        m_gate->guard(m_delegateButton);
+        line->addWidget(m_delegateButton);
+        column->addLayout(line);
+        showDelegate();
+    }
+
+    auto* divider = new QFrame(content);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.divider)));
+    column->addWidget(divider);
+    m_historyHeading = new QLabel(QStringLiteral("Anruf-Historie (%1)").arg(m_details.records.size()), content);
+    QFont headingFont = m_historyHeading->font();
+    headingFont.setPixelSize(16);
+    headingFont.setWeight(QFont::DemiBold);
+    m_historyHeading->setFont(headingFont);
+    column->addWidget(m_historyHeading);
+    addHistory(column);
+    column->addStretch(1);
+    m_note->setFocus();
+}
+
+void MemberDetailsSheet::addHistory(QVBoxLayout* column)
+{
+    const ThemeData theme = AppTheme::current();
+    QWidget* parent = column->parentWidget();
+    if (m_details.records.isEmpty()) {
+        auto* none = layout::centredText(QStringLiteral("Noch keine Anrufe verzeichnet"), parent);
+        QFont italic = none->font();
+        italic.setItalic(true);
+        none->setFont(italic);
+        layout::setTextColor(none, theme.mutedText);
+        column->addWidget(none);
+        return;
+    }
+    for (const PhoneCallRecordData& record : std::as_const(m_details.records)) {
+        auto* line = new QWidget(parent);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* icon = new QLabel(line);
+        icon->setPixmap(icons::pixmap(record.reached ? IconKind::callReceived : IconKind::callMissed,
+                                      record.reached ? theme.accentText(m_accent) : theme.accentText(phone_colors::missed), 20,
+                                      devicePixelRatioF()));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        QString when = record.callDate.toString(QStringLiteral("dd.MM.yyyy – HH:mm"));
+        if (!record.reached)
+            when += QStringLiteral("  (nicht erreicht)");
+        texts->addWidget(sheetLabel(when, line));
+        if (record.notes && !record.notes->isEmpty()) {
+            auto* note = sheetLabel(*record.notes, line);
+            layout::setTextColor(note, theme.mutedText);
+            texts->addWidget(note);
+        }
+        row->addLayout(texts, 1);
+        auto* remove = new QPushButton(icons::icon(IconKind::trash, phone_colors::deleteRecord, 20), QString(), line);
+        remove->setObjectName(QStringLiteral("deleteCallRecord"));
+        remove->setToolTip(QStringLiteral("Anruf löschen"));
+        remove->setAccessibleName(QStringLiteral("Anruf löschen"));
+        remove->setFlat(true);
+        remove->setCursor(Qt::PointingHandCursor);
+        const qint64 id = record.id;
+        connect(remove, &QPushButton::clicked, this, [this, id] { deleteRecord(id); });
+        m_gate->guard(remove);
+        row->addWidget(remove, 0, Qt::AlignTop);
+        column->addWidget(line);
+        m_historyLines << line;
+        m_deleteButtons << remove;
+    }
+}
+
+QString MemberDetailsSheet::delegateText() const
+{
+    return m_delegateLabel ? m_delegateLabel->text() : QString();
+}
+
+QString MemberDetailsSheet::historyHeading() const
+{
+    return m_historyHeading->text();
+}
+
+QStringList MemberDetailsSheet::historyTexts() const
+{
+    QStringList texts;
+    for (const QWidget* line : m_historyLines) {
+        QStringList parts;
+        for (const QLabel* label : line->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                parts << label->text();
+        texts << parts.join(QLatin1Char('\n'));
+    }
+    return texts;
+}
+
+bool MemberDetailsSheet::isBusy() const
+{
+    return m_gate->isBusy();
+}
+
+DataMode MemberDetailsSheet::mode() const
+{
+    return m_container.read(activeViewProvider);
+}
+
+void MemberDetailsSheet::showDelegate()
+{
+    if (!m_delegateLabel)
+        return;
+    const ThemeData theme = AppTheme::current();
+    const std::optional<DelegateData>& delegate = m_details.delegate;
+    const QColor color = delegate ? theme.accentText(delegateColor(*delegate, m_accent)) : theme.mutedText;
+    m_delegateIcon->setPixmap(icons::pixmap(IconKind::person, color, 20, devicePixelRatioF()));
+    m_delegateLabel->setText(delegate ? QStringLiteral("Delegiert an: ") + delegate->name
+                                      : QStringLiteral("Nicht delegiert"));
+    layout::setTextColor(m_delegateLabel, delegate ? theme.onSurface : theme.mutedText);
+}
+
+void MemberDetailsSheet::recordCall(bool reached)
+{
+    const QString typed = m_note->toPlainText().trimmed();
+    const std::optional<QString> note = typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
+    const auto service = m_container.read(phoneListServiceProvider);
+    const QString memberId = m_details.member.memberId;
+    const DataMode dataMode = mode();
+    m_gate->run([service, memberId, dataMode, note, reached] { service->addCallRecord(memberId, dataMode, note, reached); },
+                [this] { accept(); });
+}
+
+void MemberDetailsSheet::setDocuments(bool hasDocuments)
+{
+    const auto service = m_container.read(phoneListServiceProvider);
+    const QString memberId = m_details.member.memberId;
+    const DataMode dataMode = mode();
+    if (!m_gate->run(
+            [service, memberId, dataMode, hasDocuments] { service->setDocuments(memberId, dataMode, hasDocuments); },
+            [this] { accept(); }))
+        m_documents->setChecked(m_details.hasDocuments);
+}
+
+void MemberDetailsSheet::chooseDelegate(std::optional<qint64> delegateId)
+{
+    const auto service = m_container.read(delegateServiceProvider);
+    const QString memberId = m_details.member.memberId;
+    const DataMode dataMode = mode();
+    m_gate->run([service, memberId, dataMode, delegateId] { service->assignDelegate(memberId, delegateId, dataMode); },
+                [this, delegateId] {
+                    m_details.delegate.reset();
+                    for (const DelegateData& delegate : std::as_const(m_details.delegates))
+                        if (delegate.id == delegateId)
+                            m_details.delegate = delegate;
+                    showDelegate();
+                });
+}
+
+void MemberDetailsSheet::deleteRecord(qint64 recordId)
+{
+    const auto service = m_container.read(phoneListServiceProvider);
+    m_gate->run([service, recordId] { service->deleteCallRecord(recordId); }, [this] { accept(); });
+}
+
+int MemberDetailsSheet::run()
+{
+    return platform::Platform::messageBoxes().exec(*this);
+}
+
+void MemberDetailsSheet::reject()
+{
+    // A write that has started ends first; then the sheet tells how it went.
+    if (!m_gate->isBusy())
+        QDialog::reject();
+}
+
+void MemberDetailsSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A sheet over the lower part of the window, as wide as the window.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    const QRect window = owner->geometry();
+    setMinimumHeight(window.height() * kSheetMinPercent / 100);
+    setMaximumHeight(window.height() * kSheetMaxPercent / 100);
+    const int height = window.height() * kSheetStartPercent / 100;
+    setGeometry(window.left(), window.bottom() - height + 1, window.width(), height);
+}
+
+} // namespace tavrel

@@ -1,0 +1,360 @@
+// The phone list and the delegates over a database of their own, without a window:
+// entries made on demand, the history kept when a delegate goes, the two data modes
+// kept apart in both directions, writes of several statements that happen whole or not
+// at all, and the providers following the tables and the active mode.
+
+#include "core/clock.h"
+#include "core/data_mode.h"
+#include "core/exceptions.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+#include "domain/phone_list/delegate_service.h"
+#include "domain/phone_list/phone_list_providers.h"
+#include "domain/phone_list/phone_list_service.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/providers.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+
+namespace {
+
+const DataMode og = DataMode::localGroup;
+const DataMode lf = DataMode::electionUnit;
+const QDateTime kNow(QDate(2025, 3, 15), QTime(9, 30));
+
+class PhoneListData : public ::testing::Test {
+protected:
+    PhoneListEntryData entry(const QString& memberId, DataMode mode)
+    {
+        const auto& e = db->phoneListEntries;
+        return db->select(e).where(e.memberId.equals(memberId) && e.dataMode.equals(mode.storedText())).getSingle();
+    }
+    qint64 countOf(const db::TableBase& table) const
+    {
+        return db::Codec<qint64>::decode(
+            db->customSelect(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table.actualTableName()))
+                .first()
+                .at(0));
+    }
+    // Makes the next statement of `event` on `table` fail, as a full disk or a damaged
+    // file would.
+    void failOn(const QString& event, const QString& table, const QString& when = QStringLiteral("1"))
+    {
+        db->customStatement(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %1 ON %2 WHEN %3 "
+                                           "BEGIN SELECT RAISE(ABORT, 'Schreiben abgelehnt'); END")
+                                .arg(event, table, when));
+    }
+
+    tavrel::testing::TempDatabase db;
+    FixedClock clock{kNow};
+    PhoneListService phoneList{db.database(), clock};
+    DelegateService delegates{db.database(), clock};
+};
+
+} // namespace
+
+TEST_F(PhoneListData, RecordingACallMakesTheEntryFirstAndKeepsTheNewestCallFirst)
+{
+    phoneList.addCallRecord(QStringLiteral("7"), og, std::nullopt, false);
+    clock.advanceSecs(60);
+    phoneList.addCallRecord(QStringLiteral("7"), og, QStringLiteral("Rückruf morgen"), true);
+    // Two calls in the same second: the later recorded comes first.
+    phoneList.addCallRecord(QStringLiteral("7"), og, QStringLiteral("gleich danach"), false);
+
+    const PhoneListEntries entries = phoneList.getAllEntries(og);
+    ASSERT_TRUE(entries.contains(QStringLiteral("7")));
+    EXPECT_FALSE(entries[QStringLiteral("7")].hasDocuments);
+    EXPECT_EQ(entries[QStringLiteral("7")].delegateId, std::nullopt);
+    EXPECT_EQ(entries.size(), 1);
+
+    const CallRecordsByMember records = phoneList.getAllCallRecordsGrouped(og);
+    EXPECT_FALSE(records.contains(QStringLiteral("8"))); // no records: no key, not an empty list
+    const QList<PhoneCallRecordData> calls = records.value(QStringLiteral("7"));
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].notes, QStringLiteral("gleich danach"));
+    EXPECT_EQ(calls[1].notes, QStringLiteral("Rückruf morgen"));
+    EXPECT_TRUE(calls[1].reached);
+    EXPECT_EQ(calls[2].notes, std::nullopt);
+    EXPECT_EQ(calls[2].callDate, kNow);
+    EXPECT_EQ(calls[0].dataMode, QStringLiteral("og"));
+}
+
+TEST_F(PhoneListData, DocumentsMarkMakesTheEntryAndTouchesNothingElse)
+{
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    delegates.assignDelegate(QStringLiteral("1"), anna, og);
+    clock.advanceSecs(3600);
+    phoneList.setDocuments(QStringLiteral("1"), og, true);
+    phoneList.setDocuments(QStringLiteral("2"), og, true); // no entry yet
+
+    EXPECT_TRUE(entry(QStringLiteral("1"), og).hasDocuments);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, anna);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).updatedAt, kNow.addSecs(3600));
+    EXPECT_TRUE(entry(QStringLiteral("2"), og).hasDocuments);
+    EXPECT_EQ(entry(QStringLiteral("2"), og).delegateId, std::nullopt);
+
+    // Deleting one record leaves the entry, its mark and its delegate.
+    phoneList.addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    phoneList.addCallRecord(QStringLiteral("1"), og, std::nullopt, false);
+    const qint64 first = phoneList.getAllCallRecordsGrouped(og).value(QStringLiteral("1")).last().id;
+    phoneList.deleteCallRecord(first);
+    EXPECT_EQ(phoneList.getAllCallRecordsGrouped(og).value(QStringLiteral("1")).size(), 1);
+    EXPECT_TRUE(entry(QStringLiteral("1"), og).hasDocuments);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, anna);
+}
+
+TEST_F(PhoneListData, TheTwoModesNeverMix)
+{
+    // The same member number and delegate name in both modes, each with its own rows.
+    for (DataMode mode : {og, lf}) {
+        const QString tag = mode.storedText();
+        const qint64 id = delegates.createDelegate(QStringLiteral("Team ") + tag, mode, std::nullopt).id;
+        delegates.assignDelegate(QStringLiteral("1"), id, mode);
+        delegates.assignDelegate(QStringLiteral("only-") + tag, id, mode);
+        phoneList.addCallRecord(QStringLiteral("1"), mode, tag, mode == og);
+        phoneList.setDocuments(QStringLiteral("1"), mode, mode == lf);
+    }
+    for (DataMode mode : {og, lf}) {
+        SCOPED_TRACE(mode.storedText().toStdString());
+        const QString tag = mode.storedText();
+        const QString other = mode == og ? QStringLiteral("lf") : QStringLiteral("og");
+        const PhoneListEntries entries = phoneList.getAllEntries(mode);
+        EXPECT_EQ(QSet<QString>(entries.keyBegin(), entries.keyEnd()),
+                  (QSet<QString>{QStringLiteral("1"), QStringLiteral("only-") + tag}));
+        EXPECT_EQ(entries[QStringLiteral("1")].hasDocuments, mode == lf);
+        const QList<PhoneCallRecordData> calls = phoneList.getAllCallRecordsGrouped(mode).value(QStringLiteral("1"));
+        ASSERT_EQ(calls.size(), 1);
+        EXPECT_EQ(calls[0].notes, tag);
+        const QList<DelegateData> own = delegates.getAllDelegates(mode);
+        ASSERT_EQ(own.size(), 1);
+        EXPECT_EQ(own[0].name, QStringLiteral("Team ") + tag);
+        EXPECT_EQ(delegates.getDelegateMemberCounts(mode), (DelegateMemberCounts{{own[0].id, 2}}));
+        EXPECT_EQ(delegates.getMembersByDelegate(mode).value(own[0].id).size(), 2);
+        EXPECT_FALSE(entries.contains(QStringLiteral("only-") + other));
+    }
+
+    // Resetting one mode leaves the other mode's rows and every delegate.
+    phoneList.resetAll(og);
+    EXPECT_TRUE(phoneList.getAllEntries(og).isEmpty());
+    EXPECT_TRUE(phoneList.getAllCallRecordsGrouped(og).isEmpty());
+    EXPECT_TRUE(delegates.getDelegateMemberCounts(og).isEmpty());
+    EXPECT_EQ(delegates.getAllDelegates(og).size(), 1);
+    EXPECT_EQ(phoneList.getAllEntries(lf).size(), 2);
+    EXPECT_EQ(phoneList.getAllCallRecordsGrouped(lf).size(), 1);
+    EXPECT_EQ(delegates.getDelegateMemberCounts(lf).size(), 1);
+}
+
+TEST_F(PhoneListData, DeletingADelegateReleasesItsMembersAndKeepsTheirHistory)
+{
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    const qint64 bert = delegates.createDelegate(QStringLiteral("Bert"), og, std::nullopt).id;
+    delegates.assignDelegate(QStringLiteral("1"), anna, og);
+    delegates.assignDelegate(QStringLiteral("2"), anna, og);
+    delegates.assignDelegate(QStringLiteral("3"), bert, og);
+    phoneList.setDocuments(QStringLiteral("1"), og, true);
+    phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("erreicht"), true);
+    const QDateTime stamped = entry(QStringLiteral("1"), og).updatedAt;
+    // An assignment of a member no longer in the member list counts all the same.
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, 2}, {bert, 1}}));
+
+    clock.advanceSecs(600);
+    delegates.deleteDelegate(anna);
+
+    EXPECT_EQ(delegates.getAllDelegates(og).size(), 1);
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{bert, 1}}));
+    const PhoneListEntryData kept = entry(QStringLiteral("1"), og);
+    EXPECT_EQ(kept.delegateId, std::nullopt);
+    EXPECT_TRUE(kept.hasDocuments);
+    EXPECT_EQ(kept.updatedAt, stamped);
+    EXPECT_EQ(entry(QStringLiteral("2"), og).delegateId, std::nullopt);
+    EXPECT_EQ(entry(QStringLiteral("3"), og).delegateId, bert);
+    EXPECT_EQ(phoneList.getAllCallRecordsGrouped(og).value(QStringLiteral("1")).size(), 1);
+}
+
+TEST_F(PhoneListData, AssigningMakesTheEntryAndReleasingToo)
+{
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, 0xFF1E88E5).id;
+    delegates.assignDelegate(QStringLiteral("1"), anna, og);
+    delegates.unassignDelegate(QStringLiteral("2"), og);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, anna);
+    EXPECT_FALSE(entry(QStringLiteral("1"), og).hasDocuments);
+    EXPECT_EQ(entry(QStringLiteral("2"), og).delegateId, std::nullopt);
+
+    clock.advanceSecs(5);
+    delegates.unassignDelegate(QStringLiteral("1"), og);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, std::nullopt);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).updatedAt, kNow.addSecs(5));
+
+    // Editing with no colour and no notes clears both.
+    delegates.updateDelegate(anna, QStringLiteral("Anna B."), QStringLiteral("Abends"), 0xFF43A047);
+    EXPECT_EQ(delegates.getAllDelegates(og)[0].color, 0xFF43A047);
+    delegates.updateDelegate(anna, QStringLiteral("Anna B."), std::nullopt, std::nullopt);
+    const DelegateData edited = delegates.getAllDelegates(og)[0];
+    EXPECT_EQ(edited.name, QStringLiteral("Anna B."));
+    EXPECT_EQ(edited.color, std::nullopt);
+    EXPECT_EQ(edited.notes, std::nullopt);
+    EXPECT_EQ(edited.dataMode, QStringLiteral("og"));
+}
+
+TEST_F(PhoneListData, DelegatesAreOrderedByStoredTextAndNamedWithin)
+{
+    for (const char* name : {"anna", "Zoe", "Ärger", "Bert"})
+        delegates.createDelegate(QString::fromUtf8(name), og, std::nullopt);
+    QStringList names;
+    for (const DelegateData& d : delegates.getAllDelegates(og))
+        names << d.name;
+    EXPECT_EQ(names, (QStringList{"Bert", "Zoe", "anna", "Ärger"}));
+
+    // A name of blanks or a very long one is refused in German; nothing is stored.
+    for (const QString& refused : {QString(), QStringLiteral("   "), QString(DelegateService::kMaxNameLength + 1, 'x'),
+                                   QString(10000, QChar(0x00E4))}) {
+        EXPECT_THROW(delegates.createDelegate(refused, og, std::nullopt), AppException);
+        EXPECT_THROW(delegates.findOrCreateByName(refused, og), AppException);
+    }
+    try {
+        delegates.createDelegate(QStringLiteral(" \t "), og, std::nullopt);
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+    }
+    EXPECT_EQ(delegates.getAllDelegates(og).size(), 4);
+    EXPECT_NO_THROW(delegates.createDelegate(QString(DelegateService::kMaxNameLength, 'x'), og, std::nullopt));
+}
+
+struct FindCase {
+    std::string name;
+    QString asked;
+    DataMode mode;
+    // The name of the delegate expected; empty: a new one is made.
+    QString found;
+};
+
+class FindOrCreate : public PhoneListData, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindOrCreate, ByNameIgnoringCaseWithinTheMode)
+{
+    const FindCase& c = GetParam();
+    delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt);
+    delegates.createDelegate(QStringLiteral("Lena"), lf, std::nullopt);
+    delegates.createDelegate(QStringLiteral("Jörg"), og, std::nullopt);
+    delegates.createDelegate(QStringLiteral("Team"), og, 0xFF1E88E5);
+    delegates.createDelegate(QStringLiteral("team"), og, std::nullopt);
+    const qint64 before = countOf(db->delegates);
+
+    const qint64 id = delegates.findOrCreateByName(c.asked, c.mode);
+    const auto& d = db->delegates;
+    const DelegateData result = db->select(d).where(d.id.equals(id)).getSingle();
+    if (c.found.isEmpty()) {
+        EXPECT_EQ(countOf(db->delegates), before + 1);
+        EXPECT_EQ(result.name, c.asked);
+        EXPECT_EQ(result.dataMode, c.mode.storedText());
+        EXPECT_EQ(result.color, std::nullopt);
+    } else {
+        EXPECT_EQ(countOf(db->delegates), before);
+        EXPECT_EQ(result.name, c.found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delegates, FindOrCreate,
+    ::testing::Values(FindCase{"lowerCaseFindsIt", "anna", og, "Anna"},
+                      FindCase{"umlautsCompareLowerCased", QStringLiteral("JÖRG"), og, QStringLiteral("Jörg")},
+                      FindCase{"otherModesDelegateIsNotFound", "Lena", og, ""},
+                      FindCase{"otherModesDelegateIsNotFoundEither", "anna", lf, ""},
+                      FindCase{"aLeadingBlankIsPartOfTheName", " Anna", og, ""},
+                      // Of two delegates of the same name the first in name order.
+                      FindCase{"sameNameTakesTheFirstByName", "TEAM", og, "Team"}),
+    [](const auto& info) { return info.param.name; });
+
+// --- Writes of several statements: whole or not at all ----------------------------------
+
+TEST_F(PhoneListData, AFailedBatchAssignmentChangesNothing)
+{
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    const qint64 bert = delegates.createDelegate(QStringLiteral("Bert"), og, std::nullopt).id;
+    delegates.assignDelegate(QStringLiteral("1"), bert, og);
+    const quint64 revision = db->revision(db->phoneListEntries);
+    failOn(QStringLiteral("INSERT"), QStringLiteral("phone_list_entries"), QStringLiteral("NEW.member_id = '4'"));
+
+    EXPECT_THROW(delegates.assignDelegates({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5")},
+                                           anna, og),
+                 std::exception);
+    EXPECT_EQ(countOf(db->phoneListEntries), 1);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, bert);
+    EXPECT_EQ(db->revision(db->phoneListEntries), revision);
+}
+
+TEST_F(PhoneListData, AFailedResetChangesNothing)
+{
+    phoneList.addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    phoneList.setDocuments(QStringLiteral("2"), og, true);
+    failOn(QStringLiteral("DELETE"), QStringLiteral("phone_list_entries"));
+
+    EXPECT_THROW(phoneList.resetAll(og), std::exception);
+    // The call records deleted first are back.
+    EXPECT_EQ(countOf(db->phoneCallRecords), 1);
+    EXPECT_EQ(countOf(db->phoneListEntries), 2);
+}
+
+TEST_F(PhoneListData, AFailedCallOrDeletionLeavesNoHalf)
+{
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    delegates.assignDelegate(QStringLiteral("1"), anna, og);
+    failOn(QStringLiteral("INSERT"), QStringLiteral("phone_call_records"));
+    failOn(QStringLiteral("DELETE"), QStringLiteral("delegates"));
+
+    // Recording a call for a member without entry: neither entry nor record stays.
+    EXPECT_THROW(phoneList.addCallRecord(QStringLiteral("9"), og, std::nullopt, true), std::exception);
+    EXPECT_EQ(countOf(db->phoneListEntries), 1);
+    // Deleting the delegate: its members stay assigned to it.
+    EXPECT_THROW(delegates.deleteDelegate(anna), std::exception);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, anna);
+}
+
+TEST_F(PhoneListData, InsideACallersTransactionTheWritesBelongToIt)
+{
+    // A transfer of results writes through both services in one transaction of its own.
+    EXPECT_THROW(db->transaction([&] {
+        delegates.assignDelegate(QStringLiteral("1"), delegates.findOrCreateByName(QStringLiteral("Import"), og), og);
+        phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("übernommen"), true);
+        throw AppException(QStringLiteral("abgebrochen"));
+    }),
+                 AppException);
+    EXPECT_EQ(countOf(db->phoneListEntries), 0);
+    EXPECT_EQ(countOf(db->phoneCallRecords), 0);
+    EXPECT_EQ(countOf(db->delegates), 0);
+}
+
+// --- The providers -------------------------------------------------------------------------
+
+class PhoneListProviders : public tavrel::testing::ScreenTest {};
+
+TEST_F(PhoneListProviders, FollowTheTablesAndTheActiveMode)
+{
+    const auto& delegateService = *container.read(delegateServiceProvider);
+    const auto& phoneListService = *container.read(phoneListServiceProvider);
+    EXPECT_TRUE(valueOf(phoneListEntriesProvider).isEmpty());
+    EXPECT_TRUE(valueOf(delegatesProvider).isEmpty());
+
+    // Whoever writes, the values follow the commit; no list of what to refresh.
+    const qint64 anna = delegateService.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    delegateService.assignDelegate(QStringLiteral("1"), anna, og);
+    phoneListService.addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
+    phoneListService.addCallRecord(QStringLiteral("3"), lf, std::nullopt, true);
+    EXPECT_EQ(valueOf(delegatesProvider).size(), 1);
+    EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 1}}));
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).size(), 2);
+    EXPECT_EQ(valueOf(phoneCallRecordsProvider).keys(), QList<QString>{QStringLiteral("2")});
+
+    container.set(activeViewProvider, lf);
+    EXPECT_TRUE(valueOf(delegatesProvider).isEmpty());
+    EXPECT_TRUE(valueOf(delegateMemberCountsProvider).isEmpty());
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).keys(), QList<QString>{QStringLiteral("3")});
+    EXPECT_EQ(valueOf(phoneCallRecordsProvider).keys(), QList<QString>{QStringLiteral("3")});
+}

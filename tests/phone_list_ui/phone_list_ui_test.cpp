@@ -1,0 +1,619 @@
+// The phone list and the delegates management driven as an officer would: assigning by
+// selection and by dragging onto a delegate chip, recording calls through the details
+// sheet, the documents switch and deleting a record, the delegate of the bar and of
+// the filter cleared when it is deleted, a failed write that is told and changes
+// nothing, the reset, both data modes, and the delegates' dialogs.
+
+#include "core/clock.h"
+#include "core/data_mode.h"
+#include "core/widgets/layout_helpers.h"
+#include "core/widgets/multi_select_filter_dialog.h"
+#include "core/widgets/multi_select_filter_field.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/members_table.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+#include "domain/phone_list/phone_list_providers.h"
+#include "domain/providers/active_view_provider.h"
+#include "presentation/committees/committee_screen.h"
+#include "presentation/common/background_write.h"
+#include "presentation/common/placeholder_page.h"
+#include "presentation/dashboard/dashboard_navigation.h"
+#include "presentation/phone_list/delegate_bar.h"
+#include "presentation/phone_list/delegates_management_screen.h"
+#include "presentation/phone_list/member_details_sheet.h"
+#include "presentation/phone_list/phone_list_screen.h"
+#include "presentation/phone_list/phone_list_view.h"
+#include "support/markup_check.h"
+#include "support/member_fixture.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const DataMode og = DataMode::localGroup;
+
+class PhoneListUi : public ScreenTest {
+protected:
+    PhoneListUi()
+    {
+        navigator.push(new Page);
+        addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"), [](MemberChanges& m) {
+            m.mobilePrivate = QStringLiteral("0170 111 / 0171 222");
+            m.company1 = QStringLiteral("DB Regio");
+        });
+        addMember(QStringLiteral("2"), QStringLiteral("Bauer"), QStringLiteral("Bernd"),
+                  [](MemberChanges& m) { m.phonePrivate = QStringLiteral("0561 1"); });
+        addMember(QStringLiteral("3"), QStringLiteral("Claus"), QStringLiteral("Carla"));
+        addMember(QStringLiteral("4"), QStringLiteral("Dorn"), QStringLiteral("Dieter"));
+    }
+
+    void addMember(const QString& number, const QString& last, const QString& first,
+                   const std::function<void(MemberChanges&)>& more = {}, DataMode mode = og)
+    {
+        MemberChanges row = memberRow(number, last, first, mode.storedText());
+        if (more)
+            more(row);
+        db->insert(db->members, row);
+    }
+    qint64 addDelegate(const QString& name, std::optional<qint64> color = std::nullopt, DataMode mode = og)
+    {
+        return container.read(delegateServiceProvider)->createDelegate(name, mode, color).id;
+    }
+    std::optional<qint64> delegateOf(const QString& memberId, DataMode mode = og)
+    {
+        const auto& e = db->phoneListEntries;
+        const auto found =
+            db->select(e).where(e.memberId.equals(memberId) && e.dataMode.equals(mode.storedText())).getSingleOrNull();
+        return found ? found->delegateId : std::nullopt;
+    }
+
+    PhoneListScreen* openScreen()
+    {
+        auto* screen = new PhoneListScreen(container);
+        navigator.push(screen);
+        settle();
+        return screen;
+    }
+    QStringList shownNames(PhoneListScreen* screen)
+    {
+        QStringList names;
+        for (int row = 0; row < screen->model()->rowCount(); ++row)
+            names << screen->model()->member(row).lastName;
+        return names;
+    }
+    int rowOf(PhoneListScreen* screen, const QString& memberId) { return screen->model()->rowOf(memberId); }
+    // Waits until the screen's write has ended and its rows show the commit.
+    void waitForWrite(PhoneListScreen* screen)
+    {
+        EXPECT_TRUE(waitFor([&] { return !screen->writeGate()->isBusy(); }));
+        settle();
+    }
+    // Drops the member of a shown row on a chip, as the mouse would.
+    static bool drop(PhoneListScreen* screen, int row, DelegateChip* chip)
+    {
+        std::unique_ptr<QMimeData> data(screen->listView()->dragDataOf(row));
+        if (!data)
+            return false;
+        const QPoint at = chip->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chip, &enter);
+        if (!enter.isAccepted() || !chip->isDropHover())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chip, &dropped);
+        return dropped.isAccepted() && !chip->isDropHover();
+    }
+    void answerDialog(std::function<int(QDialog&)> handler)
+    {
+        fakes.messageBoxes.dialogHandlers.push_back(std::move(handler));
+    }
+    // Answers the next details sheet with `use`; the sheet's result is returned once
+    // its write has ended.
+    void answerSheet(std::function<void(MemberDetailsSheet&)> use)
+    {
+        answerDialog([this, use](QDialog& dialog) {
+            auto& sheet = dynamic_cast<MemberDetailsSheet&>(dialog);
+            use(sheet);
+            EXPECT_TRUE(waitFor([&] { return !sheet.isBusy(); }));
+            return sheet.result();
+        });
+    }
+    PhoneCallRecordData onlyRecord()
+    {
+        const QList<PhoneCallRecordData> records = db->select(db->phoneCallRecords).get();
+        EXPECT_EQ(records.size(), 1);
+        return records.value(0);
+    }
+
+    FixedClock clock{QDateTime(QDate(2025, 3, 15), QTime(9, 30))};
+    ScopedClockOverride clockOverride{clock};
+};
+
+} // namespace
+
+TEST_F(PhoneListUi, AssigningASelectionToADelegate)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna"), 0xFF1E88E5);
+    addDelegate(QStringLiteral("Bert"));
+    PhoneListScreen* screen = openScreen();
+    EXPECT_EQ(screen->title(), QStringLiteral("OG Telefonliste"));
+    DelegateBar* bar = screen->delegateBar();
+    ASSERT_TRUE(bar->isVisibleTo(screen));
+    ASSERT_EQ(bar->chips().size(), 2);
+    EXPECT_EQ(bar->chips()[0]->name(), QStringLiteral("Anna"));
+    EXPECT_TRUE(bar->allChip()->property("selected").toBool());
+
+    screen->assignAction()->trigger();
+    EXPECT_EQ(screen->assignAction()->text(), QStringLiteral("Zuweisung beenden"));
+    EXPECT_EQ(bar->allChip(), nullptr);
+    EXPECT_EQ(bar->hintText(), QStringLiteral("Antippen zum Auswählen · Lang drücken & ziehen"));
+    // With nothing selected a tap on a delegate does nothing.
+    bar->chip(anna)->click();
+    EXPECT_FALSE(screen->writeGate()->isBusy());
+
+    screen->activateRow(rowOf(screen, QStringLiteral("4")));
+    screen->activateRow(rowOf(screen, QStringLiteral("2")));
+    screen->activateRow(rowOf(screen, QStringLiteral("1")));
+    screen->activateRow(rowOf(screen, QStringLiteral("1"))); // a second tap deselects
+    EXPECT_EQ(screen->selection(), (QStringList{QStringLiteral("4"), QStringLiteral("2")}));
+    EXPECT_EQ(bar->hintText(), QStringLiteral("2 ausgewählt — Delegierten antippen zum Zuweisen"));
+    EXPECT_TRUE(screen->model()->isSelected(rowOf(screen, QStringLiteral("2"))));
+
+    // A double press assigns once: the bar is held back while the write runs.
+    bar->chip(anna)->click();
+    EXPECT_FALSE(bar->isEnabled());
+    waitForWrite(screen);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_EQ(delegateOf(QStringLiteral("2")), anna);
+    EXPECT_EQ(delegateOf(QStringLiteral("4")), anna);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), std::nullopt);
+    EXPECT_TRUE(screen->selection().isEmpty());
+    // Assign mode lists the unassigned only, so the two have left the list.
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Claus")}));
+    EXPECT_EQ(bar->chip(anna)->count(), 2);
+
+    screen->assignAction()->trigger();
+    EXPECT_EQ(screen->assignAction()->text(), QStringLiteral("Zuweisung starten"));
+    bar->chip(anna)->click();
+    EXPECT_TRUE(bar->chip(anna)->isSelected());
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+    EXPECT_EQ(screen->model()->delegateOf(0)->name, QStringLiteral("Anna"));
+    bar->allChip()->click();
+    EXPECT_EQ(shownNames(screen).size(), 4);
+}
+
+TEST_F(PhoneListUi, DraggingMembersOntoAChip)
+{
+    // Without delegates there is neither a bar nor a drag.
+    PhoneListScreen* screen = openScreen();
+    EXPECT_FALSE(screen->delegateBar()->isVisibleTo(screen));
+    EXPECT_EQ(screen->listView()->dragDataOf(0), nullptr);
+    navigator.pop();
+
+    const qint64 anna = addDelegate(QStringLiteral("Anna"));
+    const qint64 bert = addDelegate(QStringLiteral("Bert"));
+    screen = openScreen();
+    DelegateBar* bar = screen->delegateBar();
+
+    // Outside assign mode the dragged member alone.
+    ASSERT_TRUE(drop(screen, rowOf(screen, QStringLiteral("3")), bar->chip(anna)));
+    waitForWrite(screen);
+    EXPECT_EQ(delegateOf(QStringLiteral("3")), anna);
+    const int claus = rowOf(screen, QStringLiteral("3"));
+    ASSERT_NE(screen->model()->delegateOf(claus), nullptr);
+    EXPECT_EQ(screen->model()->delegateOf(claus)->name, QStringLiteral("Anna"));
+    EXPECT_EQ(bar->chip(anna)->count(), 1);
+
+    // With a selection the selection goes, not the member dropped.
+    screen->assignAction()->trigger();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+    screen->activateRow(rowOf(screen, QStringLiteral("1")));
+    screen->activateRow(rowOf(screen, QStringLiteral("2")));
+    ASSERT_TRUE(drop(screen, rowOf(screen, QStringLiteral("4")), bar->chip(bert)));
+    waitForWrite(screen);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), bert);
+    EXPECT_EQ(delegateOf(QStringLiteral("2")), bert);
+    EXPECT_EQ(delegateOf(QStringLiteral("4")), std::nullopt);
+    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Dorn")});
+
+    // Dropping on the delegate a member has writes it again; the badge's close mark
+    // releases the member.
+    screen->assignAction()->trigger();
+    ASSERT_TRUE(drop(screen, rowOf(screen, QStringLiteral("1")), bar->chip(bert)));
+    waitForWrite(screen);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), bert);
+    screen->unassignRow(rowOf(screen, QStringLiteral("1")));
+    waitForWrite(screen);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(screen->model()->delegateOf(rowOf(screen, QStringLiteral("1"))), nullptr);
+    EXPECT_EQ(bar->chip(bert)->count(), 1);
+}
+
+TEST_F(PhoneListUi, RecordingCallsThroughTheDetailsSheet)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna"));
+    PhoneListScreen* screen = openScreen();
+    EXPECT_EQ(screen->counterText(), QStringLiteral("4 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+
+    answerSheet([](MemberDetailsSheet& sheet) {
+        EXPECT_EQ(sheet.historyHeading(), QStringLiteral("Anruf-Historie (0)"));
+        EXPECT_TRUE(sheet.historyTexts().isEmpty());
+        EXPECT_EQ(sheet.delegateText(), QStringLiteral("Nicht delegiert"));
+        sheet.noteField()->setPlainText(QStringLiteral("  Rückruf am Montag \n"));
+        // A double press records one call.
+        sheet.reachedButton()->click();
+        sheet.reachedButton()->click();
+    });
+    screen->openDetails(rowOf(screen, QStringLiteral("1")));
+    settle();
+    const PhoneCallRecordData first = onlyRecord();
+    EXPECT_EQ(first.notes, QStringLiteral("Rückruf am Montag"));
+    EXPECT_TRUE(first.reached);
+    EXPECT_EQ(first.callDate, clock.now());
+    EXPECT_EQ(first.dataMode, QStringLiteral("og"));
+    EXPECT_FALSE(db->select(db->phoneListEntries).getSingle().hasDocuments);
+    EXPECT_EQ(screen->counterText(), QStringLiteral("4 Mitglieder | 1 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    const int adler = rowOf(screen, QStringLiteral("1"));
+    EXPECT_EQ(screen->model()->facts(adler).status, CallStatus::reached);
+
+    // Missed now, with a blank note: no note; the row stays green and tells of the miss.
+    clock.advanceSecs(3600);
+    answerSheet([](MemberDetailsSheet& sheet) {
+        sheet.noteField()->setPlainText(QStringLiteral("   "));
+        sheet.notReachedButton()->click();
+    });
+    screen->openDetails(adler);
+    settle();
+    EXPECT_EQ(screen->model()->facts(adler).status, CallStatus::reached);
+    EXPECT_EQ(phoneListRowTexts(screen->model()->member(adler), screen->model()->facts(adler)).lastCall,
+              QStringLiteral("Letzter Anruf: 15.03.2025 (nicht erreicht)"));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("4 Mitglieder | 1 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+
+    // The history, the delegate that changes while the sheet stays open, the documents.
+    answerSheet([this, anna](MemberDetailsSheet& sheet) {
+        EXPECT_EQ(sheet.historyHeading(), QStringLiteral("Anruf-Historie (2)"));
+        EXPECT_EQ(sheet.historyTexts(), (QStringList{QStringLiteral("15.03.2025 – 10:30  (nicht erreicht)"),
+                                                     QStringLiteral("15.03.2025 – 09:30\nRückruf am Montag")}));
+        sheet.chooseDelegate(anna);
+        EXPECT_TRUE(waitFor([&] { return !sheet.isBusy(); }));
+        EXPECT_EQ(sheet.delegateText(), QStringLiteral("Delegiert an: Anna"));
+        EXPECT_EQ(sheet.result(), 0); // still open
+        sheet.documentsSwitch()->click();
+    });
+    screen->openDetails(adler);
+    settle();
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), anna);
+    EXPECT_EQ(screen->counterText(), QStringLiteral("4 Mitglieder | 1 erreicht | 0 nicht erreicht | 1 Unterlagen"));
+
+    // Deleting the newer record: the member's entry, mark and delegate stay.
+    answerSheet([](MemberDetailsSheet& sheet) { sheet.deleteButtons().first()->click(); });
+    screen->openDetails(adler);
+    settle();
+    EXPECT_EQ(onlyRecord().notes, QStringLiteral("Rückruf am Montag"));
+    EXPECT_EQ(phoneListRowTexts(screen->model()->member(adler), screen->model()->facts(adler)).lastCall,
+              QStringLiteral("Letzter Anruf: 15.03.2025"));
+    EXPECT_TRUE(db->select(db->phoneListEntries).getSingle().hasDocuments);
+
+    // A click on a row opens the sheet after the click; the phone button dials the
+    // first mobile number.
+    answerSheet([](MemberDetailsSheet& sheet) { sheet.reject(); });
+    screen->activateRow(rowOf(screen, QStringLiteral("2")));
+    EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+    screen->callRow(adler);
+    EXPECT_EQ(fakes.urlLauncher.launched.value(0), QStringLiteral("tel:0170111"));
+}
+
+TEST_F(PhoneListUi, AFailedWriteIsToldAndChangesNothing)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna"));
+    PhoneListScreen* screen = openScreen();
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON phone_list_entries "
+                                       "WHEN NEW.member_id = '4' BEGIN SELECT RAISE(ABORT, 'Schreiben abgelehnt'); END"));
+    screen->assignAction()->trigger();
+    screen->activateRow(rowOf(screen, QStringLiteral("2")));
+    screen->activateRow(rowOf(screen, QStringLiteral("4")));
+    screen->delegateBar()->chip(anna)->click();
+    waitForWrite(screen);
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Fehler: Schreiben abgelehnt")});
+    EXPECT_EQ(delegateOf(QStringLiteral("2")), std::nullopt);
+    EXPECT_EQ(screen->selection(), (QStringList{QStringLiteral("2"), QStringLiteral("4")}));
+
+    // A failed call leaves the sheet open with its note and tells why.
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse_call BEFORE INSERT ON phone_call_records "
+                                       "BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"));
+    screen->assignAction()->trigger();
+    answerSheet([](MemberDetailsSheet& sheet) {
+        sheet.noteField()->setPlainText(QStringLiteral("wichtig"));
+        sheet.reachedButton()->click();
+    });
+    screen->openDetails(rowOf(screen, QStringLiteral("1")));
+    settle();
+    EXPECT_TRUE(notices().contains(QStringLiteral("Fehler: Datenträger voll")));
+    EXPECT_TRUE(db->select(db->phoneListEntries).get().isEmpty());
+}
+
+TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna"));
+    const qint64 bert = addDelegate(QStringLiteral("Bert"));
+    container.read(delegateServiceProvider)->assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, bert, og);
+    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("3"), anna, og);
+    const auto pickBoth = [](QDialog& dialog) {
+        auto& picker = dynamic_cast<MultiSelectFilterDialog&>(dialog);
+        picker.setOptionTicked(QStringLiteral("Bert"), true);
+        picker.setOptionTicked(QStringLiteral("Anna"), true);
+        picker.apply();
+        return int(QDialog::Accepted);
+    };
+    PhoneListScreen* screen = openScreen();
+    screen->delegateBar()->chip(bert)->click();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer")}));
+    screen->filterAction()->trigger();
+    ASSERT_NE(screen->delegateField(), nullptr);
+    answerDialog(pickBoth);
+    screen->delegateField()->openDialog();
+    EXPECT_EQ(screen->filter().delegates, (QSet<qint64>{anna, bert}));
+    // "Filter zurücksetzen" keeps the delegate of the bar.
+    screen->resetFiltersButton()->click();
+    EXPECT_TRUE(screen->filter().delegates.isEmpty());
+    EXPECT_EQ(shownNames(screen).size(), 2);
+    answerDialog(pickBoth);
+    screen->delegateField()->openDialog();
+
+    // Deleted elsewhere (the management screen): neither the bar nor the filter names it.
+    container.read(delegateServiceProvider)->deleteDelegate(bert);
+    settle();
+    EXPECT_EQ(screen->scope().selectedDelegate, std::nullopt);
+    EXPECT_TRUE(screen->delegateBar()->allChip()->property("selected").toBool());
+    EXPECT_EQ(screen->filter().delegates, QSet<qint64>{anna});
+    EXPECT_EQ(screen->delegateField()->selected(), QStringList{QStringLiteral("Anna")});
+    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Claus")});
+    EXPECT_EQ(screen->delegateBar()->chips().size(), 1);
+}
+
+TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
+{
+    PhoneListScreen* screen = openScreen();
+    const auto service = container.read(phoneListServiceProvider);
+    service->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    service->addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
+    service->setDocuments(QStringLiteral("3"), og, true);
+    settle();
+    screen->filterAction()->trigger();
+    EXPECT_EQ(screen->groupField()->label(), QStringLiteral("Unternehmen"));
+    EXPECT_EQ(screen->activityField(), nullptr); // no member has an occupation
+    EXPECT_EQ(screen->delegateField(), nullptr);
+
+    screen->filterBox(PhoneListFilterBox::reached)->click();
+    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Adler")});
+    screen->filterBox(PhoneListFilterBox::notReached)->click();
+    EXPECT_FALSE(screen->filterBox(PhoneListFilterBox::reached)->isChecked());
+    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Bauer")});
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglieder | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
+    screen->filterBox(PhoneListFilterBox::notReached)->click();
+    screen->filterBox(PhoneListFilterBox::documents)->click();
+    screen->filterBox(PhoneListFilterBox::noDocuments)->click();
+    EXPECT_FALSE(screen->filterBox(PhoneListFilterBox::documents)->isChecked());
+    EXPECT_EQ(shownNames(screen).size(), 3);
+    screen->searchField()->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(screen->stateText(), QStringLiteral("Keine Mitglieder gefunden"));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("0 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    screen->resetFiltersButton()->click();
+    EXPECT_EQ(screen->searchField()->text(), QString());
+    EXPECT_EQ(shownNames(screen).size(), 4);
+
+    // The reset asks first; cancelling deletes nothing.
+    answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    screen->resetAction()->trigger();
+    EXPECT_EQ(db->select(db->phoneCallRecords).get().size(), 2);
+    answerDialog([](QDialog& dialog) {
+        auto& confirm = dynamic_cast<CommitteeDialog&>(dialog);
+        EXPECT_EQ(confirm.windowTitle(), QStringLiteral("Daten zurücksetzen?"));
+        confirm.confirmButton()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !confirm.isBusy(); }, kWaitLimitMs));
+        return confirm.result();
+    });
+    screen->resetAction()->trigger();
+    settle();
+    EXPECT_TRUE(notices().contains(QStringLiteral("Telefonliste zurückgesetzt")));
+    EXPECT_TRUE(db->select(db->phoneCallRecords).get().isEmpty());
+    EXPECT_TRUE(db->select(db->phoneListEntries).get().isEmpty());
+    EXPECT_EQ(screen->counterText(), QStringLiteral("4 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+}
+
+TEST_F(PhoneListUi, TheElectionUnitShowsItsOwnRowsOnly)
+{
+    addMember(QStringLiteral("1"), QStringLiteral("Wolf"), QStringLiteral("Wera"),
+              [](MemberChanges& m) { m.ogName = QStringLiteral("OG Kassel"); }, DataMode::electionUnit);
+    addDelegate(QStringLiteral("Lena"), std::nullopt, DataMode::electionUnit);
+    container.read(phoneListServiceProvider)->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    container.set(activeViewProvider, DataMode::electionUnit);
+    PhoneListScreen* screen = openScreen();
+    EXPECT_EQ(screen->title(), QStringLiteral("WB Telefonliste"));
+    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Wolf")});
+    // Member 1 of the local group was called; Wera of the election unit was not.
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    ASSERT_EQ(screen->delegateBar()->chips().size(), 1);
+    EXPECT_EQ(screen->delegateBar()->chips()[0]->name(), QStringLiteral("Lena"));
+    screen->filterAction()->trigger();
+    EXPECT_EQ(screen->groupField()->label(), QStringLiteral("Ortsgruppe"));
+
+    answerSheet([](MemberDetailsSheet& sheet) { sheet.notReachedButton()->click(); });
+    screen->openDetails(0);
+    settle();
+    const auto& r = db->phoneCallRecords;
+    EXPECT_EQ(db->select(r).where(r.dataMode.equals(QStringLiteral("lf"))).get().size(), 1);
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglieder | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
+}
+
+TEST_F(PhoneListUi, TheDashboardAndTheDelegationMenuOpenTheirScreens)
+{
+    navigator.push(createDestinationPage(container, Destination::phoneList));
+    auto* screen = qobject_cast<PhoneListScreen*>(navigator.current());
+    ASSERT_NE(screen, nullptr);
+    settle();
+    const QList<QAction*> entries = screen->delegationMenu()->actions();
+    QStringList texts;
+    for (QAction* entry : entries)
+        texts << (entry->isSeparator() ? QStringLiteral("—") : entry->text());
+    EXPECT_EQ(texts, (QStringList{"Zuweisung starten", "—", "Delegierte verwalten", "Delegation exportieren",
+                                  "Delegation importieren", "—", "Daten zurücksetzen"}));
+    screen->exportAction()->trigger();
+    auto* placeholder = qobject_cast<PlaceholderPage*>(navigator.current());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->title(), QStringLiteral("Delegation exportieren"));
+    navigator.pop();
+    screen->delegatesAction()->trigger();
+    EXPECT_NE(qobject_cast<DelegatesManagementScreen*>(navigator.current()), nullptr);
+}
+
+// --- The delegates management ----------------------------------------------------------------
+
+class DelegatesUi : public PhoneListUi {
+protected:
+    DelegatesManagementScreen* openManagement()
+    {
+        auto* screen = new DelegatesManagementScreen(container);
+        navigator.push(screen);
+        settle();
+        return screen;
+    }
+    // Fills the dialog with `fill`, confirms it and returns its result once the write
+    // has ended.
+    void answerDelegateDialog(std::function<void(DelegateDialogFields&, CommitteeDialog&)> fill)
+    {
+        answerDialog([fill](QDialog& dialog) {
+            auto& committee = dynamic_cast<CommitteeDialog&>(dialog);
+            DelegateDialogFields fields = delegateDialogFields(committee);
+            fill(fields, committee);
+            committee.confirmButton()->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !committee.isBusy(); }, kWaitLimitMs));
+            return committee.result();
+        });
+    }
+    QList<DelegateData> stored() { return db->select(db->delegates).orderBy({db->delegates.id.asc()}).get(); }
+};
+
+TEST_F(DelegatesUi, CreateEditAndDelete)
+{
+    addDelegate(QStringLiteral("Anderer Modus"), std::nullopt, DataMode::electionUnit);
+    DelegatesManagementScreen* screen = openManagement();
+    EXPECT_EQ(screen->stateText(),
+              QStringLiteral("Noch keine Delegierten angelegt\nTippe auf + um einen Delegierten hinzuzufügen"));
+    EXPECT_EQ(screen->titleBarColor(), QColor(0xFF00796B));
+
+    // A name of blanks is refused in the dialog, which stays open; a very long one is cut.
+    int result = -1;
+    answerDelegateDialog([&result](DelegateDialogFields& fields, CommitteeDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Delegierten anlegen"));
+        EXPECT_EQ(fields.swatches.size(), 8);
+        fields.name->setText(QStringLiteral("   "));
+        dialog.confirmButton()->click();
+        EXPECT_TRUE(fields.message->isVisibleTo(&dialog));
+        EXPECT_EQ(fields.message->text(), QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+        result = dialog.result();
+        fields.name->setText(QString(10000, QLatin1Char('x')));
+        EXPECT_EQ(fields.name->text().size(), DelegateService::kMaxNameLength);
+        fields.name->setText(QStringLiteral("<b>Team</b> Süd"));
+        fields.notes->setPlainText(QStringLiteral("  \n "));
+        fields.swatches[1]->click();
+    });
+    EXPECT_EQ(screen->showDelegateDialog(std::nullopt), int(QDialog::Accepted));
+    EXPECT_EQ(result, 0);
+    settle();
+    ASSERT_EQ(stored().size(), 2);
+    const DelegateData team = stored()[1];
+    EXPECT_EQ(team.name, QStringLiteral("<b>Team</b> Süd"));
+    EXPECT_EQ(team.color, 0xFF1E88E5);
+    EXPECT_EQ(team.notes, std::nullopt);
+    EXPECT_EQ(team.dataMode, QStringLiteral("og"));
+    ASSERT_EQ(screen->rows().size(), 1);
+    // Markup in a name is shown as the text it is.
+    EXPECT_EQ(screen->rows()[0]->texts(), QStringLiteral("<b>Team</b> Süd\n0 Mitglieder zugewiesen"));
+    for (QLabel* label : screen->rows()[0]->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+
+    // Editing without a swatch keeps the colour; one member reads in the singular.
+    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), team.id, og);
+    answerDelegateDialog([](DelegateDialogFields& fields, CommitteeDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Delegierten bearbeiten"));
+        EXPECT_TRUE(fields.swatches[1]->isChecked());
+        fields.name->setText(QStringLiteral(" Team Nord "));
+        fields.notes->setPlainText(QStringLiteral("abends"));
+    });
+    EXPECT_EQ(screen->showDelegateDialog(team), int(QDialog::Accepted));
+    settle();
+    EXPECT_EQ(stored()[1].name, QStringLiteral("Team Nord"));
+    EXPECT_EQ(stored()[1].color, 0xFF1E88E5);
+    EXPECT_EQ(screen->rows()[0]->texts(), QStringLiteral("Team Nord\n1 Mitglied zugewiesen\nabends"));
+
+    // Deleting asks with the number of members; the member keeps its entry.
+    EXPECT_EQ(deleteDelegateText(QStringLiteral("Anna"), 3),
+              QStringLiteral("Anna wird gelöscht. Die Zuweisung von 3 Mitgliedern wird aufgehoben."));
+    EXPECT_EQ(deleteDelegateText(QStringLiteral("Anna"), 0), QStringLiteral("Anna wird gelöscht."));
+    answerDialog([](QDialog& dialog) {
+        auto& confirm = dynamic_cast<CommitteeDialog&>(dialog);
+        EXPECT_TRUE(layout::labelTexts(&dialog).contains(
+            QStringLiteral("Team Nord wird gelöscht. Die Zuweisung von 1 Mitglied wird aufgehoben.")));
+        confirm.confirmButton()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !confirm.isBusy(); }, kWaitLimitMs));
+        return confirm.result();
+    });
+    screen->rows()[0]->deleteButton()->click();
+    settle();
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), std::nullopt);
+    EXPECT_EQ(db->select(db->phoneListEntries).get().size(), 1);
+    EXPECT_TRUE(screen->rows().isEmpty());
+    EXPECT_FALSE(screen->stateText().isEmpty());
+}
+
+TEST_F(PhoneListUi, MarkupInNamesIsShownAsText)
+{
+    const QString markup = QStringLiteral("<b style=\"color:red\">Achtung</b>");
+    addMember(QStringLiteral("9"), markup, QStringLiteral("<a href=\"https://example.org\">x</a>"),
+              [](MemberChanges& m) {
+                  m.company1 = QStringLiteral("<img src=\"/etc/hosts\">");
+                  m.ogName = QStringLiteral("<i>OG</i>");
+                  m.activity = QStringLiteral("<u>Beruf</u>");
+              });
+    const qint64 team = addDelegate(markup);
+    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("9"), team, og);
+    container.read(delegateServiceProvider)->updateDelegate(team, markup, QStringLiteral("<i>Notiz</i>"), std::nullopt);
+    container.read(phoneListServiceProvider)->addCallRecord(QStringLiteral("9"), og, QStringLiteral("<b>laut</b>"), true);
+    PhoneListScreen* screen = openScreen();
+    screen->filterAction()->trigger();
+    settle();
+    EXPECT_EQ(markupRenderedBy(&navigator), QStringList());
+    answerSheet([](MemberDetailsSheet& sheet) {
+        EXPECT_EQ(markupRenderedBy(&sheet), QStringList());
+        EXPECT_TRUE(sheet.delegateText().contains(QStringLiteral("<b style")));
+        sheet.reject();
+    });
+    screen->openDetails(rowOf(screen, QStringLiteral("9")));
+    screen->delegatesAction()->trigger();
+    settle();
+    EXPECT_EQ(markupRenderedBy(&navigator), QStringList());
+}
