@@ -306,6 +306,32 @@ TEST_F(CustomFieldsOnCard, NumberAndDateFieldsOfferNoSuggestions)
     EXPECT_EQ(customRows(card), (QStringList{s("Nummer: 05.03.2024"), s("Datum: 05.03.2024")}));
 }
 
+// A date typed with or without separators is kept as the hint shows it; text that is
+// no date is kept as typed, and a number field takes digits as they are.
+TEST_F(CustomFieldsOnCard, ATypedDateIsKeptInTheFormOfTheHint)
+{
+    const qint64 date = define(s("Datum"), s("date"), s("both"));
+    const qint64 number = define(s("Nummer"), s("number"), s("both"));
+    MemberCardScreen* card = open(plainMember());
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"01122024", "01.12.2024"}, {"1.12.24", "01.12.2024"}, {" 1-12-2024 ", "01.12.2024"},
+                 {"31.02.2024", "31.02.2024"}, {"Anfang Mai", "Anfang Mai"}};
+    for (const auto& c : cases) {
+        edit(card, s("Datum"), [&](CustomFieldEditDialog& dialog) {
+            dialog.input()->setText(s(c.typed));
+            return saveAsIs(dialog);
+        });
+        EXPECT_EQ(stored(DataMode::localGroup, date), s(c.kept)) << c.typed;
+    }
+    edit(card, s("Nummer"), [](CustomFieldEditDialog& dialog) {
+        dialog.input()->setText(s("01122024"));
+        return saveAsIs(dialog);
+    });
+    EXPECT_EQ(stored(DataMode::localGroup, number), s("01122024"));
+}
+
 TEST_F(CustomFieldsOnCard, AFailedSaveIsReportedAndKeepsTheDialogOpen)
 {
     const qint64 shift = define(s("Schicht"), s("text"), s("both"));

@@ -2,6 +2,9 @@
 
 #include "core/clock.h"
 #include "core/exceptions.h"
+#include "core/widgets/form_dialog.h"
+
+#include <QPushButton>
 
 namespace tavrel::testing {
 
@@ -96,10 +99,8 @@ void FakeAddressBook::insertContact(const Contact& contact)
     contacts << contact;
 }
 
-bool FakeMessageBoxes::confirm(QWidget*, const QString& title, const QString& text,
-                               const QString&, const QString&)
+bool FakeMessageBoxes::nextConfirmAnswer()
 {
-    questions.append({title, text});
     if (confirmAnswers.empty())
         return false;
     const bool answer = confirmAnswers.front();
@@ -107,14 +108,31 @@ bool FakeMessageBoxes::confirm(QWidget*, const QString& title, const QString& te
     return answer;
 }
 
+bool FakeMessageBoxes::confirm(QWidget*, const QString& title, const QString& text,
+                               const QString&, const QString&)
+{
+    questions.append({title, text});
+    return nextConfirmAnswer();
+}
+
 void FakeMessageBoxes::inform(QWidget*, const QString& title, const QString& text)
 {
     informations.append({title, text});
 }
 
-int FakeMessageBoxes::exec(QDialog& dialog)
+int FakeMessageBoxes::run(QDialog& dialog)
 {
     dialogTitles << dialog.windowTitle();
+    auto* question = qobject_cast<ConfirmDialog*>(&dialog);
+    if (question)
+        questions.append({question->windowTitle(), question->text(), true});
+    if (question && (!confirmAnswers.empty() || dialogHandlers.empty())) {
+        if (nextConfirmAnswer())
+            question->confirmButton()->click();
+        else
+            question->cancelButton()->click();
+        return question->result();
+    }
     if (dialogHandlers.empty())
         return QDialog::Rejected;
     auto handler = std::move(dialogHandlers.front());

@@ -121,8 +121,12 @@ public:
     struct Question {
         QString title;
         QString text;
+        bool destructive = false; // asked through a ConfirmDialog (red button)
     };
-    std::deque<bool> confirmAnswers;  // next answers of confirm; empty: false
+    // Next answers of confirm and of a ConfirmDialog (true presses its red button);
+    // while there are none, a ConfirmDialog goes to the dialog handlers, and without a
+    // handler it is cancelled.
+    std::deque<bool> confirmAnswers;
     // Next handlers for exec: each gets the prepared dialog and returns its result.
     std::deque<std::function<int(QDialog&)>> dialogHandlers;
     QList<Question> questions;
@@ -132,7 +136,12 @@ public:
     bool confirm(QWidget*, const QString& title, const QString& text, const QString&,
                  const QString&) override;
     void inform(QWidget*, const QString& title, const QString& text) override;
-    int exec(QDialog& dialog) override;
+
+protected:
+    int run(QDialog& dialog) override;
+
+private:
+    bool nextConfirmAnswer();
 };
 
 // Registers fresh fakes (with folders in a temporary directory) for as long as it

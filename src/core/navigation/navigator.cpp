@@ -1,8 +1,10 @@
 #include "core/navigation/navigator.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/keyboard_focus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -69,6 +71,11 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 
 void Navigator::push(Page* page)
 {
+    if (Page* below = current()) {
+        QWidget* focused = QApplication::focusWidget();
+        below->m_returnFocus = focused && isAncestorOf(focused) ? focused : nullptr;
+        below->m_returnFocusPath = focusPath(below);
+    }
     page->m_navigator = this;
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
@@ -77,6 +84,11 @@ void Navigator::push(Page* page)
             updateChrome();
     });
     updateChrome();
+    // Tab goes through the new page in reading order, from its first field.
+    orderTabsByReading(page);
+    if (page->isVisible()
+        && (page->openingFocus() != Page::OpeningFocus::firstField || !focusFirstField(page)))
+        page->setFocus(Qt::OtherFocusReason);
     Q_EMIT currentChanged(page);
 }
 
@@ -90,6 +102,14 @@ void Navigator::pop()
     top->deleteLater();
     m_stack->setCurrentIndex(m_stack->count() - 1);
     updateChrome();
+    // Back where the user was before the page was opened (the tile that opened it).
+    if (Page* page = current(); page && page->isVisible()) {
+        QWidget* before = page->m_returnFocus;
+        if (before && before->isVisible() && before->isEnabled())
+            before->setFocus(Qt::OtherFocusReason);
+        else if (!restoreFocus(page, page->m_returnFocusPath))
+            page->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT currentChanged(current());
 }
 
@@ -140,6 +160,8 @@ void Navigator::updateChrome()
         m_leadingSlot->addWidget(leading);
         leading->show();
     }
+    // Tab goes along the bar as it reads, before the page below it.
+    QWidget* before = leading ? leading : m_back;
     for (QAction* action : page->titleBarActions()) {
         auto* button = new QToolButton(m_titleBar);
         button->setDefaultAction(action);
@@ -150,7 +172,13 @@ void Navigator::updateChrome()
                                                            : Qt::ToolButtonIconOnly);
         m_actionsSlot->addWidget(button);
         m_actionButtons << button;
+        QWidget::setTabOrder(before, button);
+        before = button;
     }
+    // The focus ring on the bar takes the colour of its text.
+    m_titleBar->setProperty("focusRingColor",
+                            page->titleBarColor() ? textOnFill(*page->titleBarColor())
+                                                  : AppTheme::current().titleBarText);
     if (auto color = page->titleBarColor()) {
         // White on the dark mode colours; black where white would not read (orange).
         m_titleBar->setStyleSheet(

@@ -7,11 +7,11 @@
 
 #include "core/navigation/page.h"
 #include "core/state/provider.h"
+#include "core/widgets/form_dialog.h"
 #include "data/database/tables/members_table.h"
 
 #include <QByteArray>
 #include <QColor>
-#include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -152,8 +152,9 @@ public:
     QString selectedName() const;
     void select(const MemberData& member);
     void clearSelection();
-    // "Hinzufügen": records the selected member; closes the screen with a notice on
-    // success, stays with its input and the notice "Fehler: ..." on failure.
+    // "Hinzufügen" (or Enter while a member is selected): records the selected member;
+    // closes the screen with a notice on success, stays with its input and the notice
+    // "Fehler: ..." on failure. A date that is no date is refused where it was typed.
     void add();
     bool isBusy() const;
 
@@ -175,13 +176,14 @@ private:
     QWidget* m_selection = nullptr;
     QLabel* m_selectedName = nullptr;
     QLabel* m_selectedId = nullptr;
+    QWidget* m_fieldsHolder = nullptr;
     QVBoxLayout* m_fields = nullptr;
     QPushButton* m_add = nullptr;
     WriteGate* m_gate = nullptr;
     std::optional<QString> m_memberId;
 };
 
-class CommitteeDialog : public QDialog {
+class CommitteeDialog : public FormDialog {
     Q_OBJECT
 public:
     // The write the confirming button starts, made from the dialog's fields; none when
@@ -189,17 +191,16 @@ public:
     using Prepare = std::function<std::optional<std::function<void()>>()>;
 
     // `screen`: the screen the dialog belongs to; its notices appear there.
-    CommitteeDialog(const QString& title, const QString& confirmText, QWidget* screen, bool destructive = false);
+    CommitteeDialog(const QString& title, const QString& confirmText, QWidget* screen,
+                    DialogRole role = DialogRole::form);
 
-    QVBoxLayout* content() const { return m_content; }
-    QPushButton* confirmButton() const { return m_confirm; }
-    QPushButton* cancelButton() const { return m_cancel; }
     bool isBusy() const;
 
     // After a successful write `afterSave` runs (if any), the dialog closes and
-    // `successNotice` (if any) is shown on the screen.
+    // `successNotice` (if any) is shown on the screen. A date field of the dialog whose
+    // text is no date keeps the dialog open and says so.
     void setAction(Prepare prepare, QString successNotice, std::function<void()> afterSave = {});
-    void confirm();
+    void confirm() override;
     // Runs the dialog (modal) through the platform's dialog runner.
     int run();
 
@@ -207,9 +208,6 @@ public:
 
 private:
     QWidget* m_screen;
-    QVBoxLayout* m_content = nullptr;
-    QPushButton* m_confirm = nullptr;
-    QPushButton* m_cancel = nullptr;
     WriteGate* m_gate = nullptr;
     Prepare m_prepare;
     QString m_successNotice;

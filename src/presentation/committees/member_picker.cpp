@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/person_name.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "data/database/tables/members_table.h"
@@ -70,6 +71,7 @@ MemberPicker::MemberPicker(state::ProviderContainer& container, QWidget* parent)
 
     connect(m_search, &QLineEdit::textChanged, this, &MemberPicker::refresh);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(m_list->row(item)); });
+    searchLeadsIntoList(m_search, m_list, [this](int row) { choose(row); });
     connect(m_watcher, &state::ProviderWatcher::changed, this, &MemberPicker::refresh);
     // The members are there when the first letter is typed.
     m_watcher->keepLoaded(allMembersProvider);

@@ -1,9 +1,11 @@
 #include "presentation/dashboard/dashboard_screen.h"
 
 #include "core/navigation/navigator.h"
+#include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -12,7 +14,6 @@
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/dashboard/birthday_card.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_menu.h"
 #include "presentation/dashboard/dashboard_rules.h"
 #include "presentation/dashboard/dashboard_style.h"
@@ -23,6 +24,7 @@
 #include "presentation/dashboard/side_drawer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,12 +194,20 @@ void DashboardScreen::rebuild()
 
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int scrolled = bar->value();
+    // The control the keyboard is on stays in focus through the rebuild; while the new
+    // content has no such control yet (it loads), the screen holds the focus for it.
+    QStringList focused = focusPath(m_scroll->viewport());
+    if (focused.isEmpty() && QApplication::focusWidget() == this)
+        focused = m_heldFocus;
+    if (!focused.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     QWidget* body = buildDashboardBody(mode, settings, editMode);
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_scroll->setWidget(body);
+    m_heldFocus = restoreFocus(m_scroll->viewport(), focused) ? QStringList() : focused;
     // The new content has its height only after the layout ran.
     bar->setValue(scrolled);
     QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
@@ -428,6 +438,7 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
     const QColor accent = AppTheme::modeAccent(mode);
     auto* handle = new DragHandle;
     handle->setObjectName(QStringLiteral("blockHandle"));
+    handle->setProperty("focusKey", QStringLiteral("handle:") + block);
     if (!isSectionBlock(block)) {
         const bool birthdays = block == QLatin1String("card_birthdays");
         auto* row = new QFrame;
@@ -481,6 +492,7 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
         rowLayout->addWidget(tile, 1);
         rowLayout->addWidget(visibilityToggle(id, hidden, row));
         auto* tileHandle = new DragHandle(row);
+        tileHandle->setProperty("focusKey", QStringLiteral("handle:") + id);
         rowLayout->addWidget(tileHandle);
         tileColumn->addRow(row, tileHandle);
     }
@@ -497,6 +509,7 @@ QToolButton* DashboardScreen::visibilityToggle(const QString& id, bool hidden, Q
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("visibilityToggle"));
     button->setProperty("toggleId", id);
+    button->setProperty("focusKey", QStringLiteral("toggle:") + id);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(icons::icon(hidden ? IconKind::visibilityOff : IconKind::visibility,
@@ -522,11 +535,11 @@ void DashboardScreen::runLayoutChange(const std::function<void(DashboardLayoutNo
 void DashboardScreen::confirmResetLayout()
 {
     const QString label = isWbMode(m_container.read(activeViewProvider)) ? QStringLiteral("WB") : QStringLiteral("OG");
-    if (!confirmDialog(this, QStringLiteral("Dashboard zurücksetzen?"),
-                       QStringLiteral("Die Anordnung des ") + label +
-                           QStringLiteral("-Dashboards wird auf den Standard zurückgesetzt. Der andere Modus bleibt "
-                                          "unverändert."),
-                       QStringLiteral("Zurücksetzen")))
+    const QString text = QStringLiteral("Die Anordnung des ") + label
+                         + QStringLiteral("-Dashboards wird auf den Standard zurückgesetzt. Der andere Modus bleibt "
+                                          "unverändert.");
+    if (!platform::Platform::messageBoxes().confirmDestructive(this, QStringLiteral("Dashboard zurücksetzen?"), text,
+                                                               QStringLiteral("Zurücksetzen")))
         return;
     runLayoutChange([](DashboardLayoutNotifier& notifier) { notifier.reset(); });
 }

@@ -1,6 +1,7 @@
 #include "presentation/dashboard/data_management_screen.h"
 
 #include "core/exceptions.h"
+#include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
@@ -9,7 +10,6 @@
 #include "data/database/tables/import_records_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
@@ -265,8 +265,8 @@ void DataManagementScreen::showDeleteDataDialog()
 {
     const DataMode mode = m_container.read(activeViewProvider);
     const ModeWords words = wordsFor(mode);
-    if (confirmDialog(this, words.name + QStringLiteral("-Daten löschen"), deleteDialogText(mode),
-                      QStringLiteral("Löschen"), ConfirmStyle::destructive))
+    if (platform::Platform::messageBoxes().confirmDestructive(this, words.name + QStringLiteral("-Daten löschen"),
+                                                              deleteDialogText(mode), QStringLiteral("Löschen")))
         deleteDataForMode(mode);
 }
 

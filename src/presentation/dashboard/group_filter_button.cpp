@@ -115,10 +115,13 @@ GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode, c
         auto* action = new QWidgetAction(m_menu);
         action->setData(key);
         action->setText(groupFilterLabel(key));
-        action->setDefaultWidget(menuRow(key, key == m_shownKey, accent, [this, key] {
+        const auto pick = [this, key] {
             m_menu->hide();
             choose(key);
-        }));
+        };
+        action->setDefaultWidget(menuRow(key, key == m_shownKey, accent, pick));
+        // Enter on the row the menu's arrows are on.
+        connect(action, &QAction::triggered, this, pick);
         m_menu->addAction(action);
     }
     setMenu(m_menu);

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/utils/person_name.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
@@ -124,7 +125,7 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, KeyedMembersPtr 
 
     connect(m_search, &QLineEdit::textChanged, this, &AddSbvDialog::refill);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { markListed(index.row()); });
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex& index) { markListed(index.row()); });
+    searchLeadsIntoList(m_search, m_list, [this](int row) { markListed(row); });
     refill();
 
     // A sheet at the bottom of the window, 70 % of its height.

@@ -1,6 +1,8 @@
 #include "presentation/member/custom_fields_section.h"
 
+#include "core/clock.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/date_input.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/custom_field_definitions_table.h"
@@ -289,6 +291,10 @@ std::optional<QString> CustomFieldEditDialog::valueToStore() const
     const QString trimmed = m_input->text().trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    // A date typed with or without separators is kept in the form of the hint.
+    if (m_definition.fieldType == QLatin1String("date"))
+        if (const std::optional<QDate> day = parseTypedDate(trimmed, defaultClock().today()))
+            return formatTypedDate(*day);
     return trimmed;
 }
 

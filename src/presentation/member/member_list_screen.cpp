@@ -61,6 +61,8 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
 {
     const bool sbvOnly = options.sbvOnly;
     setObjectName(sbvOnly ? QStringLiteral("sbvListScreen") : QStringLiteral("memberListScreen"));
+    if (!m_focusSearch)
+        setOpeningFocus(OpeningFocus::page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(6);
@@ -129,6 +131,7 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
     layout->addWidget(m_body, 1);
     connect(m_delegate, &MemberRowDelegate::actionTriggered, this, &MemberListScreen::runRowAction);
     connect(m_delegate, &MemberRowDelegate::rowActivated, this, &MemberListScreen::openRow);
+    m_delegate->attachKeyboard(m_list);
 
     QList<QAction*> actions;
     if (!sbvOnly) {
@@ -226,6 +229,14 @@ void MemberListScreen::rebuild()
     m_sortBar->setAccentColor(accentColor);
     m_sortBar->setCurrent(m_sort.field, m_sort.order);
     m_delegate->setAccent(AppTheme::current().accentText(AppTheme::modeAccent(currentMode)));
+    // Ordered by local group, each row names its group so that the order can be seen.
+    const bool showsOg = wb && m_sort.field == MemberSortField::ogName;
+    if (m_delegate->showsOg() != showsOg) {
+        m_delegate->setShowsOg(showsOg);
+        // The rows change height.
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+    }
 
     showRows();
 

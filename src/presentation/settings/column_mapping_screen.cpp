@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -11,7 +12,6 @@
 #include "domain/providers/providers.h"
 #include "domain/settings/filename_pattern.h"
 #include "presentation/common/background_write.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/settings/settings_section.h"
 
@@ -126,8 +126,9 @@ HeaderPickerDialog::HeaderPickerDialog(const QStringList& headers, const QString
     layout::setTextColor(m_empty, AppTheme::current().mutedText);
     area->addWidget(m_empty);
     column->addWidget(area);
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
+    // Down leads from the search into the headers, Enter takes one.
+    searchLeadsIntoList(m_search, m_list,
+                        [this](int row) { choose(m_list->item(row)->data(Qt::UserRole).toString()); });
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
     connect(m_search, &QLineEdit::textChanged, this, &HeaderPickerDialog::filter);
@@ -526,10 +527,11 @@ void ColumnMappingScreen::setAutoDetect(bool enabled)
 
 void ColumnMappingScreen::resetFilenamePattern()
 {
-    if (!confirmDialog(this, QStringLiteral("Auf Standard zurücksetzen?"),
-                       QStringLiteral("Das Dateinamen-Format wird auf den Standardwert \"yyyymmdd_OGName_all.csv\" "
-                                      "zurückgesetzt."),
-                       QStringLiteral("Zuruecksetzen")))
+    if (!platform::Platform::messageBoxes().confirmDestructive(
+            this, QStringLiteral("Auf Standard zurücksetzen?"),
+            QStringLiteral("Das Dateinamen-Format wird auf den Standardwert \"yyyymmdd_OGName_all.csv\" "
+                           "zurückgesetzt."),
+            QStringLiteral("Zuruecksetzen")))
         return;
     const std::shared_ptr<ColumnMappingService> service = m_container.read(columnMappingServiceProvider);
     const QPointer<ColumnMappingScreen> screen(this);
@@ -646,10 +648,11 @@ void ColumnMappingScreen::resetMapping(const QString& sectionKey)
     if (index < 0)
         return;
     const MappingSection& section = mappingSections()[index];
-    if (!confirmDialog(this, QStringLiteral("Auf Standard zurücksetzen?"),
-                       QStringLiteral("Die Spaltenzuordnung für ") + section.name
-                           + QStringLiteral(" wird auf die Standardwerte zurückgesetzt."),
-                       QStringLiteral("Zuruecksetzen")))
+    if (!platform::Platform::messageBoxes().confirmDestructive(
+            this, QStringLiteral("Auf Standard zurücksetzen?"),
+            QStringLiteral("Die Spaltenzuordnung für ") + section.name
+                + QStringLiteral(" wird auf die Standardwerte zurückgesetzt."),
+            QStringLiteral("Zuruecksetzen")))
         return;
     const std::shared_ptr<ColumnMappingService> service = m_container.read(columnMappingServiceProvider);
     const QPointer<ColumnMappingScreen> screen(this);
