@@ -25,6 +25,7 @@
 #include "presentation/phone_list/phone_list_screen.h"
 #include "presentation/phone_list/phone_list_view.h"
 #include "support/markup_check.h"
+#include "support/keyboard.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
@@ -321,6 +322,24 @@ TEST_F(PhoneListUi, RecordingCallsThroughTheDetailsSheet)
     EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
     screen->callRow(adler);
     EXPECT_EQ(fakes.urlLauncher.launched.value(0), QStringLiteral("tel:0170111"));
+}
+
+// Right onto a row's phone button and Enter dials; Left back onto the card and Enter
+// opens its sheet.
+TEST_F(PhoneListUi, RowsWorkFromTheKeyboard)
+{
+    PhoneListScreen* screen = openScreen();
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    screen->listView()->setFocus(Qt::TabFocusReason);
+    screen->listView()->setCurrentIndex(screen->model()->index(rowOf(screen, QStringLiteral("1"))));
+    tavrel::testing::press(Qt::Key_Right);
+    tavrel::testing::press(Qt::Key_Return);
+    EXPECT_EQ(fakes.urlLauncher.launched, QStringList{QStringLiteral("tel:0170111")});
+    tavrel::testing::press(Qt::Key_Left);
+    answerSheet([](MemberDetailsSheet& sheet) { sheet.reject(); });
+    tavrel::testing::press(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+    EXPECT_EQ(fakes.urlLauncher.launched.size(), 1) << "Enter on the card opens it, it does not dial";
 }
 
 TEST_F(PhoneListUi, AFailedWriteIsToldAndChangesNothing)
