@@ -108,6 +108,34 @@ protected:
     }
 };
 
+// Every column of a table's rows that an import decides, one text per row, in the
+// order of member number and then insertion. The key and the insertion times are the
+// database's own.
+inline QStringList storedRows(AppDatabase& database, const db::TableBase& table)
+{
+    QStringList columns;
+    for (const db::ColumnDef& column : table.columnDefs()) {
+        const QString name = QLatin1String(column.sqlName);
+        if (name != QLatin1String("id") && name != QLatin1String("created_at") && name != QLatin1String("updated_at"))
+            columns << name;
+    }
+    QStringList rows;
+    for (const db::SqlRow& row : database.customSelect(QStringLiteral("SELECT %1 FROM %2 ORDER BY member_id, id")
+                                                           .arg(columns.join(QStringLiteral(", ")),
+                                                                QLatin1String(table.actualTableName())))) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i) {
+            const db::SqlValue& value = row.at(i);
+            cells << row.name(i) + QLatin1Char('=')
+                    + (db::isNull(value) ? QStringLiteral("NULL")
+                       : std::holds_alternative<QString>(value) ? QLatin1Char('"') + db::sqlValueText(value) + QLatin1Char('"')
+                                                                 : db::sqlValueText(value));
+        }
+        rows << cells.join(QStringLiteral(", "));
+    }
+    return rows;
+}
+
 // The message of the ImportException that `action` throws.
 template <typename Action>
 QString importFailure(Action&& action)
