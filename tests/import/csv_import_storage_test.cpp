@@ -61,25 +61,12 @@ protected:
         QStringList headers;
         for (const QString& header : rows.first())
             headers << header.trimmed();
-        const ImportColumns columns(mapping, headers);
-        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &readCsvDate, clock.today());
-        TempDatabase expected;
-        expected->transaction([&] {
-            MemberReplacement replacement(*expected, DataMode::localGroup, MemberReplacement::Movements::keep);
-            ImportTimestamp importedAt(clock);
-            replacement.begin();
-            for (qsizetype n = 1; n < rows.size(); ++n) {
-                if (!isCsvDataRow(rows[n]))
-                    continue;
-                ImportRowValues values;
-                for (int column : mapper.columns())
-                    values.push_back(csvCellValue(rows[n], column));
-                if (mapper.hasMemberId(values))
-                    replacement.add(mapper.member(values, DataMode::localGroup, 1, importedAt.next()), n + 1);
-            }
-            replacement.finish();
+        const ImportRowMapper mapper(ImportRowMapper::Target::Member, ImportColumns(mapping, headers), &readCsvDate,
+                                     clock.today());
+        return membersThroughChangeSets(mapper, clock, rows.size(), [&](qsizetype row, int column) {
+            // Rows of blank cells are not data rows: they give no values.
+            return isCsvDataRow(rows[row]) ? csvCellValue(rows[row], column) : std::nullopt;
         });
-        return storedRows(*expected, expected->members);
     }
 };
 

@@ -342,23 +342,12 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
         headers << (cell ? cell->toText().trimmed() : QString());
     const ImportRowMapper mapper(ImportRowMapper::Target::Member, ImportColumns(stammdaten, headers), &readXlsxDate,
                                  clock.today());
-    TempDatabase expected;
-    expected->transaction([&] {
-        MemberReplacement replacement(*expected, DataMode::localGroup, MemberReplacement::Movements::replace);
-        ImportTimestamp importedAt(clock);
-        replacement.begin();
-        for (int n = 1; n < sheet.rowCount(); ++n) {
-            const auto cells = sheet.row(n);
-            ImportRowValues values;
-            for (int column : mapper.columns())
-                values.push_back(column >= 0 && column < int(cells.size()) ? importCellText(cells[size_t(column)])
-                                                                            : std::nullopt);
-            if (mapper.hasMemberId(values))
-                replacement.add(mapper.member(values, DataMode::localGroup, 1, importedAt.next()), n + 1);
-        }
-        replacement.finish();
-    });
-    EXPECT_EQ(storedRows(*db, db->members), storedRows(*expected, expected->members));
+    const QStringList expected =
+        membersThroughChangeSets(mapper, clock, sheet.rowCount(), [&](qsizetype row, int column) {
+            const auto cells = sheet.row(int(row));
+            return column < int(cells.size()) ? importCellText(cells[size_t(column)]) : std::nullopt;
+        });
+    EXPECT_EQ(storedRows(*db, db->members), expected);
 }
 
 TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)

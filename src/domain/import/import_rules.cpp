@@ -72,6 +72,15 @@ std::optional<ImportDate> dayFirstDigits(QStringView text)
 // of day (or at midnight, without zone) is a day.
 ImportDate parseIsoDateTime(const QString& text)
 {
+    // The plain date, the form of every date cell of a workbook, without the pattern.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        const QStringView view(text);
+        const std::optional<int> year = digitsValue(view.mid(0, 4));
+        const std::optional<int> month = digitsValue(view.mid(5, 2));
+        const std::optional<int> day = digitsValue(view.mid(8, 2));
+        if (year && month && day)
+            return dayOf(year, month, day);
+    }
     thread_local const QRegularExpression iso(QStringLiteral(
         "^([+-]?\\d{4,6})-(\\d\\d)-(\\d\\d)"
         "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
