@@ -8,7 +8,9 @@
 //     backspace to the previous text, each until the list has been painted again,
 //   - the memory with the list shown and the process's peak,
 //   - the longest time the window's thread was blocked: the largest delay of a 2 ms
-//     timer on the window's thread, while the list opens and while typing.
+//     timer on the window's thread from the first frame until the dashboard is
+//     complete and its workers are done (what a user who clicks at once meets), while
+//     the list opens and while typing.
 // Next to it, as the bound of opening the list, a process that only reads the members
 // as the list takes them (time and memory). Repetitions interleave the sizes and the
 // two kinds of process; medians and minimums are printed.
@@ -64,6 +66,8 @@ struct Figures {
     double keystrokeMs = 0;
     double narrowingMs = 0;
     double backspaceMs = 0;
+    double blockedStartMs = 0;
+    double busyStartMs = 0;
     double blockedOpenMs = 0;
     double blockedTypingMs = 0;
     double busyOpenMs = 0;   // processor time of the longest stretch
@@ -114,17 +118,28 @@ Figures runOnce()
     window.resize(1100, 760);
     bench::PaintCounter windowPaints;
     window.installEventFilter(&windowPaints);
+    // Watches from the first frame on: a window that shows and then does not answer is
+    // what the user meets right after the start.
+    bench::BlockProbe probe;
     runApp(window);
     window.show();
-    if (!bench::runUntil([&] { return windowPaints.paints > 0; }))
+    if (!bench::runUntil([&] {
+            if (windowPaints.paints > 0)
+                return true;
+            probe.reset();
+            return false;
+        }))
         bench::fail("no first frame");
     figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
     if (!bench::runUntil([&] { return dashboardComplete(window); }))
         bench::fail("the dashboard did not complete");
     figures.dashboardMs = timer.nsecsElapsed() / 1e6;
-
-    bench::BlockProbe probe;
     auto& container = window.findChild<TavrelApp*>()->container();
+    bench::runUntil([&] { return !container.hasWorkInFlight(); });
+    QTest::qWait(100);
+    figures.blockedStartMs = probe.longest();
+    figures.busyStartMs = probe.longestCpu();
+
     DashboardScreen* dashboard = dashboardOf(window);
     probe.reset();
     timer.restart();
@@ -246,6 +261,8 @@ int main(int argc, char** argv)
             s["bound: memory of the members alone (MB)"].add(r.rssReadKb / 1024.0);
             s["first frame (dashboard)"].add(f.firstFrameMs);
             s["dashboard with its counts"].add(f.dashboardMs);
+            s["  window blocked at most after first frame"].add(f.blockedStartMs);
+            s["    of it on the processor  "].add(f.busyStartMs);
             s["member list open, first time"].add(f.listOpenMs);
             s["  window blocked at most"].add(f.blockedOpenMs);
             s["    of it on the processor"].add(f.busyOpenMs);
@@ -264,7 +281,9 @@ int main(int argc, char** argv)
     for (int members : sizes)
         std::printf(" | %8d members (median / min)", members);
     std::printf("\n");
-    for (const char* row : {"first frame (dashboard)", "dashboard with its counts", "member list open, first time",
+    for (const char* row : {"first frame (dashboard)", "dashboard with its counts",
+                            "  window blocked at most after first frame", "    of it on the processor  ",
+                            "member list open, first time",
                             "  window blocked at most", "    of it on the processor", "one search keystroke (m)",
                             "next keystroke (mü)", "backspace to the previous text",
                             "  window blocked at most while typing", "    of it on the processor ",
