@@ -53,16 +53,22 @@ protected:
             .importStammdatenWithMapping(bytes, QStringLiteral("20240131_Musterstadt_all.csv"), mapping);
     }
 
+    // The row mapper of the text reader's rows, whose first row holds the headers.
+    ImportRowMapper textMapper(ImportRowMapper::Target target, const ColumnMapping& columns,
+                               const QList<QStringList>& rows) const
+    {
+        QStringList headers;
+        for (const QString& header : rows.first())
+            headers << header.trimmed();
+        return ImportRowMapper(target, ImportColumns(columns, headers), &readCsvDate, clock.today());
+    }
+
     // The rows as change sets of the row mapper write them, from the decoded text, into
     // a database of their own.
     QStringList rowsThroughChangeSets(const QByteArray& bytes)
     {
         const QList<QStringList> rows = CsvReader::readAll(decodeCsvBytes(bytes));
-        QStringList headers;
-        for (const QString& header : rows.first())
-            headers << header.trimmed();
-        const ImportRowMapper mapper(ImportRowMapper::Target::Member, ImportColumns(mapping, headers), &readCsvDate,
-                                     clock.today());
+        const ImportRowMapper mapper = textMapper(ImportRowMapper::Target::Member, mapping, rows);
         return membersThroughChangeSets(mapper, clock, rows.size(), [&](qsizetype row, int column) {
             // Rows of blank cells are not data rows: they give no values.
             return isCsvDataRow(rows[row]) ? csvCellValue(rows[row], column) : std::nullopt;
@@ -152,11 +158,7 @@ TEST_F(CsvImportStorage, MovementsAreStoredLikeChangeSets)
     EXPECT_EQ(result, ImportResult::successful(QString(QLatin1String("")), 5, {}, {6}));
 
     const QList<QStringList> rows = CsvReader::readAll(decodeCsvBytes(bytes));
-    QStringList headers;
-    for (const QString& header : rows.first())
-        headers << header.trimmed();
-    const ImportRowMapper mapper(ImportRowMapper::Target::Movement, ImportColumns(bewegungen, headers), &readCsvDate,
-                                 clock.today());
+    const ImportRowMapper mapper = textMapper(ImportRowMapper::Target::Movement, bewegungen, rows);
     TempDatabase expected;
     QList<MovementChanges> changes;
     for (qsizetype n = 1; n < rows.size(); ++n) {
