@@ -6,6 +6,7 @@
 #include "workbook_builder.h"
 
 #include "core/exceptions.h"
+#include "domain/config/config_file.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
 #include "formats/zip_package.h"
@@ -125,4 +126,26 @@ TEST(FuzzTest, Workbooks)
     for (const QByteArray& seed : {deflated, stored, handWritten})
         read += expectOnlyImportExceptions(damagedCopies(seed, 400, quint32(seed.size())), readWholeWorkbook);
     EXPECT_GT(read, 0); // some damage lands where it does not matter
+}
+
+TEST(FuzzTest, ConfigurationFiles)
+{
+    // Each damaged file is read (the damage fell into a text) or refused with a
+    // ConfigFileError; nothing else may come out of the reader.
+    int read = 0;
+    for (const char* name : {"../config/full.json", "../config/compact.json"}) {
+        const QByteArray seed = readFixture(QString::fromLatin1(name));
+        EXPECT_NO_THROW(readConfigFile(seed)) << name;
+        const std::vector<QByteArray> inputs = damagedCopies(seed, 600, quint32(seed.size()));
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            try {
+                (void)readConfigFile(inputs[i]).preview();
+                ++read;
+            } catch (const ConfigFileError&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << name << " input " << i << " failed with another exception: " << e.what();
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
 }

@@ -7,7 +7,7 @@ namespace tavrel {
 
 namespace {
 
-using Kind = ColumnMappingService::ImportKind;
+using MappingKind = ColumnMappingService::ImportKind;
 
 } // namespace
 
@@ -15,15 +15,15 @@ const QList<MappingSection>& mappingSections()
 {
     static const QList<MappingSection> sections{
         {QStringLiteral("stammdaten"), QStringLiteral("CSV Stammdaten"), QStringLiteral("CSV Stammdaten"),
-         Kind::stammdaten, ColumnMappingService::stammdatenFieldLabels(),
+         MappingKind::stammdaten, ColumnMappingService::stammdatenFieldLabels(),
          ColumnMappingService::defaultStammdatenMapping()},
         {QStringLiteral("bewegungen"), QStringLiteral("CSV Bewegungen"), QStringLiteral("CSV Bewegungen"),
-         Kind::bewegungen, ColumnMappingService::bewegungenFieldLabels(),
+         MappingKind::bewegungen, ColumnMappingService::bewegungenFieldLabels(),
          ColumnMappingService::defaultBewegungenMapping()},
-        {QStringLiteral("xlsx"), QStringLiteral("XLSX Daten"), QStringLiteral("XLSX Daten"), Kind::xlsx,
+        {QStringLiteral("xlsx"), QStringLiteral("XLSX Daten"), QStringLiteral("XLSX Daten"), MappingKind::xlsx,
          ColumnMappingService::stammdatenFieldLabels(), ColumnMappingService::defaultStammdatenMapping()},
         {QStringLiteral("lf"), QStringLiteral("WB XLSX Daten (Wahlbetrieb)"), QStringLiteral("WB XLSX Daten"),
-         Kind::lf, ColumnMappingService::listenfuehrerFieldLabels(),
+         MappingKind::lf, ColumnMappingService::listenfuehrerFieldLabels(),
          ColumnMappingService::defaultListenfuehrerMapping()},
     };
     return sections;
