@@ -90,12 +90,8 @@ ConfigOptionsDialog::ConfigOptionsDialog(const QString& title, const QString& co
     setObjectName(QStringLiteral("configOptionsDialog"));
     setWindowTitle(title);
     QVBoxLayout* column = layout::dialogColumn(this, title, 8);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* inner = new QVBoxLayout(body);
-    inner->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* inner = configDialogBody(this, column);
+    QWidget* body = inner->parentWidget();
     if (header) {
         header->setParent(body);
         inner->addWidget(header);
@@ -128,8 +124,6 @@ ConfigOptionsDialog::ConfigOptionsDialog(const QString& title, const QString& co
         inner->addWidget(section);
     }
     inner->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
 
     QHBoxLayout* buttons = settingsDialogButtons(this);
     m_confirm = layout::dialogButton(confirmLabel, this, QStringLiteral("filled"));
@@ -139,6 +133,19 @@ ConfigOptionsDialog::ConfigOptionsDialog(const QString& title, const QString& co
     column->addLayout(buttons);
     resize(460, 560);
     refresh();
+}
+
+QVBoxLayout* configDialogBody(QDialog* dialog, QVBoxLayout* column)
+{
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* inner = new QVBoxLayout(body);
+    inner->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    return inner;
 }
 
 ConfigOptions ConfigOptionsDialog::selection() const

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace tavrel {
 
@@ -40,6 +41,10 @@ private:
     QMap<ConfigOption, LabeledCheckbox*> m_boxes;
     QPushButton* m_confirm = nullptr;
 };
+
+// The scrolling body of a configuration dialog below its heading, filling `column`;
+// its content goes into the returned column.
+QVBoxLayout* configDialogBody(QDialog* dialog, QVBoxLayout* column);
 
 // "Export-Optionen": every group offered, none ticked. Nothing when cancelled.
 std::optional<ConfigExportOptions> askConfigExportOptions(QWidget* parent);

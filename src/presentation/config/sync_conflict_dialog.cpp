@@ -4,13 +4,13 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
+#include "presentation/config/config_options_dialog.h"
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -71,12 +71,8 @@ public:
         setObjectName(QStringLiteral("syncConflictDialog"));
         setWindowTitle(QStringLiteral("Sync-Konflikt erkannt"));
         QVBoxLayout* column = layout::dialogColumn(this, QStringLiteral("Sync-Konflikt erkannt"), 6);
-        auto* scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* body = new QWidget(scroll);
-        auto* inner = new QVBoxLayout(body);
-        inner->setContentsMargins(0, 0, 0, 0);
+        QVBoxLayout* inner = configDialogBody(this, column);
+        QWidget* body = inner->parentWidget();
         auto* intro = new QLabel(QStringLiteral("Die Cloud-Datei enthält andere Daten als dieses Gerät."), body);
         layout::setTextColor(intro, AppTheme::current().mutedText);
         inner->addWidget(intro);
@@ -87,8 +83,6 @@ public:
         addConflictSection(inner, body, QStringLiteral("Streikleiter"), IconKind::flag, conflict.strikeLeadersOnlyLocal,
                            conflict.strikeLeadersOnlyInFile);
         inner->addStretch(1);
-        scroll->setWidget(body);
-        column->addWidget(scroll, 1);
 
         const QList<std::tuple<QString, QString, SyncStrategy, const char*>> choices{
             {QStringLiteral("Zusammenführen"), QStringLiteral("filled"), SyncStrategy::union_, "unionButton"},

@@ -145,16 +145,16 @@ QWidget* SettingsActions::notificationCard(DataMode mode, QWidget* parent)
     return card;
 }
 
-void SettingsActions::refreshNotifications()
+void SettingsActions::refreshSectionLater(const QString& title)
 {
     m_screen.refreshSubtitles();
-    // The card that asked is rebuilt, so not while its signal is still running.
+    // The control that asked is rebuilt, so not while its signal is still running.
     QPointer<SettingsScreen> screen(&m_screen);
     QMetaObject::invokeMethod(
         &m_screen,
-        [screen] {
+        [screen, title] {
             if (screen)
-                screen->refreshSection(kNotificationSection);
+                screen->refreshSection(title);
         },
         Qt::QueuedConnection);
 }
@@ -165,7 +165,7 @@ void SettingsActions::toggleNotifications(DataMode mode, bool on)
         return;
     const auto apply = [this, mode, on] {
         *reminderOf(m_screen.form(), mode).enabled = on;
-        refreshNotifications();
+        refreshSectionLater(kNotificationSection);
         saveNotificationSettings();
     };
     if (!on) {
@@ -198,7 +198,7 @@ void SettingsActions::pickNotificationTime(DataMode mode)
     if (!chosen)
         return;
     *time = *chosen;
-    refreshNotifications();
+    refreshSectionLater(kNotificationSection);
     saveNotificationSettings();
 }
 
@@ -256,15 +256,7 @@ void SettingsActions::resetJubileeSettings()
         return;
     m_screen.form().jubileeCustomYear = std::nullopt;
     m_screen.form().jubileeShowAllFromYear = std::nullopt;
-    m_screen.refreshSubtitles();
-    QPointer<SettingsScreen> screen(&m_screen);
-    QMetaObject::invokeMethod(
-        &m_screen,
-        [screen] {
-            if (screen)
-                screen->refreshSection(kJubileeSection);
-        },
-        Qt::QueuedConnection);
+    refreshSectionLater(kJubileeSection);
     SettingsChanges changes;
     changes.jubileeCustomYear = std::optional<qint64>();
     changes.jubileeShowAllFromYear = std::optional<qint64>();

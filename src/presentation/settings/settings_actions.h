@@ -10,6 +10,7 @@
 
 #include "core/data_mode.h"
 
+class QString;
 class QWidget;
 
 namespace tavrel {
@@ -42,7 +43,8 @@ public:
 private:
     QWidget* notificationCard(DataMode mode, QWidget* parent);
     void saveNotificationSettings();
-    void refreshNotifications();
+    // Shows the new subtitles now and rebuilds the section once the click is over.
+    void refreshSectionLater(const QString& title);
     ConfigTransfer& transfer();
 
     SettingsScreen& m_screen;
