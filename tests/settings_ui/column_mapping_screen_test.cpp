@@ -221,8 +221,8 @@ TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)
     screen->resetMapping(s("bewegungen"));
     ASSERT_TRUE(waitFor([this] { return !db->getSettings().csvBewegungenMapping.has_value(); }));
     EXPECT_EQ(question, s("Auf Standard zurücksetzen?"));
+    EXPECT_TRUE(waitFor([this] { return notices().contains(s("CSV Bewegungen auf Standard zurückgesetzt")); }));
     settle();
-    EXPECT_TRUE(notices().contains(s("CSV Bewegungen auf Standard zurückgesetzt")));
     // The other section's edit is still pending.
     EXPECT_TRUE(saveShown(screen));
     EXPECT_EQ(screen->draft().mappings.first().value(s("firstName")), s("Rufname"));
@@ -231,8 +231,9 @@ TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)
     screen->panel(s("filename"))->setExpanded(true);
     screen->autoDetectSwitch()->click();
     ASSERT_TRUE(waitFor([this] { return !mappings().isAutoDetectFilenameEnabled(); }));
+    // The screen hears of the finished write after the database has it.
+    EXPECT_TRUE(waitFor([this] { return notices().contains(s("Manuelle Eingabe aktiviert")); }));
     settle();
-    EXPECT_TRUE(notices().contains(s("Manuelle Eingabe aktiviert")));
     EXPECT_EQ(screen->suffixField(), nullptr);
     EXPECT_NE(screen->findChild<QFrame*>(QStringLiteral("manualInputBox")), nullptr);
     EXPECT_EQ(screen->panel(s("filename"))->subtitle(), s("Manuelle Eingabe beim Import"));

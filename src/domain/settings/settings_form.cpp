@@ -14,7 +14,7 @@ constexpr int kPersonalMaxLength = 500;
 constexpr int kTemplateMaxLength = 10000;
 constexpr int kSignatureMaxLength = 2000;
 
-using Kind = TemplateService::TemplateKind;
+using TemplateKind = TemplateService::TemplateKind;
 
 PersonalFieldInfo personalInfo(PersonalField field, StoredText stored, ChangedText changes, const char* name)
 {
@@ -28,13 +28,13 @@ PersonalFieldInfo personalInfo(PersonalField field, StoredText stored, ChangedTe
 }
 
 TemplateFieldInfo templateInfo(TemplateField field, StoredText stored, ChangedText changes, const char* name,
-                               Kind kind = Kind::memberMessage)
+                               TemplateKind kind = TemplateKind::memberMessage)
 {
     TemplateFieldInfo info;
     info.stored = stored;
     info.changes = changes;
     info.name = QString::fromUtf8(name);
-    info.maxLength = kind == Kind::signature ? kSignatureMaxLength : kTemplateMaxLength;
+    info.maxLength = kind == TemplateKind::signature ? kSignatureMaxLength : kTemplateMaxLength;
     info.field = field;
     info.kind = kind;
     return info;
@@ -94,9 +94,9 @@ const QList<TemplateFieldInfo>& templateFields()
         templateInfo(TemplateField::frauenvertretung, &SettingsData::frauenvertretungEmailTemplate,
                      &SettingsChanges::frauenvertretungEmailTemplate, "Email Frauenvertretung"),
         templateInfo(TemplateField::jubileeMessage, &SettingsData::jubileeMessageTemplate,
-                     &SettingsChanges::jubileeMessageTemplate, "Jubiläums-Nachricht", Kind::jubileeMessage),
+                     &SettingsChanges::jubileeMessageTemplate, "Jubiläums-Nachricht", TemplateKind::jubileeMessage),
         templateInfo(TemplateField::signature, &SettingsData::emailSignature, &SettingsChanges::emailSignature,
-                     "Signatur", Kind::signature),
+                     "Signatur", TemplateKind::signature),
     };
     return fields;
 }
