@@ -7,6 +7,7 @@
 #include "workbook_builder.h"
 
 #include "core/exceptions.h"
+#include "domain/config/config_file.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
 #include "formats/xlsx_writer.h"
@@ -190,4 +191,26 @@ TEST(FuzzTest, CraftedTextsThroughTheWorkbookWriter)
         return true;
     });
     EXPECT_EQ(compared, kColumns + texts.size());
+}
+
+TEST(FuzzTest, ConfigurationFiles)
+{
+    // Each damaged file is read (the damage fell into a text) or refused with a
+    // ConfigFileError; nothing else may come out of the reader.
+    int read = 0;
+    for (const char* name : {"../config/full.json", "../config/compact.json"}) {
+        const QByteArray seed = readFixture(QString::fromLatin1(name));
+        EXPECT_NO_THROW(readConfigFile(seed)) << name;
+        const std::vector<QByteArray> inputs = damagedCopies(seed, 600, quint32(seed.size()));
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            try {
+                (void)readConfigFile(inputs[i]).preview();
+                ++read;
+            } catch (const ConfigFileError&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << name << " input " << i << " failed with another exception: " << e.what();
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
 }

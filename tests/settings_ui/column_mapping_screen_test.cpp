@@ -20,16 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/german_text.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class ColumnMappingUi : public ImportUiTest {
 protected:

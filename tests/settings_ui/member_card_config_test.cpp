@@ -24,16 +24,12 @@
 #include <QTest>
 
 #include <tuple>
+#include "support/german_text.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class MemberCardConfigUi : public SettingsUiTest {
 protected:

@@ -73,20 +73,6 @@ QWidget* formatPart(const QString& tag, const QString& explanation, const QColor
     return row;
 }
 
-QFrame* tintedBox(const QColor& hue, QWidget* parent, const char* name)
-{
-    const ThemeData::Tint tint = AppTheme::current().tint(hue);
-    auto* box = new QFrame(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 8px; }")
-                           .arg(QLatin1String(name), cssColor(tint.background), cssColor(tint.border)));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(4);
-    return box;
-}
-
 QPushButton* restoreButton(QWidget* parent)
 {
     auto* button = new QPushButton(icons::icon(IconKind::refresh, AppTheme::current().outlinedButton, 18),
@@ -294,7 +280,7 @@ void ColumnMappingScreen::rebuild()
     column->setContentsMargins(12, 12, 12, 24);
     column->setSpacing(10);
 
-    QFrame* info = tintedBox(AppTheme::infoHue, body, "mappingInfo");
+    QFrame* info = settingsTintedBox(AppTheme::infoHue, body, "mappingInfo");
     auto* infoRow = new QHBoxLayout;
     auto* symbol = new QLabel(info);
     symbol->setPixmap(icons::pixmap(IconKind::info, AppTheme::current().tint(AppTheme::infoHue).text, 22,
@@ -388,13 +374,13 @@ QWidget* ColumnMappingScreen::buildFilenameContent()
     column->addWidget(detectNote);
 
     if (!m_patternWarning.isEmpty()) {
-        QFrame* warning = tintedBox(AppTheme::warningHue, body, "patternWarning");
+        QFrame* warning = settingsTintedBox(AppTheme::warningHue, body, "patternWarning");
         warning->layout()->addWidget(plainLine(m_patternWarning, warning, "patternWarningText"));
         column->addWidget(warning);
     }
 
     if (!m_draft.autoDetect) {
-        QFrame* manual = tintedBox(AppTheme::warningHue, body, "manualInputBox");
+        QFrame* manual = settingsTintedBox(AppTheme::warningHue, body, "manualInputBox");
         QLabel* heading = plainLine(QStringLiteral("Manuelle Eingabe"), manual);
         QFont bold = heading->font();
         bold.setBold(true);
@@ -409,7 +395,7 @@ QWidget* ColumnMappingScreen::buildFilenameContent()
     }
 
     const QString suffix = filenameSuffixOfPattern(m_draft.filenamePattern);
-    QFrame* expected = tintedBox(theme.primary, body, "expectedFormatBox");
+    QFrame* expected = settingsTintedBox(theme.primary, body, "expectedFormatBox");
     auto* expectedRow = new QHBoxLayout;
     expectedRow->addWidget(plainLine(QStringLiteral("Erwartetes Format: "), expected));
     QLabel* format = plainLine(QString(), expected, "expectedFormat");
@@ -443,7 +429,7 @@ QWidget* ColumnMappingScreen::buildFilenameContent()
     layout::setTextColor(explanation, theme.mutedText);
     column->addWidget(explanation);
 
-    QFrame* tip = tintedBox(AppTheme::infoHue, body, "filenameTip");
+    QFrame* tip = settingsTintedBox(AppTheme::infoHue, body, "filenameTip");
     tip->layout()->addWidget(plainLine(
         QStringLiteral("Tipp: Wenn Ihre Dateinamen einem komplett anderen Format folgen, deaktivieren Sie die "
                        "automatische Erkennung und geben Sie OG-Name und Datum manuell beim Import ein."),
