@@ -28,6 +28,13 @@ std::optional<OpenedFile> FakeFileDialogs::openFile(QWidget*, const QString& tit
     return readWholeFile(*path);
 }
 
+std::optional<QString> FakeFileDialogs::pickOpenPath(QWidget*, const QString& title,
+                                                     const QList<FileFilter>& filters)
+{
+    requests.append({QStringLiteral("open"), title, QString(), filters});
+    return next();
+}
+
 std::optional<QString> FakeFileDialogs::pickSavePath(QWidget*, const QString& title,
                                                      const QString& suggestedName,
                                                      const QList<FileFilter>& filters)

@@ -41,6 +41,8 @@ public:
 
     std::optional<platform::OpenedFile> openFile(QWidget*, const QString& title,
                                                  const QList<platform::FileFilter>& filters) override;
+    std::optional<QString> pickOpenPath(QWidget*, const QString& title,
+                                        const QList<platform::FileFilter>& filters) override;
     std::optional<QString> pickSavePath(QWidget*, const QString& title, const QString& suggestedName,
                                         const QList<platform::FileFilter>& filters) override;
 
