@@ -55,19 +55,7 @@ protected:
     {
         return phoneList.getAllCallRecordsGrouped(og).value(id);
     }
-    // Every row of the phone list and the delegates, to compare before and after.
-    QString snapshot()
-    {
-        QStringList rows;
-        for (const char* table : {"delegates", "phone_list_entries", "phone_call_records"})
-            for (const db::SqlRow& row : db->customSelect(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)))) {
-                QStringList cells;
-                for (int i = 0; i < row.size(); ++i)
-                    cells << (db::isNull(row.at(i)) ? QStringLiteral("∅") : db::sqlValueText(row.at(i)));
-                rows << QLatin1String(table) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-            }
-        return rows.join(QLatin1Char('\n'));
-    }
+    QString snapshot() { return phoneListRows(*db); }
     void addMember(const QString& id, DataMode mode = og)
     {
         db->insert(db->members, memberRow(id, QStringLiteral("Name ") + id, QStringLiteral("V"), mode.storedText()));

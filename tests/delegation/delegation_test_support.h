@@ -11,6 +11,7 @@
 #include "support/member_fixture.h"
 
 #include "core/exceptions.h"
+#include "data/database/app_database.h"
 #include "domain/delegation/call_list_files.h"
 
 #include <QDateTime>
@@ -77,6 +78,20 @@ inline DelegateData callListDelegate(std::optional<qint64> color = 0xFF00796B)
     delegate.dataMode = QStringLiteral("og");
     delegate.color = color;
     return delegate;
+}
+
+// Every row of the phone list and the delegates, to compare before and after.
+inline QString phoneListRows(AppDatabase& db)
+{
+    QStringList rows;
+    for (const char* table : {"delegates", "phone_list_entries", "phone_call_records"})
+        for (const db::SqlRow& row : db.customSelect(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)))) {
+            QStringList cells;
+            for (int i = 0; i < row.size(); ++i)
+                cells << (db::isNull(row.at(i)) ? QStringLiteral("∅") : db::sqlValueText(row.at(i)));
+            rows << QLatin1String(table) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    return rows.join(QLatin1Char('\n'));
 }
 
 // The message of a refusal (a file the import does not open); a text that says so

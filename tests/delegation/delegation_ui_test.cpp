@@ -141,21 +141,6 @@ protected:
     {
         return container.read(phoneListServiceProvider)->getAllCallRecordsGrouped(og).value(memberId);
     }
-    // Every row of the officer's phone list and delegates, to compare before and after.
-    QString phoneListRows()
-    {
-        QStringList rows;
-        for (const char* table : {"delegates", "phone_list_entries", "phone_call_records"})
-            for (const db::SqlRow& row :
-                 db->customSelect(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)))) {
-                QStringList cells;
-                for (int i = 0; i < row.size(); ++i)
-                    cells << (db::isNull(row.at(i)) ? QStringLiteral("∅") : db::sqlValueText(row.at(i)));
-                rows << QLatin1String(table) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-            }
-        return rows.join(QLatin1Char('\n'));
-    }
-
     // The export screen as the phone list's menu opens it.
     DelegationExportScreen* openExportScreen()
     {
@@ -508,7 +493,7 @@ TEST_F(DelegationUi, ConflictQuestionsComeBeforeAnyWrite)
     DelegationImportScreen* screen = openImportScreen();
     ASSERT_TRUE(openFile(screen, file, container));
     ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
-    const QString before = phoneListRows();
+    const QString before = phoneListRows(*db);
 
     // The first question answered, the second dismissed: nothing is written.
     fakes.messageBoxes.confirmAnswers.push_back(true);
@@ -516,7 +501,7 @@ TEST_F(DelegationUi, ConflictQuestionsComeBeforeAnyWrite)
     fakes.messageBoxes.dialogHandlers.push_back(answerConflict(std::nullopt));
     screen->transferAction()->trigger();
     ASSERT_TRUE(waitFor([&] { return !screen->isBusy() && fakes.messageBoxes.dialogHandlers.empty(); }));
-    EXPECT_EQ(phoneListRows(), before);
+    EXPECT_EQ(phoneListRows(*db), before);
     EXPECT_FALSE(notices().join(" ").contains(QStringLiteral("zugeordnet")));
 
     // Replacing for all after the first question: one dialog for three conflicts.

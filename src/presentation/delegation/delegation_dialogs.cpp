@@ -20,10 +20,8 @@ namespace tavrel {
 
 namespace {
 
-// The sheet's height as a share of the window's: at first, and the least and most.
-constexpr int kSheetStartPercent = 50;
-constexpr int kSheetMinPercent = 30;
-constexpr int kSheetMaxPercent = 85;
+// The details sheet opens over half the window.
+constexpr int kCallListSheetStartPercent = 50;
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
@@ -74,31 +72,15 @@ QString markText(bool reached)
 
 } // namespace
 
-CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget* screen) : QDialog(screen)
+CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget* screen)
+    : BottomSheet(screen, kCallListSheetStartPercent, 8)
 {
     setObjectName(QStringLiteral("callListDetailsSheet"));
     setWindowTitle(member.displayName());
-    setSizeGripEnabled(true);
     const ThemeData theme = AppTheme::current();
     const QColor accent = theme.accentText(delegationAccent());
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(8);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-
-    auto* handle = new QFrame(content);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(theme.divider)));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    QWidget* content = sheetContent();
+    QVBoxLayout* column = sheetColumn();
     QLabel* name = plainLabel(member.displayName(), content);
     name->setObjectName(QStringLiteral("sheetName"));
     QFont large = name->font();
@@ -181,19 +163,6 @@ int CallListDetailsSheet::run()
     return platform::Platform::messageBoxes().exec(*this);
 }
 
-void CallListDetailsSheet::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // A sheet over the lower half of the window, as wide as the window.
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner)
-        return;
-    const QRect window = owner->geometry();
-    setMinimumHeight(window.height() * kSheetMinPercent / 100);
-    setMaximumHeight(window.height() * kSheetMaxPercent / 100);
-    const int height = window.height() * kSheetStartPercent / 100;
-    setGeometry(window.left(), window.bottom() - height + 1, window.width(), height);
-}
 
 TransferConflictDialog::TransferConflictDialog(const CallListMember& member, const PhoneCallRecordData& newest,
                                                QWidget* screen)

@@ -6,6 +6,7 @@
 
 #include "data/database/tables/phone_call_records_table.h"
 #include "domain/delegation/call_list.h"
+#include "presentation/common/bottom_sheet.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,7 +22,7 @@ namespace tavrel {
 // A sheet at the bottom of the window: the member's name, numbers, e-mail, address,
 // local group and company, the notes of earlier calls, and "Erreicht" / "Nicht
 // erreicht". The rows show text only.
-class CallListDetailsSheet : public QDialog {
+class CallListDetailsSheet : public BottomSheet {
     Q_OBJECT
 public:
     CallListDetailsSheet(const CallListMember& member, QWidget* screen);
@@ -34,9 +35,6 @@ public:
     std::optional<bool> chosenMark() const { return m_mark; }
 
     int run();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* m_reached = nullptr;

@@ -4,11 +4,11 @@
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
+#include "presentation/phone_list/phone_list_view.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -76,23 +76,8 @@ DelegatePersonLabel::DelegatePersonLabel(const DelegateData& delegate, QWidget* 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    const QColor color = delegate.color ? QColor::fromRgba(static_cast<QRgb>(*delegate.color)) : delegationAccent();
     auto* badge = new QLabel(this);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap circle(QSize(kBadgeSize, kBadgeSize) * ratio);
-    circle.setDevicePixelRatio(ratio);
-    circle.fill(Qt::transparent);
-    {
-        QPainter p(&circle);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor wash = color;
-        wash.setAlphaF(0.2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(wash);
-        p.drawEllipse(QRectF(0, 0, kBadgeSize, kBadgeSize));
-        p.drawPixmap(8, 8, icons::pixmap(IconKind::person, color, 20, ratio));
-    }
-    badge->setPixmap(circle);
+    badge->setPixmap(delegateBadge(delegateColor(delegate, delegationAccent()), kBadgeSize, 20, 0.2, devicePixelRatioF()));
     row->addWidget(badge);
 
     auto* texts = new QVBoxLayout;
