@@ -100,7 +100,7 @@ DelegationExportScreen::DelegationExportScreen(state::ProviderContainer& contain
 {
     setObjectName(QStringLiteral("delegationExportScreen"));
     setTitle(QStringLiteral("Delegation exportieren"));
-    setTitleBarColor(AppTheme::lfAccent);
+    setTitleBarColor(delegationAccent());
     m_fields = {DelegationExportField::name, DelegationExportField::mobile, DelegationExportField::landline};
     m_formats.append(DelegationFormat::json);
 
