@@ -87,7 +87,7 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
     }
 }
 
-std::string_view localPart(std::string_view qualified)
+std::string_view nameWithoutPrefix(std::string_view qualified)
 {
     const auto colon = qualified.rfind(':');
     return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
@@ -401,17 +401,17 @@ XlsxReader::XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes) : m_impl(std::
         }
 
         for (pugi::xml_node node : workbook.document_element().children()) {
-            const std::string_view name = localPart(node.name());
+            const std::string_view name = nameWithoutPrefix(node.name());
             if (name == "workbookPr") {
                 const std::string_view v = node.attribute("date1904").value();
                 m_impl->date1904 = v == "1" || v == "true";
             } else if (name == "sheets") {
                 for (pugi::xml_node sheet : node.children()) {
-                    if (localPart(sheet.name()) != "sheet")
+                    if (nameWithoutPrefix(sheet.name()) != "sheet")
                         continue;
                     QString id;
                     for (pugi::xml_attribute a : sheet.attributes())
-                        if (localPart(a.name()) == "id" && std::string_view(a.name()) != "id")
+                        if (nameWithoutPrefix(a.name()) == "id" && std::string_view(a.name()) != "id")
                             id = QString::fromUtf8(a.value());
                     const auto rel = rels.constFind(id);
                     if (rel == rels.constEnd())
@@ -456,7 +456,7 @@ QHash<QString, std::pair<QString, QString>> XlsxReader::Impl::relationships(cons
     QHash<QString, std::pair<QString, QString>> out;
     const pugi::xml_document doc = readXmlPart(relsPart, false);
     for (pugi::xml_node rel : doc.document_element().children()) {
-        if (localPart(rel.name()) != "Relationship" || std::string_view(rel.attribute("TargetMode").value()) == "External")
+        if (nameWithoutPrefix(rel.name()) != "Relationship" || std::string_view(rel.attribute("TargetMode").value()) == "External")
             continue;
         out.insert(QString::fromUtf8(rel.attribute("Id").value()),
                    {QString::fromUtf8(rel.attribute("Type").value()), QString::fromUtf8(rel.attribute("Target").value())});

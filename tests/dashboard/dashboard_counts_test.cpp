@@ -111,13 +111,13 @@ TEST_F(Counts, OutdatedOnlyActiveMembersOfTheMode)
     EXPECT_EQ(service.outdatedDataCount(DataMode::electionUnit), 1);
 }
 
-struct EntryCase {
+struct NewEntryCase {
     const char* name;
     std::optional<QDateTime> entryDate;
     bool counted;
 };
 
-class NewEntries : public Counts, public ::testing::WithParamInterface<EntryCase> {};
+class NewEntries : public Counts, public ::testing::WithParamInterface<NewEntryCase> {};
 
 TEST_P(NewEntries, FromTheFirstDayOfTheCurrentMonth)
 {
@@ -126,10 +126,10 @@ TEST_P(NewEntries, FromTheFirstDayOfTheCurrentMonth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, NewEntries,
-                         ::testing::Values(EntryCase{"FirstOfMonth", at(2026, 6, 1), true},
-                                           EntryCase{"LastOfPreviousMonth", at(2026, 5, 31, 23, 59), false},
-                                           EntryCase{"Future", at(2027, 1, 1), true},
-                                           EntryCase{"NoDate", std::nullopt, false}),
+                         ::testing::Values(NewEntryCase{"FirstOfMonth", at(2026, 6, 1), true},
+                                           NewEntryCase{"LastOfPreviousMonth", at(2026, 5, 31, 23, 59), false},
+                                           NewEntryCase{"Future", at(2027, 1, 1), true},
+                                           NewEntryCase{"NoDate", std::nullopt, false}),
                          CaseName());
 
 TEST_F(Counts, MovementsByTypeAndMode)

@@ -82,7 +82,7 @@ struct EntryCase {
     std::optional<qint64> extraYear;
     std::optional<qint64> showAllFrom;
     std::optional<int> month;
-    bool standardOnly;
+    JubileeYears years;
     int expectedYears; // 0: not listed
     QDate expectedDate;
 };
@@ -96,7 +96,7 @@ TEST_P(JubileeEntries, ListsTheEntryWithYearsAndDate)
     insertMembers(*db, {enteredOn(QStringLiteral("Eva"), c.entry)});
     JubileeQuery query;
     query.month = c.month;
-    query.standardOnly = c.standardOnly;
+    query.years = c.years;
 
     const QList<JubileeMember> result = service.getJubilees(c.year, query);
     if (c.expectedYears == 0) {
@@ -109,31 +109,33 @@ TEST_P(JubileeEntries, ListsTheEntryWithYearsAndDate)
 }
 
 const std::optional<qint64> unset;
+constexpr JubileeYears withSettings = JubileeYears::withSettings;
+constexpr JubileeYears standardOnly = JubileeYears::standardOnly;
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, JubileeEntries,
     ::testing::Values(
-        EntryCase{"TwentyFive", QDate(2001, 6, 15), 2026, unset, unset, std::nullopt, false, 25, QDate(2026, 6, 15)},
-        EntryCase{"Sixty", QDate(1966, 1, 3), 2026, unset, unset, std::nullopt, false, 60, QDate(2026, 1, 3)},
-        EntryCase{"SixtyFive", QDate(1961, 12, 31), 2026, unset, unset, std::nullopt, false, 65, QDate(2026, 12, 31)},
-        EntryCase{"SixtyFourNot", QDate(1962, 5, 5), 2026, unset, unset, std::nullopt, false, 0, QDate()},
-        EntryCase{"SixtyFourAsExtraYear", QDate(1962, 5, 5), 2026, 64, unset, std::nullopt, false, 64,
+        EntryCase{"TwentyFive", QDate(2001, 6, 15), 2026, unset, unset, std::nullopt, withSettings, 25, QDate(2026, 6, 15)},
+        EntryCase{"Sixty", QDate(1966, 1, 3), 2026, unset, unset, std::nullopt, withSettings, 60, QDate(2026, 1, 3)},
+        EntryCase{"SixtyFive", QDate(1961, 12, 31), 2026, unset, unset, std::nullopt, withSettings, 65, QDate(2026, 12, 31)},
+        EntryCase{"SixtyFourNot", QDate(1962, 5, 5), 2026, unset, unset, std::nullopt, withSettings, 0, QDate()},
+        EntryCase{"SixtyFourAsExtraYear", QDate(1962, 5, 5), 2026, 64, unset, std::nullopt, withSettings, 64,
                   QDate(2026, 5, 5)},
-        EntryCase{"ExtraYearTen", QDate(2016, 2, 1), 2026, 10, unset, std::nullopt, false, 10, QDate(2026, 2, 1)},
-        EntryCase{"AllFromThirty", QDate(1990, 8, 8), 2026, unset, 30, std::nullopt, false, 36, QDate(2026, 8, 8)},
-        EntryCase{"StandardOnlyIgnoresSettings", QDate(1990, 8, 8), 2026, 36, 30, std::nullopt, true, 0, QDate()},
-        EntryCase{"StandardOnlyKeepsFifty", QDate(1976, 8, 8), 2026, 36, 30, std::nullopt, true, 50,
+        EntryCase{"ExtraYearTen", QDate(2016, 2, 1), 2026, 10, unset, std::nullopt, withSettings, 10, QDate(2026, 2, 1)},
+        EntryCase{"AllFromThirty", QDate(1990, 8, 8), 2026, unset, 30, std::nullopt, withSettings, 36, QDate(2026, 8, 8)},
+        EntryCase{"StandardOnlyIgnoresSettings", QDate(1990, 8, 8), 2026, 36, 30, std::nullopt, standardOnly, 0, QDate()},
+        EntryCase{"StandardOnlyKeepsFifty", QDate(1976, 8, 8), 2026, 36, 30, std::nullopt, standardOnly, 50,
                   QDate(2026, 8, 8)},
-        EntryCase{"JoinedThisYearNever", QDate(2026, 1, 1), 2026, 0, 0, std::nullopt, false, 0, QDate()},
-        EntryCase{"LaterEntryNever", QDate(2030, 1, 1), 2026, unset, 0, std::nullopt, false, 0, QDate()},
-        EntryCase{"LeapDayInCommonYear", QDate(2000, 2, 29), 2025, unset, unset, std::nullopt, false, 25,
+        EntryCase{"JoinedThisYearNever", QDate(2026, 1, 1), 2026, 0, 0, std::nullopt, withSettings, 0, QDate()},
+        EntryCase{"LaterEntryNever", QDate(2030, 1, 1), 2026, unset, 0, std::nullopt, withSettings, 0, QDate()},
+        EntryCase{"LeapDayInCommonYear", QDate(2000, 2, 29), 2025, unset, unset, std::nullopt, withSettings, 25,
                   QDate(2025, 3, 1)},
-        EntryCase{"LeapDayInLeapYear", QDate(1984, 2, 29), 2024, 40, unset, std::nullopt, false, 40,
+        EntryCase{"LeapDayInLeapYear", QDate(1984, 2, 29), 2024, 40, unset, std::nullopt, withSettings, 40,
                   QDate(2024, 2, 29)},
-        EntryCase{"LeapDayCountsForFebruary", QDate(2000, 2, 29), 2025, unset, unset, 2, false, 25,
+        EntryCase{"LeapDayCountsForFebruary", QDate(2000, 2, 29), 2025, unset, unset, 2, withSettings, 25,
                   QDate(2025, 3, 1)},
-        EntryCase{"LeapDayNotForMarch", QDate(2000, 2, 29), 2025, unset, unset, 3, false, 0, QDate()},
-        EntryCase{"OtherMonth", QDate(2001, 6, 15), 2026, unset, unset, 7, false, 0, QDate()}),
+        EntryCase{"LeapDayNotForMarch", QDate(2000, 2, 29), 2025, unset, unset, 3, withSettings, 0, QDate()},
+        EntryCase{"OtherMonth", QDate(2001, 6, 15), 2026, unset, unset, 7, withSettings, 0, QDate()}),
     CaseName());
 
 TEST_F(Jubilees, OnlyActiveMembersOfTheModeWithEntryDateAscendingByDate)

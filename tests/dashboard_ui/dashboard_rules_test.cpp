@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BlocksCase {
     std::string name;
     DataMode mode;
-    QString importMode;
+    ImportMode importMode;
     QStringList hidden;
     QStringList shown;     // blocks of the normal view
     QStringList available; // blocks of the customisation list
@@ -81,19 +81,19 @@ const QStringList kAllTiles = {QStringLiteral("group_email"), QStringLiteral("ph
 INSTANTIATE_TEST_SUITE_P(
     Cases, DashboardBlocks,
     ::testing::Values(
-        BlocksCase{"defaults", DataMode::localGroup, "csv", {}, kAll, kAll, kAllTiles},
-        BlocksCase{"xlsxDropsMovements", DataMode::localGroup, "xlsx", {}, kAll.mid(0, 5), kAll.mid(0, 5), kAllTiles},
-        BlocksCase{"lfKeepsExitsWithXlsx", DataMode::electionUnit, "xlsx", {}, kAll, kAll, kAllTiles},
+        BlocksCase{"defaults", DataMode::localGroup, ImportMode::csv, {}, kAll, kAll, kAllTiles},
+        BlocksCase{"xlsxDropsMovements", DataMode::localGroup, ImportMode::workbook, {}, kAll.mid(0, 5), kAll.mid(0, 5), kAllTiles},
+        BlocksCase{"lfKeepsExitsWithXlsx", DataMode::electionUnit, ImportMode::workbook, {}, kAll, kAll, kAllTiles},
         BlocksCase{"hiddenCardStaysOffered",
                    DataMode::localGroup,
-                   "csv",
+                   ImportMode::csv,
                    {QStringLiteral("card_jubilees")},
                    QStringList{kAll[0]} + kAll.mid(2),
                    kAll,
                    kAllTiles},
-        BlocksCase{"sectionWithAllTilesHidden", DataMode::localGroup, "csv", kAllTiles,
+        BlocksCase{"sectionWithAllTilesHidden", DataMode::localGroup, ImportMode::csv, kAllTiles,
                    QStringList(kAll.mid(0, 4)) << kAll[5], kAll, {}},
-        BlocksCase{"hiddenSectionIdHasNoEffect", DataMode::localGroup, "csv", {QStringLiteral("section_vorstand")}, kAll, kAll,
+        BlocksCase{"hiddenSectionIdHasNoEffect", DataMode::localGroup, ImportMode::csv, {QStringLiteral("section_vorstand")}, kAll, kAll,
                    kAllTiles}),
     [](const auto& info) { return info.param.name; });
 
@@ -112,9 +112,9 @@ TEST(DashboardTiles, LocalGroupOnlyTilesAndMovementTiles)
     };
     for (const Row& row : rows) {
         const QString tile = QLatin1String(row.tile);
-        EXPECT_EQ(isTileVisible(tile, DataMode::localGroup, QStringLiteral("csv")), row.og) << row.tile;
-        EXPECT_EQ(isTileVisible(tile, DataMode::localGroup, QStringLiteral("xlsx")), row.ogXlsx) << row.tile;
-        EXPECT_EQ(isTileVisible(tile, DataMode::electionUnit, QStringLiteral("csv")), row.lf) << row.tile;
+        EXPECT_EQ(isTileVisible(tile, DataMode::localGroup, ImportMode::csv), row.og) << row.tile;
+        EXPECT_EQ(isTileVisible(tile, DataMode::localGroup, ImportMode::workbook), row.ogXlsx) << row.tile;
+        EXPECT_EQ(isTileVisible(tile, DataMode::electionUnit, ImportMode::csv), row.lf) << row.tile;
     }
     EXPECT_EQ(sectionTitle(QStringLiteral("section_bewegungen"), DataMode::electionUnit), QStringLiteral("Austritte"));
     EXPECT_EQ(sectionTitle(QStringLiteral("section_vorstand"), DataMode::electionUnit), QStringLiteral("Fraktion"));

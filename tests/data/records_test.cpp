@@ -105,7 +105,7 @@ TEST(TableDeclarations, NewDatabaseDeclaresColumnsAsTheSchemaStates)
 
 struct RequiredCase {
     const char* table;
-    std::function<db::VerificationResult(bool inserting)> validateEmpty;
+    std::function<db::VerificationResult(db::WriteKind)> validateEmpty;
     QStringList required;
 };
 
@@ -113,20 +113,20 @@ class RequiredOnInsert : public ::testing::TestWithParam<RequiredCase> {};
 
 TEST_P(RequiredOnInsert, AnEmptyChangeSetMissesExactlyTheRequiredColumns)
 {
-    const db::VerificationResult inserting = GetParam().validateEmpty(true);
+    const db::VerificationResult inserting = GetParam().validateEmpty(db::WriteKind::insert);
     QStringList missing;
     for (const auto& failure : inserting.failures()) {
         missing << failure.field;
         EXPECT_EQ(failure.reason, QStringLiteral("Dieser Wert ist erforderlich, fehlt aber."));
     }
     EXPECT_EQ(missing, GetParam().required);
-    EXPECT_TRUE(GetParam().validateEmpty(false).isValid()) << "an update requires nothing";
+    EXPECT_TRUE(GetParam().validateEmpty(db::WriteKind::update).isValid()) << "an update requires nothing";
 }
 
 template <typename Table>
-std::function<db::VerificationResult(bool)> validator(const Table* table)
+std::function<db::VerificationResult(db::WriteKind)> validator(const Table* table)
 {
-    return [table](bool inserting) { return table->validateIntegrity(typename Table::Changes(), inserting); };
+    return [table](db::WriteKind kind) { return table->validateIntegrity(typename Table::Changes(), kind); };
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,8 +20,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString fixtureName = QStringLiteral("20240131_Musterstadt_all.csv");
-
 QByteArray csv(const QStringList& lines)
 {
     return lines.join(QLatin1Char('\n')).toUtf8();

@@ -21,8 +21,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString fixtureName = QStringLiteral("20240131_Musterstadt_all.csv");
-
 class Notifier : public ImportTest {
 protected:
     state::ProviderContainer container;

@@ -37,6 +37,9 @@ inline QByteArray fixtureBytes(const QString& relativePath)
     return file.readAll();
 }
 
+// The master-data fixture, named as the central system names its exports.
+inline const QString fixtureName = QStringLiteral("20240131_Musterstadt_all.csv");
+
 inline QByteArray importFixture(const QString& name)
 {
     return fixtureBytes(QStringLiteral("import/") + name);

@@ -384,7 +384,7 @@ template <typename T>
 int UpdateStatement<T>::write(const typename T::Changes& changes) const
 {
     using S = typename T::Schema;
-    db::requireValid<S>(changes, false);
+    db::requireValid<S>(changes, db::WriteKind::update);
     QList<db::SqlValue> values;
     const std::uint64_t mask = S::presentValues(changes, values);
     if (mask == 0)
@@ -403,11 +403,11 @@ template <typename T>
 typename T::Record AppDatabase::insertReturning(const T& table, const typename T::Changes& row)
 {
     using S = typename T::Schema;
-    db::requireValid<S>(row, true);
+    db::requireValid<S>(row, db::WriteKind::insert);
     QList<db::SqlValue> values;
     const std::uint64_t mask = S::presentValues(row, values);
     std::optional<typename T::Record> stored;
-    forEachRow(db::insertStatement(table, mask, true), values, [&](const db::Connection::Statement& statement) {
+    forEachRow(db::insertStatement(table, mask, db::InsertResult::storedRow), values, [&](const db::Connection::Statement& statement) {
         stored = S::read(statement, nullptr);
     });
     if (!stored)
@@ -421,7 +421,7 @@ void AppDatabase::insertAll(const T& table, const QList<typename T::Changes>& ro
 {
     using S = typename T::Schema;
     for (const auto& row : rows)
-        db::requireValid<S>(row, true);
+        db::requireValid<S>(row, db::WriteKind::insert);
     db::Connection& conn = connection();
     conn.transaction([&] {
         db::BatchInserter batch(conn, table);

@@ -51,6 +51,9 @@ struct OrderingTerm {
     QString sql;
 };
 
+// A table or column name in double quotes, as SQL quotes identifiers.
+QString quoted(const char* name);
+
 // `"table"."column"`.
 QString qualifiedColumnName(const char* table, const char* column);
 

@@ -48,12 +48,12 @@ constexpr IndexDefinition kIndexes[] = {
     {"idx_custom_field_values_field_def", "custom_field_values", "field_definition_id", false},
 };
 
-QString indexStatement(const char* name, bool ifNotExists)
+QString indexStatement(const char* name, IfIndexExists ifExists)
 {
     for (const IndexDefinition& index : kIndexes) {
         if (qstrcmp(index.name, name) == 0) {
             return QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString())
-                + QStringLiteral("INDEX ") + (ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString())
+                + QStringLiteral("INDEX ") + (ifExists == IfIndexExists::keep ? QStringLiteral("IF NOT EXISTS ") : QString())
                 + QLatin1String(index.name) + QStringLiteral(" ON ") + QLatin1String(index.table)
                 + QStringLiteral(" (") + QLatin1String(index.columns) + QLatin1Char(')');
         }
@@ -221,7 +221,7 @@ void SchemaMigrator::createSchema()
     for (const QList<const char*>& group : kCreationIndexGroups) {
         QStringList statements;
         for (const char* name : group)
-            statements << indexStatement(name, false);
+            statements << indexStatement(name, IfIndexExists::fail);
         execute(statements.join(QStringLiteral("; ")));
     }
     insertRow(m_connection, m_tables.settings, firstSettingsRow());
@@ -251,9 +251,9 @@ void SchemaMigrator::addColumns(const TableBase& table, const QStringList& colum
     }
 }
 
-void SchemaMigrator::createIndex(const char* name, bool ifNotExists)
+void SchemaMigrator::createIndex(const char* name, IfIndexExists ifExists)
 {
-    execute(indexStatement(name, ifNotExists));
+    execute(indexStatement(name, ifExists));
 }
 
 // Copies members into a new table without the old table constraints (a member number
@@ -316,20 +316,20 @@ void SchemaMigrator::runStep(int step)
         for (const AddedColumns& added : plan.columns)
             addColumns(table(added.table), added.columns);
         for (const char* index : plan.indexes)
-            createIndex(index, true);
+            createIndex(index, IfIndexExists::keep);
     }
 
     switch (step) {
     case 17:
         // Fails while members holds one number twice in one mode; the upgrade goes on
         // without the unique index.
-        m_connection.attempt([&] { createIndex("idx_members_member_id_data_mode", true); });
+        m_connection.attempt([&] { createIndex("idx_members_member_id_data_mode", IfIndexExists::keep); });
         break;
     case 18:
         // A failed rebuild leaves members as it was; the probe of step 19 follows.
         if (m_connection.attempt([&] { rebuildMembers(); })) {
             for (const char* index : kMembersIndexes) {
-                if (!m_connection.attempt([&] { createIndex(index, true); }))
+                if (!m_connection.attempt([&] { createIndex(index, IfIndexExists::keep); }))
                     break;
             }
         }
@@ -349,7 +349,7 @@ void SchemaMigrator::runStep(int step)
                 [&] { execute(QStringLiteral("DELETE FROM members WHERE member_id = ?"), {kProbeMemberId}); });
             rebuildMembers();
             for (const char* index : kMembersIndexes)
-                createIndex(index, false);
+                createIndex(index, IfIndexExists::fail);
         }
         break;
     }

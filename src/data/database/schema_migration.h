@@ -14,6 +14,10 @@ class AppDatabaseTables;
 
 namespace tavrel::db {
 
+// What creating an index does when one of that name exists: fail (it must be new), or
+// keep the existing one.
+enum class IfIndexExists { fail, keep };
+
 class SchemaMigrator {
 public:
     SchemaMigrator(Connection& connection, const AppDatabaseTables& tables);
@@ -47,7 +51,7 @@ private:
     void execute(const QString& sql, const QList<SqlValue>& values = {});
     bool tableExists(const QString& name);
     void addColumns(const TableBase& table, const QStringList& columns);
-    void createIndex(const char* name, bool ifNotExists);
+    void createIndex(const char* name, IfIndexExists ifExists);
     void rebuildMembers();
     void rankCurrentRows(const TableBase& table);
 

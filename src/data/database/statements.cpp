@@ -8,17 +8,12 @@ namespace tavrel::db {
 
 namespace {
 
-QString quoted(const char* name)
-{
-    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
-}
-
 QString whereClause(const Expr& where)
 {
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql();
 }
 
-QString buildInsert(const TableBase& table, std::uint64_t mask, bool returning)
+QString buildInsert(const TableBase& table, std::uint64_t mask, InsertResult result)
 {
     QStringList names;
     QStringList marks;
@@ -35,7 +30,7 @@ QString buildInsert(const TableBase& table, std::uint64_t mask, bool returning)
     else
         text += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
             + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (returning) {
+    if (result == InsertResult::storedRow) {
         QStringList all;
         for (const ColumnDef& col : columns)
             all << quoted(col.sqlName);
@@ -46,27 +41,27 @@ QString buildInsert(const TableBase& table, std::uint64_t mask, bool returning)
 
 } // namespace
 
-QString insertStatement(const TableBase& table, std::uint64_t mask, bool returning)
+QString insertStatement(const TableBase& table, std::uint64_t mask, InsertResult result)
 {
     // Descriptors of different database objects are different objects, but all
     // descriptors of one table share the table name's text: key by that pointer.
-    using Key = std::tuple<const void*, std::uint64_t, bool>;
+    using Key = std::tuple<const void*, std::uint64_t, InsertResult>;
     struct KeyHash {
         std::size_t operator()(const Key& key) const
         {
             std::size_t hash = std::hash<const void*>{}(std::get<0>(key));
             hash = hashCombine(hash, std::hash<std::uint64_t>{}(std::get<1>(key)));
-            return hashCombine(hash, std::get<2>(key) ? 1 : 0);
+            return hashCombine(hash, std::size_t(std::get<2>(key)));
         }
     };
     static std::mutex mutex;
     static std::unordered_map<Key, QString, KeyHash> known;
 
-    const Key key{table.actualTableName(), mask, returning};
+    const Key key{table.actualTableName(), mask, result};
     std::lock_guard guard(mutex);
     auto it = known.find(key);
     if (it == known.end())
-        it = known.emplace(key, buildInsert(table, mask, returning)).first;
+        it = known.emplace(key, buildInsert(table, mask, result)).first;
     return it->second;
 }
 

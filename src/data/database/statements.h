@@ -11,10 +11,12 @@
 
 namespace tavrel::db {
 
+// Whether an INSERT hands the stored row back (in column order).
+enum class InsertResult { none, storedRow };
+
 // INSERT naming the columns of the mask (bit i: column i) in column order; with no
-// column, a row of defaults. With `returning`, the stored row comes back in column
-// order. The texts are built once per table and mask.
-QString insertStatement(const TableBase& table, std::uint64_t mask, bool returning = false);
+// column, a row of defaults. The texts are built once per table, mask and result.
+QString insertStatement(const TableBase& table, std::uint64_t mask, InsertResult result = InsertResult::none);
 // UPDATE setting the columns of the mask, with the condition's ? marks after them.
 QString updateStatement(const TableBase& table, std::uint64_t mask, const Expr& where);
 QString deleteStatement(const TableBase& table, const Expr& where);
@@ -28,7 +30,7 @@ template <typename T>
 qint64 insertRow(Connection& connection, const T& table, const typename T::Changes& row)
 {
     using S = typename T::Schema;
-    requireValid<S>(row, true);
+    requireValid<S>(row, WriteKind::insert);
     QList<SqlValue> values;
     const std::uint64_t mask = S::presentValues(row, values);
     Connection::Statement statement = connection.prepare(insertStatement(table, mask));

@@ -4,14 +4,10 @@
 
 namespace tavrel::db {
 
-namespace {
-
 QString quoted(const char* name)
 {
     return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
 }
-
-} // namespace
 
 QString qualifiedColumnName(const char* table, const char* column)
 {

@@ -133,6 +133,10 @@ constexpr ColumnDef makeColumnDef(const char* field, const char* sqlName, Column
 }
 
 // The failures of a change set; empty when it may be written.
+// Whether a change set is checked as a new row (every required column present) or as an
+// update of a stored row (only what it sets).
+enum class WriteKind { update, insert };
+
 class VerificationResult {
 public:
     struct Failure {
@@ -187,9 +191,9 @@ public:
 
 // Throws InvalidDataException with the failures when the change set may not be written.
 template <typename S>
-void requireValid(const typename S::Changes& changes, bool isInserting)
+void requireValid(const typename S::Changes& changes, WriteKind kind)
 {
-    const VerificationResult result = S::validate(changes, isInserting);
+    const VerificationResult result = S::validate(changes, kind);
     if (!result.isValid())
         throw InvalidDataException(result.message(S::changesText(changes)).toStdString());
 }
@@ -213,9 +217,9 @@ public:
         return S::map(row, tablePrefix);
     }
 
-    VerificationResult validateIntegrity(const Changes& changes, bool isInserting = false) const
+    VerificationResult validateIntegrity(const Changes& changes, WriteKind kind) const
     {
-        return S::validate(changes, isInserting);
+        return S::validate(changes, kind);
     }
 };
 
@@ -332,7 +336,7 @@ private:
         static QString changesText(const Changes& changes);                                               \
         static ::tavrel::db::ColumnValues changesColumns(const Changes& changes);                         \
         static std::uint64_t presentValues(const Changes& changes, QList<::tavrel::db::SqlValue>& values);  \
-        static ::tavrel::db::VerificationResult validate(const Changes& changes, bool isInserting);         \
+        static ::tavrel::db::VerificationResult validate(const Changes& changes, ::tavrel::db::WriteKind kind);         \
         template <typename F>                                                                                 \
         static void forEachField(F&& f)                                                                       \
         {                                                                                                     \

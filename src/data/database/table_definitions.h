@@ -126,12 +126,12 @@ ColumnValues changesColumns(const typename S::Changes& changes)
 }
 
 template <typename S>
-VerificationResult validate(const typename S::Changes& changes, bool isInserting)
+VerificationResult validate(const typename S::Changes& changes, WriteKind kind)
 {
     VerificationResult result;
     // A present null can only reach a nullable column: the fields of NOT NULL columns
     // cannot hold one. What is left is the check for missing required values.
-    if (isInserting) {
+    if (kind == WriteKind::insert) {
         S::forEachField([&](auto index, auto, auto changesField) {
             const ColumnDef& col = S::columns[decltype(index)::value];
             if (col.requiredOnInsert && !(changes.*changesField).present())
@@ -182,7 +182,7 @@ VerificationResult validate(const typename S::Changes& changes, bool isInserting
     {                                                                                                         \
         return ::tavrel::db::detail::presentValues<TableClass##Schema>(changes, values);                      \
     }                                                                                                         \
-    ::tavrel::db::VerificationResult TableClass##Schema::validate(const Changes& changes, bool isInserting) \
+    ::tavrel::db::VerificationResult TableClass##Schema::validate(const Changes& changes, ::tavrel::db::WriteKind kind) \
     {                                                                                                         \
-        return ::tavrel::db::detail::validate<TableClass##Schema>(changes, isInserting);                      \
+        return ::tavrel::db::detail::validate<TableClass##Schema>(changes, kind);                      \
     }

@@ -1,5 +1,6 @@
 #include "domain/import/xlsx_import_service.h"
 
+#include "core/import_mode.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
@@ -238,7 +239,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
             settings.lfWahlbetrieb = std::optional<QString>(name);
         } else {
             settings.ogName = std::optional<QString>(name);
-            settings.importMode = QStringLiteral("xlsx");
+            settings.importMode = storedText(ImportMode::workbook);
             settings.xlsxOgName = std::optional<QString>(name);
             settings.xlsxDataDate = std::optional<QDateTime>(dataDate);
         }

@@ -37,9 +37,9 @@ bool JubileeService::isListed(int years, std::optional<int> extraYear, std::opti
     return jubilee || (showAllFromYear && years >= *showAllFromYear);
 }
 
-JubileeService::YearRules JubileeService::rulesFor(bool standardOnly) const
+JubileeService::YearRules JubileeService::rulesFor(JubileeYears years) const
 {
-    if (standardOnly)
+    if (years == JubileeYears::standardOnly)
         return {};
     const SettingsData settings = database().getSettings();
     auto asInt = [](const std::optional<qint64>& value) -> std::optional<int> {
@@ -86,7 +86,7 @@ QList<JubileeMember> JubileeService::collect(const QList<MemberData>& members, i
 
 QList<JubileeMember> JubileeService::getJubilees(int year, const JubileeQuery& query) const
 {
-    const YearRules rules = rulesFor(query.standardOnly);
+    const YearRules rules = rulesFor(query.years);
     const QList<MemberData> members =
         activeMembersByDate(database(), query.dataMode, database().members.entryDate,
                             [&](const QDate& entry) { return qualifies(entry, year, query, rules); });
@@ -110,7 +110,7 @@ QList<JubileeMember> JubileeService::getJubileesInRange(const JubileeDateRange& 
     JubileeQuery query;
     query.dataMode = dataMode;
     query.filter = filter;
-    const YearRules rules = rulesFor(false);
+    const YearRules rules = rulesFor(JubileeYears::withSettings);
     const QList<MemberData> members =
         activeMembersByDate(database(), dataMode, database().members.entryDate,
                             [&](const QDate& entry) { return inRange(entry, range, query, rules); });

@@ -32,20 +32,23 @@ struct JubileeDateRange {
     bool operator==(const JubileeDateRange&) const = default;
 };
 
+// Which membership years count: the standard jubilees with the settings' extra year and
+// all-from threshold, or the standard jubilees alone.
+enum class JubileeYears { withSettings, standardOnly };
+
 // What getJubilees selects besides the year.
 struct JubileeQuery {
     DataMode dataMode = DataMode::localGroup;
     QString filter = QStringLiteral("alle"); // member-group key
     std::optional<int> month;                // entry month 1..12; none: every month
-    bool standardOnly = false;               // ignore the extra year and the threshold
+    JubileeYears years = JubileeYears::withSettings;
 };
 
 class JubileeService : public DatabaseService {
 public:
     explicit JubileeService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
-    // The jubilees of `year`, ascending by jubilee date. Unless `standardOnly` is set,
-    // the settings' extra year and threshold apply.
+    // The jubilees of `year`, ascending by jubilee date.
     QList<JubileeMember> getJubilees(int year, const JubileeQuery& query = {}) const;
     // The jubilees of the current month of the current year.
     QList<JubileeMember> getCurrentMonthJubilees(DataMode dataMode, const QString& filter) const;
@@ -64,7 +67,7 @@ private:
         std::optional<int> extraYear;
         std::optional<int> showAllFromYear;
     };
-    YearRules rulesFor(bool standardOnly) const;
+    YearRules rulesFor(JubileeYears years) const;
     static bool qualifies(const QDate& entry, int year, const JubileeQuery& query, const YearRules& rules);
     static bool inRange(const QDate& entry, const JubileeDateRange& range, const JubileeQuery& query,
                         const YearRules& rules);

@@ -80,13 +80,16 @@ QString plainText(const Text& text)
     return joined;
 }
 
-// Shapes the text; with `wrap` its lines break at `width`.
-std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap, LayoutContext& context)
+// Whether shaped text breaks its lines at the given width or keeps each line whole.
+enum class Wrap { atWidth, none };
+
+// Shapes the text, breaking its lines at `width` when asked to.
+std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, Wrap wrap, LayoutContext& context)
 {
     const TextStyle first = text.spans.empty() ? TextStyle() : text.spans.front().style;
     auto layout = std::make_unique<QTextLayout>(plainText(text), context.font(first), context.device());
     QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(wrap == Wrap::atWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setAlignment(toQt(text.align));
     option.setUseDesignMetrics(true);
     layout->setTextOption(option);
@@ -115,7 +118,7 @@ std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, bool wrap
     return layout;
 }
 
-std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, bool wrap, LayoutContext& context)
+std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, Wrap wrap, LayoutContext& context)
 {
     const std::unique_ptr<QTextLayout> layout = shapeText(text, width, wrap, context);
     auto shaped = std::make_shared<ShapedText>();
@@ -147,7 +150,7 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
 }
 
 // Single-span texts of equal style, width and text are shaped once per document.
-std::shared_ptr<const ShapedText> shape(const Text& text, double width, bool wrap, LayoutContext& context)
+std::shared_ptr<const ShapedText> shape(const Text& text, double width, Wrap wrap, LayoutContext& context)
 {
     if (text.spans.size() != 1)
         return shapeUncached(text, width, wrap, context);
@@ -763,7 +766,7 @@ FragPtr layoutBlock(const Block& block, double width, LayoutContext& context)
     return std::visit(
         Overloaded{
             [&](const Text& text) -> FragPtr {
-                auto shaped = shape(text, width, true, context);
+                auto shaped = shape(text, width, Wrap::atWidth, context);
                 const std::size_t lines = shaped->lines.size();
                 return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
             },
@@ -802,7 +805,7 @@ double naturalWidth(const Block& block, LayoutContext& context)
     return std::visit(
         Overloaded{
             [&](const Text& text) {
-                auto layout = shapeText(text, unlimitedWidth, false, context);
+                auto layout = shapeText(text, unlimitedWidth, Wrap::none, context);
                 double widest = 0;
                 for (int i = 0; i < layout->lineCount(); ++i)
                     widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
@@ -849,7 +852,7 @@ QSizeF a4Points(Orientation orientation)
 
 double footerLineHeight(const TextStyle& style, LayoutContext& context)
 {
-    auto layout = shapeText(Text{{Span{QStringLiteral("Seite 1"), style}}, HAlign::left}, unlimitedWidth, false, context);
+    auto layout = shapeText(Text{{Span{QStringLiteral("Seite 1"), style}}, HAlign::left}, unlimitedWidth, Wrap::none, context);
     return layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
 }
 
@@ -858,7 +861,7 @@ void paintFooterText(const QString& text, const TextStyle& style, HAlign align, 
 {
     if (text.isEmpty())
         return;
-    auto shaped = shape(Text{{Span{text, style}}, align}, width, false, context);
+    auto shaped = shape(Text{{Span{text, style}}, align}, width, Wrap::none, context);
     const std::size_t lines = shaped->lines.size();
     TextFrag(std::move(shaped), 0, lines).paint(paint, topLeft);
 }

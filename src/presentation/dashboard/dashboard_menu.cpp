@@ -1,5 +1,6 @@
 #include "presentation/dashboard/dashboard_menu.h"
 
+#include "core/import_mode.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/clickable.h"
@@ -206,7 +207,7 @@ void DashboardMenu::rebuild()
     if (settings.hasValue()) {
         if (wb)
             addEntry(QStringLiteral("Austritte"), IconKind::exitDoor, accent, go(Destination::exits));
-        else if (settings.value().importMode != QLatin1String("xlsx"))
+        else if (importModeFromStored(settings.value().importMode) != ImportMode::workbook)
             addEntry(QStringLiteral("Bewegungen"), IconKind::swap, green, go(Destination::newEntries));
     }
     addEntry(QStringLiteral("Jugend"), IconKind::schoolCap, accent, go(Destination::youth));

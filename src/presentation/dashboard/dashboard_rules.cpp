@@ -7,8 +7,6 @@ namespace tavrel {
 
 namespace {
 
-const QString kXlsx = QStringLiteral("xlsx");
-
 bool isOnlyLocalGroupTile(const QString& tile)
 {
     static const QStringList ids = {QStringLiteral("auditors"), QStringLiteral("strike_leaders"),
@@ -34,25 +32,25 @@ QString dashboardTitle(DataMode mode, const std::optional<SettingsData>& setting
     return settings->ogName ? QStringLiteral("Ortsgruppe ") + *settings->ogName : productName(mode);
 }
 
-QString importModeOf(const std::optional<SettingsData>& settings)
+ImportMode importModeOf(const std::optional<SettingsData>& settings)
 {
-    return settings ? settings->importMode : QStringLiteral("csv");
+    return settings ? importModeFromStored(settings->importMode) : ImportMode::csv;
 }
 
-bool isTileVisible(const QString& tile, DataMode mode, const QString& importMode)
+bool isTileVisible(const QString& tile, DataMode mode, ImportMode importMode)
 {
     const bool og = !isWbMode(mode);
     if (isOnlyLocalGroupTile(tile))
         return og;
     if (tile == QLatin1String("new_entries") || tile == QLatin1String("og_changes"))
-        return og && importMode != kXlsx;
+        return og && importMode != ImportMode::workbook;
     if (tile == QLatin1String("exits"))
-        return !og || importMode != kXlsx;
+        return !og || importMode != ImportMode::workbook;
     return true;
 }
 
 QStringList sectionTiles(const DashboardLayout& layout, const QString& section, DataMode mode,
-                         const QString& importMode, bool includeHidden)
+                         ImportMode importMode, bool includeHidden)
 {
     QStringList tiles;
     for (const QString& tile : layout.tilesOf(section))
@@ -62,7 +60,7 @@ QStringList sectionTiles(const DashboardLayout& layout, const QString& section, 
 }
 
 bool isBlockShown(const DashboardLayout& layout, const QString& block, DataMode mode,
-                  const QString& importMode)
+                  ImportMode importMode)
 {
     if (!isSectionBlock(block))
         return !layout.isHidden(block);
@@ -70,7 +68,7 @@ bool isBlockShown(const DashboardLayout& layout, const QString& block, DataMode 
 }
 
 bool isBlockAvailable(const DashboardLayout& layout, const QString& block, DataMode mode,
-                      const QString& importMode)
+                      ImportMode importMode)
 {
     if (!isSectionBlock(block))
         return true;
@@ -79,9 +77,9 @@ bool isBlockAvailable(const DashboardLayout& layout, const QString& block, DataM
 
 namespace {
 
-using BlockTest = bool (*)(const DashboardLayout&, const QString&, DataMode, const QString&);
+using BlockTest = bool (*)(const DashboardLayout&, const QString&, DataMode, ImportMode);
 
-QStringList blocksWhere(BlockTest test, const DashboardLayout& layout, DataMode mode, const QString& importMode)
+QStringList blocksWhere(BlockTest test, const DashboardLayout& layout, DataMode mode, ImportMode importMode)
 {
     QStringList blocks;
     for (const QString& block : layout.blocks)
@@ -92,12 +90,12 @@ QStringList blocksWhere(BlockTest test, const DashboardLayout& layout, DataMode 
 
 } // namespace
 
-QStringList shownBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode)
+QStringList shownBlocks(const DashboardLayout& layout, DataMode mode, ImportMode importMode)
 {
     return blocksWhere(&isBlockShown, layout, mode, importMode);
 }
 
-QStringList availableBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode)
+QStringList availableBlocks(const DashboardLayout& layout, DataMode mode, ImportMode importMode)
 {
     return blocksWhere(&isBlockAvailable, layout, mode, importMode);
 }

@@ -5,6 +5,7 @@
 // screen and its tests read them the same way.
 
 #include "core/data_mode.h"
+#include "core/import_mode.h"
 #include "data/database/tables/settings_table.h"
 #include "presentation/dashboard/dashboard_layout.h"
 
@@ -22,22 +23,22 @@ QString dashboardTitle(DataMode mode, const std::optional<SettingsData>& setting
 // "Pellix" in mode "lf", "Tavrel" otherwise.
 QString productName(DataMode mode);
 
-// The settings' import mode; "csv" while the settings are not there.
-QString importModeOf(const std::optional<SettingsData>& settings);
+// Where the member data came from last; the text export while the settings are not there.
+ImportMode importModeOf(const std::optional<SettingsData>& settings);
 
 // Whether a tile exists in the mode and import mode (regardless of hiding).
-bool isTileVisible(const QString& tile, DataMode mode, const QString& importMode);
+bool isTileVisible(const QString& tile, DataMode mode, ImportMode importMode);
 // The section's tiles of the layout that exist in the mode; hidden ones only when asked.
 QStringList sectionTiles(const DashboardLayout& layout, const QString& section, DataMode mode,
-                         const QString& importMode, bool includeHidden);
+                         ImportMode importMode, bool includeHidden);
 // Normal view: a card unless hidden; a section while it has a shown tile.
 bool isBlockShown(const DashboardLayout& layout, const QString& block, DataMode mode,
-                  const QString& importMode);
+                  ImportMode importMode);
 // Customisation: every card, and a section while one of its tiles exists in the mode.
 bool isBlockAvailable(const DashboardLayout& layout, const QString& block, DataMode mode,
-                      const QString& importMode);
-QStringList shownBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode);
-QStringList availableBlocks(const DashboardLayout& layout, DataMode mode, const QString& importMode);
+                      ImportMode importMode);
+QStringList shownBlocks(const DashboardLayout& layout, DataMode mode, ImportMode importMode);
+QStringList availableBlocks(const DashboardLayout& layout, DataMode mode, ImportMode importMode);
 
 QString sectionTitle(const QString& section, DataMode mode);
 // The member section lists its tiles without numbers.

@@ -236,7 +236,7 @@ QWidget* DashboardScreen::buildDashboardBody(DataMode mode, const std::optional<
     if (count.value() == 0)
         return buildWelcomePage(mode);
     const DashboardLayout layout = m_watcher->watch(dashboardLayoutProvider);
-    const QString importMode = importModeOf(settings);
+    const ImportMode importMode = importModeOf(settings);
     return editMode ? buildEditList(layout, mode, importMode) : buildDashboardContent(layout, mode, importMode);
 }
 
@@ -331,7 +331,7 @@ QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
 // --- Normal view ----------------------------------------------------------------------
 
 QWidget* DashboardScreen::buildDashboardContent(const DashboardLayout& layout, DataMode mode,
-                                                const QString& importMode)
+                                                ImportMode importMode)
 {
     auto* column = new QWidget;
     auto* blocks = new QVBoxLayout(column);
@@ -367,7 +367,7 @@ QWidget* DashboardScreen::buildSectionHeader(const QString& section, DataMode mo
 }
 
 QWidget* DashboardScreen::buildNormalBlock(const DashboardLayout& layout, const QString& section,
-                                           DataMode mode, const QString& importMode)
+                                           DataMode mode, ImportMode importMode)
 {
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
@@ -399,7 +399,7 @@ DashboardTile* DashboardScreen::buildTile(const QString& id, DataMode mode, bool
 
 // --- Customisation --------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode mode, const QString& importMode)
+QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode mode, ImportMode importMode)
 {
     auto* column = new ReorderableColumn(AppTheme::modeAccent(mode), 12);
     column->setObjectName(QStringLiteral("blockColumn"));
@@ -421,7 +421,7 @@ QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode 
 }
 
 QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
-                                         const QString& importMode)
+                                         ImportMode importMode)
 {
     const QColor accent = AppTheme::modeAccent(mode);
     auto* handle = new DragHandle;

@@ -6,6 +6,7 @@
 // or, while customising, the list in which blocks and tiles are reordered and hidden.
 
 #include "core/data_mode.h"
+#include "core/import_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "data/database/tables/settings_table.h"
@@ -72,13 +73,13 @@ private:
     void rebuildChrome(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
     QWidget* buildDashboardBody(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
     QWidget* buildWelcomePage(DataMode mode);
-    QWidget* buildDashboardContent(const DashboardLayout& layout, DataMode mode, const QString& importMode);
-    QWidget* buildEditList(const DashboardLayout& layout, DataMode mode, const QString& importMode);
+    QWidget* buildDashboardContent(const DashboardLayout& layout, DataMode mode, ImportMode importMode);
+    QWidget* buildEditList(const DashboardLayout& layout, DataMode mode, ImportMode importMode);
     QWidget* buildOccasionBlock(const QString& block);
     QWidget* buildNormalBlock(const DashboardLayout& layout, const QString& section, DataMode mode,
-                              const QString& importMode);
+                              ImportMode importMode);
     QWidget* buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
-                            const QString& importMode);
+                            ImportMode importMode);
     QWidget* buildSectionHeader(const QString& section, DataMode mode, QWidget* parent);
     DashboardTile* buildTile(const QString& id, DataMode mode, bool withCount, bool interactive);
     QToolButton* visibilityToggle(const QString& id, bool hidden, QWidget* parent);

@@ -1,5 +1,6 @@
 #include "presentation/import/providers/import_providers.h"
 
+#include "core/import_mode.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
 
@@ -176,7 +177,7 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
     // What shows the imported tables refreshes when the import commits.
     if (kind == Kind::stammdaten) {
         SettingsChanges changes;
-        changes.importMode = QStringLiteral("csv");
+        changes.importMode = storedText(ImportMode::csv);
         m_container.read(databaseProvider)->updateSettings(changes);
     }
 }
