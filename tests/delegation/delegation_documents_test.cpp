@@ -141,6 +141,26 @@ TEST(DelegationWorkbook, DamagedAndForeignWorkbooks)
     EXPECT_TRUE(noZip.startsWith(QStringLiteral("Die Datei ist beschädigt"))) << noZip.toStdString();
     // A JSON file named .xlsx is read as a workbook, and a workbook named .json as JSON.
     EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), good); }), invalidDelegationFileText());
+
+    // Another table is not taken for a call list; the headers in other letter case are.
+    const auto workbookWith = [](const QStringList& headers) {
+        return ExporterBase::writeWorkbook(QStringLiteral("Anrufliste"), headers, QColor(Qt::white), 1,
+                                           [](qsizetype) -> QList<WorkbookValue> {
+                                               return {QStringLiteral("100"), QStringLiteral("Adler")};
+                                           });
+    };
+    QStringList lower;
+    for (const QString& header : callListWorkbookHeaders())
+        lower << header.toLower();
+    EXPECT_EQ(readCallListWorkbook(workbookWith(lower)).members.size(), 1);
+    const QStringList memberList{QStringLiteral("Mitgliedsnummer"), QStringLiteral("Nachname"), QStringLiteral("Vorname")};
+    const QStringList withoutNotes = callListWorkbookHeaders().mid(0, 15);
+    for (const QStringList& headers : {memberList, withoutNotes}) {
+        const QString refusal = refusalOf([&] { readCallListWorkbook(workbookWith(headers)); });
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste (MitgliedsID, "
+                                                      "Nachname, Vorname, Handy")))
+            << refusal.toStdString();
+    }
 }
 
 TEST(DelegationPdf, GroupsOfThirtyEachFromANewPage)

@@ -12,6 +12,7 @@
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/delegation/delegation_providers.h"
+#include "domain/export/exporter_base.h"
 #include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/providers/active_view_provider.h"
@@ -452,6 +453,11 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
          QStringLiteral("Fehler beim Öffnen: ")},
         {"damaged workbook", QStringLiteral("kaputt.xlsx"), QByteArray("PK\x03\x04 nicht mehr", 16),
          QStringLiteral("Fehler beim Öffnen: ")},
+        {"another table", QStringLiteral("mitglieder.xlsx"),
+         ExporterBase::writeWorkbook(QStringLiteral("Mitglieder"), {QStringLiteral("Mitgliedsnummer"), QStringLiteral("Name")},
+                                     QColor(Qt::white), 1,
+                                     [](qsizetype) -> QList<WorkbookValue> { return {QStringLiteral("1"), QStringLiteral("A")}; }),
+         QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste")},
         {"other data mode", QStringLiteral("delegation_wb_Team_20250305.json"), goodBytes,
          QStringLiteral("Diese Anrufliste gehört zur WB-Liste")},
         {"nested deep", QStringLiteral("tief.json"),

@@ -263,6 +263,20 @@ CallListMember memberFromRow(const WorkbookRow& cells)
     return member;
 }
 
+// Whether the first row names the call list's columns, in any letter case.
+bool hasCallListHeaders(const XlsxRowView& row)
+{
+    QStringList found(kWorkbookColumns);
+    for (const XlsxCellView& cell : row.cells)
+        if (cell.column < kWorkbookColumns && cell.type != XlsxValueType::None)
+            found[cell.column] = cell.toText().trimmed();
+    const QStringList& expected = callListWorkbookHeaders();
+    for (int i = 0; i < kWorkbookColumns; ++i)
+        if (found[i].compare(expected[i], Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
 QString tooLargeText()
 {
     return QStringLiteral("Die Datei ist zu groß für eine Anrufliste (höchstens %1 MB).")
@@ -270,6 +284,18 @@ QString tooLargeText()
 }
 
 } // namespace
+
+const QStringList& callListWorkbookHeaders()
+{
+    static const QStringList headers{
+        QStringLiteral("MitgliedsID"), QStringLiteral("Nachname"),   QStringLiteral("Vorname"),
+        QStringLiteral("Handy"),       QStringLiteral("Festnetz"),   QStringLiteral("Straße"),
+        QStringLiteral("PLZ"),         QStringLiteral("Ort"),        QStringLiteral("E-Mail"),
+        QStringLiteral("Ortsgruppe"),  QStringLiteral("Betrieb"),    QStringLiteral("Standort"),
+        QStringLiteral("Delegierter"), QStringLiteral("Erreicht"),   QStringLiteral("Nicht-Erreicht"),
+        QStringLiteral("Anruf-Notizen")};
+    return headers;
+}
 
 QString invalidDelegationFileText()
 {
@@ -316,14 +342,20 @@ CallList readCallListJson(const QByteArray& bytes)
 CallList readCallListWorkbook(const QByteArray& bytes)
 {
     CallList list;
+    bool headerRead = false;
     bool delegateRead = false;
     try {
         const XlsxReader reader(bytes, kMaxDelegationWorkbookUnpackedBytes);
         if (reader.sheetCount() == 0)
             throw CallListRefused(QStringLiteral("Keine Tabellen in der Excel-Datei gefunden."));
         reader.readRows(0, [&](const XlsxRowView& row) {
-            if (row.index == 0)
-                return true; // the header row, found by position
+            if (!std::exchange(headerRead, true)) {
+                if (row.index != 0 || !hasCallListHeaders(row))
+                    throw CallListRefused(
+                        QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste (%1).")
+                            .arg(callListWorkbookHeaders().join(QStringLiteral(", "))));
+                return true;
+            }
             WorkbookRow cells;
             std::optional<QString> delegateCell;
             bool blank = true;

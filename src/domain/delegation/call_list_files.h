@@ -55,9 +55,13 @@ std::optional<nlohmann::json> parseDelegationJson(const QByteArray& utf8);
 // that is no delegation file, ImportException for one that is damaged (no "members"
 // list, no "delegate" object, a value of the wrong type).
 CallList readCallListJson(const QByteArray& bytes);
+// The headers of the workbook "Anrufliste", column A to P.
+const QStringList& callListWorkbookHeaders();
 // The workbook "Anrufliste": its first worksheet, one member per row after the header
-// row, by column position; blank rows are skipped. Throws CallListRefused without
-// worksheets or data rows, ImportException for a damaged workbook.
+// row, by column position; blank rows are skipped. The header row must name the
+// columns of a call list (in any letter case), so that another table is not taken
+// for one. Throws CallListRefused without worksheets, without those columns or without
+// data rows, ImportException for a damaged workbook.
 CallList readCallListWorkbook(const QByteArray& bytes);
 // A file as chosen: a workbook when its name ends with ".xlsx", else JSON; an empty or
 // too large file is refused. The data mode comes from the file, else from its name.

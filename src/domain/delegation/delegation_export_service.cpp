@@ -243,14 +243,7 @@ QByteArray DelegationExportService::exportAsPdf(const CallRecordsByMember& recor
 
 const QStringList& DelegationExportService::workbookHeaders()
 {
-    static const QStringList headers{
-        QStringLiteral("MitgliedsID"), QStringLiteral("Nachname"),   QStringLiteral("Vorname"),
-        QStringLiteral("Handy"),       QStringLiteral("Festnetz"),   QStringLiteral("Straße"),
-        QStringLiteral("PLZ"),         QStringLiteral("Ort"),        QStringLiteral("E-Mail"),
-        QStringLiteral("Ortsgruppe"),  QStringLiteral("Betrieb"),    QStringLiteral("Standort"),
-        QStringLiteral("Delegierter"), QStringLiteral("Erreicht"),   QStringLiteral("Nicht-Erreicht"),
-        QStringLiteral("Anruf-Notizen")};
-    return headers;
+    return callListWorkbookHeaders();
 }
 
 QByteArray DelegationExportService::exportAsExcel(const CallRecordsByMember& records, const DelegateData& delegate,

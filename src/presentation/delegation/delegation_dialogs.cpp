@@ -23,7 +23,7 @@ namespace {
 // The details sheet opens over half the window.
 constexpr int kCallListSheetStartPercent = 50;
 
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* sheetPlainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -31,7 +31,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QFrame* divider(QWidget* parent)
+QFrame* sheetDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -54,14 +54,14 @@ QFrame* conflictBox(const QString& title, const QString& text, const QColor& hue
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
-    QLabel* heading = plainLabel(title, box);
+    QLabel* heading = sheetPlainLabel(title, box);
     QFont bold = heading->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 0.9);
     heading->setFont(bold);
     layout::setTextColor(heading, titleColor);
     column->addWidget(heading);
-    column->addWidget(plainLabel(text, box));
+    column->addWidget(sheetPlainLabel(text, box));
     return box;
 }
 
@@ -81,7 +81,7 @@ CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget
     const QColor accent = theme.accentText(delegationAccent());
     QWidget* content = sheetContent();
     QVBoxLayout* column = sheetColumn();
-    QLabel* name = plainLabel(member.displayName(), content);
+    QLabel* name = sheetPlainLabel(member.displayName(), content);
     name->setObjectName(QStringLiteral("sheetName"));
     QFont large = name->font();
     large.setPixelSize(20);
@@ -97,13 +97,13 @@ CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget
         row->addWidget(symbol, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        QLabel* caption = plainLabel(label, content);
+        QLabel* caption = sheetPlainLabel(label, content);
         QFont small = caption->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         caption->setFont(small);
         layout::setTextColor(caption, theme.mutedText);
         texts->addWidget(caption);
-        QLabel* shown = plainLabel(value, content);
+        QLabel* shown = sheetPlainLabel(value, content);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
         texts->addWidget(shown);
         row->addLayout(texts, 1);
@@ -125,18 +125,18 @@ CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget
         addRow(IconKind::work, QStringLiteral("Betrieb"), *member.company);
 
     if (!member.callNotes.isEmpty()) {
-        column->addWidget(divider(content));
-        QLabel* heading = plainLabel(QStringLiteral("Notizen"), content);
+        column->addWidget(sheetDivider(content));
+        QLabel* heading = sheetPlainLabel(QStringLiteral("Notizen"), content);
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
         column->addWidget(heading);
         for (const QString& note : member.callNotes) {
-            column->addWidget(plainLabel(QStringLiteral("• ") + note, content));
+            column->addWidget(sheetPlainLabel(QStringLiteral("• ") + note, content));
             m_texts << QStringLiteral("• ") + note;
         }
     }
-    column->addWidget(divider(content));
+    column->addWidget(sheetDivider(content));
     auto* buttons = new QHBoxLayout;
     m_reached = delegationFilledButton(QStringLiteral("Erreicht"), content, delegationAccent(), IconKind::callReceived);
     m_notReached =
@@ -184,7 +184,7 @@ TransferConflictDialog::TransferConflictDialog(const CallListMember& member, con
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    QLabel* name = plainLabel(member.displayName(), content);
+    QLabel* name = sheetPlainLabel(member.displayName(), content);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);

@@ -78,7 +78,7 @@ QPushButton* outlinedButton(const QString& text, const QColor& accent, QWidget* 
     return button;
 }
 
-QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent)
+QLabel* cardBoldLabel(const QString& text, int pixelSize, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -318,7 +318,7 @@ QWidget* MemberCardScreen::buildHeader()
 
     // The tint is light in both themes, so the text stays dark on it.
     const QColor ink = QColor::fromRgba(black87);
-    auto* name = boldLabel(m_member.firstName + QLatin1Char(' ') + m_member.lastName, 22, header);
+    auto* name = cardBoldLabel(m_member.firstName + QLatin1Char(' ') + m_member.lastName, 22, header);
     name->setObjectName(QStringLiteral("memberName"));
     name->setAlignment(Qt::AlignHCenter);
     layout::setTextColor(name, ink);
@@ -348,7 +348,7 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = boldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
+    auto* title = cardBoldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
     layout::setTextColor(title, tint.text);
     texts->addWidget(title);
     auto* detail = new QLabel(QStringLiteral("Letzter MTE vor mehr als 365 Tagen (") + dottedDate(*m_member.mteSince)
