@@ -20,7 +20,6 @@ using namespace tavrel::testing;
 namespace {
 
 using F = DelegationExportField;
-const FixedClock kExportClock(QDateTime(QDate(2025, 3, 5), QTime(14, 30)));
 const QString kPdftotext = QStringLiteral("/usr/bin/pdftotext");
 
 // openpyxl's view: the sheet names, then per header cell "value|bold|fill", then per

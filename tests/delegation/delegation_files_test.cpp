@@ -29,7 +29,6 @@ namespace {
 
 using F = DelegationExportField;
 const QList<F> kAllFields{F::name, F::mobile, F::landline, F::address, F::email, F::ogName, F::company, F::callNotes};
-const FixedClock kExportClock(QDateTime(QDate(2025, 3, 5), QTime(14, 30)));
 
 QByteArray exportJson(const QList<F>& fields, std::optional<qint64> color = 0xFF00796B)
 {

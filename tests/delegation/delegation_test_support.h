@@ -10,6 +10,7 @@
 #include "domain/phone_list/phone_list_rules.h"
 #include "support/member_fixture.h"
 
+#include "core/clock.h"
 #include "core/exceptions.h"
 #include "data/database/app_database.h"
 #include "domain/delegation/call_list_files.h"
@@ -20,6 +21,9 @@
 #include <ostream>
 
 namespace tavrel::testing {
+
+// The moment of the exports in the file tests.
+inline const FixedClock kExportClock(QDateTime(QDate(2025, 3, 5), QTime(14, 30)));
 
 // The notes of Anna Adler's newest call: a "; " and a line break of its own.
 inline const QString kTrickyNote = QStringLiteral("Rückruf; abends\nab 18 Uhr");

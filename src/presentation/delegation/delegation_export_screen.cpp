@@ -28,6 +28,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace tavrel {
@@ -303,9 +304,10 @@ void DelegationExportScreen::refreshControls()
     }
     {
         const QSignalBlocker quiet(m_allBox);
-        m_allBox->setCheckState(m_chosen.isEmpty() ? Qt::Unchecked
-                                : m_chosen.size() == m_shownDelegates.size() ? Qt::Checked
-                                                                              : Qt::PartiallyChecked);
+        // Counted over the delegates shown: a chosen delegate deleted meanwhile is none of them.
+        m_allBox->setCheckState(chosenShown == 0                      ? Qt::Unchecked
+                                : chosenShown == m_shownDelegates.size() ? Qt::Checked
+                                                                         : Qt::PartiallyChecked);
     }
     for (int i = 0; i < m_fieldBoxes.size(); ++i) {
         const QSignalBlocker quiet(m_fieldBoxes[i]);
@@ -315,7 +317,7 @@ void DelegationExportScreen::refreshControls()
         const QSignalBlocker quiet(m_formatBoxes[i]);
         m_formatBoxes[i]->setChecked(m_formats.contains(DelegationFormat(i)));
     }
-    const QString summary = delegationExportSummary(int(m_chosen.size()), chosenFormats());
+    const QString summary = delegationExportSummary(chosenShown, chosenFormats());
     m_summary->setText(summary);
     m_summary->setVisible(!summary.isEmpty());
     m_exportButton->setBusy(isRunning());
@@ -324,7 +326,9 @@ void DelegationExportScreen::refreshControls()
 
 void DelegationExportScreen::toggleAll()
 {
-    if (!m_chosen.isEmpty() && m_chosen.size() == m_shownDelegates.size())
+    const bool allChosen = std::all_of(m_shownDelegates.begin(), m_shownDelegates.end(),
+                                       [this](qint64 id) { return m_chosen.contains(id); });
+    if (allChosen && !m_shownDelegates.isEmpty())
         m_chosen.clear();
     else
         m_chosen = QSet<qint64>(m_shownDelegates.begin(), m_shownDelegates.end());
