@@ -4,6 +4,7 @@
 // to catch reads outside the data.
 
 #include "file_format_support.h"
+#include "fuzz_support.h"
 #include "workbook_builder.h"
 
 #include "core/exceptions.h"
@@ -13,52 +14,12 @@
 #include "formats/xlsx_writer.h"
 #include "formats/zip_package.h"
 
-#include <functional>
-
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
 
 const QString kPassword = QStringLiteral("Geheim123");
-
-// Deterministic damage: cuts at spread-out lengths, single flipped bits, and runs of
-// 0xFF bytes (which look like chain markers and huge sizes to a container reader).
-std::vector<QByteArray> damagedCopies(const QByteArray& original, int count, quint32 seed)
-{
-    std::vector<QByteArray> out;
-    QRandomGenerator random(seed);
-    for (int i = 1; i <= 12; ++i)
-        out.push_back(original.first(original.size() * i / 13));
-    for (int i = 0; i < count; ++i) {
-        QByteArray copy = original;
-        const auto at = qsizetype(random.bounded(quint32(copy.size())));
-        if (i % 3 == 2) {
-            for (qsizetype k = at; k < std::min(copy.size(), at + 4); ++k)
-                copy[k] = char(0xFF);
-        } else {
-            copy[at] = char(copy[at] ^ (1 << random.bounded(8)));
-        }
-        out.push_back(copy);
-    }
-    return out;
-}
-
-// Runs the reader on every damaged copy; returns how many were read without failure.
-int expectOnlyImportExceptions(const std::vector<QByteArray>& inputs, const std::function<void(const QByteArray&)>& read)
-{
-    int succeeded = 0;
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        try {
-            read(inputs[i]);
-            ++succeeded;
-        } catch (const ImportException&) {
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "input " << i << " failed with another exception: " << e.what();
-        }
-    }
-    return succeeded;
-}
 
 void readWholeWorkbook(const QByteArray& bytes)
 {

@@ -17,8 +17,9 @@
 #include "domain/providers/active_view_provider.h"
 #include "presentation/committees/committee_screen.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_navigation.h"
+#include "presentation/delegation/delegation_export_screen.h"
+#include "presentation/delegation/delegation_import_screen.h"
 #include "presentation/phone_list/delegate_bar.h"
 #include "presentation/phone_list/delegates_management_screen.h"
 #include "presentation/phone_list/member_details_sheet.h"
@@ -498,9 +499,15 @@ TEST_F(PhoneListUi, TheDashboardAndTheDelegationMenuOpenTheirScreens)
     EXPECT_EQ(texts, (QStringList{"Zuweisung starten", "—", "Delegierte verwalten", "Delegation exportieren",
                                   "Delegation importieren", "—", "Daten zurücksetzen"}));
     screen->exportAction()->trigger();
-    auto* placeholder = qobject_cast<PlaceholderPage*>(navigator.current());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->title(), QStringLiteral("Delegation exportieren"));
+    auto* exporter = qobject_cast<DelegationExportScreen*>(navigator.current());
+    ASSERT_NE(exporter, nullptr);
+    EXPECT_EQ(exporter->title(), QStringLiteral("Delegation exportieren"));
+    navigator.pop();
+    screen->importAction()->trigger();
+    auto* importer = qobject_cast<DelegationImportScreen*>(navigator.current());
+    ASSERT_NE(importer, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !importer->isBusy(); }));
+    EXPECT_EQ(importer->title(), QStringLiteral("Delegation importieren"));
     navigator.pop();
     screen->delegatesAction()->trigger();
     EXPECT_NE(qobject_cast<DelegatesManagementScreen*>(navigator.current()), nullptr);
