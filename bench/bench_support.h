@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs a piece of work in a child process, so that the peak memory reported is the
-// work's alone and not the benchmark's; lets the event loop run until a condition holds.
+// work's alone and not the benchmark's; starts a program as a whole process and reads
+// what it printed; lets the event loop run until a condition holds.
 
 #include "core/state/provider.h"
 
@@ -10,13 +11,34 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace tavrel::bench {
+
+// The middle and the least of a series of measurements (not empty).
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+inline double minimum(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 // `Figures` is a plain record with a `maxRssKb` field; the child's figures come back
 // through a pipe and the peak memory is filled in from the child's resource usage.
@@ -42,6 +64,62 @@ Figures measureInChild(const std::function<Figures()>& work)
     wait4(pid, &status, 0, &usage);
     figures.maxRssKb = usage.ru_maxrss;
     return figures;
+}
+
+inline long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct ProcessRun {
+    long long launchedNs = 0; // the monotonic clock just before the start
+    double wallMs = 0;        // from before the start to the end
+    std::string output;       // what it printed
+    bool ok = false;          // started and ended with 0
+};
+
+// Starts a program and waits for it, process start and end included, as a user runs it.
+// (Its peak memory it prints itself: the resource usage of a child counts the memory
+// of the parent it started from.)
+inline ProcessRun runProcess(const std::vector<std::string>& arguments)
+{
+    ProcessRun run;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    run.launchedNs = monotonicNs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            run.output.append(buffer, size_t(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.wallMs = double(monotonicNs() - run.launchedNs) / 1e6;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    close(pipeFds[0]);
+    return run;
+}
+
+// The number a process printed after the last `label`, or 0.
+inline double printedValue(const std::string& output, const char* label)
+{
+    const auto at = output.rfind(label);
+    return at == std::string::npos ? 0 : std::atof(output.c_str() + at + std::strlen(label));
 }
 
 // Runs the event loop until `done` holds: the values that the providers compute on

@@ -1,28 +1,45 @@
-// Export figures through the export layer, each run in a child process of its own so
-// that its peak memory is its own:
+// Export figures through the export layer, each run a whole process of its own (this
+// program started again), so that its time includes starting and its peak memory is its
+// own:
 //  1. a member list of 5,000 rows as PDF (A4 landscape, header on every page, a table
 //     whose header row repeats), with the usual 8 columns and with all 29;
-//  2. a member workbook of 100,000 rows and 29 text columns.
-// Each child first builds its members (as the program holds them in memory); the
-// baseline children do only that, so the export's own share of memory can be read off.
-// Runs are interleaved; median and minimum are printed.
+//  2. a member workbook of 100,000 rows and 29 text columns, next to a process that
+//     writes the same cells with libxlsxwriter directly (bold header row on the same
+//     fill, empty texts left out, rows streamed to disk), the bound of this export.
+// Each process first builds its members (as the program holds them in memory), then
+// exports them into a file. Runs are interleaved; median and minimum are printed: the
+// whole process from its start to its end, and the export alone as the process timed it.
 // Usage: bench_export_bench [runs]   (default 5)
+//        bench_export_bench --work pdf|workbook|libxlsxwriter MEMBERS usual|all OUTPUT
 
 #include "data/database/tables/members_table.h"
 #include "domain/export/exporter_base.h"
 #include "formats/pdf/pdf_writer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
 
 #include "bench_support.h"
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
+
 using namespace tavrel;
+using bench::median;
+using bench::minimum;
 
 namespace {
 
@@ -44,13 +61,6 @@ const char* const kFirst[] = {"Anna", "Bernd", "Łukasz", "David", "Şükrü", "
 const char* const kCities[] = {"Berlin", "Hamburg", "München", "Köln", "Frankfurt am Main", "Düsseldorf", "Kassel"};
 const char* const kCompanies[] = {"Deutsche Bahn AG", "DB Cargo AG", "DB Regio AG", "Stadtwerke Kassel", "Post AG"};
 const char* const kActivities[] = {"Lokführer/in", "Zugbegleiter/in", "Fahrdienstleiter/in", "Elektroniker/in"};
-
-struct Figures {
-    double ms = 0;
-    long long bytes = 0;
-    int pages = 0;
-    long maxRssKb = 0;
-};
 
 std::vector<Member> makeMembers(int count)
 {
@@ -159,48 +169,86 @@ QByteArray memberWorkbook(const std::vector<Member>& members)
                                        });
 }
 
-enum class Work { baseline, pdf, workbook };
-
-// In the child: a fresh application (none exists in the parent, so nothing is shared
-// across the fork), the members, then the timed export.
-Figures measure(Work work, int members, const std::vector<int>& columns)
+// The same cells as memberWorkbook, written with libxlsxwriter directly.
+bool directWorkbook(const std::vector<Member>& members, const QString& path)
 {
-    return bench::measureInChild<Figures>([&] {
-        int argc = 1;
-        char name[] = "bench_export";
-        char* argv[] = {name, nullptr};
-        QGuiApplication app(argc, argv);
+    const QByteArray file = QFile::encodeName(path);
+    QTemporaryDir scratch;
+    const QByteArray tmp = QFile::encodeName(scratch.path());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char*>(tmp.constData());
+    lxw_workbook* workbook = workbook_new_opt(file.constData(), &options);
+    if (!workbook)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Mitglieder");
+    lxw_format* header = workbook_add_format(workbook);
+    format_set_bold(header);
+    format_set_pattern(header, LXW_PATTERN_SOLID);
+    format_set_bg_color(header, 0x4CAF50);
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), QString::fromUtf8(kLabels[c]).toUtf8().constData(), header);
+    lxw_row_t row = 1;
+    for (const Member& m : members) {
+        for (int c = 0; c < kColumns; ++c) {
+            const QString& value = m[std::size_t(c)];
+            if (!value.isEmpty())
+                worksheet_write_string(sheet, row, lxw_col_t(c), value.toUtf8().constData(), nullptr);
+        }
+        ++row;
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+// One measuring process: builds the members, then exports them into `output` and
+// prints the export's time, the file's size, the pages and the process's peak memory.
+int workCommand(int argc, char** argv)
+{
+    const std::string work = argv[2];
+    const int count = std::atoi(argv[3]);
+    std::vector<int> columns = kUsual;
+    if (std::strcmp(argv[4], "all") == 0) {
+        columns.clear();
+        for (int c = 0; c < kColumns; ++c)
+            columns.push_back(c);
+    }
+    const QString output = QString::fromLocal8Bit(argv[5]);
+    std::optional<QGuiApplication> app;
+    if (work == "pdf") {
+        app.emplace(argc, argv);
         ExporterBase::ensureFontsLoaded();
-        const std::vector<Member> data = makeMembers(members);
-        Figures figures;
-        QElapsedTimer timer;
-        timer.start();
-        if (work == Work::pdf)
-            figures.bytes = memberListPdf(data, columns, &figures.pages).size();
-        else if (work == Work::workbook)
-            figures.bytes = memberWorkbook(data).size();
-        figures.ms = double(timer.nsecsElapsed()) / 1e6;
-        return figures;
-    });
+    }
+    const std::vector<Member> data = makeMembers(count);
+    QElapsedTimer timer;
+    timer.start();
+    int pages = 0;
+    bool written = false;
+    if (work == "libxlsxwriter") {
+        written = directWorkbook(data, output);
+    } else {
+        const QByteArray bytes = work == "pdf" ? memberListPdf(data, columns, &pages) : memberWorkbook(data);
+        QFile file(output);
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("in process ms: %.3f\nbytes: %lld\npages: %d\npeak kB: %ld\n", ms,
+                static_cast<long long>(QFile(output).size()), pages, usage.ru_maxrss);
+    return written ? 0 : 1;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double minimum(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
+using bench::printedValue;
+using bench::ProcessRun;
+using bench::runProcess;
 
 struct Series {
     const char* name;
-    Work work;
+    const char* work;
     int members;
-    std::vector<int> columns;
-    std::vector<double> ms;
+    const char* columns;
+    std::vector<double> processMs;
+    std::vector<double> exportMs;
     std::vector<double> rssMb;
     long long bytes = 0;
     int pages = 0;
@@ -211,31 +259,45 @@ struct Series {
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 6 && std::strcmp(argv[1], "--work") == 0)
+        return workCommand(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::vector<int> all(kColumns);
-    for (int c = 0; c < kColumns; ++c)
-        all[std::size_t(c)] = c;
+    QTemporaryDir dir;
+    const std::string self = argv[0];
     std::vector<Series> series{
-        {"PDF, 5,000 rows, 8 columns", Work::pdf, 5000, kUsual, {}, {}},
-        {"PDF, 5,000 rows, 29 columns", Work::pdf, 5000, all, {}, {}},
-        {"baseline: Qt and 5,000 members", Work::baseline, 5000, {}, {}, {}},
-        {"workbook, 100,000 rows, 29 columns", Work::workbook, 100000, all, {}, {}},
-        {"baseline: Qt and 100,000 members", Work::baseline, 100000, {}, {}, {}},
+        {"PDF, 5,000 rows, 8 columns", "pdf", 5000, "usual", {}, {}, {}},
+        {"PDF, 5,000 rows, 29 columns", "pdf", 5000, "all", {}, {}, {}},
+        {"workbook, 100,000 rows, 29 columns", "workbook", 100000, "all", {}, {}, {}},
+        {"  libxlsxwriter, the same cells", "libxlsxwriter", 100000, "all", {}, {}, {}},
     };
     for (int run = 0; run < runs; ++run) {
         for (Series& s : series) {
-            const Figures f = measure(s.work, s.members, s.columns);
-            s.ms.push_back(f.ms);
-            s.rssMb.push_back(double(f.maxRssKb) / 1024.0);
-            s.bytes = f.bytes;
-            s.pages = f.pages;
+            const std::string output = dir.filePath(QStringLiteral("out")).toStdString();
+            const ProcessRun r =
+                runProcess({self, "--work", s.work, std::to_string(s.members), s.columns, output});
+            if (!r.ok) {
+                std::fprintf(stderr, "%s failed:\n%s\n", s.name, r.output.c_str());
+                return 1;
+            }
+            s.processMs.push_back(r.wallMs);
+            s.exportMs.push_back(printedValue(r.output, "in process ms:"));
+            s.rssMb.push_back(printedValue(r.output, "peak kB:") / 1024.0);
+            s.bytes = static_cast<long long>(printedValue(r.output, "bytes:"));
+            s.pages = int(printedValue(r.output, "pages:"));
         }
     }
-    std::printf("== Exports (%d runs each, interleaved; peak memory of the whole child process) ==\n", runs);
-    std::printf("%-36s %12s %12s %14s %14s %10s %6s\n", "work", "median (ms)", "min (ms)", "peak med (MB)",
-                "peak min (MB)", "size (KB)", "pages");
+    std::printf("== Exports (%d whole-process runs each, interleaved) ==\n", runs);
+    std::printf("%-36s %19s %19s %14s %10s %6s\n", "work", "process med / min", "export med / min", "peak med (MB)",
+                "size (KB)", "pages");
     for (const Series& s : series)
-        std::printf("%-36s %12.0f %12.0f %14.1f %14.1f %10lld %6d\n", s.name, median(s.ms), minimum(s.ms),
-                    median(s.rssMb), minimum(s.rssMb), s.bytes / 1024, s.pages);
+        std::printf("%-36s %9.0f / %7.0f %9.0f / %7.0f %14.1f %10lld %6d\n", s.name, median(s.processMs),
+                    minimum(s.processMs), median(s.exportMs), minimum(s.exportMs), median(s.rssMb), s.bytes / 1024,
+                    s.pages);
+    const Series& ours = series[2];
+    const Series& direct = series[3];
+    std::printf("workbook against libxlsxwriter: whole process %.2fx (best %.2fx), export alone %.2fx (best %.2fx)\n",
+                median(ours.processMs) / median(direct.processMs), minimum(ours.processMs) / minimum(direct.processMs),
+                median(ours.exportMs) / median(direct.exportMs), minimum(ours.exportMs) / minimum(direct.exportMs));
+    std::printf("(times in ms)\n");
     return 0;
 }

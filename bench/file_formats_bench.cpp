@@ -1,7 +1,10 @@
 // Figures for the file formats, side by side with Debian's Python tools:
 //  1. agile decryption (SHA-512, AES-256, 100,000 spins) of packages of 1 MB and 6 MB
-//     in process, next to the key derivation alone; and msoffcrypto-tool decrypting the
-//     same files, in its process and as a whole process;
+//     next to the key derivation alone, each as a whole process (this program started
+//     with --decrypt or --derive: reading the file, the work, its end) and inside that
+//     process, the first time (cold: libraries, tables and pages touched for the first
+//     time) and the second time apart (warm); and msoffcrypto-tool decrypting the same
+//     files, in its process and as a whole process;
 //  2. reading a workbook of German member data (100,000 rows, 25 columns), once with
 //     shared strings and once with inline strings, touching every cell as the import
 //     does: whole process against whole process (this program started with --read,
@@ -9,9 +12,11 @@
 //     process (each timing its own reading), with the processes' peak memory.
 // Every comparison runs its sides alternately, several times; medians and minimums.
 // Usage: bench_file_formats_bench [rows] [repetitions]   (default 100000, 5)
+//        bench_file_formats_bench --decrypt PATH | --derive   (one side of 1.)
 //        bench_file_formats_bench --write PATH ROWS shared|inline   (the workbook alone)
 //        bench_file_formats_bench --read PATH                       (the reading side)
 
+#include "bench_support.h"
 #include "formats/crypto_primitives.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
@@ -29,7 +34,6 @@
 #include <xlsxwriter.h>
 
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,8 +42,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace tavrel;
 
@@ -61,54 +63,9 @@ double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_
 
 double msSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
-struct ProcessRun {
-    double wallMs = 0;
-    std::string output;
-    bool ok = false;
-};
-
-// Starts a program and waits for it: wall time from before the start to its end, what
-// it printed. (Its peak memory it prints itself: the resource usage of a child counts
-// the memory of the parent it started from.)
-ProcessRun runProcess(const std::vector<std::string>& arguments)
-{
-    ProcessRun run;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            run.output.append(buffer, size_t(n));
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.wallMs = msSince(timer);
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    close(pipeFds[0]);
-    return run;
-}
-
-// The first number a process printed on its last line after `label`, or 0.
-double printedValue(const std::string& output, const char* label)
-{
-    const auto at = output.rfind(label);
-    return at == std::string::npos ? 0 : std::atof(output.c_str() + at + std::strlen(label));
-}
+using bench::printedValue;
+using bench::ProcessRun;
+using bench::runProcess;
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -138,11 +95,39 @@ const char* const kMsoffcryptoScript = "import io, sys, time\n"
                                        "o = io.BytesIO(); f.decrypt(o)\n"
                                        "print('in process ms:', (time.perf_counter() - t) * 1000)\n";
 
-void decryptionFigures(const QTemporaryDir& dir, int repetitions)
+// One side of the decryption comparison as its own process: decrypts the file (or only
+// derives the key) twice and prints the first and the second time.
+int decryptionCommand(const char* path)
+{
+    QByteArray file;
+    if (path) {
+        QFile f(QString::fromLocal8Bit(path));
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        file = f.readAll();
+    }
+    double times[2] = {0, 0};
+    qsizetype size = 0;
+    for (double& ms : times) {
+        QElapsedTimer timer;
+        timer.start();
+        if (path)
+            size = decryptOfficeFile(file, kPassword).size();
+        else
+            size = crypto::iteratedHash(crypto::HashAlgorithm::Sha512, QByteArray(16, 's'), crypto::utf16le(kPassword),
+                                        100000)
+                       .size();
+        ms = msSince(timer);
+    }
+    std::printf("bytes %lld\ncold ms: %.3f\nwarm ms: %.3f\n", static_cast<long long>(size), times[0], times[1]);
+    return 0;
+}
+
+void decryptionFigures(const QTemporaryDir& dir, const std::string& self, int repetitions)
 {
     std::printf("== Agile decryption (SHA-512, AES-256, spin count 100000), %d runs each, interleaved ==\n",
                 repetitions);
-    std::printf("%-8s %-34s %12s %12s %10s\n", "package", "work", "median (ms)", "min (ms)", "x key der.");
+    std::printf("%-8s %-44s %12s %12s %10s\n", "package", "work", "median (ms)", "min (ms)", "x key der.");
     for (qsizetype size : {qsizetype(1) << 20, qsizetype(6) << 20}) {
         const QByteArray package = zipShapedPackage(size);
         const QByteArray file = encryptOfficeFile(package, kPassword);
@@ -151,40 +136,47 @@ void decryptionFigures(const QTemporaryDir& dir, int repetitions)
         const std::string pathText = path.toStdString();
         const std::string outPath = dir.filePath(QStringLiteral("out.xlsx")).toStdString();
         const std::string password = kPassword.toStdString();
+        if (decryptOfficeFile(file, kPassword) != package)
+            std::printf("MISMATCH: the decrypted package differs from the original\n");
 
-        std::vector<double> keyDerivation, ours, theirsInProcess, theirsProcess;
-        bool mismatch = false;
+        std::vector<double> deriveProcess, deriveCold, deriveWarm, oursProcess, oursCold, oursWarm, theirsInProcess,
+            theirsProcess;
         for (int i = 0; i < repetitions; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            crypto::iteratedHash(crypto::HashAlgorithm::Sha512, QByteArray(16, 's'), crypto::utf16le(kPassword), 100000);
-            keyDerivation.push_back(msSince(timer));
-
-            timer.start();
-            const QByteArray plain = decryptOfficeFile(file, kPassword);
-            ours.push_back(msSince(timer));
-            mismatch = mismatch || plain != package;
-
+            const ProcessRun derive = runProcess({self, "--derive"});
+            const ProcessRun ours = runProcess({self, "--decrypt", pathText});
+            if (!derive.ok || !ours.ok) {
+                std::printf("a decrypting process failed:\n%s\n%s\n", derive.output.c_str(), ours.output.c_str());
+                return;
+            }
+            deriveProcess.push_back(derive.wallMs);
+            deriveCold.push_back(printedValue(derive.output, "cold ms:"));
+            deriveWarm.push_back(printedValue(derive.output, "warm ms:"));
+            oursProcess.push_back(ours.wallMs);
+            oursCold.push_back(printedValue(ours.output, "cold ms:"));
+            oursWarm.push_back(printedValue(ours.output, "warm ms:"));
             const ProcessRun inPython = runProcess({kPython, "-c", kMsoffcryptoScript, pathText, password});
             theirsInProcess.push_back(printedValue(inPython.output, "in process ms:"));
             // The tool as a user runs it: interpreter start and imports included.
             theirsProcess.push_back(runProcess({kMsoffcryptoTool, "-p", password, pathText, outPath}).wallMs);
         }
         const char* name = size == (1 << 20) ? "1 MB" : "6 MB";
-        const double base = median(keyDerivation);
-        auto line = [&](const char* work, const std::vector<double>& ms) {
-            std::printf("%-8s %-34s %12.1f %12.1f %9.2fx\n", name, work, median(ms), minimum(ms),
-                        base > 0 ? median(ms) / base : 0.0);
+        auto line = [&](const char* work, const std::vector<double>& ms, const std::vector<double>& base) {
+            std::printf("%-8s %-44s %12.1f %12.1f %9.2fx\n", name, work, median(ms), minimum(ms),
+                        median(base) > 0 ? median(ms) / median(base) : 0.0);
         };
-        line("key derivation alone (ours)", keyDerivation);
-        line("decryption (ours, in process)", ours);
-        line("msoffcrypto, in its process", theirsInProcess);
-        line("msoffcrypto-tool, whole process", theirsProcess);
-        if (mismatch)
-            std::printf("MISMATCH: the decrypted package differs from the original\n");
+        line("key derivation alone, whole process", deriveProcess, deriveProcess);
+        line("decryption (ours), whole process", oursProcess, deriveProcess);
+        line("msoffcrypto-tool, whole process", theirsProcess, deriveProcess);
+        line("key derivation alone, first in its process", deriveCold, deriveCold);
+        line("decryption (ours), first in its process", oursCold, deriveCold);
+        line("key derivation alone, second in its process", deriveWarm, deriveWarm);
+        line("decryption (ours), second in its process", oursWarm, deriveWarm);
+        line("msoffcrypto, in its process", theirsInProcess, deriveCold);
         if (size == (qsizetype(6) << 20))
-            std::printf("6 MB decryption / key derivation: median %.2fx, best %.2fx (aim: at most 1.5x)\n",
-                        median(ours) / base, minimum(ours) / minimum(keyDerivation));
+            std::printf("6 MB decryption / key derivation: cold median %.2fx (best %.2fx), warm median %.2fx, whole "
+                        "process %.2fx (aim: at most 1.5x, also cold)\n",
+                        median(oursCold) / median(deriveCold), minimum(oursCold) / minimum(deriveCold),
+                        median(oursWarm) / median(deriveWarm), median(oursProcess) / median(deriveProcess));
     }
 }
 
@@ -382,6 +374,10 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
         return readWorkbookCommand(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--decrypt") == 0)
+        return decryptionCommand(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], "--derive") == 0)
+        return decryptionCommand(nullptr);
     // Writes the benchmark's workbook for profiling the reader on its own.
     if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
         const QString path = QString::fromLocal8Bit(argv[2]);
@@ -393,7 +389,7 @@ int main(int argc, char** argv)
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     QTemporaryDir dir;
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    decryptionFigures(dir, repetitions);
+    decryptionFigures(dir, self, repetitions);
     readingFigures(dir, self, rows, repetitions);
     return 0;
 }

@@ -13,7 +13,8 @@
 // peak memory of each process. Aims at 100,000 members: at most 2.5x the tool's
 // `.import`, faster than SQLite's own copy, and at most 60 MB peak memory.
 // Usage: bench_import_bench [--rounds N] [members ...]   (default: 5 rounds, 10000 100000)
-//        bench_import_bench --write-csv FILE MEMBERS; bench_import_bench --import-child csv|xlsx FILE DATABASE
+//        bench_import_bench --write-csv|--write-xlsx FILE MEMBERS
+//        bench_import_bench --import-child csv|xlsx FILE DATABASE
 
 #include "core/data_mode.h"
 #include "data/database/app_database.h"
@@ -337,10 +338,15 @@ void compete(QList<Contestant>& contestants, int rounds, int members, const QStr
 
 int main(int argc, char** argv)
 {
-    // For profiling: `--write-csv file members` writes the file, `--import-child csv
-    // file database` imports it as the benchmark's own process does.
+    // For profiling: `--write-csv file members` and `--write-xlsx file members` write
+    // the files, `--import-child csv|xlsx file database` imports one as the benchmark's
+    // own process does.
     if (argc == 4 && std::strcmp(argv[1], "--write-csv") == 0) {
         writeCsv(QString::fromUtf8(argv[2]), std::atoi(argv[3]));
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--write-xlsx") == 0) {
+        writeWorkbook(QString::fromUtf8(argv[2]), std::atoi(argv[3]));
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "--import-child") == 0) {

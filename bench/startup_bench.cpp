@@ -1,10 +1,13 @@
-// Start-up time: from creating the window and calling the application's entry to the
-// first frame painted, and on to the complete dashboard. Prints the cold (first) run
-// and the median of warm runs, first on an empty database (the welcome page), then with
-// many members, where the counts, today's birthdays and this month's jubilees come
-// from their workers after the first frame.
+// Start-up time as a user waits for it: from launching the program to its first frame,
+// and on to the complete dashboard, each run a whole process of its own. Next to it the
+// bound: a minimal Qt window started the same way (bench_minimal_window). The program
+// runs once on an empty database (the welcome page) and once with many members, where
+// the counts, today's birthdays and this month's jubilees come from their workers after
+// the first frame. The three kinds of process take turns; one start of each comes
+// first unmeasured, so that all start from a warm disk cache. Medians and minimums.
 //
-// Usage: bench_startup_bench [members] [rounds]
+// Usage: bench_startup_bench [members] [rounds]   (default 20000, 15)
+//        bench_startup_bench --start DATA_FOLDER members|empty   (one measured start)
 
 #include "app.h"
 #include "bench_support.h"
@@ -16,15 +19,25 @@
 #include "support/fake_platform.h"
 #include "support/temp_database.h"
 
+#include "member_data.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
+
 
 using namespace tavrel;
 
@@ -78,54 +91,64 @@ bool isComplete(const QMainWindow& window, bool withMembers)
            && dashboard->jubileeCard() && outdated && outdated->badgeText();
 }
 
-struct Start {
-    double firstFrameMs = 0;
-    double completeMs = 0;
-};
-
-Start startOnce(bool withMembers)
+// One measured start, as the program's own entry does it (on the given data folder):
+// prints the monotonic clock's times of the first frame and of the complete dashboard.
+int startCommand(int argc, char** argv)
 {
-    QElapsedTimer timer;
-    timer.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    testing::FakePlatform fakes;
+    bench::useDataFolder(QString::fromLocal8Bit(argv[2]));
+    const bool withMembers = std::strcmp(argv[3], "members") == 0;
     QMainWindow window;
     window.resize(1100, 760);
     FirstPaint probe;
     window.installEventFilter(&probe);
     runApp(window);
     window.show();
-    Start start;
-    if (!bench::runUntil([&] { return probe.painted; }, 10000)) {
-        std::fprintf(stderr, "no first frame\n");
+    if (!bench::runUntil([&] { return probe.painted; }, 10000))
+        return 1;
+    std::printf("first frame ns: %lld\n", bench::monotonicNs());
+    if (!bench::runUntil([&] { return isComplete(window, withMembers); }))
+        return 1;
+    std::printf("complete ns: %lld\n", bench::monotonicNs());
+    std::fflush(stdout);
+    _exit(0); // the figures are out; tearing the window down is not measured
+}
+
+struct Start {
+    double firstFrameMs = 0;
+    double completeMs = 0;
+};
+
+// Launches a process and reads the times it printed, as times since its launch.
+Start launch(const std::vector<std::string>& arguments)
+{
+    const bench::ProcessRun run = bench::runProcess(arguments);
+    const auto at = [&](const char* label) {
+        const auto found = run.output.rfind(label);
+        return found == std::string::npos
+            ? -1.0
+            : (std::atoll(run.output.c_str() + found + std::strlen(label)) - run.launchedNs) / 1e6;
+    };
+    Start start{at("first frame ns:"), at("complete ns:")};
+    if (!run.ok || start.firstFrameMs < 0) {
+        std::fprintf(stderr, "%s showed no first frame\n", arguments.front().c_str());
         std::exit(1);
     }
-    start.firstFrameMs = timer.nsecsElapsed() / 1e6;
-    if (!bench::runUntil([&] { return isComplete(window, withMembers); })) {
-        std::fprintf(stderr, "the dashboard did not complete\n");
-        std::exit(1);
-    }
-    start.completeMs = timer.nsecsElapsed() / 1e6;
-    window.close();
     return start;
 }
 
-void measure(const char* what, bool withMembers, int rounds)
-{
-    const Start cold = startOnce(withMembers);
-    std::vector<double> frames;
-    std::vector<double> completes;
-    for (int i = 0; i < rounds; ++i) {
-        const Start warm = startOnce(withMembers);
-        frames.push_back(warm.firstFrameMs);
-        completes.push_back(warm.completeMs);
+struct Series {
+    std::vector<double> values;
+    double median() const
+    {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
     }
-    std::sort(frames.begin(), frames.end());
-    std::sort(completes.begin(), completes.end());
-    std::printf("start-up, %s (%d runs):\n"
-                "  first frame:        cold %.1f ms, warm median %.1f ms, max %.1f ms\n"
-                "  complete dashboard: cold %.1f ms, warm median %.1f ms, max %.1f ms\n",
-                what, rounds, cold.firstFrameMs, frames[frames.size() / 2], frames.back(), cold.completeMs,
-                completes[completes.size() / 2], completes.back());
-}
+    double minimum() const { return *std::min_element(values.begin(), values.end()); }
+};
 
 } // namespace
 
@@ -133,25 +156,57 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    if (argc == 4 && std::strcmp(argv[1], "--start") == 0)
+        return startCommand(argc, argv);
+
+    QCoreApplication app(argc, argv);
     const int members = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    const std::string self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString();
+    const std::string minimal =
+        QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().filePath(QStringLiteral("bench_minimal_window")).toStdString();
 
     testing::FakePlatform fakes;
-    measure("empty database (welcome page)", false, rounds);
-
-    QString path;
+    QTemporaryDir emptyFolder;
+    QTemporaryDir membersFolder;
     {
+        bench::useDataFolder(membersFolder.path());
         AppDatabase database;
         database.getSettings();
-        path = database.filePath();
+        const QString path = database.filePath();
         database.close();
+        testing::runSqlOnFile(path, fillSql(members));
     }
-    testing::runSqlOnFile(path, fillSql(members));
-    const QByteArray label = QStringLiteral("%1 members (counts, today's birthdays, this month's jubilees)")
-                                 .arg(members)
-                                 .toUtf8();
-    measure(label.constData(), true, rounds);
+
+    const std::vector<std::string> minimalArgs{minimal};
+    const std::vector<std::string> emptyArgs{self, "--start", emptyFolder.path().toStdString(), "empty"};
+    const std::vector<std::string> membersArgs{self, "--start", membersFolder.path().toStdString(), "members"};
+    launch(minimalArgs);
+    launch(emptyArgs);
+    launch(membersArgs);
+    Series minimalFrame, emptyFrame, emptyComplete, membersFrame, membersComplete;
+    for (int round = 0; round < rounds; ++round) {
+        minimalFrame.values.push_back(launch(minimalArgs).firstFrameMs);
+        const Start empty = launch(emptyArgs);
+        emptyFrame.values.push_back(empty.firstFrameMs);
+        emptyComplete.values.push_back(empty.completeMs);
+        const Start full = launch(membersArgs);
+        membersFrame.values.push_back(full.firstFrameMs);
+        membersComplete.values.push_back(full.completeMs);
+    }
+    std::printf("start-up from launch, whole processes, %d runs each, interleaved (median / min, ms)\n", rounds);
+    const auto line = [](const char* what, const Series& s) {
+        std::printf("%-56s %8.1f / %8.1f\n", what, s.median(), s.minimum());
+    };
+    line("minimal Qt window: first frame", minimalFrame);
+    line("empty database (welcome page): first frame", emptyFrame);
+    line("empty database: welcome page complete", emptyComplete);
+    const QByteArray withMembers = QStringLiteral("%1 members: first frame").arg(members).toUtf8();
+    line(withMembers.constData(), membersFrame);
+    line("  complete dashboard (counts, birthdays, jubilees)", membersComplete);
+    std::printf("first frame against the minimal window: empty %.2fx (best %.2fx), with members %.2fx (best %.2fx); "
+                "aim at most 1.3x\n",
+                emptyFrame.median() / minimalFrame.median(), emptyFrame.minimum() / minimalFrame.minimum(),
+                membersFrame.median() / minimalFrame.median(), membersFrame.minimum() / minimalFrame.minimum());
     return 0;
 }

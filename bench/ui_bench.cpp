@@ -8,7 +8,11 @@
 //     backspace to the previous text, each until the list has been painted again,
 //   - the memory with the list shown and the process's peak,
 //   - the longest time the window's thread was blocked: the largest delay of a 2 ms
-//     timer on the window's thread, while the list opens and while typing.
+//     timer on the window's thread, from the start through the first frame, from there
+//     until three seconds after it (and the dashboard complete), during a switch of the
+//     data mode there and back, while the list opens, while typing, and for an SBV mark
+//     (the sheet "Mitglied hinzufügen" opened on the SBV list, a member marked, until
+//     the SBV list shows the member).
 // Next to it, as the bound of opening the list, a process that only reads the members
 // as the list takes them (time and memory). Repetitions interleave the sizes and the
 // two kinds of process; medians and minimums are printed.
@@ -21,9 +25,11 @@
 #include "domain/members/member_providers.h"
 #include "main.h"
 #include "member_data.h"
+#include "presentation/dashboard/dashboard_menu.h"
 #include "presentation/dashboard/dashboard_navigation.h"
 #include "presentation/dashboard/dashboard_screen.h"
 #include "presentation/dashboard/dashboard_tiles.h"
+#include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
 #include "support/fake_platform.h"
@@ -36,6 +42,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +63,13 @@ using namespace tavrel;
 
 namespace {
 
+// The platform fakes of a measuring process (its sheets are answered through them).
+testing::FakePlatform* runFakes = nullptr;
+testing::FakePlatform& fakes()
+{
+    return *runFakes;
+}
+
 // What one process measured.
 struct Figures {
     double firstFrameMs = 0;
@@ -68,6 +82,16 @@ struct Figures {
     double blockedTypingMs = 0;
     double busyOpenMs = 0;   // processor time of the longest stretch
     double busyTypingMs = 0;
+    double blockedStartMs = 0; // through the first frame
+    double busyStartMs = 0;
+    double blockedAfterStartMs = 0; // the first frame until three seconds after it
+    double busyAfterStartMs = 0;
+    double modeSwitchMs = 0;
+    double blockedModeSwitchMs = 0;
+    double busyModeSwitchMs = 0;
+    double sbvMarkMs = 0;
+    double blockedSbvMarkMs = 0;
+    double busySbvMarkMs = 0;
     long rssShownKb = 0;
     long maxRssKb = 0;
 };
@@ -104,12 +128,39 @@ bool dashboardComplete(const QMainWindow& window)
     return outdated && outdated->badgeText();
 }
 
+// The dashboard of the election unit, which the bench leaves empty: its welcome page.
+bool electionUnitShown(const QMainWindow& window)
+{
+    const DashboardScreen* dashboard = dashboardOf(window);
+    return dashboard && dashboard->title().startsWith(QStringLiteral("Pellix"))
+           && dashboard->bodyKind() == QLatin1String("welcomePage");
+}
+
+// Switches the data mode through the dashboard's menu, as the user does.
+void switchMode(DashboardScreen* dashboard, DataMode mode)
+{
+    dashboard->openMenu();
+    QPushButton* part = dashboard->menu()->modeSwitchPart(mode);
+    if (!part)
+        bench::fail("the menu offers no mode switch");
+    part->click();
+}
+
+// The number of members the SBV list shows.
+int sbvShown(MemberListScreen* screen)
+{
+    return screen->bodyWidget() == screen->listView() ? screen->model()->rowCount() : 0;
+}
+
 // One start of the window on the database of the registered data folder.
 Figures runOnce()
 {
     Figures figures;
     QElapsedTimer timer;
     timer.start();
+    // From the start: the time before the event loop first turns counts as blocked.
+    bench::BlockProbe probe;
+    probe.reset();
     QMainWindow window;
     window.resize(1100, 760);
     bench::PaintCounter windowPaints;
@@ -119,13 +170,38 @@ Figures runOnce()
     if (!bench::runUntil([&] { return windowPaints.paints > 0; }))
         bench::fail("no first frame");
     figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
+    figures.blockedStartMs = probe.longest();
+    figures.busyStartMs = probe.longestCpu();
+    // What follows the first frame (the database opened, the home screen built, the
+    // birthday reminders, the counts) until three seconds after it.
+    probe.reset();
     if (!bench::runUntil([&] { return dashboardComplete(window); }))
         bench::fail("the dashboard did not complete");
     figures.dashboardMs = timer.nsecsElapsed() / 1e6;
+    const double settledAt = std::max(figures.dashboardMs, figures.firstFrameMs + 3000);
+    QTest::qWait(int(std::max(0.0, settledAt - timer.nsecsElapsed() / 1e6)));
+    figures.blockedAfterStartMs = probe.longest();
+    figures.busyAfterStartMs = probe.longestCpu();
 
-    bench::BlockProbe probe;
     auto& container = window.findChild<TavrelApp*>()->container();
     DashboardScreen* dashboard = dashboardOf(window);
+
+    // The data mode to the (empty) election unit and back, until the dashboard is
+    // complete again.
+    probe.reset();
+    timer.restart();
+    switchMode(dashboard, DataMode::electionUnit);
+    if (!bench::runUntil([&] { return electionUnitShown(window); }))
+        bench::fail("the election unit's dashboard did not show");
+    switchMode(dashboard, DataMode::localGroup);
+    if (!bench::runUntil([&] { return dashboardComplete(window) && !dashboard->title().startsWith(QStringLiteral("Pellix")); }))
+        bench::fail("the dashboard did not complete after the switch back");
+    figures.modeSwitchMs = timer.nsecsElapsed() / 1e6;
+    bench::settleProviders(container);
+    QTest::qWait(100);
+    figures.blockedModeSwitchMs = probe.longest();
+    figures.busyModeSwitchMs = probe.longestCpu();
+
     probe.reset();
     timer.restart();
     auto* screen = qobject_cast<MemberListScreen*>(openDestination(dashboard, container, Destination::memberList));
@@ -160,6 +236,28 @@ Figures runOnce()
     QTest::qWait(100);
     figures.blockedTypingMs = probe.longest();
     figures.busyTypingMs = probe.longestCpu();
+
+    // An SBV mark: the SBV list, its sheet of members, one marked.
+    window.findChild<TavrelApp*>()->navigator()->pop();
+    auto* sbv = qobject_cast<MemberListScreen*>(openDestination(dashboard, container, Destination::sbvList));
+    if (!sbv)
+        bench::fail("the SBV list did not open");
+    bench::settleProviders(container);
+    const int marksBefore = sbvShown(sbv);
+    fakes().messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        auto& sheet = dynamic_cast<AddSbvDialog&>(dialog);
+        sheet.markListed(0);
+        return int(QDialog::Accepted);
+    });
+    probe.reset();
+    timer.restart();
+    sbv->addSbvButton()->click();
+    if (!bench::runUntil([&] { return sbvShown(sbv) == marksBefore + 1; }))
+        bench::fail("the SBV list did not show the marked member");
+    figures.sbvMarkMs = timer.nsecsElapsed() / 1e6;
+    QTest::qWait(100);
+    figures.blockedSbvMarkMs = probe.longest();
+    figures.busySbvMarkMs = probe.longestCpu();
     window.close();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -219,6 +317,7 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tavrel"));
         testing::FakePlatform fakes;
+        runFakes = &fakes;
         bench::useDataFolder(QString::fromLocal8Bit(argv[2]));
         if (std::strcmp(argv[1], "--run") == 0) {
             const Figures figures = runOnce();
@@ -246,6 +345,16 @@ int main(int argc, char** argv)
             s["bound: memory of the members alone (MB)"].add(r.rssReadKb / 1024.0);
             s["first frame (dashboard)"].add(f.firstFrameMs);
             s["dashboard with its counts"].add(f.dashboardMs);
+            s["  window blocked at most, to first frame"].add(f.blockedStartMs);
+            s["    of it on the processor  "].add(f.busyStartMs);
+            s["  window blocked at most, 3 s after it"].add(f.blockedAfterStartMs);
+            s["    of it on the processor     "].add(f.busyAfterStartMs);
+            s["mode switch to WB and back, complete"].add(f.modeSwitchMs);
+            s["  window blocked at most, mode switch"].add(f.blockedModeSwitchMs);
+            s["    of it on the processor   "].add(f.busyModeSwitchMs);
+            s["SBV mark: sheet, mark, list updated"].add(f.sbvMarkMs);
+            s["  window blocked at most, SBV mark"].add(f.blockedSbvMarkMs);
+            s["    of it on the processor    "].add(f.busySbvMarkMs);
             s["member list open, first time"].add(f.listOpenMs);
             s["  window blocked at most"].add(f.blockedOpenMs);
             s["    of it on the processor"].add(f.busyOpenMs);
@@ -264,7 +373,13 @@ int main(int argc, char** argv)
     for (int members : sizes)
         std::printf(" | %8d members (median / min)", members);
     std::printf("\n");
-    for (const char* row : {"first frame (dashboard)", "dashboard with its counts", "member list open, first time",
+    for (const char* row : {"first frame (dashboard)", "dashboard with its counts",
+                            "  window blocked at most, to first frame", "    of it on the processor  ",
+                            "  window blocked at most, 3 s after it", "    of it on the processor     ",
+                            "mode switch to WB and back, complete", "  window blocked at most, mode switch",
+                            "    of it on the processor   ", "SBV mark: sheet, mark, list updated",
+                            "  window blocked at most, SBV mark", "    of it on the processor    ",
+                            "member list open, first time",
                             "  window blocked at most", "    of it on the processor", "one search keystroke (m)",
                             "next keystroke (mü)", "backspace to the previous text",
                             "  window blocked at most while typing", "    of it on the processor ",
@@ -277,7 +392,7 @@ int main(int argc, char** argv)
         }
         std::printf("\n");
     }
-    std::printf("(times in ms; aims at 100,000: first frame <= 300, list shown <= 500 and window never blocked > 50, "
-                "keystroke and backspace <= 50, memory shown <= 150 MB)\n");
+    std::printf("(times in ms; aims at 100,000: first frame <= 300, list shown <= 500, the window never blocked > 50 "
+                "(start, mode switch, SBV mark, list, typing), keystroke and backspace <= 50, memory shown <= 150 MB)\n");
     return 0;
 }

@@ -30,6 +30,7 @@ PACKAGES="
     python3 python3-msoffcrypto-tool python3-openpyxl python3-xlwt
     qpdf poppler-utils
     p7zip-full
+    desktop-file-utils
 "
 
 missing=""

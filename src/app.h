@@ -6,12 +6,20 @@
 
 #include <memory>
 
+class QStackedLayout;
+
 namespace tavrel {
 
 class Navigator;
 
+namespace jobs {
+class JobRunner;
+}
+
 // The root of the window's content: owns the application's one provider scope and the
-// navigator whose bottom page is the home screen.
+// navigator whose bottom page is the home screen. Until the database has been opened
+// (and its schema created or upgraded) on a worker, it shows its loading state; the
+// navigator holds no page meanwhile.
 class TavrelApp : public QWidget {
     Q_OBJECT
 public:
@@ -20,16 +28,25 @@ public:
 
     state::ProviderContainer& container() { return *m_container; }
     Navigator* navigator() const { return m_navigator; }
+    // The loading state shown before the home screen.
+    QWidget* loadingView() const { return m_loading; }
 
-    // Schedules the birthday reminders; every failure is swallowed.
+    // Schedules the birthday reminders: read on a worker, handed to the notification
+    // facility on this thread; every failure is swallowed.
     void scheduleBirthdayNotifications();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showHomeWhenStarted();
+
     bool m_firstFrameDrawn = false;
     std::unique_ptr<state::ProviderContainer> m_container;
+    std::unique_ptr<jobs::JobRunner> m_reminders;
+    state::Subscription m_startWatch;
+    QStackedLayout* m_layers = nullptr;
+    QWidget* m_loading = nullptr;
     Navigator* m_navigator = nullptr;
 };
 

@@ -4,6 +4,9 @@
 
 #include "core/platform/qt_translations.h"
 #include "core/theme/theme_watcher.h"
+#include "core/widgets/app_icon.h"
+#include "core/widgets/focus_ring.h"
+#include "core/widgets/keyboard_focus.h"
 #include "domain/occasions/notification_service.h"
 
 #include <QApplication>
@@ -11,6 +14,14 @@
 #include <QMainWindow>
 
 namespace tavrel {
+
+void prepareApplication(QApplication& application)
+{
+    application.setApplicationName(QStringLiteral("Tavrel"));
+    application.setApplicationDisplayName(QStringLiteral("Tavrel"));
+    application.setDesktopFileName(QStringLiteral("tavrel"));
+    application.setWindowIcon(appIcon());
+}
 
 void runApp(QMainWindow& window)
 {
@@ -20,8 +31,13 @@ void runApp(QMainWindow& window)
     // they stay English, which costs nothing but the language.
     if (QCoreApplication* application = QCoreApplication::instance())
         platform::installQtGermanTranslations(*application);
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ThemeWatcher::instance().start(*application);
+        // Whatever control the keyboard is on carries a visible ring, and Enter presses
+        // it when it is a button.
+        FocusRing::install(*application);
+        enterPressesFocusedButtons(*application);
+    }
     // A missing notification facility must not keep the program from starting.
     try {
         NotificationService::initialize();

@@ -1,8 +1,15 @@
 #pragma once
 
+class QApplication;
 class QMainWindow;
 
 namespace tavrel {
+
+// What the desktop knows the program by, set before its window is made: the name
+// "Tavrel" (also the class of its windows, the desktop entry's StartupWMClass), the
+// desktop entry "tavrel.desktop" (a Wayland window's application id) and the icon of
+// its windows.
+void prepareApplication(QApplication& application);
 
 // The application's entry as the desktop program calls it, after it has registered the
 // platform services: prepares dates and notifications and puts the root into `window`.

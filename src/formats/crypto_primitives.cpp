@@ -2,7 +2,9 @@
 
 #include "core/exceptions.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include <cstring>
@@ -202,6 +204,60 @@ QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data
                              size_t(out.size()), &length);
     if (!result || length != size_t(out.size()))
         throw std::runtime_error("HMAC-Berechnung fehlgeschlagen");
+    return out;
+}
+
+struct HmacStream::Impl {
+    EVP_MAC* mac = nullptr;
+    EVP_MAC_CTX* context = nullptr;
+    ~Impl()
+    {
+        EVP_MAC_CTX_free(context);
+        EVP_MAC_free(mac);
+    }
+};
+
+HmacStream::HmacStream(HashAlgorithm algorithm, QByteArrayView key) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    m_impl->context = m_impl->mac ? EVP_MAC_CTX_new(m_impl->mac) : nullptr;
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>(digestName(algorithm)), 0),
+        OSSL_PARAM_construct_end(),
+    };
+    if (!m_impl->context
+        || EVP_MAC_init(m_impl->context, reinterpret_cast<const unsigned char*>(key.data()), size_t(key.size()), params)
+            != 1)
+        throw std::runtime_error("HMAC-Berechnung fehlgeschlagen");
+}
+
+HmacStream::~HmacStream() = default;
+
+void HmacStream::add(QByteArrayView data)
+{
+    if (EVP_MAC_update(m_impl->context, reinterpret_cast<const unsigned char*>(data.data()), size_t(data.size())) != 1)
+        throw std::runtime_error("HMAC-Berechnung fehlgeschlagen");
+}
+
+QByteArray HmacStream::result()
+{
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    size_t length = 0;
+    if (EVP_MAC_final(m_impl->context, reinterpret_cast<unsigned char*>(out.data()), &length, size_t(out.size())) != 1)
+        throw std::runtime_error("HMAC-Berechnung fehlgeschlagen");
+    out.resize(qsizetype(length));
+    return out;
+}
+
+QByteArray pbkdf2(HashAlgorithm algorithm, QByteArrayView password, QByteArrayView salt, int iterations,
+                  qsizetype length)
+{
+    QByteArray out(length, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
+                          int(salt.size()), iterations, EVP_get_digestbyname(digestName(algorithm)), int(length),
+                          reinterpret_cast<unsigned char*>(out.data()))
+        != 1)
+        throw std::runtime_error("Schlüsselableitung fehlgeschlagen");
     return out;
 }
 

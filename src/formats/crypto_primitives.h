@@ -48,6 +48,25 @@ QByteArray iteratedHash(HashAlgorithm algorithm, QByteArrayView salt, QByteArray
 
 QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data);
 
+// HMAC over data handed over piece by piece.
+class HmacStream {
+public:
+    HmacStream(HashAlgorithm algorithm, QByteArrayView key);
+    ~HmacStream();
+    HmacStream(const HmacStream&) = delete;
+    HmacStream& operator=(const HmacStream&) = delete;
+    void add(QByteArrayView data);
+    QByteArray result();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// PBKDF2 (RFC 8018) with HMAC over the hash: `length` bytes of key material.
+QByteArray pbkdf2(HashAlgorithm algorithm, QByteArrayView password, QByteArrayView salt, int iterations,
+                  qsizetype length);
+
 // AES with one key for many runs, each in CBC mode with its own IV or in ECB mode:
 // the cipher is set up once, not per run. A key of 16, 24 or 32 bytes chooses
 // AES-128/192/256; another length throws an ImportException (a damaged file).

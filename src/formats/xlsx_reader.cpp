@@ -67,14 +67,14 @@ QString megabytes(qint64 bytes)
 }
 
 // Failures of the ZIP and XML layers below become the reader's own.
-void translateLowerFailures(const std::function<void()>& step)
+void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& step)
 {
     try {
         step();
     } catch (const ZipError& e) {
         switch (e.kind()) {
         case ZipError::Kind::TooLarge: // the whole package; single parts are named where they are read
-            tooLarge(QStringLiteral("zusammen mehr als %1 entpackt").arg(megabytes(kMaxUnpackedWorkbookBytes)));
+            tooLarge(QStringLiteral("zusammen mehr als %1 entpackt").arg(megabytes(unpackedLimit)));
         case ZipError::Kind::TooManyEntries:
             tooLarge(QStringLiteral("mehr als %L1 Teile").arg(kMaxZipEntries));
         case ZipError::Kind::NotAZip:
@@ -354,6 +354,7 @@ std::vector<std::optional<XlsxValue>> XlsxSheet::row(int index) const
 
 struct XlsxReader::Impl {
     std::unique_ptr<ZipArchive> zip;
+    qint64 maxUnpackedBytes = kMaxUnpackedWorkbookBytes;
     QStringList names;
     QStringList sheetParts;
     bool date1904 = false;
@@ -371,10 +372,15 @@ struct XlsxReader::Impl {
     XmlPullReader streamPart(const QString& part, qint64 index, qint64 maxBytes) const;
 };
 
-XlsxReader::XlsxReader(QByteArray bytes) : m_impl(std::make_unique<Impl>())
+XlsxReader::XlsxReader(QByteArray bytes) : XlsxReader(std::move(bytes), kMaxUnpackedWorkbookBytes)
 {
-    translateLowerFailures([&] {
-        m_impl->zip = std::make_unique<ZipArchive>(std::move(bytes), QString(), kMaxUnpackedWorkbookBytes);
+}
+
+XlsxReader::XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->maxUnpackedBytes = maxUnpackedBytes;
+    translateLowerFailures(maxUnpackedBytes, [&] {
+        m_impl->zip = std::make_unique<ZipArchive>(std::move(bytes), QString(), maxUnpackedBytes);
 
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         for (const auto& [type, target] : m_impl->relationships(QString()))
@@ -494,7 +500,7 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
     // so far each time. A stated size beyond any member list's only grows as its texts
     // really arrive, so that a made-up size cannot claim the memory up front.
     const qint64 statedSize = zip->statedSize(*index);
-    arena.reserve(size_t(std::min(statedSize, kMaxReservedSharedTextBytes)));
+    arena.reserve(size_t(std::min({statedSize, kMaxReservedSharedTextBytes, maxUnpackedBytes})));
     std::string current;
     bool inItem = false;
     int textDepth = 0;     // depth of the <t> being read, 0 outside
@@ -663,7 +669,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
     if (sheet < 0 || sheet >= sheetCount())
         throw std::out_of_range("sheet index");
     const Impl& d = *m_impl;
-    translateLowerFailures([&] {
+    translateLowerFailures(d.maxUnpackedBytes, [&] {
         const auto index = d.zip->indexOf(d.sheetParts[sheet]);
         if (!index)
             notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
@@ -836,7 +842,7 @@ int XlsxReader::statedColumnCount(int sheet) const
         throw std::out_of_range("sheet index");
     const Impl& d = *m_impl;
     int columns = 0;
-    translateLowerFailures([&] {
+    translateLowerFailures(d.maxUnpackedBytes, [&] {
         const auto index = d.zip->indexOf(d.sheetParts[sheet]);
         if (!index)
             notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));

@@ -105,6 +105,9 @@ public:
     // Reads the package's structure, shared strings and styles. Throws
     // XlsxFormatException, or ImportException when the package unpacks to too much.
     explicit XlsxReader(QByteArray bytes);
+    // The same with a smaller limit on what all parts together may unpack to, for
+    // files that are only ever small: beyond it the file is refused as too large.
+    XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes);
     ~XlsxReader();
     XlsxReader(const XlsxReader&) = delete;
     XlsxReader& operator=(const XlsxReader&) = delete;

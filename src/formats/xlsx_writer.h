@@ -25,10 +25,13 @@ public:
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
     // Starts a sheet; the rows written next go to it. Names follow the spreadsheet
-    // programs' rules (at most 31 characters, none of []:*?/\).
+    // programs' rules (at most 31 characters, none of []:*?/\, at least one visible
+    // character, no control characters); any other is an ExportException.
     void addSheet(const QString& name);
     // One row of bold header cells on the given fill.
     void writeHeaderRow(const QStringList& headers, const QColor& fill);
+    // Texts are written so that every reader gets them back exactly, whatever they
+    // hold (NUL, U+FFFF, a literal "_x0041_" included).
     void writeRow(const QList<WorkbookValue>& values);
 
     // Closes the workbook and returns its bytes. Every failure of the writer, and a

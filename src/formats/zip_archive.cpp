@@ -1,5 +1,7 @@
 #include "formats/zip_archive.h"
 
+#include "formats/crypto_primitives.h"
+
 #include <zip.h>
 #include <zlib.h>
 
@@ -10,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -95,14 +98,16 @@ ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpa
         m_zip = nullptr;
         throw ZipError(ZipError::Kind::TooManyEntries, QStringLiteral("Das ZIP-Archiv enthält zu viele Einträge."));
     }
+    m_password = password.toUtf8();
     if (!password.isEmpty())
-        zip_set_default_password(m_zip, password.toUtf8().constData());
+        zip_set_default_password(m_zip, m_password.constData());
 }
 
 ZipArchive::~ZipArchive()
 {
     if (m_zip)
         zip_discard(m_zip);
+    m_password.fill('\0');
 }
 
 void ZipArchive::fail(int libzipCode, bool encryptedEntry) const
@@ -396,6 +401,11 @@ qint64 ZipArchive::statedSize(qint64 index) const
 
 void ZipArchive::verifyAuthentication(qint64 index)
 {
+    if (const auto stat = statOf(m_zip, index); stat && isAesEncrypted(index)
+        && (stat->valid & ZIP_STAT_COMP_METHOD) && stat->comp_method == ZIP_CM_STORE) {
+        verifyStoredAesEntry(index, stat->encryption_method);
+        return;
+    }
     // libzip checks an AES entry's authentication code when the encrypted data has
     // been read to its end, which decompression may stop short of. Reading the
     // decrypted but still compressed data once makes sure the code is checked.
@@ -410,6 +420,74 @@ void ZipArchive::verifyAuthentication(qint64 index)
     zip_fclose(raw);
     if (code != ZIP_ER_OK)
         fail(code, true);
+}
+
+void ZipArchive::verifyStoredAesEntry(qint64 index, unsigned encryptionMethod)
+{
+    // For a stored entry libzip compares the checksum right after the authentication
+    // code, and reports a failure of either as a checksum error; AE-2 entries (7-Zip,
+    // WinZip) store the checksum 0, so that error always comes. The code is therefore
+    // checked here, over the entry's raw bytes as WinZip's AES format lays them out:
+    // salt (half the key's length), 2-byte password verifier, encrypted data, and the
+    // first 10 bytes of HMAC-SHA1 over the encrypted data. The keys come from PBKDF2
+    // with HMAC-SHA1, 1,000 rounds: encryption key, authentication key, verifier.
+    constexpr qsizetype kVerifierLength = 2;
+    constexpr qsizetype kCodeLength = 10;
+    const qsizetype keyLength = encryptionMethod == ZIP_EM_AES_128 ? 16 : encryptionMethod == ZIP_EM_AES_192 ? 24 : 32;
+    const qsizetype saltLength = keyLength / 2;
+
+    zip_file_t* raw = zip_fopen_index(m_zip, zip_uint64_t(index), ZIP_FL_ENCRYPTED);
+    if (!raw)
+        fail(zip_error_code_zip(zip_get_error(m_zip)), true);
+    QByteArray head;     // salt and verifier
+    QByteArray held;     // the last bytes read, which may be the code
+    std::optional<crypto::HmacStream> code;
+    QByteArray keys;
+    char buffer[65536];
+    zip_int64_t n;
+    int failure = ZIP_ER_OK;
+    try {
+        while ((n = zip_fread(raw, buffer, sizeof buffer)) > 0) {
+            QByteArrayView piece(buffer, qsizetype(n));
+            if (head.size() < saltLength + kVerifierLength) {
+                const qsizetype take = std::min(piece.size(), saltLength + kVerifierLength - head.size());
+                head.append(piece.first(take));
+                piece = piece.sliced(take);
+                if (head.size() < saltLength + kVerifierLength)
+                    continue;
+                keys = crypto::pbkdf2(crypto::HashAlgorithm::Sha1, m_password, QByteArrayView(head).first(saltLength),
+                                      1000, 2 * keyLength + kVerifierLength);
+                if (!crypto::constantTimeEquals(QByteArrayView(keys).sliced(2 * keyLength),
+                                                QByteArrayView(head).sliced(saltLength))) {
+                    failure = ZIP_ER_WRONGPASSWD;
+                    break;
+                }
+                code.emplace(crypto::HashAlgorithm::Sha1, QByteArrayView(keys).sliced(keyLength, keyLength));
+            }
+            held.append(piece);
+            if (held.size() > kCodeLength) {
+                code->add(QByteArrayView(held).first(held.size() - kCodeLength));
+                held = held.last(kCodeLength);
+            }
+        }
+        // Over the raw bytes, libzip's checksum cannot match: that is no failure.
+        if (failure == ZIP_ER_OK && n < 0) {
+            const int readFailure = zip_error_code_zip(zip_file_get_error(raw));
+            if (readFailure != ZIP_ER_CRC)
+                failure = readFailure;
+        }
+    } catch (...) {
+        zip_fclose(raw);
+        throw;
+    }
+    zip_fclose(raw);
+    if (failure != ZIP_ER_OK)
+        fail(failure, true);
+    if (!code || held.size() < kCodeLength)
+        fail(ZIP_ER_INCONS, false);
+    // A wrong code: altered data, or a wrong password that passed the 2-byte verifier.
+    if (!crypto::constantTimeEquals(code->result().first(kCodeLength), held))
+        fail(ZIP_ER_WRONGPASSWD, true);
 }
 
 ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)

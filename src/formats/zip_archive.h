@@ -88,8 +88,10 @@ private:
     static ZipError entryTooLarge();
     void account(qint64 bytes);
     void verifyAuthentication(qint64 index);
+    void verifyStoredAesEntry(qint64 index, unsigned encryptionMethod);
 
     QByteArray m_bytes;
+    QByteArray m_password; // UTF-8, as libzip gets it
     zip* m_zip = nullptr;
     qint64 m_remaining;
 };

@@ -162,6 +162,7 @@ TEST_F(CommitteesUi, NotesStayWithTheirStrikeLeaderWhenTheListMoves)
     ASSERT_TRUE(waitUntil([&] { return screen->cards().size() == 1; }));
     EXPECT_EQ(fakes.messageBoxes.questions.last().text,
               QStringLiteral("Otto Ohm wird als Streikleiter entfernt.\n\nDas Mitglied bleibt in der Datenbank erhalten."));
+    EXPECT_TRUE(fakes.messageBoxes.questions.last().destructive) << "the red button, Enter cancels";
     EXPECT_EQ(valueOf(*container, strikeLeadersCountProvider), 1);
     EXPECT_TRUE(notices().contains(QStringLiteral("Streikleiter entfernt")));
 }

@@ -264,6 +264,15 @@ TEST_F(BoardUi, TheFactionKeepsItsOwnTextsRowsAndRecipientLine)
     ASSERT_EQ(fakes.urlLauncher.launched.size(), 1);
     EXPECT_EQ(fakes.urlLauncher.launched[0],
               QStringLiteral("mailto:wanda@werk.de%2Cwim@aih.de?subject=Nachricht%20an%20Fraktionsmitglieder"));
+
+    // Without a mail program "Email an alle" says so; the addresses wait in the clipboard.
+    fakes.urlLauncher.canHandle.insert(QStringLiteral("mailto"), false);
+    board->emailAction()->trigger();
+    EXPECT_EQ(fakes.urlLauncher.launched.size(), 1);
+    EXPECT_EQ(fakes.clipboard.current, QStringLiteral("wanda@werk.de, wim@aih.de"));
+    ASSERT_FALSE(notices().isEmpty());
+    EXPECT_EQ(notices().last(),
+              QStringLiteral("Kein E-Mail-Programm eingerichtet – die Adressen wurden in die Zwischenablage kopiert."));
 }
 
 TEST_F(BoardUi, LeavingTheAddScreenWhileItWritesStillRefreshesTheList)
@@ -282,13 +291,6 @@ TEST_F(BoardUi, LeavingTheAddScreenWhileItWritesStillRefreshesTheList)
     EXPECT_EQ(db->select(db->boardMembers).count(), 1);
     // The notice of a screen that is gone is not shown.
     EXPECT_FALSE(notices().contains(QStringLiteral("Vorstandsmitglied hinzugefügt")));
-}
-
-TEST_F(BoardUi, ExportSaysItIsNotThereYet)
-{
-    BoardScreen* board = open(new BoardScreen(*container));
-    board->exportAction()->trigger();
-    EXPECT_TRUE(notices().contains(QStringLiteral("Noch nicht verfügbar")));
 }
 
 } // namespace

@@ -140,15 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Values, FamRsRule,
                                            FamRsCase{"Nein\t", true}, FamRsCase{"ja", false}, FamRsCase{"1", false},
                                            FamRsCase{"0.0", false}, FamRsCase{"x", false}));
 
-TEST_F(DataValidation, WithoutFamRsListAndCountAgreeWhateverTheGroup)
+// The rows come whatever the group (the screen lets groups in by its switches); the
+// count is what the list shows at its defaults, with the excluded groups left out.
+TEST_F(DataValidation, WithoutFamRsListLoadsEveryGroupAndTheCountLeavesTheExcludedOut)
 {
-    for (const auto& [id, famRs] : {std::pair{"1", "nein"}, std::pair{"2", "ja"}, std::pair{"3", " 0 "},
-                                    std::pair{"4", static_cast<const char*>(nullptr)}}) {
-        add(QString::fromLatin1(id), QStringLiteral("M%1").arg(QLatin1String(id)), [famRs = famRs](MemberChanges& m) {
-            if (famRs)
-                m.famRs = QString::fromLatin1(famRs);
-            m.contributionGroup = QStringLiteral("Mindestbeitrag");
-        });
+    for (const auto& [id, famRs, group] :
+         {std::tuple{"1", "nein", "Mindestbeitrag"}, std::tuple{"2", "ja", ""}, std::tuple{"3", " 0 ", ""},
+          std::tuple{"4", static_cast<const char*>(nullptr), "Senioren"}}) {
+        add(QString::fromLatin1(id), QStringLiteral("M%1").arg(QLatin1String(id)),
+            [famRs = famRs, group = group](MemberChanges& m) {
+                if (famRs)
+                    m.famRs = QString::fromLatin1(famRs);
+                if (*group)
+                    m.contributionGroup = QString::fromUtf8(group);
+            });
     }
     add(QStringLiteral("5"), QStringLiteral("Inaktiv"), [](MemberChanges& m) { m.isActive = false; });
     add(QStringLiteral("6"), QStringLiteral("Anderer Modus"), {}, QStringLiteral("lf"));
@@ -156,7 +161,7 @@ TEST_F(DataValidation, WithoutFamRsListAndCountAgreeWhateverTheGroup)
     QStringList names = lastNames(service.getMembersWithoutFamRs(DataMode::localGroup));
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("M1"), QStringLiteral("M3"), QStringLiteral("M4")}));
-    EXPECT_EQ(service.countMembersWithoutFamRs(DataMode::localGroup), 3);
+    EXPECT_EQ(service.countMembersWithoutFamRs(DataMode::localGroup), 1);
     EXPECT_EQ(service.countMembersWithoutFamRs(DataMode::electionUnit), 1);
 }
 
@@ -234,8 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GroupTestCase{"Rentner", ExcludedGroup::seniors},
                       GroupTestCase{"Pensionär (Bahn)", ExcludedGroup::seniors},
                       GroupTestCase{"PENSIONÄR", ExcludedGroup::seniors},
-                      // Written with "ae" the retired word is not recognised.
-                      GroupTestCase{"Pensionaer", std::nullopt},
+                      GroupTestCase{"Pensionaer", ExcludedGroup::seniors},
+                      // The seniors' own groups, as the seniors' list counts them.
+                      GroupTestCase{"Senioren", ExcludedGroup::seniors},
+                      GroupTestCase{"Senior", ExcludedGroup::seniors},
+                      GroupTestCase{"Senioren 65+", ExcludedGroup::seniors},
+                      GroupTestCase{"Pension", ExcludedGroup::seniors},
                       GroupTestCase{"Witwer", ExcludedGroup::widowed},
                       GroupTestCase{"Witwe", ExcludedGroup::widowed},
                       GroupTestCase{"Hinterbliebenenrente", ExcludedGroup::widowed},
@@ -244,6 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupTestCase{"Mindestbeitrag", ExcludedGroup::minimumContribution},
                       GroupTestCase{"Vollzahler", std::nullopt}, GroupTestCase{"", std::nullopt},
                       GroupTestCase{nullptr, std::nullopt}));
+
+// The switch "Senioren / Pensionäre" covers what the seniors' list shows, and nothing
+// else of the seniors' kind stays in.
+TEST(ExcludedGroupsRule, SeniorsSwitchAndSeniorsListAgree)
+{
+    for (const char* group : {"Senioren", "Senior", "Senioren 65+", "Pensionär", "Rentner", "Frührentner",
+                              "Vollzahler", "Beamte", "Seniorenbeirat", "Azubi", ""}) {
+        const std::optional<QString> text = opt(group);
+        EXPECT_EQ(!passesGroupTest(text, {}) && passesGroupTest(text, {ExcludedGroup::seniors}),
+                  MemberCategoryService::isSeniorGroup(text))
+            << group;
+    }
+}
 
 // --- The filter panel's rules --------------------------------------------------------------
 

@@ -13,7 +13,6 @@
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/communication/communication_actions.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/communication/group_email_screen.h"
@@ -23,6 +22,7 @@
 #include "presentation/dashboard/dashboard_screen.h"
 #include "presentation/dashboard/dashboard_tiles.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/import/providers/import_providers.h"
 #include "presentation/member/member_card_screen.h"
 #include "support/fake_platform.h"
@@ -227,11 +227,20 @@ TEST_F(CommunicationUi, GroupEmailOfALongListGoesThroughTheClipboard)
     EXPECT_EQ(fakes.urlLauncher.launched, QStringList{s("mailto:?subject=Nachricht%20an%20Mitglieder")});
     EXPECT_EQ(notices(), QStringList{s("Adressen kopiert – ins BCC-Feld einfügen")});
 
-    // Without a mail program no notice claims a draft to paste into.
-    fakes.urlLauncher.canHandle.insert(s("mailto"), false);
+    // A mail program that opens nothing: no notice claims a draft to paste into.
+    fakes.urlLauncher.launchResult = false;
     fakes.messageBoxes.confirmAnswers.push_back(true);
     QTest::mouseClick(screen->emailButton(), Qt::LeftButton);
     EXPECT_EQ(notices().last(), noMailProgramText());
+
+    // No mail program at all: nothing is handed over and nothing asked; the addresses
+    // go to the clipboard, and the warning says so.
+    fakes.clipboard.current.clear();
+    fakes.urlLauncher.canHandle.insert(s("mailto"), false);
+    QTest::mouseClick(screen->emailButton(), Qt::LeftButton);
+    EXPECT_EQ(notices().last(), s("Kein E-Mail-Programm eingerichtet – die Adressen wurden in die Zwischenablage kopiert."));
+    EXPECT_EQ(fakes.clipboard.current, expected.join(s(", ")));
+    EXPECT_EQ(fakes.messageBoxes.questions.size(), 2);
 }
 
 TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)
@@ -541,8 +550,15 @@ TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
     screen->describeAction()->trigger();
     EXPECT_TRUE(fakes.messageBoxes.dialogHandlers.empty());
 
+    // The export takes the members the list shows and names the file after its limit.
     screen->exportAction()->trigger();
-    EXPECT_EQ(notices().last(), PlaceholderPage::notAvailableText());
+    auto* exporting = qobject_cast<MemberExportScreen*>(navigator.current());
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ(exporting->title(), s("Jugend Export"));
+    ASSERT_TRUE(exporting->sourceMembers().has_value());
+    EXPECT_EQ(lastNames(*exporting->sourceMembers()), QStringList{s("Morgen")});
+    EXPECT_TRUE(exporting->proposedFileName().startsWith(s("jugend_og_unter27_")));
+    navigator.pop();
 
     screen->emailAllAction()->trigger();
     EXPECT_EQ(fakes.urlLauncher.launched.last(),
@@ -596,6 +612,15 @@ TEST_F(CommunicationUi, WomensRepresentationWithAndWithoutDivers)
 
     screen->countAction()->trigger();
     EXPECT_EQ(notices(), QStringList{s("2 Frauenvertretung")});
+
+    // The export names the file after the category and the members let in.
+    screen->exportAction()->trigger();
+    auto* exporting = qobject_cast<MemberExportScreen*>(navigator.current());
+    ASSERT_NE(exporting, nullptr);
+    EXPECT_EQ(exporting->title(), s("Frauenvertretung Export"));
+    EXPECT_EQ(exporting->sourceMembers().value_or(QList<MemberData>()).size(), 2);
+    EXPECT_TRUE(exporting->proposedFileName().startsWith(s("frauenvertretung_og_divers_")));
+    navigator.pop();
 }
 
 TEST_F(CommunicationUi, SeniorsOfferNeitherOccupationNorCompany)

@@ -5,6 +5,7 @@
 #include "contrast/screen_catalogue.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
+#include "core/window_thread.h"
 #include "data/database/tables/members_table.h"
 #include "domain/import/column_mapping_service.h"
 #include "domain/providers/providers.h"
@@ -20,6 +21,7 @@
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "support/fake_platform.h"
+#include "support/keyboard.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/temp_database.h"
@@ -27,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,55 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     expectReadable(new DataManagementScreen(container), "data management");
 }
 
+// Every control the keyboard reaches on the dashboard carries a ring that is seen: where
+// the ring is drawn, the pixels change by 3:1 or more against the same place without it
+// (as marks that are no text need), on at least three of its four sides.
+TEST_P(ScreenContrast, FocusRingIsSeenRoundEveryControl)
+{
+    tavrel::testing::ScopedKeyboardAids aids;
+    navigator.push(new DashboardScreen(container));
+    tavrel::testing::settle(container);
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    navigator.findChild<QToolButton*>(QStringLiteral("menuButton"))->setFocus(Qt::TabFocusReason);
+    QStringList faint;
+    int ringsSeen = 0;
+    for (int i = 0; i < 60; ++i) {
+        tavrel::testing::press(Qt::Key_Tab);
+        QWidget* around = aids.ring().shownAround();
+        if (!around)
+            continue;
+        ++ringsSeen;
+        auto* overlay = navigator.findChild<QWidget*>(QStringLiteral("focusRing"));
+        ASSERT_NE(overlay, nullptr);
+        const QImage with = navigator.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        overlay->hide();
+        const QImage without = navigator.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        overlay->show();
+        const QRect ring = aids.ring().ringRect();
+        // The middle of each side, and the step inwards (the ring is two pixels wide).
+        const std::pair<QPoint, QPoint> sides[] = {{{ring.center().x(), ring.top()}, {0, 1}},
+                                                   {{ring.center().x(), ring.bottom()}, {0, -1}},
+                                                   {{ring.left(), ring.center().y()}, {1, 0}},
+                                                   {{ring.right(), ring.center().y()}, {-1, 0}}};
+        int seenSides = 0;
+        double weakest = 21.0;
+        for (const auto& [side, inward] : sides) {
+            double best = 1.0;
+            for (const QPoint& at : {side, side + inward})
+                if (with.rect().contains(at))
+                    best = std::max(best, contrastRatio(with.pixelColor(at), without.pixelColor(at)));
+            weakest = std::min(weakest, best);
+            seenSides += best >= 3.0 ? 1 : 0;
+        }
+        if (seenSides < 3)
+            faint << QStringLiteral("%1 %2 (%3:1)")
+                         .arg(QString::fromLatin1(around->metaObject()->className()), around->objectName())
+                         .arg(weakest, 0, 'f', 2);
+    }
+    EXPECT_GT(ringsSeen, 10);
+    EXPECT_EQ(faint, QStringList());
+}
+
 TEST_P(ScreenContrast, CommunicationLists)
 {
     expectReadable(new JugendScreen(container), "youth");
@@ -125,7 +177,10 @@ TEST_P(ScreenContrast, CommunicationLists)
 
 TEST_P(ScreenContrast, ImportPages)
 {
-    container.read(columnMappingServiceProvider)->setAutoDetectFilename(false);
+    {
+        const window_thread::TestCodeScope testCode;
+        container.read(columnMappingServiceProvider)->setAutoDetectFilename(false);
+    }
     expectOutcomesReadable(new ImportScreen(container, QStringLiteral("stammdaten")), "CSV import");
     expectOutcomesReadable(new XlsxImportScreen(container), "OG workbook import");
     expectOutcomesReadable(new LfImportScreen(container), "WB workbook import");

@@ -250,8 +250,8 @@ TEST(Notifications, PermissionIsNeverClaimedWithoutAService)
 }
 
 // What a notification service is told besides title and body: the kind of notice, in
-// the vendor form of the freedesktop categories, and its urgency as the byte the
-// specification asks for.
+// the vendor form of the freedesktop categories, and its urgency as the byte that the
+// freedesktop.org Desktop Notifications standard (org.freedesktop.Notifications) defines.
 TEST(Notifications, NotifyCallCarriesCategoryAndUrgencyHints)
 {
     NotificationRequest birthday{3, QStringLiteral("Geburtstag heute!"), QStringLiteral("Anna Alt hat heute Geburtstag"),

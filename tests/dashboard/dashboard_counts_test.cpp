@@ -345,8 +345,10 @@ TEST_F(DashboardProviders, AFailedDeletionInvalidatesNothing)
     int dropped = 0;
     const state::Subscription counting = container.listen(memberCountProvider, [&] { ++dropped; });
 
-    EXPECT_ANY_THROW(deleteModeData(container, DataMode::localGroup));
+    QString failure;
+    deleteModeData(container, DataMode::localGroup, nullptr, {}, [&](const QString& text) { failure = text; });
     tavrel::testing::settle(container);
+    EXPECT_TRUE(failure.contains(QStringLiteral("gesperrt"))) << failure.toStdString();
     EXPECT_EQ(dropped, 0) << "the members deleted before the refusal were put back: no news";
     EXPECT_EQ(valueOf(memberCountProvider), 1);
     EXPECT_EQ(db.select(db.members).count(), 1);
@@ -391,13 +393,16 @@ TEST_F(DashboardProviders, GroupFiltersAreStoredAndRefilterTheLists)
     EXPECT_EQ(container.read(birthdayFilterProvider), QStringLiteral("alle"));
     EXPECT_EQ(valueOf(todayBirthdaysProvider).size(), 2);
 
-    EXPECT_TRUE(BirthdayFilterNotifier(container).setFilter(QStringLiteral("jugend")));
+    BirthdayFilterNotifier(container).setFilter(QStringLiteral("jugend"));
+    EXPECT_EQ(container.read(birthdayFilterProvider), QStringLiteral("jugend")) << "in effect at once";
     EXPECT_EQ(firstNames(valueOf(todayBirthdaysProvider)), QStringList{"Jung"});
     EXPECT_EQ(valueOf(monthlyBirthdaysProvider).value(15).size(), 1);
-    EXPECT_TRUE(JubileeGroupFilterNotifier(container).setFilter(QStringLiteral("sbv")));
+    JubileeGroupFilterNotifier(container).setFilter(QStringLiteral("sbv"));
+    tavrel::testing::settle(container);
 
-    // The next start reads both keys back.
+    // The next start reads both keys back once its settings have arrived.
     state::ProviderContainer restarted;
+    tavrel::testing::waitForValue(restarted, startSettingsProvider);
     EXPECT_EQ(restarted.read(birthdayFilterProvider), QStringLiteral("jugend"));
     EXPECT_EQ(restarted.read(jubileeGroupFilterProvider), QStringLiteral("sbv"));
 }

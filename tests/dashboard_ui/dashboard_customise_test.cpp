@@ -143,7 +143,7 @@ TEST_F(Customise, ResetRestoresOnlyTheActiveMode)
     QString title;
     QString text;
     answerDialog([&](QDialog& dialog) {
-        title = dialog.findChild<QLabel*>(QStringLiteral("confirmTitle"))->text();
+        title = dialog.findChild<QLabel*>(QStringLiteral("dialogHeading"))->text();
         text = dialog.findChild<QLabel*>(QStringLiteral("confirmText"))->text();
         return int(QDialog::Rejected);
     });

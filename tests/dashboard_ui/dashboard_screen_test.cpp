@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "core/data_mode.h"
+#include "core/window_thread.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_view.h"
 #include "dashboard_ui_support.h"
@@ -11,11 +12,14 @@
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"
+#include "data/database/tables/strike_leaders_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "main.h"
 #include "presentation/auditor/auditor_screen.h"
 #include "presentation/board/board_screen.h"
 #include "presentation/common/placeholder_page.h"
+#include "presentation/committees/committee_screen.h"
+#include "presentation/communication/communication_list_screen.h"
 #include "presentation/dashboard/birthday_card.h"
 #include "presentation/dashboard/dashboard_menu.h"
 #include "presentation/dashboard/dashboard_tiles.h"
@@ -24,9 +28,11 @@
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/movements/movement_list.h"
 #include "presentation/movements/movements_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -219,7 +225,7 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     EXPECT_EQ(screen->menu()->headerTitle(), QStringLiteral("Tavrel"));
     EXPECT_EQ(screen->menu()->headerStatus(), (QStringList{QStringLiteral("Nord/Süd"), QStringLiteral("Stand: 05/26")}));
     EXPECT_EQ(screen->menu()->entryLabels(),
-              (QStringList{"Modi-Auswahl", "Datenverwaltung", "Mitgliederverzeichnis", "Vorstand", "Kassenpruefer",
+              (QStringList{"Modi-Auswahl", "Datenverwaltung", "Mitgliederverzeichnis", "Vorstand", "Kassenprüfer",
                            "Streikleiter", "Bewegungen", "Jugend", "SBV", "Senioren", "Beamte", "Frauenvertretung",
                            "Gruppen-Email", "Telefonliste", "Familienrechtsschutz", "Veraltete Daten", "Einstellungen",
                            "Benutzerhandbuch"}));
@@ -240,7 +246,7 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     const QStringList lfEntries = screen->menu()->entryLabels();
     EXPECT_TRUE(lfEntries.contains(QStringLiteral("Fraktionsmitglieder")));
     EXPECT_TRUE(lfEntries.contains(QStringLiteral("Austritte")));
-    for (const char* gone : {"Kassenpruefer", "Streikleiter", "Senioren", "Beamte", "Bewegungen"})
+    for (const char* gone : {"Kassenprüfer", "Streikleiter", "Senioren", "Beamte", "Bewegungen"})
         EXPECT_FALSE(lfEntries.contains(QLatin1String(gone))) << gone;
     // The title bar of the navigator takes the teal accent, as the bar rule shades it.
     EXPECT_EQ(navigator->titleBar()->grab().toImage().pixelColor(4, 4),
@@ -351,12 +357,17 @@ TEST(DashboardStart, HomeScreenAndReminderSchedule)
         database.close();
     }
     QMainWindow window;
-    runApp(window);
+    {
+        // As the program's main() runs it: nothing of it may wait on the database.
+        const window_thread::ProgramCodeScope programCode;
+        runApp(window);
+    }
     window.resize(1000, 760);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* app = window.findChild<TavrelApp*>();
     ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->navigator()->depth() > 0; }, kWaitLimitMs));
     auto* home = qobject_cast<DashboardScreen*>(app->navigator()->pageAt(0));
     ASSERT_NE(home, nullptr);
     // The counts come from their workers after the first frame.
@@ -369,6 +380,40 @@ TEST(DashboardStart, HomeScreenAndReminderSchedule)
     EXPECT_EQ(reminder.body, QStringLiteral("Anna Adler hat heute Geburtstag"));
     EXPECT_EQ(reminder.when.toLocalTime(), QDateTime(QDate(2026, 6, 17), QTime(7, 30)));
     window.close();
+}
+
+// A file of an old schema version is upgraded at the start on a worker, while the
+// window shows its loading state; then the home screen shows the stored data mode.
+TEST(DashboardStart, OldFileIsUpgradedWhileTheWindowShowsItsLoadingState)
+{
+    FakePlatform fakes;
+    const QString path = QDir(fakes.documentsDir()).filePath(AppDatabase::fileName());
+    QString sql;
+    for (const char* script : {"schema_v01", "steps_02_15", "step_16", "step_17", "steps_18_25", "rows_v25"})
+        sql += readFixtureText(QStringLiteral("database/%1.sql").arg(QLatin1String(script))) + QLatin1Char('\n');
+    runSqlOnFile(path, sql + QStringLiteral("UPDATE settings SET active_view = 'lf';"));
+
+    QMainWindow window;
+    {
+        const window_thread::ProgramCodeScope programCode;
+        runApp(window);
+    }
+    auto* app = window.findChild<TavrelApp*>();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->navigator()->depth(), 0);
+    window.show();
+    EXPECT_TRUE(app->loadingView()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->navigator()->depth() > 0; }, kWaitLimitMs));
+    auto* home = qobject_cast<DashboardScreen*>(app->navigator()->pageAt(0));
+    ASSERT_NE(home, nullptr);
+    EXPECT_FALSE(app->loadingView()->isVisible());
+    // The first value every list saw was the stored mode.
+    EXPECT_EQ(app->container().read(activeViewProvider), DataMode::electionUnit);
+    EXPECT_TRUE(home->title().startsWith(QStringLiteral("Pellix"))) << home->title().toStdString();
+    window.close();
+
+    AppDatabase upgraded(path);
+    EXPECT_EQ(upgraded.connection().userVersion(), AppDatabase::schemaVersion);
 }
 
 } // namespace
@@ -394,4 +439,70 @@ TEST_F(Dashboard, WelcomePageCsvImportLeadsBackToCountedTiles)
     EXPECT_EQ(navigator->current(), screen);
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
     EXPECT_EQ(container->read(memberCountProvider).valueOr(-1), 4);
+}
+
+// A tile promises the number of the list it opens, with that list's defaults (the
+// out-of-date and FamilienRS lists leave out seniors, widowed, parental leave and the
+// minimum contribution until they are let in).
+TEST_F(Dashboard, EveryCountingTileCountsWhatItsListShows)
+{
+    const std::optional<QString> groups[] = {QStringLiteral("Vollzahler"), std::nullopt,
+                                             QStringLiteral("Senioren 65+"), QStringLiteral("Rentner"),
+                                             QStringLiteral("Witwe"), QStringLiteral("Elternzeit"),
+                                             QStringLiteral("Mindestbeitrag")};
+    int id = 0;
+    for (const std::optional<QString>& group : groups) {
+        for (const bool outdated : {true, false}) {
+            ++id;
+            addMember(QString::number(id), QStringLiteral("Name%1").arg(id), QStringLiteral("Vor"), QStringLiteral("og"),
+                      [&](MemberChanges& m) {
+                          m.contributionGroup = group;
+                          m.mteSince = outdated ? localDate(2024, 1, 1) : localDate(2026, 5, 1);
+                          m.famRs = id % 3 == 0 ? QStringLiteral("ja") : QStringLiteral("nein");
+                      });
+        }
+    }
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("1"), QStringLiteral("Vorsitz"),
+                                                                localDate(2020, 1, 1)));
+    db->insert(db->auditors, AuditorChanges::insert(QStringLiteral("2"), localDate(2022, 1, 1)));
+    db->insert(db->strikeLeaders, StrikeLeaderChanges::insert(QStringLiteral("3")));
+    for (const char* type : {"entry", "exit", "og_change"}) {
+        auto movement = MovementChanges::insert(QStringLiteral("9"), QStringLiteral("Muster"), QStringLiteral("Max"),
+                                                   QLatin1String(type));
+        movement.entryDate = localDate(2026, 6, 1);
+        db->insert(db->movements, movement);
+    }
+    settle();
+
+    // What the opened list shows: members counted by the list, cards of a committee,
+    // the cards of the movement tab the tile opens.
+    const auto listed = [&]() -> int {
+        Page* page = navigator->current();
+        if (auto* list = qobject_cast<CommunicationListScreen*>(page)) {
+            bool ok = false;
+            const int count = list->countLabel()->text().section(QLatin1Char(' '), 0, 0).toInt(&ok);
+            return ok ? count : -1;
+        }
+        if (auto* committee = qobject_cast<CommitteeScreen*>(page))
+            return int(committee->cards().size());
+        if (auto* movements = qobject_cast<MovementsScreen*>(page))
+            return int(movements->currentList()->cards().size());
+        return -1;
+    };
+    int counting = 0;
+    for (DashboardTile* tile : screen->tiles()) {
+        const std::optional<QString> badge = tile->badgeText();
+        if (!badge)
+            continue;
+        ++counting;
+        SCOPED_TRACE(tile->tileId().toStdString());
+        QTest::mouseClick(tile, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(QString::number(listed()), *badge);
+        navigator->pop();
+        settle();
+    }
+    EXPECT_GE(counting, 8) << "board, auditors, strike leaders, FamilienRS, out of date, entries, changes, exits";
+    EXPECT_EQ(screen->tile(QStringLiteral("outdated_data"))->badgeText(), QStringLiteral("2"));
+    EXPECT_EQ(screen->tile(QStringLiteral("auditors"))->label(), QStringLiteral("Kassenprüfer"));
 }

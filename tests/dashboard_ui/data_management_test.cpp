@@ -150,6 +150,7 @@ TEST_F(DataManagement, DeletingOneModeLeavesTheOther)
     page->findChild<QPushButton*>(QStringLiteral("deleteButton"))->click();
     settle();
     EXPECT_EQ(title, QStringLiteral("Ortsgruppe-Daten löschen"));
+    EXPECT_TRUE(fakes.messageBoxes.questions.last().destructive) << "the red button, Enter cancels";
     EXPECT_EQ(text, DataManagementScreen::deleteDialogText(DataMode::localGroup));
     EXPECT_TRUE(text.contains(QStringLiteral("• Vorstandsmitglieder\n• Kassenprüfer\n• Streikleiter\n• Daten des "
                                              "anderen Bereichs")));

@@ -211,3 +211,27 @@ TEST_F(OccasionCards, SettingsDialogDatesKeepTheirOrder)
 }
 
 } // namespace
+
+// "Exportieren" closes the period's dialog and asks for the format; a closed format
+// dialog ends it without a notice.
+TEST_F(OccasionCards, JubileeDialogLeadsToTheExport)
+{
+    answerDialog([](QDialog& dialog) {
+        for (QToolButton* button : dialog.findChildren<QToolButton*>())
+            if (button->toolTip() == QLatin1String("Exportieren"))
+                button->click();
+        return dialog.result();
+    });
+    QStringList formats;
+    answerDialog([&](QDialog& dialog) {
+        for (QPushButton* row : dialog.findChildren<QPushButton*>(QStringLiteral("formatRow")))
+            formats << row->accessibleName();
+        return int(QDialog::Rejected);
+    });
+    jubilees()->calendarButton()->click();
+    settle();
+    EXPECT_EQ(formats, (QStringList{QStringLiteral("Excel (.xlsx)"), QStringLiteral("PDF (.pdf)"),
+                                    QStringLiteral("Formblatt 21 (.pdf)")}));
+    EXPECT_EQ(fakes.messageBoxes.dialogTitles.value(1), QStringLiteral("Jubilare exportieren"));
+    EXPECT_TRUE(notices().isEmpty());
+}

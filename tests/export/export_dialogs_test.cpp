@@ -8,10 +8,10 @@
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/export/excel_password_dialog.h"
 #include "presentation/export/export_format_dialog.h"
 #include "presentation/export/export_notices.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "support/fake_platform.h"
 #include "support/member_fixture.h"
@@ -184,7 +184,7 @@ protected:
         EXPECT_EQ(screen->titleBarActions().last(), screen->exportAction());
         EXPECT_EQ(screen->exportAction()->text(), QStringLiteral("Liste exportieren"));
         screen->exportAction()->trigger();
-        auto* page = qobject_cast<PlaceholderPage*>(navigator.current());
+        auto* page = qobject_cast<MemberExportScreen*>(navigator.current());
         return page ? page->title() : QString();
     }
 

@@ -4,12 +4,14 @@
 #include "core/clock.h"
 #include "core/exceptions.h"
 #include "domain/export/export_filename.h"
-#include "domain/export/export_providers.h"
 #include "domain/export/export_service.h"
 #include "domain/export/exporter_base.h"
 #include "export/export_test_support.h"
+#include "domain/providers/providers.h"
 #include "formats/office_crypto.h"
+#include "presentation/export/providers/export_providers.h"
 #include "support/fake_platform.h"
+#include "support/temp_database.h"
 
 #include <QTest>
 #include <QWidget>
@@ -59,7 +61,7 @@ protected:
 
     FakePlatform fakes;
     QWidget screen;
-    ExportService service;
+    ExportService service{nullptr, nullptr, nullptr, nullptr};
 };
 
 // Downloads folders that are missing.
@@ -141,7 +143,9 @@ TEST(ExporterBaseFonts, ThemeUsesRobotoAndNeedAppearancesIsASwitch)
 
 TEST(ExportServiceProvider, GivesOneServiceForTheScreens)
 {
+    TempDatabase db;
     state::ProviderContainer container;
+    container.overrideWithValue(databaseProvider, db.database());
     const auto service = container.read(exportServiceProvider);
     ASSERT_NE(service, nullptr);
     EXPECT_EQ(container.read(exportServiceProvider), service);

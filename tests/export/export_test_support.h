@@ -23,6 +23,12 @@ inline bool toolInstalled(const QString& path)
     if (!::tavrel::testing::toolInstalled(path))                                         \
     GTEST_SKIP() << "not installed: " << QString(path).toStdString()
 
+// The PDF tools of poppler and qpdf, as the install script puts them.
+inline const QString kQpdf = QStringLiteral("/usr/bin/qpdf");
+inline const QString kPdftotext = QStringLiteral("/usr/bin/pdftotext");
+inline const QString kPdffonts = QStringLiteral("/usr/bin/pdffonts");
+inline const QString kPdftoppm = QStringLiteral("/usr/bin/pdftoppm");
+
 inline const QString kPolishName = QStringLiteral("Łukasz Żółkiewski");
 inline const QString kTurkishName = QStringLiteral("Şükrü Çağlar");
 inline const QString kGermanText = QStringLiteral("Größe Übermaß Äpfel Öl Straße");

@@ -4,8 +4,11 @@
 #include "core/exceptions.h"
 #include "export/export_test_support.h"
 #include "formats/pdf/pdf_form_fields.h"
+#include "formats/pdf/pdf_layout.h"
 #include "formats/pdf/pdf_writer.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <podofo/podofo.h>
@@ -331,4 +334,29 @@ TEST(PdfWriter, WritesOffTheWindowThread)
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     LoadedPdf loaded(pdf);
     EXPECT_GT(loaded.doc().GetPageCount(), 1);
+}
+
+// Most cells of a list are set straight from the font's glyphs; a text that needs Qt's
+// full layout (a line break, an underline, letters of another script) must come out
+// as high as such a cell, so that rows of both kinds line up.
+TEST(PdfText, CellsSetFromGlyphsAreAsHighAsLaidOutOnes)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    detail::LayoutContext context(&writer, robotoTheme());
+    for (double size : {7.0, 10.0, 16.0}) {
+        const TextStyle style = TextStyle::ofSize(size);
+        const double plain = detail::layoutBlock(text(QStringLiteral("Müller-Lüdenscheidt"), style), 400, context)->height();
+        const double underlined =
+            detail::layoutBlock(text(QStringLiteral("Müller-Lüdenscheidt"), style.asUnderlined()), 400, context)->height();
+        const double twoLines = detail::layoutBlock(text(QStringLiteral("Müller\nLüdenscheidt"), style), 400, context)->height();
+        EXPECT_NEAR(plain, underlined, 0.01) << size;
+        EXPECT_NEAR(2 * plain, twoLines, 0.01) << size;
+        // Too wide for its cell: it wraps between the words as before.
+        const Block both = text(QStringLiteral("Müller Lüdenscheidt"), style);
+        const double narrower = 0.8 * detail::naturalWidth(both, context);
+        EXPECT_NEAR(detail::layoutBlock(both, narrower, context)->height(), twoLines, 0.01) << size;
+    }
 }

@@ -15,10 +15,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString kQpdf = QStringLiteral("/usr/bin/qpdf");
-const QString kPdffonts = QStringLiteral("/usr/bin/pdffonts");
-const QString kPdftotext = QStringLiteral("/usr/bin/pdftotext");
-const QString kPdftoppm = QStringLiteral("/usr/bin/pdftoppm");
 
 class PdfOutsideChecks : public ::testing::Test {
 protected:

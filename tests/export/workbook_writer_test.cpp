@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+
 #include <limits>
 
 using namespace tavrel;
@@ -140,4 +142,85 @@ TEST(WorkbookWriter, ProtectedWorkbookOpensInMsoffcryptoAndOpenpyxl)
     const QStringList dump = openpyxlDump(opened);
     ASSERT_GE(dump.size(), 2);
     EXPECT_EQ(dump[1], QStringLiteral("Nr.|True|FF4CAF50"));
+}
+
+// Member texts reach every cell: whatever they hold, the workbook stays valid XML and
+// each text comes back exactly through our reader (a lone surrogate, which has no
+// UTF-8 form, as U+FFFD).
+TEST(WorkbookWriter, EveryTextComesBackExactly)
+{
+    const QList<std::pair<QString, QString>> texts{
+        {QStringLiteral("Ende\uFFFF"), {}},
+        {QStringLiteral("\uFFFEAnfang"), {}},
+        {QStringLiteral("_x0041_"), {}},
+        {QStringLiteral("_x005F_ und _x005f_"), {}},
+        {QStringLiteral("a_x00e4_b_X0041_"), {}},
+        {QStringLiteral("Name") + QChar(0) + QStringLiteral("Müller"), {}},
+        {QString(QChar(0)), {}},
+        {QStringLiteral("Zeile\r\nzwei\rdrei"), {}},
+        {QStringLiteral("Tab\tund\u0001Steuer\u001F"), {}},
+        {QStringLiteral("  Leerzeichen  "), {}},
+        {QStringLiteral("😀 Grüße \u05E9\u05DC\u05D5\u05DD"), {}},
+        {QString(QChar(0xD800)) + QStringLiteral("x"), QStringLiteral("\uFFFDx")},
+    };
+    QStringList headers;
+    QList<WorkbookValue> row;
+    for (const auto& [text, expected] : texts) {
+        headers << text;
+        row << text;
+    }
+    const QByteArray bytes = ExporterBase::writeWorkbook(QStringLiteral("Liste"), headers, QColor(0x4C, 0xAF, 0x50), 1,
+                                                         [&](qsizetype) { return row; });
+    XlsxReader reader(bytes);
+    QList<QStringList> rows;
+    reader.readRows(0, [&](const XlsxRowView& r) {
+        QStringList cells(texts.size());
+        for (const XlsxCellView& cell : r.cells)
+            cells[cell.column] = cell.toText();
+        rows << cells;
+        return true;
+    });
+    ASSERT_EQ(rows.size(), 2);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString expected = texts[i].second.isNull() ? texts[i].first : texts[i].second;
+        EXPECT_EQ(rows[0][i], expected) << "header " << i;
+        EXPECT_EQ(rows[1][i], expected) << "cell " << i;
+    }
+
+    if (!openpyxlInstalled())
+        GTEST_SKIP() << "openpyxl not installed";
+    // Another reader finds well-formed XML with every cell in its place. (openpyxl
+    // hands out inline texts as they stand in the file, escapes included.)
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, QStringLiteral("feindlich.xlsx"), bytes);
+    const ToolRun run = runTool(kSystemPython, {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, json, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[c.value for c in row] for row in ws.iter_rows()]))
+)"), path});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QJsonArray sheet = QJsonDocument::fromJson(run.output).array();
+    ASSERT_EQ(sheet.size(), 2);
+    ASSERT_EQ(sheet[1].toArray().size(), texts.size());
+    EXPECT_EQ(sheet[1].toArray()[9].toString(), texts[9].first);
+    EXPECT_EQ(sheet[1].toArray()[10].toString(), texts[10].first);
+}
+
+TEST(WorkbookWriter, SheetNamesXmlCannotCarryAreRefusedInGerman)
+{
+    const QStringList names{QString(), QStringLiteral("   "), QStringLiteral("Liste\u0001"), QStringLiteral("Zeile\nzwei"),
+                            QStringLiteral("Ende\uFFFF"), QString(QChar(0xDC00)), QStringLiteral("Jubilare [2025]"),
+                            QString(32, QLatin1Char('x'))};
+    for (const QString& name : names) {
+        WorkbookWriter writer;
+        try {
+            writer.addSheet(name);
+            ADD_FAILURE() << "accepted: " << name.toStdString();
+        } catch (const ExportException& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ungültiger Name eines Tabellenblatts"))) << e.message().toStdString();
+        }
+    }
+    WorkbookWriter writer;
+    writer.addSheet(QStringLiteral("Jubilare 2025 – Übersicht"));
+    EXPECT_TRUE(writer.finish().startsWith("PK"));
 }

@@ -3,6 +3,7 @@
 // Helpers shared by the file-format tests: fixtures, repeatable bytes, external tools.
 
 #include "formats/crypto_primitives.h"
+#include "support/qt_printers.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -85,9 +86,3 @@ inline ToolRun runTool(const QString& program, const QStringList& arguments, int
 }
 
 } // namespace tavrel::testing
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

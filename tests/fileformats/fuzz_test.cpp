@@ -1,16 +1,18 @@
 // Truncated and bit-flipped files for every reader: each must either read the file or
-// fail with an ImportException; never crash, hang or fail in another way. Run it in
-// the sanitizer build (TAVREL_SANITIZE) to catch reads outside the data.
+// fail with an ImportException; never crash, hang or fail in another way. Crafted texts
+// through the workbook writer and back. Run it in the sanitizer build (TAVREL_SANITIZE)
+// to catch reads outside the data.
 
 #include "file_format_support.h"
+#include "fuzz_support.h"
 #include "workbook_builder.h"
 
 #include "core/exceptions.h"
+#include "domain/config/config_file.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
+#include "formats/xlsx_writer.h"
 #include "formats/zip_package.h"
-
-#include <functional>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -18,44 +20,6 @@ using namespace tavrel::testing;
 namespace {
 
 const QString kPassword = QStringLiteral("Geheim123");
-
-// Deterministic damage: cuts at spread-out lengths, single flipped bits, and runs of
-// 0xFF bytes (which look like chain markers and huge sizes to a container reader).
-std::vector<QByteArray> damagedCopies(const QByteArray& original, int count, quint32 seed)
-{
-    std::vector<QByteArray> out;
-    QRandomGenerator random(seed);
-    for (int i = 1; i <= 12; ++i)
-        out.push_back(original.first(original.size() * i / 13));
-    for (int i = 0; i < count; ++i) {
-        QByteArray copy = original;
-        const auto at = qsizetype(random.bounded(quint32(copy.size())));
-        if (i % 3 == 2) {
-            for (qsizetype k = at; k < std::min(copy.size(), at + 4); ++k)
-                copy[k] = char(0xFF);
-        } else {
-            copy[at] = char(copy[at] ^ (1 << random.bounded(8)));
-        }
-        out.push_back(copy);
-    }
-    return out;
-}
-
-// Runs the reader on every damaged copy; returns how many were read without failure.
-int expectOnlyImportExceptions(const std::vector<QByteArray>& inputs, const std::function<void(const QByteArray&)>& read)
-{
-    int succeeded = 0;
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        try {
-            read(inputs[i]);
-            ++succeeded;
-        } catch (const ImportException&) {
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "input " << i << " failed with another exception: " << e.what();
-        }
-    }
-    return succeeded;
-}
 
 void readWholeWorkbook(const QByteArray& bytes)
 {
@@ -95,13 +59,15 @@ TEST(FuzzTest, CompoundFilesOfAnIndependentWriter)
 
 TEST(FuzzTest, PasswordProtectedZipPackages)
 {
-    // Traditional encryption, 7-Zip's AES entries, and empty entries (whose copies
+    // Traditional encryption, 7-Zip's AES entries (deflated, and stored, whose
+    // authentication code is checked by our own code), and empty entries (whose copies
     // once leaked).
     const QByteArray withEmptyEntries = aesZipParts(
         {{QStringLiteral("a"), QByteArray()}, {QStringLiteral("b.xml"), "<x/>"}, {QStringLiteral("c"), QByteArray()}},
         kPassword);
     for (const QByteArray& seed : {readFixture(QStringLiteral("zip_traditional.xlsx")),
-                                   readFixture(QStringLiteral("zip_7z_aes256.xlsx")), withEmptyEntries}) {
+                                   readFixture(QStringLiteral("zip_7z_aes256.xlsx")),
+                                   readFixture(QStringLiteral("zip_7z_aes128_stored.xlsx")), withEmptyEntries}) {
         expectOnlyImportExceptions(damagedCopies(seed, 200, 5),
                                    [](const QByteArray& bytes) { unprotectZipPackage(bytes, kPassword); });
         EXPECT_FALSE(unprotectZipPackage(seed, kPassword).isEmpty());
@@ -125,4 +91,87 @@ TEST(FuzzTest, Workbooks)
     for (const QByteArray& seed : {deflated, stored, handWritten})
         read += expectOnlyImportExceptions(damagedCopies(seed, 400, quint32(seed.size())), readWholeWorkbook);
     EXPECT_GT(read, 0); // some damage lands where it does not matter
+}
+
+// Texts made of what member data may hold and a workbook cannot carry as it is (NUL,
+// control characters, U+FFFE and U+FFFF, lone surrogates, the "_xHHHH_" form itself):
+// written by our writer and read by our reader, each comes back exactly, a lone
+// surrogate as U+FFFD.
+TEST(FuzzTest, CraftedTextsThroughTheWorkbookWriter)
+{
+    const QStringList pieces{QString(QChar(0)), QStringLiteral("\u0001"), QStringLiteral("\r"), QStringLiteral("\n"),
+                             QStringLiteral("\t"), QStringLiteral("\uFFFE"), QStringLiteral("\uFFFF"), QStringLiteral("_x"),
+                             QStringLiteral("_x0041_"), QStringLiteral("005F"), QStringLiteral("_"), QStringLiteral("x"),
+                             QStringLiteral("ü"), QStringLiteral("\U0001F600"), QString(QChar(0xD83D)),
+                             QString(QChar(0xDE00)), QStringLiteral(" "), QStringLiteral("&<>\"'")};
+    QRandomGenerator random(21);
+    QList<QString> texts;
+    for (int i = 0; i < 4000; ++i) {
+        QString text;
+        const int length = int(random.bounded(1, 9));
+        for (int k = 0; k < length; ++k)
+            text += pieces[random.bounded(int(pieces.size()))];
+        texts << text;
+    }
+    // What a lone surrogate becomes; everything else stays.
+    const auto expected = [](const QString& text) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                out += c;
+                out += text[++i];
+            } else {
+                out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+            }
+        }
+        return out;
+    };
+    constexpr int kColumns = 20;
+    WorkbookWriter writer;
+    writer.addSheet(QStringLiteral("Liste"));
+    QStringList header;
+    for (int c = 0; c < kColumns; ++c)
+        header << texts[c];
+    writer.writeHeaderRow(header, QColor(0x4C, 0xAF, 0x50));
+    for (qsizetype r = 0; r < texts.size() / kColumns; ++r) {
+        QList<WorkbookValue> row;
+        for (int c = 0; c < kColumns; ++c)
+            row << texts[r * kColumns + c];
+        writer.writeRow(row);
+    }
+    XlsxReader reader(writer.finish());
+    int compared = 0;
+    reader.readRows(0, [&](const XlsxRowView& row) {
+        for (const XlsxCellView& cell : row.cells) {
+            const qsizetype at = (row.index == 0 ? 0 : (row.index - 1) * kColumns) + cell.column;
+            EXPECT_EQ(cell.toText(), expected(texts[at]))
+                << "row " << row.index << " column " << cell.column << ": " << texts[at].toUtf8().toHex().toStdString();
+            ++compared;
+        }
+        return true;
+    });
+    EXPECT_EQ(compared, kColumns + texts.size());
+}
+
+TEST(FuzzTest, ConfigurationFiles)
+{
+    // Each damaged file is read (the damage fell into a text) or refused with a
+    // ConfigFileError; nothing else may come out of the reader.
+    int read = 0;
+    for (const char* name : {"../config/full.json", "../config/compact.json"}) {
+        const QByteArray seed = readFixture(QString::fromLatin1(name));
+        EXPECT_NO_THROW(readConfigFile(seed)) << name;
+        const std::vector<QByteArray> inputs = damagedCopies(seed, 600, quint32(seed.size()));
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            try {
+                (void)readConfigFile(inputs[i]).preview();
+                ++read;
+            } catch (const ConfigFileError&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << name << " input " << i << " failed with another exception: " << e.what();
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
 }

@@ -102,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                    headerList({"", "", ""}), {}},
         HeaderCase{"AES-128 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); }, kPassword,
                    headerList({"", "", ""}), {}},
+        // Stored entries: libzip checks their checksum with the authentication code.
+        HeaderCase{"AES-256 ZIP by 7-Zip, stored", [] { return readFixture(QStringLiteral("zip_7z_aes256_stored.xlsx")); },
+                   kPassword, headerList({"", "", ""}), {}},
+        HeaderCase{"AES-128 ZIP by 7-Zip, stored", [] { return readFixture(QStringLiteral("zip_7z_aes128_stored.xlsx")); },
+                   kPassword, headerList({"", "", ""}), {}},
+        HeaderCase{"AES ZIP by 7-Zip, stored, wrong password",
+                   [] { return readFixture(QStringLiteral("zip_7z_aes256_stored.xlsx")); }, QStringLiteral("falsch"), {},
+                   kWrongPassword},
         HeaderCase{"AES ZIP by 7-Zip, wrong password", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); },
                    QStringLiteral("falsch"), {}, kWrongPassword},
         HeaderCase{"AES ZIP by 7-Zip without password", [] { return readFixture(QStringLiteral("zip_7z_aes256.xlsx")); },
@@ -120,9 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return oneSheet("<row r=\"1\"><c s=\"1\"><v>1</v></c></row>", {0, 200}).build(); }, {}, {},
                    kNumberFormat},
         HeaderCase{"no worksheet", [] { return WorkbookParts{}.build(); }, {}, {},
-                   QStringLiteral("XLSX-Datei enthaelt keine Tabellen")},
+                   QStringLiteral("XLSX-Datei enthält keine Tabellen")},
         HeaderCase{"worksheet without rows", [] { return oneSheet("").build(); }, {}, {},
-                   QStringLiteral("XLSX-Datei enthaelt keine Daten")},
+                   QStringLiteral("XLSX-Datei enthält keine Daten")},
         HeaderCase{"header as wide as the widest row",
                    [] {
                        return oneSheet("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t> Name </t></is></c></row>"
@@ -142,7 +150,8 @@ TEST(ZipPackageTest, UnprotectedCopyKeepsEveryEntry)
 TEST(ZipPackageTest, AesPackagesOf7ZipGiveTheWorkbookOfTheirParts)
 {
     const XlsxReader original(readFixture(QStringLiteral("openpyxl_members.xlsx")));
-    for (const char* name : {"zip_7z_aes256.xlsx", "zip_7z_aes128.xlsx"}) {
+    for (const char* name :
+         {"zip_7z_aes256.xlsx", "zip_7z_aes128.xlsx", "zip_7z_aes256_stored.xlsx", "zip_7z_aes128_stored.xlsx"}) {
         const XlsxReader reader(unprotectZipPackage(readFixture(QString::fromLatin1(name)), kPassword));
         EXPECT_EQ(reader.sheetNames(), original.sheetNames()) << name;
         EXPECT_EQ(reader.readSheet(1).row(1), original.readSheet(1).row(1)) << name;
@@ -191,6 +200,26 @@ TEST(ZipPackageTest, AlteredAesEntriesCountAsAWrongPassword)
         }
     }
     EXPECT_FALSE(unprotectZipPackage(archive, kPassword).isEmpty());
+}
+
+TEST(ZipPackageTest, AlteredStoredAesEntriesCountAsAWrongPassword)
+{
+    // The first entry of 7-Zip's stored AES-256 package: local header (30 bytes, name,
+    // extra field), salt (16), password verifier (2), the part's bytes, code (10).
+    const QByteArray archive = readFixture(QStringLiteral("zip_7z_aes256_stored.xlsx"));
+    const auto* header = reinterpret_cast<const unsigned char*>(archive.constData());
+    const qsizetype dataStart = 30 + crypto::le16(header + 26) + crypto::le16(header + 28) + 16 + 2;
+    const qsizetype dataSize = qsizetype(crypto::le32(header + 18)) - 16 - 2 - 10;
+    for (const qsizetype at : {dataStart, dataStart + dataSize / 2, dataStart + dataSize - 1, dataStart + dataSize + 9}) {
+        QByteArray bytes = archive;
+        bytes[at] = char(bytes[at] ^ 0x01);
+        try {
+            unprotectZipPackage(bytes, kPassword);
+            ADD_FAILURE() << "no ImportException at " << at;
+        } catch (const ImportException& e) {
+            EXPECT_EQ(e.message(), kWrongPassword) << at;
+        }
+    }
 }
 
 TEST(WorkbookSourceTest, CellTextsForTheImport)

@@ -5,6 +5,8 @@
 #include "domain/import/column_mapping_service.h"
 #include "import_test_support.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace tavrel;
@@ -43,6 +45,19 @@ TEST(ColumnMappingTables, SizesOrderAndTheSbvField)
     for (const ColumnMapping& defaults :
          {ColumnMappingService::defaultStammdatenMapping(), ColumnMappingService::defaultListenfuehrerMapping()})
         EXPECT_FALSE(defaults.contains(QStringLiteral("sbv")));
+}
+
+// The labels name the fields on the mapping screen and in the member export: German
+// with its umlauts, never spelt "ae", "oe" or "ue" (the stored keys may be).
+TEST(ColumnMappingTables, LabelsAreWrittenWithUmlauts)
+{
+    const QRegularExpression spelledOut(QStringLiteral("[b-df-hj-np-tv-zB-DF-HJ-NP-TV-Z](ae|oe|ue)"));
+    for (const FieldLabels& labels : {ColumnMappingService::stammdatenFieldLabels(),
+                                      ColumnMappingService::bewegungenFieldLabels(),
+                                      ColumnMappingService::listenfuehrerFieldLabels()})
+        for (const auto& [key, label] : labels)
+            EXPECT_FALSE(spelledOut.match(label).hasMatch()) << key.toStdString() << ": " << label.toStdString();
+    EXPECT_EQ(ColumnMappingService::stammdatenFieldLabels().value(QStringLiteral("activity")), QStringLiteral("Tätigkeit"));
 }
 
 TEST(ColumnMappingTables, EachCallGivesAMapOfItsOwn)

@@ -1,7 +1,7 @@
-// The master-data import writes rows straight from the file's bytes. What it stores
-// must be what the change sets of the row mapper store (the way the workbook import
-// still writes): the byte reader and cell rules must read what the text reader reads,
-// each day must become the same instant, and a failure midway must leave nothing.
+// The imports write rows straight from the file's bytes. What they store must be what
+// the change sets of the row mapper store through the typed tables: the byte reader and
+// cell rules must read what the text reader reads, each day must become the same
+// instant, and a failure midway must leave nothing.
 
 #include "core/data_mode.h"
 #include "data/database/tables/members_table.h"
@@ -11,40 +11,18 @@
 #include "domain/import/import_rules.h"
 #include "domain/import/member_import_writer.h"
 #include "import_test_support.h"
+#include "support/time_zone_scope.h"
 
 #include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string_view>
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-// Sets the process's time zone for one test and puts the previous one back.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : m_previous(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (m_had)
-            qputenv("TZ", m_previous);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-    bool m_had;
-};
 
 using namespace std::literals;
 
@@ -65,32 +43,6 @@ ColumnMapping storageMapping()
     return mapping;
 }
 
-// Every member column that the file decides, in one text per member.
-QStringList storedRows(AppDatabase& database)
-{
-    QStringList columns;
-    for (const db::ColumnDef& column : database.members.columnDefs()) {
-        const QString name = QLatin1String(column.sqlName);
-        // The key and the insertion times are the database's own.
-        if (name != QLatin1String("id") && name != QLatin1String("created_at") && name != QLatin1String("updated_at"))
-            columns << name;
-    }
-    QStringList rows;
-    for (const db::SqlRow& row : database.customSelect(QStringLiteral("SELECT %1 FROM members ORDER BY member_id")
-                                                           .arg(columns.join(QStringLiteral(", "))))) {
-        QStringList cells;
-        for (int i = 0; i < row.size(); ++i) {
-            const db::SqlValue& value = row.at(i);
-            cells << row.name(i) + QLatin1Char('=')
-                    + (db::isNull(value) ? QStringLiteral("NULL")
-                       : std::holds_alternative<QString>(value) ? QLatin1Char('"') + db::sqlValueText(value) + QLatin1Char('"')
-                                                                 : db::sqlValueText(value));
-        }
-        rows << cells.join(QStringLiteral(", "));
-    }
-    return rows;
-}
-
 class CsvImportStorage : public ImportTest {
 protected:
     const ColumnMapping mapping = storageMapping();
@@ -101,33 +53,26 @@ protected:
             .importStammdatenWithMapping(bytes, QStringLiteral("20240131_Musterstadt_all.csv"), mapping);
     }
 
+    // The row mapper of the text reader's rows, whose first row holds the headers.
+    ImportRowMapper textMapper(ImportRowMapper::Target target, const ColumnMapping& columns,
+                               const QList<QStringList>& rows) const
+    {
+        QStringList headers;
+        for (const QString& header : rows.first())
+            headers << header.trimmed();
+        return ImportRowMapper(target, ImportColumns(columns, headers), &readCsvDate, clock.today());
+    }
+
     // The rows as change sets of the row mapper write them, from the decoded text, into
     // a database of their own.
     QStringList rowsThroughChangeSets(const QByteArray& bytes)
     {
         const QList<QStringList> rows = CsvReader::readAll(decodeCsvBytes(bytes));
-        QStringList headers;
-        for (const QString& header : rows.first())
-            headers << header.trimmed();
-        const ImportColumns columns(mapping, headers);
-        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, clock.today());
-        TempDatabase expected;
-        expected->transaction([&] {
-            MemberReplacement replacement(*expected, DataMode::localGroup, MemberReplacement::Movements::keep);
-            ImportTimestamp importedAt(clock);
-            replacement.begin();
-            for (qsizetype n = 1; n < rows.size(); ++n) {
-                if (!isCsvDataRow(rows[n]))
-                    continue;
-                ImportRowValues values;
-                for (int column : mapper.columns())
-                    values.push_back(csvCellValue(rows[n], column));
-                if (mapper.hasMemberId(values))
-                    replacement.add(mapper.member(values, DataMode::localGroup, 1, importedAt.next()), n + 1);
-            }
-            replacement.finish();
+        const ImportRowMapper mapper = textMapper(ImportRowMapper::Target::Member, mapping, rows);
+        return membersThroughChangeSets(mapper, clock, rows.size(), [&](qsizetype row, int column) {
+            // Rows of blank cells are not data rows: they give no values.
+            return isCsvDataRow(rows[row]) ? csvCellValue(rows[row], column) : std::nullopt;
         });
-        return storedRows(*expected);
     }
 };
 
@@ -145,7 +90,7 @@ TEST_P(StoredLikeChangeSets, ColumnByColumn)
     const QByteArray& bytes = GetParam().bytes;
     const ImportResult result = import(bytes);
     ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
-    const QStringList stored = storedRows(*db);
+    const QStringList stored = storedRows(*db, db->members);
     const QStringList expected = rowsThroughChangeSets(bytes);
     ASSERT_EQ(stored.size(), expected.size());
     for (qsizetype i = 0; i < stored.size(); ++i)
@@ -190,6 +135,42 @@ INSTANTIATE_TEST_SUITE_P(
         StorageCase{"Latin1", "Europe/Berlin",
                     kHeader + "4001;M\xFCller;J\xF6rg\xA0;Stra\xDF" "e;;K\xF6ln;17.05.1980;;;;;;\n"}),
     CaseName());
+
+// The movements import writes through the same direct path: exits, changes of group
+// and entries, the active flag in its spellings, dates of each form, rows without
+// member number left out.
+TEST_F(CsvImportStorage, MovementsAreStoredLikeChangeSets)
+{
+    const TimeZoneScope zone("Europe/Berlin");
+    const QByteArray bytes =
+        "iD;Nachname;Vorname;Stra\xC3\x9F" "e;PLZ;Ort;Geburtsdatum;Eintritt;Austritt;Todesdatum;Austrittsgrund;Aktiv;"
+        "VonOG;AnOG;Unternehmen_1\n"
+        "5001;J\xC3\xA4ger;Bj\xC3\xB6rn;;;D\xC3\xBCsseldorf;17.05.80;01.02.2024;;;;1;;;\n"
+        "5002;Gro\xC3\x9F;K\xC3\xA4the;Weg 1;40210;;;;31.01.2024;;Umzug;JA;;;Werk\n"
+        "5003;A;B;;;;1980-05-17T08:30;;;2024-01-02;;nein;Musterstadt;Beispielhausen;\n"
+        "5004;A;B;;;;;;abc;;;;Musterstadt;;\n"
+        ";ohne;Nummer;;;;;;;;;1;;;\n"
+        "5001;J\xC3\xA4ger;Bj\xC3\xB6rn;;;;;;;;;;;;\n";
+    const ColumnMapping bewegungen = ColumnMappingService::defaultBewegungenMapping();
+    const ImportResult result = CsvImportService(db.database(), clock)
+                                    .importBewegungenWithMapping(bytes, QStringLiteral("b.csv"), bewegungen);
+    ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result, ImportResult::successful(QString(QLatin1String("")), 5, {}, {6}));
+
+    const QList<QStringList> rows = CsvReader::readAll(decodeCsvBytes(bytes));
+    const ImportRowMapper mapper = textMapper(ImportRowMapper::Target::Movement, bewegungen, rows);
+    TempDatabase expected;
+    QList<MovementChanges> changes;
+    for (qsizetype n = 1; n < rows.size(); ++n) {
+        ImportRowValues values;
+        for (int column : mapper.columns())
+            values.push_back(csvCellValue(rows[n], column));
+        if (mapper.hasMemberId(values))
+            changes.append(mapper.movement(values, DataMode::localGroup, 1));
+    }
+    expected->insertAll(expected->movements, changes);
+    EXPECT_EQ(storedRows(*db, db->movements), storedRows(*expected, expected->movements));
+}
 
 TEST_F(CsvImportStorage, DayWithoutMidnightIsStoredAsItsFirstHour)
 {

@@ -39,10 +39,12 @@ protected:
     ColumnMappingService& mappings() { return *container.read(columnMappingServiceProvider); }
 
     // How often the provider's value is dropped from now on (once it has arrived; the
-    // commits so far published).
+    // commits so far published, and the data mode read as the window reads it before
+    // it shows anything).
     template <typename P>
     std::shared_ptr<int> countInvalidations(const P& provider)
     {
+        waitForValue(container, startSettingsProvider);
         waitForValue(container, provider);
         auto count = std::make_shared<int>(0);
         m_listeners.push_back(container.listen(provider, [count] { ++*count; }));

@@ -142,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"EightCharactersNotDigits", "17O51980", std::nullopt, std::nullopt},
         DateCase{"DayRollsOver", "31.02.2023", QDate(2023, 3, 3), QDate(2023, 3, 3)},
         DateCase{"IsoRollsOver", "2023-02-31", QDate(2023, 3, 3), QDate(2023, 3, 3)},
+        DateCase{"IsoYearZero", "0000-05-17", std::nullopt, std::nullopt},
+        DateCase{"IsoNotDigits", "1980-O5-17", std::nullopt, std::nullopt},
+        DateCase{"IsoSignedYear", "+1980-05-17", may17, std::nullopt},
         DateCase{"MonthRollsOver", "01132023", QDate(2024, 1, 1), QDate(2024, 1, 1)}),
     CaseName());
 

@@ -9,6 +9,7 @@
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
+#include "domain/import/member_import_writer.h"
 #include "support/qt_printers.h"
 #include "support/temp_database.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace tavrel::testing {
@@ -107,6 +109,59 @@ protected:
         db->insert(db->movements, row);
     }
 };
+
+// Every column of a table's rows that an import decides, one text per row, in the
+// order of member number and then insertion. The key and the insertion times are the
+// database's own.
+inline QStringList storedRows(AppDatabase& database, const db::TableBase& table)
+{
+    QStringList columns;
+    for (const db::ColumnDef& column : table.columnDefs()) {
+        const QString name = QLatin1String(column.sqlName);
+        if (name != QLatin1String("id") && name != QLatin1String("created_at") && name != QLatin1String("updated_at"))
+            columns << name;
+    }
+    QStringList rows;
+    for (const db::SqlRow& row : database.customSelect(QStringLiteral("SELECT %1 FROM %2 ORDER BY member_id, id")
+                                                           .arg(columns.join(QStringLiteral(", ")),
+                                                                QLatin1String(table.actualTableName())))) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i) {
+            const db::SqlValue& value = row.at(i);
+            cells << row.name(i) + QLatin1Char('=')
+                    + (db::isNull(value) ? QStringLiteral("NULL")
+                       : std::holds_alternative<QString>(value) ? QLatin1Char('"') + db::sqlValueText(value) + QLatin1Char('"')
+                                                                 : db::sqlValueText(value));
+        }
+        rows << cells.join(QStringLiteral(", "));
+    }
+    return rows;
+}
+
+// The reference of the imports' direct writer: the member rows as the row mapper's
+// change sets store them through the typed tables, into a database of their own.
+// `valueAt(row, column)` gives the value of a data row's cell (rows from 1, the header
+// row 0, `rows` the number of rows with the header); data rows without member number
+// are left out.
+inline QStringList membersThroughChangeSets(const ImportRowMapper& mapper, const Clock& clock, qsizetype rows,
+                                            const std::function<std::optional<QString>(qsizetype, int)>& valueAt)
+{
+    TempDatabase expected;
+    expected->transaction([&] {
+        MemberReplacement replacement(*expected, DataMode::localGroup, MemberReplacement::Movements::keep);
+        ImportTimestamp importedAt(clock);
+        replacement.begin();
+        for (qsizetype n = 1; n < rows; ++n) {
+            ImportRowValues values;
+            for (int column : mapper.columns())
+                values.push_back(column >= 0 ? valueAt(n, column) : std::nullopt);
+            if (mapper.hasMemberId(values))
+                replacement.add(mapper.member(values, DataMode::localGroup, 1, importedAt.next()), n + 1);
+        }
+        replacement.finish();
+    });
+    return storedRows(*expected, expected->members);
+}
 
 // The message of the ImportException that `action` throws.
 template <typename Action>

@@ -7,7 +7,11 @@
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/import/column_mapping_service.h"
+#include "domain/import/import_rules.h"
+#include "domain/import/member_import_writer.h"
 #include "domain/import/xlsx_import_service.h"
+#include "formats/workbook_source.h"
+#include "formats/xlsx_reader.h"
 #include "import_test_support.h"
 
 #include <QTemporaryDir>
@@ -261,11 +265,11 @@ TEST_F(XlsxImport, HeaderRowOnlyChangesNothing)
 {
     addEarlierLfData();
     const QByteArray onlyHeader = workbook({lfHeader});
-    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Daten")));
+    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Daten")));
     expectEarlierLfDataKept();
     EXPECT_TRUE(importRecords().isEmpty());
     EXPECT_EQ(service.extractHeaders(onlyHeader), (QStringList{"Adressen_ID", "Nachname", "Vorname", "Austritt"}));
-    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthaelt keine Daten"));
+    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthält keine Daten"));
 }
 
 TEST_F(XlsxImport, WorksheetWithoutMembersChangesNothing)
@@ -303,6 +307,47 @@ TEST_F(XlsxImport, WrongMemberNumberHeaderIsRefused)
     EXPECT_EQ(importLf(bytes), XlsxImportResult::error(missingFields));
     expectEarlierLfDataKept();
     EXPECT_TRUE(importRecords().isEmpty());
+}
+
+// The import writes the cells' values straight into the rows. What it stores must be
+// what the row mapper's change sets store from the cells' texts: plain texts, texts
+// with blanks of any kind around them or umlauts, numbers, date cells and dates as
+// text, the family legal protection marks, a blank row and a row without number.
+TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
+{
+    const QString nbsp = QString(QChar(0x00A0));
+    const QList<QVariantList> rows{
+        {QStringLiteral("iD"), QStringLiteral("Nachname"), QStringLiteral("Vorname"), QStringLiteral("Stra\u00DFe"),
+         QStringLiteral("PLZ"), QStringLiteral("Geburtsdatum_ttmmjjj"), QStringLiteral("FamRs"),
+         QStringLiteral("Eintritt"), QStringLiteral("MTE seit"), QStringLiteral("T\u00E4tigkeit")},
+        {1001, QStringLiteral("M\u00FCller"), QStringLiteral(" Anna "), QStringLiteral("Weg 1\t"), 1067,
+         QDate(1980, 5, 17), QStringLiteral("JA"), QStringLiteral("01.06.26"), QStringLiteral("16.06.26"),
+         nbsp + QStringLiteral("Schlosser") + nbsp},
+        {QStringLiteral("1002"), QStringLiteral("Berg"), QStringLiteral("Ida"), QStringLiteral(" "), QVariant(),
+         QStringLiteral("17.05.80"), QStringLiteral("nein"), QStringLiteral("1980-05-17"), QStringLiteral("1705198"),
+         QStringLiteral("Dreher")},
+        {QStringLiteral(" "), QVariant(), QStringLiteral("\t")},
+        {QVariant(), QStringLiteral("Ohne"), QStringLiteral("Nummer")},
+        {QStringLiteral("1003"), QStringLiteral("\u00D6z"), QStringLiteral("Y"), QVariant(), QVariant(),
+         QDate(2018, 3, 25), QStringLiteral("vielleicht"), QDate(2018, 10, 28), QStringLiteral("abc"), 2.5},
+    };
+    const QByteArray bytes = workbook(rows);
+    const XlsxImportResult result = importOg(bytes);
+    ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(result.rowsWithoutMemberId, QList<qint64>{5});
+
+    const XlsxSheet sheet = XlsxReader(bytes).readSheet(0);
+    QStringList headers;
+    for (const auto& cell : sheet.row(0))
+        headers << (cell ? cell->toText().trimmed() : QString());
+    const ImportRowMapper mapper(ImportRowMapper::Target::Member, ImportColumns(stammdaten, headers), &readXlsxDate,
+                                 clock.today());
+    const QStringList expected =
+        membersThroughChangeSets(mapper, clock, sheet.rowCount(), [&](qsizetype row, int column) {
+            const auto cells = sheet.row(int(row));
+            return column < int(cells.size()) ? importCellText(cells[size_t(column)]) : std::nullopt;
+        });
+    EXPECT_EQ(storedRows(*db, db->members), expected);
 }
 
 TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)

@@ -2,6 +2,7 @@
 // from the file choice to the dashboard's count, manual input, the column dialog,
 // failures and the shared outcome.
 
+#include "core/window_thread.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
@@ -15,7 +16,6 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -38,6 +38,7 @@ protected:
 
     void setAutoDetect(bool on)
     {
+        const window_thread::TestCodeScope testCode;
         container.read(columnMappingServiceProvider)->setAutoDetectFilename(on);
     }
 
@@ -105,7 +106,7 @@ TEST_F(CsvImportScreenUi, MasterDataRoadFromFileToDashboardCount)
     EXPECT_EQ(importState().status, ImportStatus::success) << importState().message.value_or(QString()).toStdString();
     EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Import erfolgreich!"));
     EXPECT_EQ(cardText(screen, "outcomeName"), QStringLiteral("Ortsgruppe: Musterstadt"));
-    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("4 Datensaetze importiert"));
+    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("4 Datensätze importiert"));
     EXPECT_TRUE(screen->formArea()->isHidden());
     EXPECT_EQ(memberCount(DataMode::localGroup), 4);
     // The last name came through the column chosen in the dialog.
@@ -133,7 +134,7 @@ TEST_F(CsvImportScreenUi, MasterDataRoadFromFileToDashboardCount)
     ASSERT_TRUE(waitFor([movements] { return !movements->isBusy(); }));
     EXPECT_EQ(importState().status, ImportStatus::success) << importState().message.value_or(QString()).toStdString();
     EXPECT_EQ(cardText(movements, "outcomeName"), QString());
-    EXPECT_EQ(cardText(movements, "outcomeCount"), QStringLiteral("3 Datensaetze importiert"));
+    EXPECT_EQ(cardText(movements, "outcomeCount"), QStringLiteral("3 Datensätze importiert"));
     ASSERT_NE(movements->outcomeButton(QStringLiteral("Jetzt Stammdaten importieren")), nullptr);
     movements->outcomeButton(QStringLiteral("Fertig"))->click();
     settle();
@@ -255,7 +256,7 @@ TEST_F(CsvImportScreenUi, RowsWithoutMemberNumberAreNamedOnTheSuccessCard)
     importWithoutMissingColumns();
     screen->chooseFileButton()->click();
     ASSERT_TRUE(waitForOutcome());
-    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("1 Datensaetze importiert"));
+    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("1 Datensätze importiert"));
     EXPECT_EQ(cardText(screen, "outcomeSkippedRows"), QStringLiteral("Zeile 3 ohne Mitglieds-ID wurde nicht importiert."));
 }
 
@@ -312,7 +313,11 @@ TEST_F(CsvImportScreenUi, EmptyFileAndCancelledDialogsImportNothing)
     EXPECT_EQ(fakes.messageBoxes.dialogTitles, QStringList{QStringLiteral("Spalten zuordnen")});
     EXPECT_EQ(importState().status, ImportStatus::idle);
     EXPECT_EQ(importRecordCount(), 0);
-    EXPECT_TRUE(container.read(columnMappingServiceProvider)->getLastStammdatenHeaders().contains(QStringLiteral("Name")));
+    {
+        const window_thread::TestCodeScope testCode;
+        EXPECT_TRUE(
+            container.read(columnMappingServiceProvider)->getLastStammdatenHeaders().contains(QStringLiteral("Name")));
+    }
     EXPECT_FALSE(screen->formArea()->isHidden());
 }
 
@@ -330,7 +335,7 @@ TEST_F(CsvImportScreenUi, OutcomeOutlivesThePageUntilReset)
     // Any import page opened next shows the same card.
     ImportScreen* again = open(QStringLiteral("bewegungen"));
     ASSERT_NE(again->outcomeCard(), nullptr);
-    EXPECT_EQ(cardText(again, "outcomeCount"), QStringLiteral("4 Datensaetze importiert"));
+    EXPECT_EQ(cardText(again, "outcomeCount"), QStringLiteral("4 Datensätze importiert"));
     EXPECT_TRUE(again->formArea()->isHidden());
     again->outcomeButton(QStringLiteral("Fertig"))->click();
     settle();

@@ -186,8 +186,8 @@ TEST_F(SbvResolverTest, ApplyAllAsksOnceAndWritesEveryConflict)
     answer(false, true);
     resolveSbvConflicts(home, container, conflicts, DataMode::localGroup);
     EXPECT_EQ(fakes.messageBoxes.dialogTitles, QStringList{s("SBV bereits gesetzt")});
-    EXPECT_EQ(marks(), (QStringList{s("0"), s("0"), s("0")}));
     settle();
+    EXPECT_EQ(marks(), (QStringList{s("0"), s("0"), s("0")}));
     EXPECT_GE(refreshCount, 1);
 }
 
@@ -198,6 +198,7 @@ TEST_F(SbvResolverTest, EachConflictAskedWithoutApplyAll)
     answer(true, false);
     resolveSbvConflicts(home, container, conflicts, DataMode::localGroup);
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 3);
+    settle();
     EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("1")}));
 }
 
@@ -207,8 +208,8 @@ TEST_F(SbvResolverTest, DismissalKeepsWhatWasWrittenAndWritesNothingMore)
     answer(false, false, true);
     resolveSbvConflicts(home, container, conflicts, DataMode::localGroup);
     EXPECT_EQ(fakes.messageBoxes.dialogTitles.size(), 2);
-    EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("0")}));
     settle();
+    EXPECT_EQ(marks(), (QStringList{s("1"), s("0"), s("0")}));
     EXPECT_EQ(refreshCount, 1) << "the one mark written shows";
 
     valueOf(allMembersProvider);

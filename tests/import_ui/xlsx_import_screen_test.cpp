@@ -12,7 +12,6 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,7 +97,7 @@ TEST_F(XlsxImportScreenUi, LocalGroupWorkbookImportsWithTrimmedName)
     ASSERT_EQ(importState().status, ImportStatus::success) << importState().message.value_or(QString()).toStdString();
     EXPECT_EQ(cardText(screen, "outcomeName"), QStringLiteral("Ortsgruppe: Musterstadt"));
     EXPECT_EQ(cardText(screen, "outcomeCount"),
-              QString::number(importState().recordCount) + QStringLiteral(" Datensaetze importiert"));
+              QString::number(importState().recordCount) + QStringLiteral(" Datensätze importiert"));
     EXPECT_GT(memberCount(DataMode::localGroup), 0);
     EXPECT_EQ(db->getSettings().xlsxOgName, QStringLiteral("Musterstadt"));
     EXPECT_EQ(screen->outcomeButton(QStringLiteral("Jetzt Bewegungen importieren")), nullptr);
@@ -185,19 +184,16 @@ TEST_F(XlsxImportScreenUi, OldXlsFormatIsNamedInTheNotice)
     EXPECT_EQ(importState().status, ImportStatus::idle);
 }
 
-// The data date takes what is typed: into the field itself, and into the picker's year
-// box confirmed with Enter (which used to close the picker on the old date).
+// The data date takes what is typed: into the field itself (without separators), and
+// into the picker's year box confirmed with Enter (which used to close the picker on the
+// old date).
 TEST_F(XlsxImportScreenUi, DataDateTakesATypedDateAndATypedYear)
 {
     auto* screen = open<LfImportScreen>();
-    QDateEdit* edit = screen->dateField()->editor();
+    QLineEdit* edit = screen->dateField()->editor();
     edit->setFocus();
-    edit->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(edit, QStringLiteral("05"));
-    edit->setSelectedSection(QDateTimeEdit::MonthSection);
-    QTest::keyClicks(edit, QStringLiteral("02"));
-    edit->setSelectedSection(QDateTimeEdit::YearSection);
-    QTest::keyClicks(edit, QStringLiteral("2021"));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("05022021"));
     QTest::keyClick(edit, Qt::Key_Tab);
     EXPECT_EQ(edit->text(), QStringLiteral("05.02.2021"));
     EXPECT_EQ(screen->dateField()->dateTime(), QDateTime(QDate(2021, 2, 5), QTime(0, 0)));

@@ -2,6 +2,7 @@
 // data from a file or the database, and are shown as the text they are: no red
 // warning, no link, no image from the local disk.
 
+#include "core/window_thread.h"
 #include "dashboard_ui/dashboard_ui_support.h"
 #include "data/database/tables/members_table.h"
 
@@ -10,6 +11,7 @@
 #include "domain/import/column_mapping_service.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/dashboard/member_entry.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/import/providers/import_providers.h"
@@ -89,11 +91,24 @@ TEST_F(MarkupShownAsText, DashboardCardsMemberListAndMemberCard)
     navigator->push(new FamilienrechtsschutzScreen(*container));
     settle();
     EXPECT_EQ(markupRenderedBy(navigator.get()), QStringList());
+
+    // The member export, whose filters offer the members' companies.
+    auto* exporting = new MemberExportScreen(*container, {std::nullopt, QStringLiteral("mitglieder"), std::nullopt, {}});
+    navigator->push(exporting);
+    settle();
+    MultiSelectFilterField* company = exporting->filterField(MemberExportFilter::company1);
+    ASSERT_NE(company, nullptr);
+    EXPECT_EQ(company->sortedOptions(), QStringList{kCompany});
+    exporting->setFilter(MemberExportFilter::company1, {kCompany});
+    EXPECT_EQ(markupRenderedBy(navigator.get()), QStringList());
 }
 
 TEST_F(MarkupShownAsText, ImportResultCards)
 {
-    container->read(columnMappingServiceProvider)->setAutoDetectFilename(true);
+    {
+        const window_thread::TestCodeScope testCode;
+        container->read(columnMappingServiceProvider)->setAutoDetectFilename(true);
+    }
     auto writeFile = [this](const QString& name, const QByteArray& bytes) {
         const QString path = QDir(fakes.rootDir()).filePath(name);
         QFile file(path);

@@ -19,11 +19,13 @@
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
 #include "support/fake_platform.h"
+#include "support/keyboard.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -419,12 +421,87 @@ TEST_F(MemberListUi, ClickingARowOpensItsMemberCard)
     EXPECT_EQ(card->title(), QStringLiteral("Mitgliederkarte"));
 }
 
+// Ordered by local group, each row of the WB list names its group, so that the order
+// can be seen; ordered by name, and in the OG list, it does not.
+TEST_F(MemberListUi, OrderedByOgEachWbRowNamesItsOg)
+{
+    auto zeller = memberRow(QStringLiteral("500"), QStringLiteral("Zeller"), QStringLiteral("Zoe"), QStringLiteral("lf"));
+    zeller.ogName = QStringLiteral("Köln");
+    db->insert(db->members, zeller);
+    auto ahrens = memberRow(QStringLiteral("600"), QStringLiteral("Ahrens"), QStringLiteral("Alf"), QStringLiteral("lf"));
+    ahrens.ogName = QStringLiteral("Aachen");
+    db->insert(db->members, ahrens);
+    ActiveViewNotifier(container).setActiveView(DataMode::electionUnit);
+    MemberListScreen* screen = open();
+    const int nameOnlyHeight = screen->listView()->visualRect(screen->model()->index(0)).height();
+    EXPECT_FALSE(screen->rowDelegate()->showsOg());
+
+    screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortOg"))->click();
+    settle();
+    EXPECT_EQ(shown(screen), (QStringList{QStringLiteral("Wolf"), QStringLiteral("Ahrens"), QStringLiteral("Zeller")}));
+    ASSERT_TRUE(screen->rowDelegate()->showsOg());
+    QStringList lines;
+    for (int row = 0; row < screen->model()->rowCount(); ++row)
+        lines << memberRowTexts(screen->model()->member(row), true).og;
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Ohne OG"), QStringLiteral("OG Aachen"), QStringLiteral("OG Köln")}));
+    EXPECT_GT(screen->listView()->visualRect(screen->model()->index(0)).height(), nameOnlyHeight)
+        << "the row has room for the line";
+
+    screen->sortBar()->findChild<QPushButton*>(QStringLiteral("sortName"))->click();
+    settle();
+    EXPECT_FALSE(screen->rowDelegate()->showsOg());
+    EXPECT_EQ(screen->listView()->visualRect(screen->model()->index(0)).height(), nameOnlyHeight);
+}
+
+// Down and Up go through the rows, Right and Left onto a row's buttons and back, Enter
+// runs the button or opens the member.
+TEST_F(MemberListUi, RowsWorkFromTheKeyboard)
+{
+    MemberListScreen* screen = open();
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    screen->listView()->setFocus(Qt::TabFocusReason);
+    screen->listView()->setCurrentIndex(screen->model()->index(0));
+    tavrel::testing::press(Qt::Key_Down);
+    ASSERT_EQ(screen->listView()->currentIndex().row(), 1);
+    ASSERT_EQ(screen->model()->member(1).lastName, QStringLiteral("Berg"));
+    tavrel::testing::press(Qt::Key_Right);
+    tavrel::testing::press(Qt::Key_Return);
+    tavrel::testing::press(Qt::Key_Right);
+    tavrel::testing::press(Qt::Key_Right); // no third button: stays on the e-mail
+    tavrel::testing::press(Qt::Key_Space);
+    EXPECT_EQ(fakes.urlLauncher.launched, (QStringList{QStringLiteral("tel:030999"), QStringLiteral("mailto:bert@aih.de")}));
+    tavrel::testing::press(Qt::Key_Left);
+    tavrel::testing::press(Qt::Key_Left);
+    EXPECT_EQ(screen->rowDelegate()->keyboardButton(), -1);
+    tavrel::testing::press(Qt::Key_Return);
+    settle();
+    auto* card = qobject_cast<MemberCardScreen*>(navigator.current());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->member().lastName, QStringLiteral("Berg"));
+}
+
 TEST_F(MemberListUi, FailingSbvWriteShowsAnErrorNotice)
 {
     MemberListScreen* screen = open({.sbvOnly = true});
     db->close();
     screen->runRowAction(0, MemberRowAction::removeSbv);
+    settle();
     NoticeHost* host = NoticeHost::existingFor(screen);
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->currentMessage().startsWith(QStringLiteral("Fehler beim Speichern: ")));
+}
+
+// A member without a first name (or last name) is listed by the name there is, without
+// the comma between the two.
+TEST_F(MemberListUi, RowNameLeavesOutTheCommaOfAMissingFirstName)
+{
+    db->insert(db->members, memberRow(QStringLiteral("500"), QStringLiteral("Meyer"), QString()));
+    db->insert(db->members, memberRow(QStringLiteral("600"), QString(), QStringLiteral("Otto")));
+    MemberListScreen* screen = open();
+    QStringList names;
+    for (int row = 0; row < screen->model()->rowCount(); ++row)
+        names << screen->model()->data(screen->model()->index(row), Qt::DisplayRole).toString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Meyer"))) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Otto"))) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Adler, Carl")));
 }

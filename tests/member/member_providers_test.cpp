@@ -112,8 +112,11 @@ TEST_F(MemberProvidersTest, StoredModeIsTheFirstValueAndANewFileStartsWithOg)
     SettingsChanges changes;
     changes.activeView = QStringLiteral("lf");
     db->updateSettings(changes);
+    // The stored mode is read on a worker with the start settings; the window waits for
+    // them before it shows a list.
     state::ProviderContainer restarted;
     restarted.overrideWithValue(databaseProvider, db.database());
+    tavrel::testing::waitForValue(restarted, startSettingsProvider);
     EXPECT_EQ(restarted.read(activeViewProvider), DataMode::electionUnit);
 }
 

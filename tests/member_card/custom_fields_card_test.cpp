@@ -2,6 +2,7 @@
 // texts, and the edit dialog with its suggestions, its yes/no switch and its failures.
 
 #include "card_test_support.h"
+#include "core/window_thread.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 
 #include "core/data_mode.h"
@@ -89,11 +90,13 @@ protected:
 
     void store(const QString& memberId, DataMode mode, qint64 field, const std::optional<QString>& value)
     {
+        const window_thread::TestCodeScope testCode;
         container.read(customFieldServiceProvider)->setFieldValue(memberId, mode, field, value);
     }
 
     std::optional<QString> stored(DataMode mode, qint64 field)
     {
+        const window_thread::TestCodeScope testCode;
         return container.read(customFieldServiceProvider)->getValuesForMember(s("1001"), mode).value(field);
     }
 
@@ -116,7 +119,8 @@ protected:
         for (CardDataRow* candidate : customSection(card)->rows())
             if (candidate->label() == label)
                 candidate->findChild<QToolButton*>(QStringLiteral("editCustomField"))->click();
-        settle();
+        // A text field's dialog opens once the values of other members have been read.
+        waitFor([this] { return fakes.messageBoxes.dialogHandlers.empty() || !notices().isEmpty(); });
     }
 
     static int saveAsIs(CustomFieldEditDialog& dialog)
@@ -300,6 +304,32 @@ TEST_F(CustomFieldsOnCard, NumberAndDateFieldsOfferNoSuggestions)
     EXPECT_EQ(hints, (QStringList{s("Zahl eingeben"), s("TT.MM.JJJJ")}));
     EXPECT_EQ(stored(DataMode::localGroup, date), s("05.03.2024")) << "stored as typed";
     EXPECT_EQ(customRows(card), (QStringList{s("Nummer: 05.03.2024"), s("Datum: 05.03.2024")}));
+}
+
+// A date typed with or without separators is kept as the hint shows it; text that is
+// no date is kept as typed, and a number field takes digits as they are.
+TEST_F(CustomFieldsOnCard, ATypedDateIsKeptInTheFormOfTheHint)
+{
+    const qint64 date = define(s("Datum"), s("date"), s("both"));
+    const qint64 number = define(s("Nummer"), s("number"), s("both"));
+    MemberCardScreen* card = open(plainMember());
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"01122024", "01.12.2024"}, {"1.12.24", "01.12.2024"}, {" 1-12-2024 ", "01.12.2024"},
+                 {"31.02.2024", "31.02.2024"}, {"Anfang Mai", "Anfang Mai"}};
+    for (const auto& c : cases) {
+        edit(card, s("Datum"), [&](CustomFieldEditDialog& dialog) {
+            dialog.input()->setText(s(c.typed));
+            return saveAsIs(dialog);
+        });
+        EXPECT_EQ(stored(DataMode::localGroup, date), s(c.kept)) << c.typed;
+    }
+    edit(card, s("Nummer"), [](CustomFieldEditDialog& dialog) {
+        dialog.input()->setText(s("01122024"));
+        return saveAsIs(dialog);
+    });
+    EXPECT_EQ(stored(DataMode::localGroup, number), s("01122024"));
 }
 
 TEST_F(CustomFieldsOnCard, AFailedSaveIsReportedAndKeepsTheDialogOpen)

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
@@ -530,8 +532,39 @@ TEST_P(SaveToContacts, ReportsTheOutcome)
     fakes.addressBook.permission = c.permission;
     fakes.addressBook.failure = c.failure;
     open(fullMember())->findChild<QPushButton*>(QStringLiteral("saveContactButton"))->click();
+    EXPECT_TRUE(waitFor([&] { return !notices().isEmpty(); }));
     EXPECT_EQ(notices(), QStringList{s(c.notice)});
     EXPECT_EQ(fakes.addressBook.contacts.size(), c.contactsStored);
+}
+
+// Finding the address book program takes a moment: meanwhile the button waits with a
+// spinner, and the window goes on.
+TEST_F(MemberCardTest, SavingAContactShowsThatItIsBusy)
+{
+    QSemaphore inserting;
+    QSemaphore release;
+    fakes.addressBook.whileInserting = [&] {
+        inserting.release();
+        release.acquire();
+    };
+    // Never leaves the worker waiting, also when the test stops early.
+    const auto releaseAtEnd = qScopeGuard([&] { release.release(); });
+    MemberCardScreen* card = open(fullMember());
+    QPushButton* save = card->findChild<QPushButton*>(QStringLiteral("saveContactButton"));
+    auto* spinner = card->findChild<QWidget*>(QStringLiteral("saveContactSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->isVisible());
+    save->click();
+    ASSERT_TRUE(inserting.tryAcquire(1, kWaitLimitMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(notices().isEmpty());
+    release.release();
+    EXPECT_TRUE(waitFor([&] { return !notices().isEmpty(); }));
+    EXPECT_EQ(notices(), QStringList{s("Erika Muster wurde ins Telefonbuch gespeichert")});
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(spinner->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -573,6 +606,7 @@ TEST_F(MemberCardTest, NoticesOfAClosedCardAreDropped)
     QPushButton* save = card->findChild<QPushButton*>(QStringLiteral("saveContactButton"));
     navigator.pop();
     save->click(); // still alive until the deferred delete
+    settle();
     EXPECT_EQ(fakes.addressBook.contacts.size(), 1);
     EXPECT_TRUE(notices().isEmpty());
 }

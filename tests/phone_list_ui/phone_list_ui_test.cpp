@@ -17,14 +17,16 @@
 #include "domain/providers/active_view_provider.h"
 #include "presentation/committees/committee_screen.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_navigation.h"
+#include "presentation/delegation/delegation_export_screen.h"
+#include "presentation/delegation/delegation_import_screen.h"
 #include "presentation/phone_list/delegate_bar.h"
 #include "presentation/phone_list/delegates_management_screen.h"
 #include "presentation/phone_list/member_details_sheet.h"
 #include "presentation/phone_list/phone_list_screen.h"
 #include "presentation/phone_list/phone_list_view.h"
 #include "support/markup_check.h"
+#include "support/keyboard.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
@@ -323,6 +325,24 @@ TEST_F(PhoneListUi, RecordingCallsThroughTheDetailsSheet)
     EXPECT_EQ(fakes.urlLauncher.launched.value(0), QStringLiteral("tel:0170111"));
 }
 
+// Right onto a row's phone button and Enter dials; Left back onto the card and Enter
+// opens its sheet.
+TEST_F(PhoneListUi, RowsWorkFromTheKeyboard)
+{
+    PhoneListScreen* screen = openScreen();
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    screen->listView()->setFocus(Qt::TabFocusReason);
+    screen->listView()->setCurrentIndex(screen->model()->index(rowOf(screen, QStringLiteral("1"))));
+    tavrel::testing::press(Qt::Key_Right);
+    tavrel::testing::press(Qt::Key_Return);
+    EXPECT_EQ(fakes.urlLauncher.launched, QStringList{QStringLiteral("tel:0170111")});
+    tavrel::testing::press(Qt::Key_Left);
+    answerSheet([](MemberDetailsSheet& sheet) { sheet.reject(); });
+    tavrel::testing::press(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+    EXPECT_EQ(fakes.urlLauncher.launched.size(), 1) << "Enter on the card opens it, it does not dial";
+}
+
 TEST_F(PhoneListUi, AFailedWriteIsToldAndChangesNothing)
 {
     const qint64 anna = addDelegate(QStringLiteral("Anna"));
@@ -479,9 +499,15 @@ TEST_F(PhoneListUi, TheDashboardAndTheDelegationMenuOpenTheirScreens)
     EXPECT_EQ(texts, (QStringList{"Zuweisung starten", "—", "Delegierte verwalten", "Delegation exportieren",
                                   "Delegation importieren", "—", "Daten zurücksetzen"}));
     screen->exportAction()->trigger();
-    auto* placeholder = qobject_cast<PlaceholderPage*>(navigator.current());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->title(), QStringLiteral("Delegation exportieren"));
+    auto* exporter = qobject_cast<DelegationExportScreen*>(navigator.current());
+    ASSERT_NE(exporter, nullptr);
+    EXPECT_EQ(exporter->title(), QStringLiteral("Delegation exportieren"));
+    navigator.pop();
+    screen->importAction()->trigger();
+    auto* importer = qobject_cast<DelegationImportScreen*>(navigator.current());
+    ASSERT_NE(importer, nullptr);
+    EXPECT_TRUE(waitFor([&] { return !importer->isBusy(); }));
+    EXPECT_EQ(importer->title(), QStringLiteral("Delegation importieren"));
     navigator.pop();
     screen->delegatesAction()->trigger();
     EXPECT_NE(qobject_cast<DelegatesManagementScreen*>(navigator.current()), nullptr);

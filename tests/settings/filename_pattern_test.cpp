@@ -9,15 +9,12 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include "support/german_text.h"
 
 using namespace tavrel;
+using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct SuffixCase {
     const char* suffix;

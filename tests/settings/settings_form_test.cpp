@@ -13,16 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/german_text.h"
 
 using namespace tavrel;
+using namespace tavrel::testing;
 using tavrel::testing::TempDatabase;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // A stored row with a value in every column the settings screens touch, and in some
 // they must leave alone.

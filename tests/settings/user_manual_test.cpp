@@ -4,15 +4,12 @@
 #include "domain/settings/user_manual.h"
 
 #include <gtest/gtest.h>
+#include "support/german_text.h"
 
 using namespace tavrel;
+using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString wholeText(DataMode mode)
 {

@@ -7,16 +7,13 @@
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
+#include "support/german_text.h"
 
 using namespace tavrel;
+using namespace tavrel::testing;
 using tavrel::testing::TempDatabase;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QStringList allKeysBut(const QStringList& left)
 {

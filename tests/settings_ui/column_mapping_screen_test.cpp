@@ -12,22 +12,20 @@
 #include "presentation/import/import_screen.h"
 #include "presentation/import/providers/import_providers.h"
 #include "presentation/settings/column_mapping_screen.h"
+#include "support/keyboard.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/german_text.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class ColumnMappingUi : public ImportUiTest {
 protected:
@@ -200,6 +198,26 @@ TEST_F(ColumnMappingUi, ThePickerOffersTheLastFilesHeaders)
     EXPECT_EQ(screen->headerField(s("stammdaten"), s("lastName"))->text(), s("Vorname"));
     EXPECT_TRUE(saveShown(screen));
     EXPECT_EQ(screen->draft().mappings.first().value(s("lastName")), s("Vorname"));
+}
+
+TEST_F(ColumnMappingUi, ThePickerWorksFromTheKeyboard)
+{
+    mappings().saveLastStammdatenHeaders({s("iD"), s("Nachname"), s("Vorname"), s("Straße")});
+    ColumnMappingScreen* screen = open(s("stammdaten"));
+    bool openedInSearch = false;
+    fakes.messageBoxes.dialogHandlers.push_back([&openedInSearch](QDialog& dialog) {
+        EXPECT_TRUE(activate(&dialog));
+        auto* picker = dynamic_cast<HeaderPickerDialog*>(&dialog);
+        openedInSearch = picker && QApplication::focusWidget() == picker->searchField();
+        type(s("name"));
+        press(Qt::Key_Down); // into the results: "Nachname"
+        press(Qt::Key_Down); // "Vorname"
+        press(Qt::Key_Return);
+        return dialog.result();
+    });
+    screen->pickHeader(s("stammdaten"), s("lastName"));
+    EXPECT_TRUE(openedInSearch);
+    EXPECT_EQ(screen->headerField(s("stammdaten"), s("lastName"))->text(), s("Vorname"));
 }
 
 TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)

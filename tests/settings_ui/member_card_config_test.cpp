@@ -12,8 +12,10 @@
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_card_widgets.h"
 #include "presentation/settings/member_card_config_screen.h"
+#include "support/keyboard.h"
 #include "support/member_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,16 +24,12 @@
 #include <QTest>
 
 #include <tuple>
+#include "support/german_text.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class MemberCardConfigUi : public SettingsUiTest {
 protected:
@@ -245,4 +243,29 @@ TEST_F(MemberCardConfigUi, OwnFieldsAreEditedHiddenReorderedAndDeleted)
     EXPECT_EQ(question, s("Feld löschen?"));
     EXPECT_EQ(definitionNames(), (QStringList{s("<b>Zwei</b>"), s("Drei")}));
     EXPECT_EQ(db->select(db->customFieldValues).count(), 0);
+}
+
+TEST_F(MemberCardConfigUi, AFieldIsAddedFromTheKeyboard)
+{
+    MemberCardConfigScreen* screen = open();
+    screen->tabs()->setCurrentIndex(1);
+    bool openedInName = false;
+    answerDialog([&openedInName](QDialog& dialog) {
+        EXPECT_TRUE(activate(&dialog));
+        auto* fields = dynamic_cast<CustomFieldDialog*>(&dialog);
+        openedInName = fields && QApplication::focusWidget() == fields->nameField();
+        // Enter with the required name still empty (saving refuses it at once) keeps
+        // the dialog open.
+        press(Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        type(s("Schicht"));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, kWaitLimitMs));
+        return dialog.result();
+    });
+    screen->addButton()->click();
+    ASSERT_TRUE(writesDone(screen));
+    EXPECT_TRUE(openedInName);
+    EXPECT_EQ(definitionNames(), QStringList{s("Schicht")});
 }

@@ -31,16 +31,12 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include "support/german_text.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class SettingsScreenUi : public SettingsUiTest {
 protected:

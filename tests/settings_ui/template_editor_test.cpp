@@ -13,15 +13,12 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include "support/german_text.h"
 
 using namespace tavrel;
+using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 struct InsertCase {
     const char* name;

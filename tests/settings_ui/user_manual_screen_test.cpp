@@ -10,16 +10,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include "support/german_text.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class ManualUi : public SettingsUiTest {};
 

@@ -114,19 +114,32 @@ TEST_F(BulkEmailTest, TooLongListGoesToTheClipboardAndOpensTheDraftWithoutThem)
 
 // No draft opened: no notice that asks to paste into it, but a warning that says where
 // the addresses are.
-TEST_F(BulkEmailTest, NoSuccessNoticeWhenNoMailProgramOpens)
+TEST_F(BulkEmailTest, NoSuccessNoticeWhenTheMailProgramOpensNothing)
 {
-    for (const bool handled : {false, true}) {
-        SCOPED_TRACE(handled);
+    fakes.urlLauncher.launchResult = false;
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    sendBulkEmail(screen.get(), {QString(1900, u'a')}, s("SBV"));
+    EXPECT_EQ(fakes.clipboard.current, QString(1900, u'a'));
+    EXPECT_EQ(currentNotice(), noMailProgramText());
+    EXPECT_EQ(NoticeHost::existingFor(screen.get())->currentBackground(), SnackBarUtils::warningColor);
+}
+
+// With no program for "mailto:" nothing is handed over: the addresses go to the
+// clipboard at once, for a short list as for a long one, and the warning says so.
+TEST_F(BulkEmailTest, WithoutAMailProgramTheAddressesGoToTheClipboardAndTheWarningSaysSo)
+{
+    fakes.urlLauncher.canHandle.insert(s("mailto"), false);
+    for (const QStringList& addresses : {QStringList{s("anna@example.de"), s("bernd@example.de")},
+                                        QStringList(61, s("mitglied.mit.langer.adresse@example.de"))}) {
         auto window = tavrel::testing::shownWindow();
-        fakes.urlLauncher.canHandle.insert(s("mailto"), handled);
-        fakes.urlLauncher.launchResult = false;
-        fakes.messageBoxes.confirmAnswers.push_back(true);
-        sendBulkEmail(window.get(), {QString(1900, u'a')}, s("SBV"));
-        EXPECT_EQ(fakes.clipboard.current, QString(1900, u'a'));
-        EXPECT_EQ(tavrel::testing::currentNotice(window.get()), noMailProgramText());
+        sendBulkEmail(window.get(), addresses, s("SBV"));
+        EXPECT_EQ(fakes.clipboard.current, addresses.join(s(", ")));
+        EXPECT_EQ(tavrel::testing::currentNotice(window.get()),
+                  s("Kein E-Mail-Programm eingerichtet – die Adressen wurden in die Zwischenablage kopiert."));
         EXPECT_EQ(NoticeHost::existingFor(window.get())->currentBackground(), SnackBarUtils::warningColor);
     }
+    EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
+    EXPECT_TRUE(fakes.messageBoxes.questions.isEmpty());
 }
 
 TEST_F(BulkEmailTest, CancellingLeavesTheAddressesOnTheClipboard)

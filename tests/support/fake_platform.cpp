@@ -2,6 +2,9 @@
 
 #include "core/clock.h"
 #include "core/exceptions.h"
+#include "core/widgets/form_dialog.h"
+
+#include <QPushButton>
 
 namespace tavrel::testing {
 
@@ -26,6 +29,13 @@ std::optional<OpenedFile> FakeFileDialogs::openFile(QWidget*, const QString& tit
     if (!path)
         return std::nullopt;
     return readWholeFile(*path);
+}
+
+std::optional<QString> FakeFileDialogs::pickOpenPath(QWidget*, const QString& title,
+                                                     const QList<FileFilter>& filters)
+{
+    requests.append({QStringLiteral("open"), title, QString(), filters});
+    return next();
 }
 
 std::optional<QString> FakeFileDialogs::pickSavePath(QWidget*, const QString& title,
@@ -89,15 +99,15 @@ QList<NotificationRequest> FakeNotifications::pending() const
 
 void FakeAddressBook::insertContact(const Contact& contact)
 {
+    if (whileInserting)
+        whileInserting();
     if (failure)
         throw AppException(*failure);
     contacts << contact;
 }
 
-bool FakeMessageBoxes::confirm(QWidget*, const QString& title, const QString& text,
-                               const QString&, const QString&)
+bool FakeMessageBoxes::nextConfirmAnswer()
 {
-    questions.append({title, text});
     if (confirmAnswers.empty())
         return false;
     const bool answer = confirmAnswers.front();
@@ -105,14 +115,31 @@ bool FakeMessageBoxes::confirm(QWidget*, const QString& title, const QString& te
     return answer;
 }
 
+bool FakeMessageBoxes::confirm(QWidget*, const QString& title, const QString& text,
+                               const QString&, const QString&)
+{
+    questions.append({title, text});
+    return nextConfirmAnswer();
+}
+
 void FakeMessageBoxes::inform(QWidget*, const QString& title, const QString& text)
 {
     informations.append({title, text});
 }
 
-int FakeMessageBoxes::exec(QDialog& dialog)
+int FakeMessageBoxes::run(QDialog& dialog)
 {
     dialogTitles << dialog.windowTitle();
+    auto* question = qobject_cast<ConfirmDialog*>(&dialog);
+    if (question)
+        questions.append({question->windowTitle(), question->text(), true});
+    if (question && (!confirmAnswers.empty() || dialogHandlers.empty())) {
+        if (nextConfirmAnswer())
+            question->confirmButton()->click();
+        else
+            question->cancelButton()->click();
+        return question->result();
+    }
     if (dialogHandlers.empty())
         return QDialog::Rejected;
     auto handler = std::move(dialogHandlers.front());

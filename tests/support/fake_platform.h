@@ -41,6 +41,8 @@ public:
 
     std::optional<platform::OpenedFile> openFile(QWidget*, const QString& title,
                                                  const QList<platform::FileFilter>& filters) override;
+    std::optional<QString> pickOpenPath(QWidget*, const QString& title,
+                                        const QList<platform::FileFilter>& filters) override;
     std::optional<QString> pickSavePath(QWidget*, const QString& title, const QString& suggestedName,
                                         const QList<platform::FileFilter>& filters) override;
 
@@ -93,6 +95,9 @@ public:
     bool permission = true;
     std::optional<QString> failure; // when set, insertContact throws with this text
     QList<platform::Contact> contacts;
+    // Runs inside insertContact first, on the thread the program calls it from (a test
+    // holds the insertion there to look at the window meanwhile).
+    std::function<void()> whileInserting;
     bool requestPermission() override { return permission; }
     void insertContact(const platform::Contact& contact) override;
 };
@@ -118,8 +123,12 @@ public:
     struct Question {
         QString title;
         QString text;
+        bool destructive = false; // asked through a ConfirmDialog (red button)
     };
-    std::deque<bool> confirmAnswers;  // next answers of confirm; empty: false
+    // Next answers of confirm and of a ConfirmDialog (true presses its red button);
+    // while there are none, a ConfirmDialog goes to the dialog handlers, and without a
+    // handler it is cancelled.
+    std::deque<bool> confirmAnswers;
     // Next handlers for exec: each gets the prepared dialog and returns its result.
     std::deque<std::function<int(QDialog&)>> dialogHandlers;
     QList<Question> questions;
@@ -129,7 +138,12 @@ public:
     bool confirm(QWidget*, const QString& title, const QString& text, const QString&,
                  const QString&) override;
     void inform(QWidget*, const QString& title, const QString& text) override;
-    int exec(QDialog& dialog) override;
+
+protected:
+    int run(QDialog& dialog) override;
+
+private:
+    bool nextConfirmAnswer();
 };
 
 // Registers fresh fakes (with folders in a temporary directory) for as long as it

@@ -19,6 +19,7 @@ TempDatabase::TempDatabase(Unopened)
 
 TempDatabase::TempDatabase() : TempDatabase(Unopened{})
 {
+    const window_thread::TestCodeScope testCode;
     m_database->open();
 }
 
@@ -58,6 +59,7 @@ void TempDatabase::reopen()
 
 void runSqlOnFile(const QString& databasePath, const QString& sql)
 {
+    const window_thread::TestCodeScope testCode;
     db::Connection connection(databasePath);
     connection.execute(sql);
 }

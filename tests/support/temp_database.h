@@ -4,6 +4,7 @@
 // made first from an SQL script (an older schema version) and then opened by
 // AppDatabase.
 
+#include "core/window_thread.h"
 #include "data/database/app_database.h"
 
 #include <QByteArray>
@@ -31,9 +32,22 @@ public:
     TempDatabase(const TempDatabase&) = delete;
     TempDatabase& operator=(const TempDatabase&) = delete;
 
+    // The database as the program gets it (a provider's override, a service).
     const std::shared_ptr<AppDatabase>& database() const { return m_database; }
     AppDatabase& operator*() const { return *m_database; }
-    AppDatabase* operator->() const { return m_database.get(); }
+
+    // The test's own use: `db->select(...)...get()` is test code for the whole
+    // expression, also where the program's code called the test (a fake's handler).
+    class TestUse {
+    public:
+        explicit TestUse(AppDatabase* database) : m_database(database) {}
+        AppDatabase* operator->() const { return m_database; }
+
+    private:
+        AppDatabase* m_database;
+        window_thread::TestCodeScope m_testCode;
+    };
+    TestUse operator->() const { return TestUse(m_database.get()); }
 
     QString path() const { return m_path; }
     QString folder() const { return m_folder.path(); }

@@ -1,5 +1,7 @@
 #include "support/test_process.h"
 
+#include "support/window_thread_watch.h"
+
 #include <QByteArray>
 
 #include <clocale>
@@ -15,6 +17,7 @@ void prepareTestProcess()
     std::setlocale(LC_ALL, "C.UTF-8");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    watchTheWindowThread();
 }
 
 } // namespace tavrel::testing

@@ -4,11 +4,11 @@
 
 namespace tavrel::jobs {
 
-JobRunner::JobRunner(QObject* parent) : QObject(parent), m_workers(std::make_unique<QThreadPool>())
+JobRunner::JobRunner(QObject* parent, int maxThreads) : QObject(parent), m_workers(std::make_unique<QThreadPool>())
 {
-    // Each job has a worker of its own: a job waiting for the database must not keep
-    // another from starting.
-    m_workers->setMaxThreadCount(8);
+    // By default each job has a worker of its own: a job waiting for the database must
+    // not keep another from starting.
+    m_workers->setMaxThreadCount(maxThreads);
 }
 
 JobRunner::~JobRunner()

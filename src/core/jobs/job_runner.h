@@ -105,7 +105,8 @@ private:
 class JobRunner : public QObject {
     Q_OBJECT
 public:
-    explicit JobRunner(QObject* parent = nullptr);
+    // `maxThreads` 1: the jobs run one after another in the order they were started.
+    explicit JobRunner(QObject* parent = nullptr, int maxThreads = 8);
     // Asks the running jobs to stop and waits for them; delivers nothing more.
     ~JobRunner() override;
 

@@ -2,8 +2,10 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/keyboard_focus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -71,6 +73,11 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 
 void Navigator::push(Page* page)
 {
+    if (Page* below = current()) {
+        QWidget* focused = QApplication::focusWidget();
+        below->m_returnFocus = focused && isAncestorOf(focused) ? focused : nullptr;
+        below->m_returnFocusPath = focusPath(below);
+    }
     page->m_navigator = this;
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
@@ -79,6 +86,11 @@ void Navigator::push(Page* page)
             updateChrome();
     });
     updateChrome();
+    // Tab goes through the new page in reading order, from its first field.
+    orderTabsByReading(page);
+    if (page->isVisible()
+        && (page->openingFocus() != Page::OpeningFocus::firstField || !focusFirstField(page)))
+        page->setFocus(Qt::OtherFocusReason);
     Q_EMIT currentChanged(page);
 }
 
@@ -92,6 +104,14 @@ void Navigator::pop()
     top->deleteLater();
     m_stack->setCurrentIndex(m_stack->count() - 1);
     updateChrome();
+    // Back where the user was before the page was opened (the tile that opened it).
+    if (Page* page = current(); page && page->isVisible()) {
+        QWidget* before = page->m_returnFocus;
+        if (before && before->isVisible() && before->isEnabled())
+            before->setFocus(Qt::OtherFocusReason);
+        else if (!restoreFocus(page, page->m_returnFocusPath))
+            page->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT currentChanged(current());
 }
 
@@ -142,6 +162,8 @@ void Navigator::updateChrome()
         m_leadingSlot->addWidget(leading);
         leading->show();
     }
+    // Tab goes along the bar as it reads, before the page below it.
+    QWidget* before = leading ? leading : m_back;
     for (QAction* action : page->titleBarActions()) {
         auto* button = new QToolButton(m_titleBar);
         button->setDefaultAction(action);
@@ -157,11 +179,14 @@ void Navigator::updateChrome()
         connect(action, &QAction::changed, button, showSymbolOrText);
         m_actionsSlot->addWidget(button);
         m_actionButtons << button;
+        QWidget::setTabOrder(before, button);
+        before = button;
     }
     // Every bar by one rule: the page's theme gives the shade of its accent that its
-    // title and symbols read on.
-    theme::setStyleSheet(m_titleBar, [page = QPointer<Page>(page)](const ThemeData& fallback) {
+    // title and symbols read on; the focus ring on the bar takes the colour of its text.
+    theme::setStyleSheet(m_titleBar, [bar = m_titleBar, page = QPointer<Page>(page)](const ThemeData& fallback) {
         const ThemeData& look = page ? theme::of(page) : fallback;
+        bar->setProperty("focusRingColor", look.titleBarText);
         return QStringLiteral("QWidget#titleBar { background: %1; } QWidget#titleBar QLabel, "
                               "QWidget#titleBar QToolButton { color: %2; }")
             .arg(cssColor(look.titleBarBackground), cssColor(look.titleBarText));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -40,6 +41,13 @@ public:
     QWidget* leadingWidget() const { return m_leading; }
     void setLeadingWidget(QWidget* widget);
 
+    // Where the focus goes when the page opens: into its first field (a form), or onto
+    // the page itself, so that Tab starts at its first control (a list whose search
+    // field is to stay quiet until wanted).
+    enum class OpeningFocus { firstField, page };
+    OpeningFocus openingFocus() const { return m_openingFocus; }
+    void setOpeningFocus(OpeningFocus focus) { m_openingFocus = focus; }
+
     // The refresh gesture of a desktop: F5. Pages that can reload override it.
     virtual void refresh() {}
 
@@ -51,6 +59,10 @@ Q_SIGNALS:
 
 private:
     friend class Navigator;
+    // Where the focus was when the next page was pushed, to go back to.
+    QPointer<QWidget> m_returnFocus;
+    QStringList m_returnFocusPath;
+    OpeningFocus m_openingFocus = OpeningFocus::firstField;
     QString m_title;
     std::optional<QColor> m_accent;
     QList<QAction*> m_actions;

@@ -40,7 +40,8 @@ public:
     virtual ~AddressBook() = default;
     // False when the user or system refused access to the contacts.
     virtual bool requestPermission() = 0;
-    // Adds the contact; throws AppException when no address book takes it.
+    // Adds the contact; throws AppException when no address book takes it. Called off
+    // the window's thread: finding the address book program may take a while.
     virtual void insertContact(const Contact& contact) = 0;
 };
 

@@ -56,11 +56,11 @@ std::optional<QString> FileDialogs::chooseSavePath(QWidget* parent, const QStrin
             *path += QLatin1Char('.') + extensions.first();
         // Asked here, about the final name, so the question covers what is replaced.
         if (!QFileInfo::exists(*path)
-            || Platform::messageBoxes().confirm(
+            || Platform::messageBoxes().confirmDestructive(
                 parent, QStringLiteral("Datei ersetzen?"),
                 QStringLiteral("Die Datei \u201E%1\u201C ist bereits vorhanden. Soll sie ersetzt werden?")
                     .arg(QFileInfo(*path).fileName()),
-                QStringLiteral("Ersetzen"), QStringLiteral("Abbrechen")))
+                QStringLiteral("Ersetzen")))
             return path;
         suggestion = *path;
     }

@@ -36,6 +36,11 @@ public:
     virtual std::optional<OpenedFile> openFile(QWidget* parent, const QString& title,
                                                const QList<FileFilter>& filters) = 0;
 
+    // The open dialog alone: the path of the chosen file, which the caller reads (off
+    // the window's thread, with limits of its own).
+    virtual std::optional<QString> pickOpenPath(QWidget* parent, const QString& title,
+                                                const QList<FileFilter>& filters) = 0;
+
     // The save dialog alone: the path the user chose. A name typed without extension
     // gets the first extension of the first filter from the dialog itself. It does not
     // ask about replacing an existing file: chooseSavePath does.
@@ -67,6 +72,8 @@ class QtFileDialogs final : public FileDialogs {
 public:
     std::optional<OpenedFile> openFile(QWidget* parent, const QString& title,
                                        const QList<FileFilter>& filters) override;
+    std::optional<QString> pickOpenPath(QWidget* parent, const QString& title,
+                                        const QList<FileFilter>& filters) override;
     std::optional<QString> pickSavePath(QWidget* parent, const QString& title,
                                         const QString& suggestedName,
                                         const QList<FileFilter>& filters) override;

@@ -1,5 +1,8 @@
 #include "core/platform/message_boxes.h"
 
+#include "core/widgets/form_dialog.h"
+#include "core/widgets/keyboard_focus.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -31,7 +34,20 @@ void QtMessageBoxes::inform(QWidget* parent, const QString& title, const QString
     box.exec();
 }
 
-int QtMessageBoxes::exec(QDialog& dialog)
+bool MessageBoxes::confirmDestructive(QWidget* parent, const QString& title, const QString& text,
+                                      const QString& acceptText)
+{
+    ConfirmDialog dialog(title, text, acceptText, parent ? parent->window() : nullptr);
+    return exec(dialog) == QDialog::Accepted;
+}
+
+int MessageBoxes::exec(QDialog& dialog)
+{
+    prepareDialogForKeyboard(dialog);
+    return run(dialog);
+}
+
+int QtMessageBoxes::run(QDialog& dialog)
 {
     return dialog.exec();
 }

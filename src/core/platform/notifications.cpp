@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -55,14 +56,20 @@ void DesktopNotifications::schedule(const NotificationRequest& request)
 {
     if (request.when <= defaultClock().now())
         throw AppException(QStringLiteral("Der Zeitpunkt der Benachrichtigung liegt nicht in der Zukunft."));
-    m_pending.insert(request.id, request);
-    rearm();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.insert(request.id, request);
+    }
+    rearmOnOwnThread();
 }
 
 void DesktopNotifications::cancelAll()
 {
-    m_pending.clear();
-    m_timer->stop();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.clear();
+    }
+    rearmOnOwnThread();
 }
 
 QDBusMessage DesktopNotifications::notifyCall(const NotificationRequest& request)
@@ -91,11 +98,23 @@ bool DesktopNotifications::show(const NotificationRequest& request)
 
 QList<NotificationRequest> DesktopNotifications::pending() const
 {
+    const std::lock_guard lock(m_mutex);
     return m_pending.values();
+}
+
+void DesktopNotifications::rearmOnOwnThread()
+{
+    // The schedule may be made on a worker (it reads the database); the timer belongs to
+    // the thread the facility lives on.
+    if (QThread::currentThread() == thread())
+        rearm();
+    else
+        QMetaObject::invokeMethod(this, [this] { rearm(); }, Qt::QueuedConnection);
 }
 
 void DesktopNotifications::rearm()
 {
+    const std::lock_guard lock(m_mutex);
     if (m_pending.isEmpty()) {
         m_timer->stop();
         return;
@@ -111,6 +130,7 @@ void DesktopNotifications::fireDue()
 {
     const QDateTime now = defaultClock().now();
     QList<NotificationRequest> due;
+    std::unique_lock lock(m_mutex);
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (it->when <= now) {
             due << *it;
@@ -119,6 +139,7 @@ void DesktopNotifications::fireDue()
             ++it;
         }
     }
+    lock.unlock();
     for (const NotificationRequest& r : due)
         show(r);
     rearm();

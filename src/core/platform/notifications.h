@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <mutex>
 #include <utility>
 
 class QDBusMessage;
@@ -54,7 +55,8 @@ public:
 };
 
 // Linux: freedesktop notifications over the session bus. The schedule is held by a
-// timer inside the running program, so reminders only appear while Tavrel runs.
+// timer inside the running program, so reminders only appear while Tavrel runs. It may
+// be scheduled from any thread.
 class DesktopNotifications final : public QObject, public LocalNotifications {
     Q_OBJECT
 public:
@@ -74,9 +76,11 @@ public:
     static QDBusMessage notifyCall(const NotificationRequest& request);
 
 private:
+    void rearmOnOwnThread();
     void rearm();
     void fireDue();
 
+    mutable std::mutex m_mutex;
     QMap<int, NotificationRequest> m_pending;
     QTimer* m_timer;
 };

@@ -23,11 +23,19 @@ QString qtFilterString(const QList<FileFilter>& filters)
 std::optional<OpenedFile> QtFileDialogs::openFile(QWidget* parent, const QString& title,
                                                   const QList<FileFilter>& filters)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, title, QString(),
-                                                      qtFilterString(filters));
+    const std::optional<QString> path = pickOpenPath(parent, title, filters);
+    if (!path)
+        return std::nullopt;
+    return readWholeFile(*path);
+}
+
+std::optional<QString> QtFileDialogs::pickOpenPath(QWidget* parent, const QString& title,
+                                                   const QList<FileFilter>& filters)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), qtFilterString(filters));
     if (path.isEmpty())
         return std::nullopt;
-    return readWholeFile(path);
+    return path;
 }
 
 std::optional<QString> QtFileDialogs::pickSavePath(QWidget* parent, const QString& title,

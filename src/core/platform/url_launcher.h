@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tavrel::platform {
 
@@ -23,12 +24,21 @@ public:
 
 // Linux: QDesktopServices opens the link; whether a scheme has a handler is asked of
 // the desktop's MIME database (`xdg-mime query default x-scheme-handler/<scheme>`).
+// That query starts a shell script, which can take a second on a busy machine: the
+// answers are kept, the usual schemes are asked for in the background from the start,
+// and an answer older than a few seconds is renewed in the background when it is used,
+// so that a program installed meanwhile is noticed at the next click. Only a scheme
+// never asked before makes the caller wait.
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
     using HandlerQuery = std::function<QString(const QString& scheme)>;
 
     DesktopUrlLauncher();
     explicit DesktopUrlLauncher(HandlerQuery query);
+    // Waits for the questions still running.
+    ~DesktopUrlLauncher() override;
+    DesktopUrlLauncher(const DesktopUrlLauncher&) = delete;
+    DesktopUrlLauncher& operator=(const DesktopUrlLauncher&) = delete;
 
     bool canLaunch(const QString& url) override;
     bool launch(const QString& url, LaunchMode mode) override;
@@ -37,7 +47,11 @@ public:
     static QString queryXdgMime(const QString& scheme);
 
 private:
+    struct Answers;
+    void askInBackground(const QString& scheme);
+
     HandlerQuery m_query;
+    std::unique_ptr<Answers> m_answers;
 };
 
 } // namespace tavrel::platform

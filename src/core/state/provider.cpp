@@ -1,5 +1,7 @@
 #include "core/state/provider.h"
 
+#include "core/window_thread.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -25,6 +27,8 @@ struct ProviderContainer::Node {
     std::set<Node*> dependents;
     std::vector<std::function<void()>> disposers;
     std::map<int, std::function<void()>> listeners;
+    // The value was made by a worker: plain data, which a worker may release too.
+    bool madeOnWorker = false;
 };
 
 ProviderContainer::ProviderContainer()
@@ -73,6 +77,9 @@ std::any ProviderContainer::nodeValue(const NodeId& id, const char* name, const 
 
     node.computing = true;
     Ref ref(*this, &node);
+    // A value is the program's work, also when a test asks for it: what it needs from
+    // the disk is read on a worker.
+    const window_thread::ProgramCodeScope programCode;
     try {
         std::any value;
         auto override = m_overrides.find(id.provider);
@@ -125,6 +132,7 @@ void ProviderContainer::deliver(const NodeId& id, std::uint64_t generation, std:
     if (!node->hasValue || node->generation != generation)
         return; // dropped meanwhile; a newer computation (if any) will deliver
     node->value = std::move(value);
+    node->madeOnWorker = true;
     node->abandoned.reset();
     // Those that watched the loading state compute again with the value; the node itself
     // keeps its dependencies, which are still the ones its value came from.
@@ -151,7 +159,14 @@ void ProviderContainer::disposeNode(Node* node)
     node->disposers.clear();
     for (auto it = disposers.rbegin(); it != disposers.rend(); ++it)
         (*it)();
+    if (node->madeOnWorker && !m_disposed && node->value.has_value()) {
+        // A large list (all members of a group) takes a while to free: a worker does it,
+        // not the window's thread that dropped it.
+        auto dropped = std::make_shared<std::any>(std::move(node->value));
+        m_workers->start([dropped] { dropped->reset(); });
+    }
     node->value.reset();
+    node->madeOnWorker = false;
     node->hasValue = false;
     ++node->generation;
     if (node->abandoned) {

@@ -344,6 +344,14 @@ public:
     bool hasWorkInFlight() const { return m_inFlight > 0; }
     // How many computations have been handed to the workers so far.
     std::uint64_t workStarted() const { return m_workStarted; }
+    // Work of the scope that runs on workers of its own (the ordered writes) counts as in
+    // flight from the first call to the second, on the window's thread.
+    void outsideWorkBegan()
+    {
+        ++m_inFlight;
+        ++m_workStarted;
+    }
+    void outsideWorkEnded() { --m_inFlight; }
 
     // Runs `action` on the window's thread after the current event, unless the scope
     // has ended by then (a listener that wants to read again once the notification is

@@ -1,6 +1,7 @@
 #include "core/utils/bulk_email_utils.h"
 
 #include "core/platform/platform.h"
+#include "core/utils/link_actions.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/snack_bar_utils.h"
 
@@ -30,6 +31,10 @@ void sendBulkEmail(QWidget* context, const QStringList& addresses, const QString
         SnackBarUtils::showWarningSnackBar(screen, QStringLiteral("Keine Email-Adressen gefunden"));
         return;
     }
+    // Without a mail program the addresses go to the clipboard, and the warning says so.
+    const LinkFallback copied{LinkFallback::Kind::addresses, addresses.join(QStringLiteral(", "))};
+    if (!openLinkOrSayWhy(screen, LinkKind::email, copied, [] { return true; }))
+        return;
     if (!mailtoExceedsLimit(addresses, subject, body)) {
         UrlLauncherUtils::sendEmail(QString(), subject, body, addresses);
         return;

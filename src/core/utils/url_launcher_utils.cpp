@@ -174,16 +174,40 @@ bool UrlLauncherUtils::openSignal(const QString& phone)
     return launchAppOrWeb(QStringLiteral("sgnl") + path, QStringLiteral("https") + path);
 }
 
+LinkKind UrlLauncherUtils::messengerKind(const QString& messengerKey)
+{
+    if (messengerKey == QLatin1String("telegram"))
+        return LinkKind::telegram;
+    if (messengerKey == QLatin1String("signal"))
+        return LinkKind::signal;
+    if (messengerKey == QLatin1String("sms"))
+        return LinkKind::sms;
+    return LinkKind::whatsapp;
+}
+
 bool UrlLauncherUtils::sendMessage(const QString& messengerKey, const QString& phone,
                                    const std::optional<QString>& message)
 {
-    if (messengerKey == QLatin1String("telegram"))
-        return openTelegram(phone, message);
-    if (messengerKey == QLatin1String("signal"))
-        return openSignal(phone);
-    if (messengerKey == QLatin1String("sms"))
-        return sendSMS(phone, message);
-    return openWhatsApp(phone, message);
+    switch (messengerKind(messengerKey)) {
+    case LinkKind::telegram: return openTelegram(phone, message);
+    case LinkKind::signal: return openSignal(phone);
+    case LinkKind::sms: return sendSMS(phone, message);
+    default: return openWhatsApp(phone, message);
+    }
+}
+
+bool UrlLauncherUtils::hasProgramFor(LinkKind kind)
+{
+    const auto appOrBrowser = [](const char* probe) { return canHandle(probe) || canHandle("https://example.org"); };
+    switch (kind) {
+    case LinkKind::email: return canHandle("mailto:");
+    case LinkKind::call: return canHandle("tel:");
+    case LinkKind::sms: return canHandle("sms:");
+    case LinkKind::whatsapp: return appOrBrowser(findEntry(messengers, QStringLiteral("whatsapp"))->probe);
+    case LinkKind::telegram: return appOrBrowser(findEntry(messengers, QStringLiteral("telegram"))->probe);
+    case LinkKind::signal: return appOrBrowser(findEntry(messengers, QStringLiteral("signal"))->probe);
+    }
+    return false;
 }
 
 bool UrlLauncherUtils::sendEmail(const QStringList& recipients, const std::optional<QString>& subject,

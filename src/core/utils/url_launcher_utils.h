@@ -23,6 +23,9 @@ struct EmailAppOption {
     QString icon;
 };
 
+// The kinds of link the screens open, by what must be installed to open them.
+enum class LinkKind { email, call, sms, whatsapp, telegram, signal };
+
 // The one place where links go to the operating system: calls, text messages, the
 // messengers, e-mail drafts, and the probes of which messengers and mail programs are
 // installed. Values inside links are percent-encoded as URI components (a blank is
@@ -75,6 +78,13 @@ public:
     {
         return sendEmail(QStringList{recipient}, subject, body, bcc);
     }
+
+    // Whether a program on this computer opens links of the kind: one registered for
+    // "mailto:", "tel:" or "sms:"; for a messenger its app or, for its web link, a
+    // browser.
+    static bool hasProgramFor(LinkKind kind);
+    // The messenger a key of sendMessage names.
+    static LinkKind messengerKind(const QString& messengerKey);
 
     static bool isMessengerAvailable(const QString& messengerKey);
     static QList<MessengerOption> getAvailableMessengers();

@@ -45,6 +45,8 @@ LabeledCheckbox::LabeledCheckbox(const QString& label, bool value,
     m_label = new Clickable<QLabel>([this] { request(!m_value); }, label, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
+    // The box beside it is the stop of the Tab order.
+    m_label->setFocusPolicy(Qt::NoFocus);
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(m_label, 1);
 

@@ -1,5 +1,6 @@
 #include "data/database/connection.h"
 
+#include "core/window_thread.h"
 #include "data/database/database_errors.h"
 
 #include <sqlite3.h>
@@ -25,6 +26,7 @@ QString savepointName(int depth)
 
 Connection::Connection(const QString& filePath, int busyTimeoutMs) : m_filePath(filePath)
 {
+    window_thread::noteDiskAccess(QStringLiteral("opening the database file ") + filePath);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -59,6 +61,7 @@ void Connection::fail(int resultCode, const QString& sql) const
 
 Connection::Statement Connection::prepare(const QString& sql)
 {
+    window_thread::noteDiskAccess(sql);
     std::unique_lock guard(m_mutex);
     const auto found = m_cache.constFind(sql);
     if (found != m_cache.cend() && !m_inUse.value(found->statement)) {
@@ -176,6 +179,7 @@ void Connection::release(sqlite3_stmt* statement, bool cached)
 
 void Connection::executeRaw(const QString& sql)
 {
+    window_thread::noteDiskAccess(sql);
     std::lock_guard guard(m_mutex);
     const QByteArray text = sql.toUtf8();
     const char* next = text.constData();

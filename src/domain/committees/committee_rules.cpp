@@ -1,5 +1,6 @@
 #include "domain/committees/committee_rules.h"
 
+#include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint
 
 QString memberFullName(const MemberData& member)
 {
-    return member.firstName + QLatin1Char(' ') + member.lastName;
+    return nameFirstLast(member.firstName, member.lastName);
 }
 
 std::optional<QString> committeeEmailOf(const std::optional<MemberData>& member)

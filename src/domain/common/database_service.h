@@ -13,6 +13,8 @@ public:
     explicit DatabaseService(std::shared_ptr<AppDatabase> database) : m_database(std::move(database)) {}
 
     AppDatabase& database() const { return *m_database; }
+    // The same, for another service over it.
+    const std::shared_ptr<AppDatabase>& sharedDatabase() const { return m_database; }
 
 private:
     std::shared_ptr<AppDatabase> m_database;

@@ -1,6 +1,7 @@
 #include "domain/communication/data_validation_service.h"
 
 #include "data/database/tables/members_table.h"
+#include "domain/communication/excluded_groups.h"
 
 namespace tavrel {
 
@@ -82,15 +83,33 @@ QList<MemberData> DataValidationService::getMembersWithoutFamRs(DataMode dataMod
 int DataValidationService::countMembersWithoutFamRs(DataMode dataMode) const
 {
     const auto& m = database().members;
+    return countShown(activeOfMode(m, dataMode), m.famRs.qualifiedName(), [](const std::optional<QString>& famRs) {
+        return isFamRsMissing(famRs);
+    });
+}
+
+int DataValidationService::countOutdatedMembers(DataMode dataMode) const
+{
+    const auto& m = database().members;
+    return countShown(activeOfMode(m, dataMode) && outdatedCondition(m, m_clock.now()), QStringLiteral("1"),
+                      [](const std::optional<QString>&) { return true; });
+}
+
+int DataValidationService::countShown(const db::Expr& condition, const QString& column,
+                                      const std::function<bool(const std::optional<QString>&)>& picks) const
+{
+    // Only the two columns the rules need are read, not whole rows.
+    const auto& m = database().members;
     const QList<db::SqlRow> values = database().customSelect(
-        QStringLiteral("SELECT %1 FROM members WHERE %2")
-            .arg(m.famRs.qualifiedName(), activeOfMode(m, dataMode).sql()),
-        activeOfMode(m, dataMode).values());
+        QStringLiteral("SELECT %1, %2 FROM members WHERE %3").arg(column, m.contributionGroup.qualifiedName(), condition.sql()),
+        condition.values());
+    const auto text = [](const db::SqlValue& value) {
+        return db::isNull(value) ? std::nullopt : std::optional<QString>(db::Codec<QString>::decode(value));
+    };
+    const QStringList leftOut = wordsLeftOut();
     int count = 0;
     for (const db::SqlRow& row : values) {
-        const db::SqlValue& famRs = row.at(0);
-        if (isFamRsMissing(db::isNull(famRs) ? std::nullopt
-                                             : std::optional<QString>(db::Codec<QString>::decode(famRs))))
+        if (picks(text(row.at(0))) && !groupContainsAny(text(row.at(1)), leftOut))
             ++count;
     }
     return count;

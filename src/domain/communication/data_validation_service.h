@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,10 +49,18 @@ public:
     // The active members of the mode without family legal protection, whatever their
     // contribution group.
     QList<MemberData> getMembersWithoutFamRs(DataMode dataMode) const;
-    // Their number, read without loading whole rows.
+
+    // The numbers the two lists show at their defaults, with the excluded contribution
+    // groups left out (excluded_groups.h), read without loading whole rows.
     int countMembersWithoutFamRs(DataMode dataMode) const;
+    int countOutdatedMembers(DataMode dataMode) const;
 
 private:
+    // Members matching `condition` whose `column` value `picks` accepts and whose
+    // contribution group is not left out.
+    int countShown(const db::Expr& condition, const QString& column,
+                   const std::function<bool(const std::optional<QString>&)>& picks) const;
+
     const Clock& m_clock;
 };
 

@@ -77,13 +77,7 @@ int DashboardService::strikeLeadersCount() const
 
 int DashboardService::outdatedDataCount(DataMode dataMode) const
 {
-    const auto& m = database().members;
-    return asCount(database().select(m)
-                       .where(m.isActive.equals(true))
-                       .where(m.isInExitProcess.equals(false))
-                       .where(m.dataMode.equals(dataMode.storedText()))
-                       .where(DataValidationService::outdatedCondition(m, m_clock.now()))
-                       .count());
+    return DataValidationService(sharedDatabase(), m_clock).countOutdatedMembers(dataMode);
 }
 
 int DashboardService::newEntriesCount(DataMode dataMode) const

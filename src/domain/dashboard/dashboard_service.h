@@ -32,7 +32,8 @@ public:
     // local group only.
     int auditorsCount() const;
     int strikeLeadersCount() const;
-    // Active members of the mode whose data are out of date (DataValidationService).
+    // Active members of the mode whose data are out of date, as the out-of-date list
+    // shows them at its defaults (DataValidationService::countOutdatedMembers).
     int outdatedDataCount(DataMode dataMode) const;
     // Entry movements of the mode dated on or after the first day of the current month.
     int newEntriesCount(DataMode dataMode) const;

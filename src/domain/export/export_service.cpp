@@ -1,88 +1,76 @@
 #include "domain/export/export_service.h"
 
-#include "core/exceptions.h"
-#include "domain/export/export_work.h"
-#include "formats/office_crypto.h"
-
-#include <QPointer>
-#include <QWidget>
-
-#include <memory>
-
 namespace tavrel {
 
-namespace {
-
-bool stillShown(const QPointer<QWidget>& screen)
+ExportService::ExportService(std::shared_ptr<AuditorService> auditors, std::shared_ptr<BoardService> board,
+                             std::shared_ptr<JubileeService> jubilees,
+                             std::shared_ptr<StrikeLeaderService> strikeLeaders)
+    : jubileeExporter(std::move(jubilees)),
+      boardExporter(std::move(board)),
+      committeeExporter(std::move(auditors), std::move(strikeLeaders))
 {
-    return screen && screen->isVisible();
 }
 
-using OutcomePromise = std::shared_ptr<QPromise<SaveOutcome>>;
-
-OutcomePromise newPromise()
+QByteArray ExportService::exportJubileesToPdf(int year, DataMode dataMode, ExportTask& task) const
 {
-    auto promise = std::make_shared<QPromise<SaveOutcome>>();
-    promise->start();
-    return promise;
+    return jubileeExporter.exportJubileesToPdf(year, dataMode, task);
 }
 
-void settle(const OutcomePromise& promise, const SaveOutcome& outcome)
+QByteArray ExportService::exportJubileesToExcel(int year, DataMode dataMode, ExportTask& task) const
 {
-    promise->addResult(outcome);
-    promise->finish();
+    return jubileeExporter.exportJubileesToExcel(year, dataMode, task);
 }
 
-QFuture<SaveOutcome> ready(const SaveOutcome& outcome)
+QByteArray ExportService::exportFormblatt21Pdf(const Formblatt21Request& request, ExportTask& task) const
 {
-    return QtFuture::makeReadyFuture(outcome);
+    return jubileeExporter.exportFormblatt21Pdf(request, task);
 }
 
-} // namespace
-
-std::optional<QString> ExportService::passwordProblem(const QString& password)
+QByteArray ExportService::exportBoardToPdf(const BoardColumns& columns, DataMode dataMode, ExportTask& task) const
 {
-    if (!password.isEmpty() && password.trimmed().isEmpty())
-        return QStringLiteral("Das Passwort darf nicht nur aus Leerzeichen bestehen.");
-    return std::nullopt;
+    return boardExporter.exportBoardToPdf(columns, dataMode, task);
 }
 
-QFuture<SaveOutcome> ExportService::saveExcelFile(QWidget* context, const QByteArray& bytes, const QString& fileName,
-                                                  const PasswordPrompt& askPassword) const
+QByteArray ExportService::exportBoardToExcel(const BoardColumns& columns, DataMode dataMode, ExportTask& task) const
 {
-    QPointer<QWidget> screen(context);
-    const std::optional<QString> password = askPassword(context);
-    if (!password || !stillShown(screen))
-        return ready(SaveOutcome::cancelled());
-    if (const auto problem = passwordProblem(*password))
-        return ready(SaveOutcome::failed(*problem));
-    if (password->isEmpty())
-        return FileShareUtils::saveOrShare(context, bytes, fileName);
-
-    OutcomePromise promise = newPromise();
-    whenExportWorkDone(runExportWork<QByteArray>([bytes, key = *password] { return encryptOfficeFile(bytes, key); }),
-                       [promise, screen, fileName](QFuture<QByteArray> encrypted) {
-                           QByteArray protectedBytes;
-                           try {
-                               protectedBytes = encrypted.result();
-                           } catch (const std::exception& e) {
-                               settle(promise, SaveOutcome::failed(failureText(e)));
-                               return;
-                           }
-                           // The screen closed while the workbook was being encrypted.
-                           if (!stillShown(screen)) {
-                               settle(promise, SaveOutcome::cancelled());
-                               return;
-                           }
-                           whenExportWorkDone(FileShareUtils::saveOrShare(screen, protectedBytes, fileName),
-                                              [promise](QFuture<SaveOutcome> saved) { settle(promise, saved.result()); });
-                       });
-    return promise->future();
+    return boardExporter.exportBoardToExcel(columns, dataMode, task);
 }
 
-QFuture<SaveOutcome> ExportService::savePdfFile(QWidget* context, const QByteArray& bytes, const QString& fileName) const
+QByteArray ExportService::exportBoardFormblattPdf(const Formblatt20Head& head, ExportTask& task) const
 {
-    return FileShareUtils::saveOrShare(context, bytes, fileName);
+    return boardExporter.exportBoardFormblattPdf(head, task);
+}
+
+QByteArray ExportService::exportAuditorsToPdf(ExportTask& task) const
+{
+    return committeeExporter.exportAuditorsToPdf(task);
+}
+
+QByteArray ExportService::exportAuditorsToExcel(ExportTask& task) const
+{
+    return committeeExporter.exportAuditorsToExcel(task);
+}
+
+QByteArray ExportService::exportStrikeLeadersToPdf(ExportTask& task) const
+{
+    return committeeExporter.exportStrikeLeadersToPdf(task);
+}
+
+QByteArray ExportService::exportStrikeLeadersToExcel(ExportTask& task) const
+{
+    return committeeExporter.exportStrikeLeadersToExcel(task);
+}
+
+QByteArray ExportService::exportMembersToPdf(const QList<MemberData>& members, const QStringList& keys,
+                                             const FieldLabels& labels, ExportTask& task) const
+{
+    return memberListExporter.exportMembersToPdf(members, keys, labels, task);
+}
+
+QByteArray ExportService::exportMembersToExcel(const QList<MemberData>& members, const QStringList& keys,
+                                               const ColumnMapping& headers, ExportTask& task) const
+{
+    return memberListExporter.exportMembersToExcel(members, keys, headers, task);
 }
 
 } // namespace tavrel

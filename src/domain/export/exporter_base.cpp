@@ -1,6 +1,15 @@
 #include "domain/export/exporter_base.h"
 
+#include <algorithm>
+
 namespace tavrel {
+
+namespace {
+
+// Rows of a workbook between two looks at the task.
+constexpr qsizetype kRowsPerCheck = 512;
+
+} // namespace
 
 QString DateFormatter::format(const QDate& date) const
 {
@@ -12,9 +21,10 @@ QString DateFormatter::format(const QDateTime& time) const
     return time.isValid() ? format(time.toLocalTime().date()) : QString();
 }
 
-ExporterBase::ExporterBase()
+ExporterBase::ExporterBase(const Clock& clock)
     : dateFormat(QStringLiteral("dd.MM.yyyy"), QLocale::c()),
-      monthFormat(QStringLiteral("MMMM"), QLocale(QLocale::German, QLocale::Germany))
+      monthFormat(QStringLiteral("MMMM"), QLocale(QLocale::German, QLocale::Germany)),
+      m_clock(clock)
 {
 }
 
@@ -54,15 +64,82 @@ pdf::Section& ExporterBase::addListSection(pdf::Document& document, pdf::Blocks 
     return section;
 }
 
+pdf::Blocks ExporterBase::listHeader(const QString& title, double titleSize, const QString& line, double lineSize,
+                                     double spaceBelow)
+{
+    return {pdf::text(title, pdf::TextStyle::ofSize(titleSize).asBold()), pdf::spacer(4),
+            pdf::text(line, pdf::TextStyle::ofSize(lineSize).withColour(exportColours::grey)), pdf::rule(),
+            pdf::spacer(spaceBelow)};
+}
+
+pdf::Table ExporterBase::textTable(const QStringList& headers, const pdf::TextStyle& headerStyle,
+                                   const QColor& headerFill, const pdf::Edges& padding, double borderWidth)
+{
+    pdf::Table table;
+    table.cellPadding = padding;
+    table.borderWidth = borderWidth;
+    pdf::TableRow head;
+    head.fill = headerFill;
+    for (const QString& header : headers)
+        head.cells.push_back(pdf::cell(header, headerStyle));
+    table.headerRows.push_back(std::move(head));
+    return table;
+}
+
+void ExporterBase::addTextRow(pdf::Table& table, const QStringList& cells, const pdf::TextStyle& style)
+{
+    pdf::TableRow row;
+    row.cells.reserve(std::size_t(cells.size()));
+    for (const QString& text : cells)
+        row.cells.push_back(pdf::cell(text, style));
+    table.rows.push_back(std::move(row));
+}
+
+QByteArray ExporterBase::writeDocument(pdf::Document&& document, ExportTask& task, double from, double to)
+{
+    task.throwIfCancelled();
+    return pdf::writePdf(std::move(document), task.layoutReport(), [&task, from, to](double fraction) {
+        task.throwIfCancelled();
+        task.progress(from + (to - from) * fraction);
+    });
+}
+
 QByteArray ExporterBase::writeWorkbook(const QString& sheetName, const QStringList& headers, const QColor& headerFill,
-                                       qsizetype rowCount, const std::function<QList<WorkbookValue>(qsizetype)>& rowAt)
+                                       qsizetype rowCount, const std::function<QList<WorkbookValue>(qsizetype)>& rowAt,
+                                       ExportTask& task)
 {
     WorkbookWriter writer;
     writer.addSheet(sheetName);
     writer.writeHeaderRow(headers, headerFill);
-    for (qsizetype i = 0; i < rowCount; ++i)
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        if (i % kRowsPerCheck == 0) {
+            task.throwIfCancelled();
+            task.progress(0.9 * double(i) / double(rowCount));
+        }
         writer.writeRow(rowAt(i));
-    return writer.finish();
+    }
+    task.throwIfCancelled();
+    QByteArray bytes = writer.finish();
+    task.progress(1);
+    return bytes;
+}
+
+std::optional<QString> ExporterBase::firstSet(std::initializer_list<const std::optional<QString>*> values)
+{
+    for (const std::optional<QString>* value : values)
+        if (value->has_value())
+            return *value;
+    return std::nullopt;
+}
+
+std::optional<QString> ExporterBase::phoneOf(const MemberData& member)
+{
+    return firstSet({&member.mobilePrivate, &member.phonePrivate});
+}
+
+std::optional<QString> ExporterBase::emailOf(const MemberData& member)
+{
+    return firstSet({&member.emailAih, &member.emailPrivate});
 }
 
 } // namespace tavrel

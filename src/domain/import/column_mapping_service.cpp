@@ -87,7 +87,7 @@ const FieldRow kStammdatenFields[] = {
     {"location1", "Betrieb", "Betrieb 1"},
     {"preferredLocation", "Wahlbetrieb", "Wahlbetrieb"},
     {"workLocation", "Arbeitsort", "Arbeitsort"},
-    {"activity", "Taetigkeit", "Tätigkeit"},
+    {"activity", "Tätigkeit", "Tätigkeit"},
     {"entryDate", "Eintrittsdatum", "Eintritt"},
     {"mteSince", "MTE seit", "MTE seit"},
     {"recruiterLastName", "Werber (Nachname)", "Werber_Nachname"},

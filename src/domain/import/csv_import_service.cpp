@@ -61,16 +61,6 @@ private:
     QStringList m_headers;
 };
 
-// The values of a byte row as texts, for the rules that take change sets.
-ImportRowValues textValues(const ImportRowBytes& values)
-{
-    ImportRowValues texts(values.size());
-    for (size_t slot = 0; slot < values.size(); ++slot)
-        if (values[slot])
-            texts[slot] = csvText(*values[slot]);
-    return texts;
-}
-
 } // namespace
 
 CsvImportService::CsvImportService(std::shared_ptr<AppDatabase> database, const Clock& clock)
@@ -126,13 +116,13 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
-        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &parseCsvDate, m_clock.today());
+        const ImportRowMapper mapper(ImportRowMapper::Target::Member, columns, &readCsvDate, m_clock.today());
         MemberReplacement replacement(db, DataMode::localGroup, MemberReplacement::Movements::keep);
         ImportProgressReporter reporter(progress);
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
         replacement.begin();
-        MemberRowWriter writer(db, mapper, DataMode::localGroup, recordId);
+        ImportRowWriter writer(db, mapper, DataMode::localGroup, recordId);
         const size_t memberIdSlot = size_t(mapper.memberIdSlot());
         qint64 rows = 0;
         file.forEachDataRow(mapper, [&](const ImportRowBytes& values, qint64 rowNumber, double fraction) {
@@ -177,30 +167,22 @@ ImportResult CsvImportService::importBewegungenWithMapping(const QByteArray& byt
 
     AppDatabase& db = database();
     return runRecordedImport(db, record, [&](qint64 recordId) {
-        const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &parseCsvDate, m_clock.today());
+        const ImportRowMapper mapper(ImportRowMapper::Target::Movement, columns, &readCsvDate, m_clock.today());
         ImportProgressReporter reporter(progress);
         SkippedImportRows skipped;
         db.deleteFrom(db.movements).where(db.movements.dataMode.equals(DataMode::localGroup.storedText())).go();
-        QList<MovementChanges> pending;
+        ImportRowWriter writer(db, mapper, DataMode::localGroup, recordId);
+        const size_t memberIdSlot = size_t(mapper.memberIdSlot());
         qint64 rows = 0;
-        const auto flush = [&] {
-            if (!pending.isEmpty())
-                db.insertAll(db.movements, pending);
-            pending.clear();
-        };
-        file.forEachDataRow(mapper, [&](const ImportRowBytes& bytes, qint64 rowNumber, double fraction) {
-            const ImportRowValues values = textValues(bytes);
-            if (!mapper.hasMemberId(values)) {
+        file.forEachDataRow(mapper, [&](const ImportRowBytes& values, qint64 rowNumber, double fraction) {
+            if (!values[memberIdSlot]) {
                 skipped.add(rowNumber);
                 return;
             }
-            pending.append(mapper.movement(values, DataMode::localGroup, recordId));
-            if (pending.size() >= kImportBatchSize)
-                flush();
+            writer.write(values, QDateTime(), rowNumber);
             reporter.report(++rows, fraction);
         });
         skipped.rejectWhenNothingImported(rows, QStringLiteral("Bewegungen"));
-        flush();
         reporter.reportFinished(rows);
         return RecordedImport{ImportResult::successful(QString(QLatin1String("")), rows, {}, skipped.rows()), rows};
     });

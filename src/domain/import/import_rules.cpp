@@ -72,6 +72,15 @@ std::optional<ImportDate> dayFirstDigits(QStringView text)
 // of day (or at midnight, without zone) is a day.
 ImportDate parseIsoDateTime(const QString& text)
 {
+    // The plain date, the form of every date cell of a workbook, without the pattern.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        const QStringView view(text);
+        const std::optional<int> year = digitsValue(view.mid(0, 4));
+        const std::optional<int> month = digitsValue(view.mid(5, 2));
+        const std::optional<int> day = digitsValue(view.mid(8, 2));
+        if (year && month && day)
+            return dayOf(year, month, day);
+    }
     thread_local const QRegularExpression iso(QStringLiteral(
         "^([+-]?\\d{4,6})-(\\d\\d)-(\\d\\d)"
         "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
@@ -167,25 +176,31 @@ std::optional<QDateTime> parseCsvDate(const std::optional<QString>& value, const
     return importDateTime(readCsvDate(*value, today));
 }
 
-std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, const QDate& today)
+ImportDate readXlsxDate(QStringView text, const QDate& today)
 {
-    if (!value || value->isEmpty())
-        return std::nullopt;
-    const QString& text = *value;
+    if (text.isEmpty())
+        return {};
     if (text.contains(QLatin1Char('-')) && text.size() >= 10) {
         // The text form of a date cell begins with its date: 1980-05-17T00:00:00.000Z.
-        return importDateTime(parseIsoDateTime(text.left(10)));
+        return parseIsoDateTime(text.left(10).toString());
     }
     if (const auto digits = dayFirstDigits(text))
-        return importDateTime(*digits);
+        return *digits;
     if (!text.contains(QLatin1Char('.')))
-        return std::nullopt;
-    const QList<QStringView> parts = QStringView(text).split(QLatin1Char('.'));
+        return {};
+    const QList<QStringView> parts = text.split(QLatin1Char('.'));
     if (parts.size() != 3)
-        return std::nullopt;
+        return {};
     const std::optional<int> day = digitsValue(parts[0]);
     const std::optional<int> month = digitsValue(parts[1]);
-    return importDateTime(dayOf(yearOf(parts[2], month, day, today), month, day));
+    return dayOf(yearOf(parts[2], month, day, today), month, day);
+}
+
+std::optional<QDateTime> parseXlsxDate(const std::optional<QString>& value, const QDate& today)
+{
+    if (!value)
+        return std::nullopt;
+    return importDateTime(readXlsxDate(*value, today));
 }
 
 std::optional<QLatin1String> famRsMark(QStringView lowerCase)

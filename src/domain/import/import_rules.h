@@ -29,9 +29,10 @@ using ImportDate = std::variant<std::monostate, QDate, QDateTime>;
 // The date-time of a date text's reading: local midnight for a day.
 std::optional<QDateTime> importDateTime(const ImportDate& date);
 
-// What parseCsvDate reads, before a day becomes its local midnight: the conversion to
-// local time is the costly part, so a caller that reads many dates converts each day once.
+// What parseCsvDate and parseXlsxDate read, before a day becomes its local midnight:
+// a caller that reads many dates converts the days with one LocalTimeZone.
 ImportDate readCsvDate(QStringView text, const QDate& today);
+ImportDate readXlsxDate(QStringView text, const QDate& today);
 
 // A date of a semicolon-separated file: ISO 8601 (date, or date and time) when the
 // text holds "-"; eight digits day, month, year (seven digits: a day below 10 whose

@@ -191,6 +191,18 @@ QDateTime storedInstant(const QDateTime& date)
     return QDateTime::fromMSecsSinceEpoch(date.toMSecsSinceEpoch(), Qt::UTC);
 }
 
+std::optional<qint64> ImportRowMapper::storedSeconds(const ImportDate& date) const
+{
+    if (const auto* day = std::get_if<QDate>(&date))
+        return m_zone.startOfDay(*day);
+    if (const auto* instant = std::get_if<QDateTime>(&date)) {
+        const db::SqlValue value = db::Codec<QDateTime>::encode(storedInstant(*instant));
+        if (const auto* seconds = std::get_if<qint64>(&value))
+            return *seconds;
+    }
+    return std::nullopt;
+}
+
 std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString>& value) const
 {
     if (!value)
@@ -198,9 +210,12 @@ std::optional<QDateTime> ImportRowMapper::storedDate(const std::optional<QString
     const auto known = m_storedDates.constFind(*value);
     if (known != m_storedDates.cend())
         return *known;
-    std::optional<QDateTime> date = m_dates(value, m_today);
-    if (date)
-        date = storedInstant(*date);
+    std::optional<QDateTime> date;
+    const ImportDate read = m_dates(*value, m_today);
+    if (const auto* day = std::get_if<QDate>(&read))
+        date = QDateTime::fromSecsSinceEpoch(m_zone.startOfDay(*day), Qt::UTC);
+    else if (const auto* instant = std::get_if<QDateTime>(&read))
+        date = storedInstant(*instant);
     if (m_storedDates.size() >= kDateMemoLimit)
         m_storedDates.clear();
     m_storedDates.insert(*value, date);
@@ -230,64 +245,102 @@ MovementChanges ImportRowMapper::movement(const ImportRowValues& values, DataMod
     return row;
 }
 
-// --- MemberRowWriter -----------------------------------------------------------------
+// --- ImportRowWriter -----------------------------------------------------------------
 
-MemberRowWriter::MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
+namespace {
+
+// Member and movement rows differ in the columns the writer derives from their values.
+template <typename Table>
+std::vector<size_t> columnsOfFields(const Table& table, const std::vector<QString>& fields)
+{
+    const auto columns = table.columnDefs();
+    std::vector<size_t> found;
+    for (const QString& field : fields) {
+        size_t i = 0;
+        while (i < columns.size() && field != QLatin1String(columns[i].field))
+            ++i;
+        if (i == columns.size())
+            throw std::logic_error("no column " + field.toStdString());
+        found.push_back(i);
+    }
+    return found;
+}
+
+} // namespace
+
+ImportRowWriter::ImportRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
                                  qint64 importRecordId)
     : m_mapper(mapper), m_dataMode(dataMode.storedText().toUtf8()), m_importRecordId(importRecordId)
 {
-    const auto columns = database.members.columnDefs();
-    const auto columnOf = [&](const QString& field) {
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (field == QLatin1String(columns[i].field))
-                return i;
-        throw std::logic_error("no member column " + field.toStdString());
+    const bool members = mapper.m_target == ImportRowMapper::Target::Member;
+    const auto counts = [&](const auto& fields) {
+        m_requiredCount = fields.required.size();
+        m_textCount = fields.texts.size();
+        m_dateCount = fields.dates.size();
     };
-    std::vector<size_t> slotColumns;
-    for (const QString& key : mapper.m_keys)
-        slotColumns.push_back(columnOf(key));
-    const size_t dataModeColumn = columnOf(QStringLiteral("dataMode"));
-    const size_t importedAtColumn = columnOf(QStringLiteral("importedAt"));
-    const size_t recordColumn = columnOf(QStringLiteral("importRecordId"));
+    if (members)
+        counts(memberFields());
+    else
+        counts(movementFields());
+    // The slots' columns, then data mode, import record and import time or movement type.
+    std::vector<QString> fields = mapper.m_keys;
+    fields.push_back(QStringLiteral("dataMode"));
+    fields.push_back(QStringLiteral("importRecordId"));
+    fields.push_back(members ? QStringLiteral("importedAt") : QStringLiteral("movementType"));
+    const std::vector<size_t> columns =
+        members ? columnsOfFields(database.members, fields) : columnsOfFields(database.movements, fields);
     std::uint64_t mask = 0;
-    for (size_t column : slotColumns)
+    for (size_t column : columns)
         mask |= std::uint64_t(1) << column;
-    mask |= std::uint64_t(1) << dataModeColumn | std::uint64_t(1) << importedAtColumn | std::uint64_t(1) << recordColumn;
     // The statement names its columns in table order: a column's parameter is one more
     // than the number of named columns before it.
-    const auto parameterOf = [&](size_t column) {
-        return 1 + std::popcount(mask & ((std::uint64_t(1) << column) - 1));
-    };
-    for (size_t column : slotColumns)
-        m_parameters.push_back(parameterOf(column));
-    m_dataModeParameter = parameterOf(dataModeColumn);
-    m_importedAtParameter = parameterOf(importedAtColumn);
-    m_recordParameter = parameterOf(recordColumn);
-    m_statement.emplace(database.connection().prepare(db::insertStatement(database.members, mask)));
+    std::vector<int> parameters;
+    for (size_t column : columns)
+        parameters.push_back(1 + std::popcount(mask & ((std::uint64_t(1) << column) - 1)));
+    m_parameters.assign(parameters.begin(), parameters.begin() + qsizetype(mapper.m_keys.size()));
+    const size_t derived = mapper.m_keys.size();
+    m_dataModeParameter = parameters[derived];
+    m_recordParameter = parameters[derived + 1];
+    (members ? m_importedAtParameter : m_movementTypeParameter) = parameters[derived + 2];
+    const QString sql = members ? db::insertStatement(database.members, mask) : db::insertStatement(database.movements, mask);
+    m_statement.emplace(database.connection().prepare(sql));
 }
 
-void MemberRowWriter::write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber)
+void ImportRowWriter::write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber)
 {
-    const FieldTable<MemberChanges>& fields = memberFields();
     db::Connection::Statement& statement = *m_statement;
     size_t slot = 0;
-    for (size_t i = 0; i < fields.required.size(); ++i, ++slot)
+    for (size_t i = 0; i < m_requiredCount; ++i, ++slot)
         statement.bindText(m_parameters[slot], values[slot].value_or(QByteArrayView("")));
-    for (size_t i = 0; i < fields.texts.size(); ++i, ++slot) {
+    for (size_t i = 0; i < m_textCount; ++i, ++slot) {
         if (values[slot])
             statement.bindText(m_parameters[slot], *values[slot]);
         else
             statement.bindNull(m_parameters[slot]);
     }
-    for (size_t i = 0; i < fields.dates.size(); ++i, ++slot)
+    for (size_t i = 0; i < m_dateCount; ++i, ++slot)
         bindDate(m_parameters[slot], values[slot].value_or(QByteArrayView()));
-    const size_t famRs = size_t(m_mapper.m_famRsSlot);
-    if (values[famRs])
-        bindFamRs(m_parameters[famRs], *values[famRs]);
-    else
-        statement.bindNull(m_parameters[famRs]);
+    if (m_mapper.m_target == ImportRowMapper::Target::Member) {
+        const size_t famRs = size_t(m_mapper.m_famRsSlot);
+        if (values[famRs])
+            bindFamRs(m_parameters[famRs], *values[famRs]);
+        else
+            statement.bindNull(m_parameters[famRs]);
+        statement.bindInteger(m_importedAtParameter, db::Codec<QDateTime>::toSeconds(importedAt));
+    } else {
+        const auto text = [&](int slotOf) -> std::optional<QString> {
+            const std::optional<QByteArrayView>& value = values[size_t(slotOf)];
+            return value ? std::optional<QString>(csvText(*value)) : std::nullopt;
+        };
+        const size_t isActive = size_t(m_mapper.m_isActiveSlot);
+        statement.bindInteger(m_parameters[isActive], isActiveValue(text(m_mapper.m_isActiveSlot)) ? 1 : 0);
+        // Bound text is not copied: it stays in the writer until the row is written.
+        m_movementType =
+            movementTypeOf(text(m_mapper.m_exitDateSlot), text(m_mapper.m_fromOgSlot), text(m_mapper.m_toOgSlot))
+                .toUtf8();
+        statement.bindText(m_movementTypeParameter, m_movementType);
+    }
     statement.bindText(m_dataModeParameter, m_dataMode);
-    statement.bindInteger(m_importedAtParameter, db::Codec<QDateTime>::toSeconds(importedAt));
     statement.bindInteger(m_recordParameter, m_importRecordId);
     try {
         statement.runAgain();
@@ -334,22 +387,14 @@ private:
     QStringView m_view;
 };
 
-std::optional<qint64> storedSeconds(const QDateTime& date)
-{
-    const db::SqlValue value = db::Codec<QDateTime>::encode(storedInstant(date));
-    if (const auto* seconds = std::get_if<qint64>(&value))
-        return *seconds;
-    return std::nullopt;
-}
-
 } // namespace
 
-void MemberRowWriter::bindDate(int index, QByteArrayView text)
+void ImportRowWriter::bindDate(int index, QByteArrayView text)
 {
     db::Connection::Statement& statement = *m_statement;
     std::optional<qint64> seconds;
     if (!text.isEmpty()) {
-        const ImportDate date = readCsvDate(WideText(text).view(), m_mapper.m_today);
+        const ImportDate date = m_mapper.m_dates(WideText(text).view(), m_mapper.m_today);
         if (const auto* day = std::get_if<QDate>(&date)) {
             // Local midnight is the same instant for every text of the same day.
             static const qint64 first = QDate(1900, 1, 1).toJulianDay();
@@ -360,13 +405,13 @@ void MemberRowWriter::bindDate(int index, QByteArrayView text)
                     m_daySeconds.resize(size_t(end - first));
                 std::optional<qint64>& known = m_daySeconds[size_t(julianDay - first)];
                 if (!known)
-                    known = storedSeconds(day->startOfDay());
+                    known = m_mapper.storedSeconds(date);
                 seconds = known;
             } else {
-                seconds = storedSeconds(day->startOfDay());
+                seconds = m_mapper.storedSeconds(date);
             }
-        } else if (const auto* instant = std::get_if<QDateTime>(&date)) {
-            seconds = storedSeconds(*instant);
+        } else {
+            seconds = m_mapper.storedSeconds(date);
         }
     }
     if (seconds)
@@ -375,7 +420,8 @@ void MemberRowWriter::bindDate(int index, QByteArrayView text)
         statement.bindNull(index);
 }
 
-void MemberRowWriter::bindFamRs(int index, QByteArrayView text)
+void ImportRowWriter::bindFamRs(int index, QByteArrayView text)
+
 {
     const WideText wide(text);
     if (wide.isAscii()) {

@@ -7,12 +7,14 @@
 #include "core/clock.h"
 #include "core/data_mode.h"
 #include "core/exceptions.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
 #include "domain/common/ordered_text_map.h"
 #include "domain/import/import_result.h"
+#include "domain/import/import_rules.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -62,11 +64,11 @@ private:
 
 // The values of one row for a row mapper, by the mapper's slot numbers.
 using ImportRowValues = std::vector<std::optional<QString>>;
-// The same as UTF-8 bytes, for rows written without change sets (MemberRowWriter).
+// The same as UTF-8 bytes, for rows written without change sets (ImportRowWriter).
 using ImportRowBytes = std::vector<std::optional<QByteArrayView>>;
 // A date rule of the file kind (semicolon-separated files and workbooks differ); the
 // date of today places two-digit years.
-using ImportDateRule = std::optional<QDateTime> (*)(const std::optional<QString>&, const QDate&);
+using ImportDateRule = ImportDate (*)(QStringView, const QDate&);
 
 // Turns the values of a data row into the change set of a member or movement row.
 // The caller reads the value of each slot from the column that columns() names
@@ -85,19 +87,22 @@ public:
     MovementChanges movement(const ImportRowValues& values, DataMode dataMode, qint64 importRecordId) const;
 
 private:
-    friend class MemberRowWriter;
+    friend class ImportRowWriter;
     template <typename Changes>
     Changes fill(const ImportRowValues& values) const;
     // The slot of a key that is read besides the field tables.
     int slotOf(const char* key) const;
     // The date of a value as it is stored. The same texts recur across the rows of a
-    // file (birth and entry dates), and each conversion of a local date-time asks the
-    // operating system for the time zone, so each text is converted once.
+    // file (birth and entry dates), so each text is read once.
     std::optional<QDateTime> storedDate(const std::optional<QString>& value) const;
+    // Seconds since 1970 of what a date text names, as it is stored; nothing for no date.
+    std::optional<qint64> storedSeconds(const ImportDate& date) const;
 
     Target m_target;
     ImportDateRule m_dates;
     QDate m_today;
+    // The zone that every day of the file is converted in, looked up once.
+    LocalTimeZone m_zone;
     int m_memberIdSlot = -1;
     std::vector<QString> m_keys;
     std::vector<int> m_columns;
@@ -124,7 +129,7 @@ public:
     // Queues a member row and writes a full batch. A member number that came before
     // fails the import with a message naming it and the row (`rowNumber`).
     void add(MemberChanges row, qint64 rowNumber);
-    // For a row that the caller writes itself right after (MemberRowWriter): sets the
+    // For a row that the caller writes itself right after (ImportRowWriter): sets the
     // indexes aside once the import has grown large. The database's unique key of
     // member number and mode refuses a member number that came before.
     void admit();
@@ -156,16 +161,17 @@ private:
 // The failure of an import whose file names a member number twice.
 ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber);
 
-// Writes the member rows of a semicolon-separated file straight from its bytes, with
-// one prepared statement for the whole import: the columns that ImportRowMapper::member
-// fills, with the same values, bound as UTF-8 text; each distinct day is converted to
-// its stored instant once. Each row is written at once, inside the caller's transaction,
-// after MemberReplacement::admit. A member number that came before fails the import
-// as MemberReplacement::add does.
-class MemberRowWriter {
+// Writes the member or movement rows of an import straight from the UTF-8 values of
+// its cells, with one prepared statement for the whole import: the columns that
+// ImportRowMapper::member or ::movement fills, with the same values, bound as text;
+// each distinct day is converted to its stored instant once. Each row is written at
+// once, inside the caller's transaction (member rows after MemberReplacement::admit).
+// A member number that came before fails the import as MemberReplacement::add does.
+class ImportRowWriter {
 public:
-    MemberRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
+    ImportRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,
                     qint64 importRecordId);
+    // `importedAt` is written into member rows only.
     void write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber);
 
 private:
@@ -174,10 +180,14 @@ private:
     void bindFamRs(int index, QByteArrayView text);
 
     const ImportRowMapper& m_mapper;
-    // The statement's parameter of each slot, then of data mode, import time and record.
+    size_t m_requiredCount = 0;
+    size_t m_textCount = 0;
+    size_t m_dateCount = 0;
+    // The statement's parameter of each slot, then of the columns the writer derives.
     std::vector<int> m_parameters;
     int m_dataModeParameter = 0;
-    int m_importedAtParameter = 0;
+    int m_importedAtParameter = 0;   // members
+    int m_movementTypeParameter = 0; // movements
     int m_recordParameter = 0;
     QByteArray m_dataMode;
     qint64 m_importRecordId;
@@ -185,6 +195,7 @@ private:
     // The stored instant of each day from 1900 to 2099 met so far, by its Julian day.
     std::vector<std::optional<qint64>> m_daySeconds;
     QByteArray m_famRs;
+    QByteArray m_movementType;
 };
 
 // The instant a date is stored as: its time since 1970 in UTC, so that writing it

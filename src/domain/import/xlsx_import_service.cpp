@@ -53,13 +53,34 @@ void rejectLegacyExcelWorkbook(const QByteArray& bytes)
                                              "(Datei > Speichern unter > Excel-Arbeitsmappe) und erneut importieren."));
 }
 
+// A cell's value for the import (importCellText) as UTF-8. Plain ASCII text that needs
+// no trimming is the cell's own bytes; anything else goes through importCellText and
+// is kept in `storage` until the cell is read again.
+std::optional<QByteArrayView> workbookCellBytes(const XlsxCellView& cell, QByteArray& storage)
+{
+    if (cell.type == XlsxValueType::Text) {
+        const std::string_view text = cell.utf8;
+        const auto isAsciiBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        bool plain = !text.empty() && !isAsciiBlank(text.front()) && !isAsciiBlank(text.back());
+        for (size_t i = 0; plain && i < text.size(); ++i)
+            plain = uchar(text[i]) < 0x80 && text[i] != 0 && text[i] != 26;
+        if (plain)
+            return QByteArrayView(text.data(), qsizetype(text.size()));
+    }
+    const std::optional<QString> value = importCellText(cell.toValue());
+    if (!value)
+        return std::nullopt;
+    storage = value->toUtf8();
+    return QByteArrayView(storage);
+}
+
 // The first worksheet's rows as the import takes them: row 1 the header row, then
 // the data rows, a blank row (no cell with a non-blank text) skipped. The member
 // rows are written while the worksheet streams, inside the import's transaction.
 class WorkbookMemberRows {
 public:
     WorkbookMemberRows(const ColumnMapping& mapping, const QDate& today, MemberReplacement& replacement,
-                       std::function<void(const ImportRowMapper&, const ImportRowValues&, qint64)> onMember)
+                       std::function<void(const ImportRowMapper&, const ImportRowBytes&, qint64)> onMember)
         : m_mapping(mapping), m_today(today), m_replacement(replacement), m_onMember(std::move(onMember))
     {
     }
@@ -89,7 +110,7 @@ public:
             std::rethrow_exception(writeFailure);
         // Fewer than two rows (counting blank ones up to the last row with a cell).
         if (m_lastRowIndex < 1)
-            throw ImportRejection(QStringLiteral("XLSX-Datei enthaelt keine Daten"));
+            throw ImportRejection(QStringLiteral("XLSX-Datei enthält keine Daten"));
     }
 
     // Rows of the worksheet after the header, blank ones included.
@@ -111,7 +132,7 @@ private:
             start();
         bool blank = true;
         for (const XlsxCellView& cell : row.cells) {
-            if (importCellText(cell.toValue())) {
+            if (workbookCellBytes(cell, m_blankCheck)) {
                 blank = false;
                 break;
             }
@@ -125,7 +146,7 @@ private:
         const std::vector<int>& columns = m_mapper->columns();
         for (size_t slot = 0; slot < columns.size(); ++slot) {
             const XlsxCellView* cell = columns[slot] >= 0 ? m_cellsByColumn[size_t(columns[slot])] : nullptr;
-            m_values[slot] = cell ? importCellText(cell->toValue()) : std::nullopt;
+            m_values[slot] = cell ? workbookCellBytes(*cell, m_storage[slot]) : std::nullopt;
         }
         m_onMember(*m_mapper, m_values, qint64(row.index) + 1);
     }
@@ -136,23 +157,27 @@ private:
         const ImportColumns columns(m_mapping, m_headers);
         if (!columns.hasRequiredColumns())
             throw ImportRejection(QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname"));
-        m_mapper.emplace(ImportRowMapper::Target::Member, columns, &parseXlsxDate, m_today);
+        m_mapper.emplace(ImportRowMapper::Target::Member, columns, &readXlsxDate, m_today);
         int widest = -1;
         for (int column : m_mapper->columns())
             widest = std::max(widest, column);
         m_cellsByColumn.assign(size_t(widest + 1), nullptr);
         m_values.assign(m_mapper->columns().size(), std::nullopt);
+        m_storage.assign(m_mapper->columns().size(), QByteArray());
         m_replacement.begin();
     }
 
     const ColumnMapping& m_mapping;
     QDate m_today;
     MemberReplacement& m_replacement;
-    std::function<void(const ImportRowMapper&, const ImportRowValues&, qint64)> m_onMember;
+    std::function<void(const ImportRowMapper&, const ImportRowBytes&, qint64)> m_onMember;
     QStringList m_headers;
     std::optional<ImportRowMapper> m_mapper;
     std::vector<const XlsxCellView*> m_cellsByColumn;
-    ImportRowValues m_values;
+    ImportRowBytes m_values;
+    // The converted values of the slots (see workbookCellBytes), and of the blank check.
+    std::vector<QByteArray> m_storage;
+    QByteArray m_blankCheck;
     qint64 m_lastRowIndex = -1;
 };
 
@@ -204,7 +229,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
 {
     const XlsxReader& reader = workbook.reader();
     if (reader.sheetCount() == 0)
-        return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthaelt keine Tabellen"));
+        return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Tabellen"));
 
     const bool lf = dataMode.isElectionUnit();
     ImportRecordChanges record = ImportRecordChanges::insert(
@@ -219,14 +244,17 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
         ImportTimestamp importedAt(m_clock);
         SkippedImportRows skipped;
         qint64 members = 0;
+        std::optional<ImportRowWriter> writer;
         WorkbookMemberRows rows(mapping, m_clock.today(), replacement,
-                                [&](const ImportRowMapper& mapper, const ImportRowValues& values, qint64 rowNumber) {
-                                    if (!mapper.hasMemberId(values)) {
+                                [&](const ImportRowMapper& mapper, const ImportRowBytes& values, qint64 rowNumber) {
+                                    if (!values[size_t(mapper.memberIdSlot())]) {
                                         skipped.add(rowNumber);
                                         return;
                                     }
-                                    replacement.add(mapper.member(values, dataMode, recordId, importedAt.next()),
-                                                    rowNumber);
+                                    if (!writer)
+                                        writer.emplace(db, mapper, dataMode, recordId);
+                                    replacement.admit();
+                                    writer->write(values, importedAt.next(), rowNumber);
                                     reporter.report(++members, std::nullopt);
                                 });
         rows.read(reader, workbook.passwordGiven());

@@ -41,9 +41,21 @@ bool MemberCategoryService::groupContains(const std::optional<QString>& text,
     return false;
 }
 
+const QStringList& MemberCategoryService::seniorGroupWords()
+{
+    static const QStringList words = {QStringLiteral("senior"), QStringLiteral("pension"), QStringLiteral("rentner")};
+    return words;
+}
+
 bool MemberCategoryService::isSeniorGroup(const std::optional<QString>& contributionGroup)
 {
-    return groupContains(contributionGroup, {"senior", "pension", "rentner"});
+    if (!contributionGroup)
+        return false;
+    const QString lower = contributionGroup->toLower();
+    for (const QString& word : seniorGroupWords())
+        if (lower.contains(word))
+            return true;
+    return false;
 }
 
 bool MemberCategoryService::isBeamterGroup(const std::optional<QString>& contributionGroup)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,6 +35,9 @@ struct MemberCategoryMeta {
 // Rules that put members into groups. Null texts never match.
 class MemberCategoryService {
 public:
+    // What marks a seniors' contribution group: "senior", "pension" or "rentner" in the
+    // lower-cased text.
+    static const QStringList& seniorGroupWords();
     static bool isSeniorGroup(const std::optional<QString>& contributionGroup);
     static bool isBeamterGroup(const std::optional<QString>& contributionGroup);
     static bool isSenior(const MemberData& member);

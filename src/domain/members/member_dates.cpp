@@ -1,5 +1,6 @@
 #include "domain/members/member_dates.h"
 
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/members_table.h"
 
 #include <QHash>
@@ -26,13 +27,12 @@ QList<MemberData> activeMembersByDate(AppDatabase& database, DataMode dataMode,
 
     // First pass: the dates alone, in query order.
     QList<qint64> keptIds;
-    db::DateTimeCache dates;
+    const LocalTimeZone zone;
     database.forEachRow(QStringLiteral("SELECT %1, %2 FROM \"%3\" WHERE %4")
                             .arg(m.id.qualifiedName(), column.qualifiedName(),
                                  QLatin1String(m.actualTableName()), active.sql()),
                         active.values(), [&](const db::Connection::Statement& row) {
-                            const QDate date =
-                                dates.fromSeconds(db::Codec<qint64>::decode(row.value(1))).date();
+                            const QDate date = zone.dateOf(db::Codec<qint64>::decode(row.value(1)));
                             if (keep(date))
                                 keptIds.append(db::Codec<qint64>::decode(row.value(0)));
                         });

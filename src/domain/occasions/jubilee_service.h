@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,9 @@ struct JubileeMember {
 struct JubileeDateRange {
     QDate from;
     QDate to;
+    // A new first or last day; the other end follows when the range would turn round.
+    JubileeDateRange withFrom(const QDate& day) const { return {day, std::max(to, day)}; }
+    JubileeDateRange withTo(const QDate& day) const { return {std::min(from, day), day}; }
     bool operator==(const JubileeDateRange&) const = default;
 };
 

@@ -1,6 +1,7 @@
 #include "domain/occasions/notification_service.h"
 
 #include "core/platform/platform.h"
+#include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 
@@ -53,7 +54,7 @@ QDateTime localDateTime(const QDate& day, const QTime& time)
 
 QString birthdayBody(const MemberData& member)
 {
-    return member.firstName + QLatin1Char(' ') + member.lastName + QStringLiteral(" hat heute Geburtstag");
+    return nameFirstLast(member.firstName, member.lastName) + QStringLiteral(" hat heute Geburtstag");
 }
 
 } // namespace
@@ -104,30 +105,49 @@ std::pair<int, int> NotificationService::parseNotificationTime(const QString& te
 
 int NotificationService::scheduleBirthdayNotifications() const
 {
-    const SettingsData settings = database().getSettings();
-    cancelAllNotifications();
-    const int afterOg = scheduleModeNotifications(DataMode::localGroup, settings.birthdayNotificationsEnabled, 0,
-                                                  settings.birthdayNotificationTime);
-    return scheduleModeNotifications(DataMode::electionUnit, settings.birthdayNotificationsEnabledWb, afterOg,
-                                     settings.birthdayNotificationTimeWb);
+    return scheduleReminders(birthdayReminders());
 }
 
-int NotificationService::scheduleModeNotifications(DataMode mode, bool enabled, int firstId,
-                                                   const QString& timeText) const
+QList<platform::NotificationRequest> NotificationService::birthdayReminders() const
+{
+    const SettingsData settings = database().getSettings();
+    QList<platform::NotificationRequest> reminders;
+    addModeReminders(reminders, DataMode::localGroup, settings.birthdayNotificationsEnabled,
+                     settings.birthdayNotificationTime);
+    addModeReminders(reminders, DataMode::electionUnit, settings.birthdayNotificationsEnabledWb,
+                     settings.birthdayNotificationTimeWb);
+    return reminders;
+}
+
+int NotificationService::scheduleReminders(const QList<platform::NotificationRequest>& reminders) const
+{
+    cancelAllNotifications();
+    for (const platform::NotificationRequest& reminder : reminders)
+        facility().schedule(reminder);
+    return int(reminders.size());
+}
+
+void NotificationService::addModeReminders(QList<platform::NotificationRequest>& reminders, DataMode mode,
+                                           bool enabled, const QString& timeText) const
 {
     if (!enabled)
-        return firstId;
+        return;
     const auto [hour, minute] = parseNotificationTime(timeText);
     const QTime reminderTime(hour, minute);
     const QList<MemberData> today = m_birthdayService->getTodayBirthdays(mode, QStringLiteral("alle"));
     const QList<MemberData> upcoming = m_birthdayService->getUpcomingBirthdays(mode);
     const QDateTime now = m_clock.now();
-    int id = firstId;
+    // The same instant, told in the zone the reminders are kept in.
+    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+    const auto add = [&](const MemberData& member, const QDateTime& localTime) {
+        const QDateTime when = berlin.isValid() ? localTime.toTimeZone(berlin) : localTime;
+        reminders.append(birthdayNotification(int(reminders.size()), kBirthdayTitle, birthdayBody(member), when));
+    };
 
     const QDateTime todaysReminder = localDateTime(now.date(), reminderTime);
     if (now < todaysReminder) {
         for (const MemberData& member : today)
-            scheduleNotification(birthdayBody(member), id++, todaysReminder);
+            add(member, todaysReminder);
     }
     for (const MemberData& member : upcoming) {
         if (!member.birthDate)
@@ -137,17 +157,8 @@ int NotificationService::scheduleModeNotifications(DataMode mode, bool enabled, 
         const QDate day = BirthdayService::nextBirthday(member.birthDate->date(), now);
         if (day == now.date())
             continue; // already handled as today's birthday
-        scheduleNotification(birthdayBody(member), id++, localDateTime(day, reminderTime));
+        add(member, localDateTime(day, reminderTime));
     }
-    return id;
-}
-
-void NotificationService::scheduleNotification(const QString& body, int id, const QDateTime& localTime) const
-{
-    // The same instant, told in the zone the reminders are kept in.
-    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
-    const QDateTime when = berlin.isValid() ? localTime.toTimeZone(berlin) : localTime;
-    facility().schedule(birthdayNotification(id, kBirthdayTitle, body, when));
 }
 
 } // namespace tavrel

@@ -7,10 +7,12 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/platform/notifications.h"
 #include "domain/common/database_service.h"
 #include "domain/occasions/birthday_service.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -39,9 +41,15 @@ public:
     // no notification service); the caller then must not report it as sent.
     bool showTestNotification() const;
     // Cancels every pending reminder and schedules the birthdays of both modes. Returns
-    // the number scheduled (identifiers run from 0). Failures reach the caller; reminders scheduled before the
-    // failure stay.
+    // the number scheduled (identifiers run from 0). Failures reach the caller; reminders
+    // scheduled before the failure stay. Both halves below, one after the other.
     int scheduleBirthdayNotifications() const;
+    // The reminders of both modes, from the settings and the members: the part that
+    // reads the database, for a worker.
+    QList<platform::NotificationRequest> birthdayReminders() const;
+    // Cancels every pending reminder and schedules these; on the window's thread, where
+    // the notification facility keeps its timers. Returns how many.
+    int scheduleReminders(const QList<platform::NotificationRequest>& reminders) const;
     void cancelAllNotifications() const;
 
     // "HH:MM" -> (hour, minute): an hour that does not parse is 8, a minute that is
@@ -49,10 +57,9 @@ public:
     static std::pair<int, int> parseNotificationTime(const QString& text);
 
 private:
-    // Schedules one mode's birthdays with identifiers from `firstId` on; returns the next
-    // free identifier.
-    int scheduleModeNotifications(DataMode mode, bool enabled, int firstId, const QString& timeText) const;
-    void scheduleNotification(const QString& body, int id, const QDateTime& localTime) const;
+    // Adds one mode's birthdays with identifiers from `firstId` on.
+    void addModeReminders(QList<platform::NotificationRequest>& reminders, DataMode mode, bool enabled,
+                          const QString& timeText) const;
 
     std::shared_ptr<BirthdayService> m_birthdayService;
     const Clock& m_clock;

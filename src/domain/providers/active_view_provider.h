@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tavrel {
@@ -22,9 +23,10 @@ extern const state::StateProvider<DataMode> activeViewProvider;
 class ActiveViewNotifier {
 public:
     explicit ActiveViewNotifier(state::ProviderContainer& container) : m_container(container) {}
-    // Sets the value at once (watchers recompute), then stores it. A failing write
-    // leaves the new value in effect for this run and reaches the caller.
-    void setActiveView(DataMode mode);
+    // Sets the value at once (watchers recompute) and stores it off the window's thread.
+    // A failing write leaves the new value in effect for this run; `onFailure` gets its
+    // German text on the window's thread.
+    void setActiveView(DataMode mode, std::function<void(const QString&)> onFailure = {});
 
 private:
     state::ProviderContainer& m_container;

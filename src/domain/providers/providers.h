@@ -78,6 +78,24 @@ inline const state::AsyncProvider<SettingsData> settingsProvider("settingsProvid
     return [db] { return db->getSettings(); };
 });
 
+// The settings row as the run found it, read once on a worker. It is the run's first
+// statement, which opens the database file and creates or upgrades its schema; the
+// window shows its loading state until it has arrived (or failed). The values the
+// window starts with (the data mode, the dashboard's group filters) come from it.
+inline const state::AsyncProvider<SettingsData> startSettingsProvider("startSettingsProvider", [](state::Ref& ref) {
+    const auto db = ref.watch(databaseProvider);
+    return [db] { return db->getSettings(); };
+});
+
+// The start settings for a provider whose first value comes from them: the row once it
+// has arrived, none before and when it cannot be read. A state provider that has been
+// set no longer follows them.
+inline std::optional<SettingsData> startSettings(state::Ref& ref)
+{
+    const state::AsyncValue<SettingsData> settings = ref.watch(startSettingsProvider);
+    return settings.hasValue() ? std::optional<SettingsData>(settings.value()) : std::nullopt;
+}
+
 inline const DatabaseServiceProvider<CustomFieldService> customFieldServiceProvider("customFieldServiceProvider");
 
 // All custom field definitions by ascending sort order.

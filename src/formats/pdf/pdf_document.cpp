@@ -124,12 +124,12 @@ RowItem flexibleGap(double weight)
 
 Cell cell(const QString& text, const TextStyle& style, HAlign align)
 {
-    return {{pdf::text(text, style, align)}, std::nullopt, std::nullopt, std::nullopt};
+    return {{}, Span{text, style}, align, std::nullopt, std::nullopt, std::nullopt};
 }
 
 Cell cell(Blocks content)
 {
-    return {std::move(content), std::nullopt, std::nullopt, std::nullopt};
+    return {std::move(content), {}, HAlign::left, std::nullopt, std::nullopt, std::nullopt};
 }
 
 PageFrame PageFrame::a4Portrait(double margin)

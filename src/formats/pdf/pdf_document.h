@@ -135,7 +135,10 @@ struct Row {
 };
 
 struct Cell {
-    Blocks content;
+    Blocks content; // empty for a cell of one text
+    // The one text of a text cell, kept without blocks: a list has many thousands.
+    Span text;
+    HAlign textAlign = HAlign::left;
     std::optional<QColor> fill;
     std::optional<Edges> padding; // the table's padding when not given
     std::optional<VAlign> align; // the table's alignment when not given

@@ -2,8 +2,14 @@
 
 #include "core/exceptions.h"
 
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRawFont>
 #include <QSet>
+#include <QTextLayout>
 
 #include <podofo/podofo.h>
 
@@ -53,15 +59,33 @@ ExportException failure(const char* what)
                                .arg(QString::fromLatin1(what)));
 }
 
+// The whole text: a NUL inside it is kept, not taken for its end.
 PdfString textString(const QString& text)
 {
-    bool ascii = true;
+    bool plain = true;
     for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
+        plain = plain && c.unicode() < 0x80 && c.unicode() != 0;
+    if (plain)
         return PdfString(text.toLatin1().toStdString());
     const QByteArray utf8 = text.toUtf8();
-    return PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData()));
+    return PdfString(reinterpret_cast<const pdf_utf8*>(utf8.constData()), pdf_long(utf8.size()));
+}
+
+// What an appearance draws of a value: no control characters (a NUL, say), which no
+// font can show; tabs become blanks. Line breaks stay for multi-line fields.
+QString drawableText(const QString& value)
+{
+    QString text;
+    text.reserve(value.size());
+    for (QChar c : value) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            text += c;
+        else if (c == QLatin1Char('\t'))
+            text += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control)
+            text += c;
+    }
+    return text;
 }
 
 QByteArray hexString(const char* data, std::size_t size)
@@ -195,12 +219,13 @@ QByteArray appearanceStream(const TextField& field, const FieldFont& font, doubl
     QStringList lines;
     double baseline = 0;
     const double leading = field.fontSize * 1.15;
+    const QString value = drawableText(field.value);
     if (field.multiLine) {
-        lines = wrapLines(field.value, width - 4, [&](const QString& t) { return font.width(t, field.fontSize); });
+        lines = wrapLines(value, width - 4, [&](const QString& t) { return font.width(t, field.fontSize); });
         baseline = height - 2 - ascent;
     } else {
-        QString single = field.value;
-        single.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        QString single = value;
+        single.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         lines << single;
         baseline = (height - ascent - descent) / 2 + descent;
     }
@@ -213,6 +238,83 @@ QByteArray appearanceStream(const TextField& field, const FieldFont& font, doubl
     }
     content += "ET\nQ\nEMC\n";
     return content;
+}
+
+// Whether the font can show every letter the appearance draws of the value.
+bool coversText(const QRawFont& font, const QString& value)
+{
+    const QString text = drawableText(value);
+    for (auto it = text.cbegin(); it != text.cend(); ++it) {
+        char32_t c = it->unicode();
+        if (it->isHighSurrogate() && it + 1 != text.cend() && (it + 1)->isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(*it, *(it + 1));
+            ++it;
+        }
+        if (c == U'\n' || c == U'\r' || QChar::isSpace(c))
+            continue;
+        if (!font.isValid() || !font.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+// Values the embedded font cannot show, drawn by Qt the way the document's texts are
+// (Qt finds a font for each letter and shapes Arabic and Hebrew): one page per field,
+// as large as the field, each page then taken in as the field's appearance.
+QByteArray drawnAppearances(const std::vector<const PlacedField*>& fields, const QString& family)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setCreator(QStringLiteral("Tavrel"));
+    QPainter painter;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const TextField& field = fields[i]->field;
+        const QSizeF size = fields[i]->rect.size();
+        const QPageSize pageSize(QSizeF(std::ceil(size.width()), std::ceil(size.height())), QPageSize::Point, QString(),
+                                 QPageSize::ExactMatch);
+        writer.setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        if (i == 0) {
+            if (!painter.begin(&writer))
+                throw failure("Qt");
+        } else {
+            writer.newPage();
+        }
+        QFont font;
+        if (!family.isEmpty())
+            font.setFamily(family);
+        font.setPointSizeF(field.fontSize);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        QString text = drawableText(field.value);
+        if (!field.multiLine)
+            text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, font, &writer);
+        QTextOption option;
+        option.setWrapMode(field.multiLine ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setUseDesignMetrics(true);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1.0, size.width() - 4));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        // As the streams of the other fields: two points in, one line centred or the
+        // lines from the top.
+        const double top = field.multiLine ? 2 : (size.height() - y) / 2;
+        painter.save();
+        painter.setClipRect(QRectF(1, 1, size.width() - 2, size.height() - 2));
+        painter.setPen(Qt::black);
+        layout.draw(&painter, QPointF(2, top));
+        painter.restore();
+    }
+    if (!painter.end())
+        throw failure("Qt");
+    return buffer.data();
 }
 
 void appendTo(PdfObject* owner, const char* key, const PdfReference& reference)
@@ -239,8 +341,12 @@ bool fitsWinAnsi(const QString& text)
     return true;
 }
 
-QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& fields, const QByteArray& fallbackFont)
+QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& fields, const FontSet& fontSet)
 {
+    const QByteArray& fallbackFont = fontSet.regularData;
+    QRawFont regular;
+    if (!fallbackFont.isEmpty())
+        regular.loadFromData(fallbackFont, 10, QFont::PreferNoHinting);
     quietPodofo();
     try {
         LoadedPdf document(pdf);
@@ -295,6 +401,23 @@ QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& 
             return &*robo;
         };
 
+        // Values beyond the embedded font get their appearance from Qt, all in one
+        // document whose objects are taken in once.
+        std::vector<const PlacedField*> drawnByQt;
+        for (const PlacedField& placed : fields)
+            if (!placed.field.value.isEmpty() && !fitsWinAnsi(drawableText(placed.field.value))
+                && !coversText(regular, placed.field.value))
+                drawnByQt.push_back(&placed);
+        PdfMemDocument qtDrawn;
+        unsigned qtObjectOffset = 0;
+        if (!drawnByQt.empty()) {
+            const QByteArray drawn = drawnAppearances(drawnByQt, fontSet.family);
+            qtDrawn.LoadFromBuffer(drawn.constData(), long(drawn.size()));
+            qtObjectOffset = unsigned(doc.GetObjects().GetSize() + doc.GetObjects().GetFreeObjects().size());
+            doc.Append(qtDrawn, false);
+        }
+        std::size_t nextDrawn = 0;
+
         for (const PlacedField& placed : fields) {
             const TextField& field = placed.field;
             PdfPage* page = doc.GetPage(placed.page);
@@ -307,7 +430,7 @@ QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& 
             const double height = placed.rect.height();
 
             const FieldFont* font = &helv;
-            if (!fitsWinAnsi(field.value))
+            if (!fitsWinAnsi(drawableText(field.value)))
                 font = fallbackFieldFont();
             const FieldFont& named = font ? *font : helv;
 
@@ -331,7 +454,23 @@ QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& 
                 d.AddKey(PdfName("MaxLen"), PdfObject(pdf_int64(field.maxLength)));
             if (!field.value.isEmpty()) {
                 d.AddKey(PdfName("V"), textString(field.value));
-                if (font) {
+                if (nextDrawn < drawnByQt.size() && drawnByQt[nextDrawn] == &placed) {
+                    PdfXObject appearance(PdfRect(0, 0, width, height), &doc);
+                    doc.FillXObjectFromPage(&appearance, qtDrawn.GetPage(int(nextDrawn)), false, qtObjectOffset);
+                    // The page is whole points high and drawn from its top: the box is
+                    // the field's part of it, so the appearance is not scaled.
+                    const double pageHeight = std::ceil(height);
+                    PdfArray box;
+                    box.push_back(PdfObject(0.0));
+                    box.push_back(PdfObject(pageHeight - height));
+                    box.push_back(PdfObject(width));
+                    box.push_back(PdfObject(pageHeight));
+                    appearance.GetObject()->GetDictionary().AddKey(PdfName("BBox"), box);
+                    PdfDictionary states;
+                    states.AddKey(PdfName("N"), appearance.GetObject()->Reference());
+                    d.AddKey(PdfName("AP"), states);
+                    ++nextDrawn;
+                } else if (font) {
                     PdfObject* appearance = doc.GetObjects().CreateObject("XObject");
                     PdfDictionary& a = appearance->GetDictionary();
                     a.AddKey(PdfName("Subtype"), PdfName("Form"));

@@ -149,23 +149,81 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
     return shaped;
 }
 
+// Whether a text can be set glyph by glyph from the font's own table: letters of the
+// Latin, Greek and Cyrillic scripts and the like, each with a glyph of the font, no
+// combining marks, no line breaks. Anything else (Arabic, a letter only a fallback
+// font has) goes through Qt's text layout.
+bool isPlainText(const QString& text, const QRawFont& font)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x0590 || (u >= 0x7F && u < 0xA0) || c.isMark() || !font.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+// A one-line text that fits its width, set from the font's glyphs and advances, as
+// Qt's layout would place it: most cells of a list are such texts, and this takes a
+// fraction of the time. None when the text needs the full layout.
+std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, LayoutContext& context)
+{
+    const Span& span = text.spans.front();
+    if (span.style.underline)
+        return nullptr;
+    const LayoutContext::PlainFont& font = context.plainFont(span.style);
+    if (!font.raw.isValid() || !isPlainText(span.text, font.raw))
+        return nullptr;
+    const QList<quint32> glyphs = font.raw.glyphIndexesForString(span.text);
+    if (glyphs.size() != span.text.size())
+        return nullptr;
+    const QList<QPointF> advances =
+        font.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    double total = 0;
+    for (const QPointF& advance : advances)
+        total += advance.x();
+    if (total > width + tolerance)
+        return nullptr;
+    double x = 0;
+    if (text.align == HAlign::centre)
+        x = (width - total) / 2;
+    else if (text.align == HAlign::right)
+        x = width - total;
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, font.ascent));
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->text = span.text;
+    shaped->lines.push_back({0, font.lineHeight, 0, int(span.text.size()), {{run, span.style.colour}}});
+    return shaped;
+}
+
 // Single-span texts of equal style, width and text are shaped once per document.
 std::shared_ptr<const ShapedText> shape(const Text& text, double width, Wrap wrap, LayoutContext& context)
 {
     if (text.spans.size() != 1)
         return shapeUncached(text, width, wrap, context);
     const Span& span = text.spans.front();
-    QString key;
-    key.reserve(span.text.size() + 48);
-    for (qint64 part : {qint64(context.fontKey(span.style)), qint64(span.style.colour.rgba()),
-                        qint64(std::llround(width * 100)), qint64(text.align), qint64(wrap)})
-        key += QString::number(part) + QLatin1Char(' ');
-    key += span.text;
+    const LayoutContext::ShapeKey key{context.fontKey(span.style), span.style.colour.rgba(),
+                                      qint64(std::llround(width * 100)), int(text.align), wrap == Wrap::atWidth, span.text};
     std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
+    if (!cached)
+        cached = shapePlain(text, width, context);
     if (!cached)
         cached = shapeUncached(text, width, wrap, context);
     return cached;
 }
+
+FragPtr layoutText(const Text& text, double width, LayoutContext& context);
 
 class SpacerFrag final : public Frag {
 public:
@@ -176,6 +234,21 @@ public:
         // Space at the end of a page is not carried over.
         return Split{std::make_shared<SpacerFrag>(std::max(0.0, available)), nullptr};
     }
+};
+
+// A piece drawn only within its own height, what reaches beyond cut off.
+class ClipFrag final : public Frag {
+public:
+    ClipFrag(FragPtr content, double height) : Frag(height), m_content(std::move(content)) {}
+    void paint(PaintContext& context, QPointF topLeft) const override
+    {
+        context.setClip(QRectF(topLeft, QSizeF(1e6, height())));
+        m_content->paint(context, topLeft);
+        context.clearClip();
+    }
+
+private:
+    FragPtr m_content;
 };
 
 class PageBreakFrag final : public Frag {
@@ -250,6 +323,13 @@ private:
     std::size_t m_first;
     std::size_t m_end;
 };
+
+FragPtr layoutText(const Text& text, double width, LayoutContext& context)
+{
+    auto shaped = shape(text, width, Wrap::atWidth, context);
+    const std::size_t lines = shaped->lines.size();
+    return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
+}
 
 class FieldFrag final : public Frag {
 public:
@@ -603,7 +683,12 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
             cell.align = cellSource && cellSource->align ? *cellSource->align : source.align;
             cell.fill = cellSource ? cellSource->fill : std::nullopt;
             const double inner = table->columnX[c + 1] - table->columnX[c] - cell.padding.left - cell.padding.right;
-            cell.content = cellSource ? layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context) : emptyFrag();
+            if (!cellSource)
+                cell.content = emptyFrag();
+            else if (cellSource->content.empty())
+                cell.content = layoutText(Text{{cellSource->text}, cellSource->textAlign}, std::max(0.0, inner), context);
+            else
+                cell.content = layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context);
             laid.height = std::max(laid.height, cell.content->height() + cell.padding.top + cell.padding.bottom);
             laid.cells.push_back(std::move(cell));
         }
@@ -616,8 +701,10 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
     // All on the calling thread: the glyphs refer to font engines of the thread that
     // shaped them, and Qt ends those with their thread.
     table->rows.reserve(source.rows.size());
-    for (const TableRow& row : source.rows)
+    for (const TableRow& row : source.rows) {
         table->rows.push_back(layoutRow(row));
+        context.countRow();
+    }
     table->rowTops.reserve(source.rows.size() + 1);
     table->rowTops.push_back(0);
     for (const LaidRow& row : table->rows)
@@ -686,6 +773,38 @@ std::optional<Split> Frag::split(double, bool) const
     return std::nullopt;
 }
 
+FragPtr shortenTo(const FragPtr& frag, double height)
+{
+    if (frag->height() <= height + tolerance)
+        return frag;
+    FragPtr shorter = frag;
+    if (std::optional<Split> part = frag->split(height, true))
+        shorter = part->head;
+    return shorter->height() <= height + tolerance ? shorter : std::make_shared<ClipFrag>(shorter, std::max(0.0, height));
+}
+
+void PaintContext::placeField(const PlacedField& field)
+{
+    if (m_clip && !m_clip->contains(field.rect))
+        return;
+    m_fields->push_back(field);
+}
+
+void PaintContext::setClip(const QRectF& rect)
+{
+    flush();
+    m_clip = rect;
+    m_painter->save();
+    m_painter->setClipRect(rect, Qt::IntersectClip);
+}
+
+void PaintContext::clearClip()
+{
+    flush();
+    m_painter->restore();
+    m_clip.reset();
+}
+
 QPainter& PaintContext::shapes()
 {
     flush();
@@ -731,6 +850,36 @@ void PaintContext::flush()
 
 LayoutContext::LayoutContext(QPaintDevice* device, Theme theme) : m_device(device), m_theme(std::move(theme)) {}
 
+size_t qHash(const LayoutContext::ShapeKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.font, key.colour, key.width, key.align, key.wrap, key.text);
+}
+
+const LayoutContext::PlainFont& LayoutContext::plainFont(const TextStyle& style)
+{
+    const quint64 key = fontKey(style);
+    auto found = m_plainFonts.constFind(key);
+    if (found != m_plainFonts.constEnd())
+        return *found;
+    // The line as Qt's layout measures it, so that both ways give rows of one height.
+    const QFont qfont = font(style);
+    QTextLayout probe(QStringLiteral("Hg"), qfont, m_device);
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    probe.setTextOption(option);
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLineWidth(unlimitedWidth);
+    probe.endLayout();
+    PlainFont plain;
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (!runs.isEmpty())
+        plain.raw = runs.front().rawFont();
+    plain.ascent = line.ascent();
+    plain.lineHeight = line.height();
+    return *m_plainFonts.insert(key, plain);
+}
+
 double LayoutContext::sizeOf(const TextStyle& style) const
 {
     return style.size > 0 ? style.size : m_theme.fontSize;
@@ -765,11 +914,7 @@ FragPtr layoutBlock(const Block& block, double width, LayoutContext& context)
 {
     return std::visit(
         Overloaded{
-            [&](const Text& text) -> FragPtr {
-                auto shaped = shape(text, width, Wrap::atWidth, context);
-                const std::size_t lines = shaped->lines.size();
-                return std::make_shared<TextFrag>(std::move(shaped), 0, lines);
-            },
+            [&](const Text& text) -> FragPtr { return layoutText(text, width, context); },
             [&](const Spacer& spacer) -> FragPtr { return std::make_shared<SpacerFrag>(spacer.height); },
             [&](const Rule& rule) -> FragPtr { return std::make_shared<RuleFrag>(width, rule); },
             [&](const PageBreak&) -> FragPtr { return std::make_shared<PageBreakFrag>(); },
@@ -873,13 +1018,16 @@ SectionLayout layoutSectionFrame(const Section& section, LayoutContext& context)
     frame.pageSize = a4Points(section.frame.orientation);
     const QMarginsF& margins = section.frame.margins;
     const double width = frame.pageSize.width() - margins.left() - margins.right();
-    frame.header = layoutBlocks(section.header, width, 0, context);
-    frame.bodyTop = margins.top() + frame.header->height();
     frame.bodyBottom = frame.pageSize.height() - margins.bottom();
     if (section.footer) {
         frame.footerHeight = footerLineHeight(section.footer->style, context);
         frame.bodyBottom -= frame.footerHeight + section.footer->spacing;
     }
+    // The header takes at most half of a page, so that the body always has room to
+    // flow; what a taller header holds beyond that is left out.
+    const double headerRoom = std::max(0.0, (frame.bodyBottom - margins.top()) / 2);
+    frame.header = shortenTo(layoutBlocks(section.header, width, 0, context), headerRoom);
+    frame.bodyTop = margins.top() + frame.header->height();
     return frame;
 }
 

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@ class QPainter;
 class QPaintDevice;
 
 namespace tavrel::pdf::detail {
+
+struct ShapedText;
 
 // Draws one page. Glyphs of one font and colour are gathered and handed to Qt as one
 // run: each run Qt draws costs a whole text object in the file, and a table page holds
@@ -42,7 +45,11 @@ public:
     void flush();
 
     int page() const { return m_page; }
-    void placeField(const PlacedField& field) { m_fields->push_back(field); }
+    // Fields outside the clip that is set (a shortened header) are left out.
+    void placeField(const PlacedField& field);
+    // Restricts drawing to `rect` until clearClip().
+    void setClip(const QRectF& rect);
+    void clearClip();
     // Null when nobody asked for the texts.
     QStringList* texts() const { return m_texts; }
 
@@ -58,6 +65,7 @@ private:
     std::vector<PlacedField>* m_fields;
     QStringList* m_texts;
     std::vector<Batch> m_batches;
+    std::optional<QRectF> m_clip;
 };
 
 class Frag;
@@ -98,17 +106,50 @@ public:
     double sizeOf(const TextStyle& style) const;
     // Texts of one style shaped at one width, shared: lists repeat their cities,
     // companies and dates many times over.
-    std::shared_ptr<const ShapedText>& shapedText(const QString& key) { return m_shaped[key]; }
+    struct ShapeKey {
+        quint64 font = 0;
+        QRgb colour = 0;
+        qint64 width = 0; // hundredths of a point
+        int align = 0;
+        bool wrap = false; // breaks its lines at the width
+        QString text;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    std::shared_ptr<const ShapedText>& shapedText(const ShapeKey& key) { return m_shaped[key]; }
     quint64 fontKey(const TextStyle& style) const;
 
+    // The font of a style as raw glyphs, and the height of one line of it, as Qt's
+    // text layout measures them; for texts simple enough to be shaped without it.
+    struct PlainFont {
+        QRawFont raw;
+        double ascent = 0;
+        double lineHeight = 0;
+    };
+    const PlainFont& plainFont(const TextStyle& style);
+
+    // Called for every table row laid out; it may throw to stop the writing.
+    void setRowCounter(std::function<void()> counter) { m_rowCounter = std::move(counter); }
+    void countRow()
+    {
+        if (m_rowCounter)
+            m_rowCounter();
+    }
+
 private:
+    std::function<void()> m_rowCounter;
     QPaintDevice* m_device;
     Theme m_theme;
     QHash<quint64, QFont> m_fonts;
-    QHash<QString, std::shared_ptr<const ShapedText>> m_shaped;
+    QHash<ShapeKey, std::shared_ptr<const ShapedText>> m_shaped;
+    QHash<quint64, PlainFont> m_plainFonts;
 };
 
+size_t qHash(const LayoutContext::ShapeKey& key, size_t seed = 0);
+
 FragPtr layoutBlock(const Block& block, double width, LayoutContext& context);
+// The piece cut to at most `height`: divided between lines where it can be, and drawn
+// clipped where it cannot.
+FragPtr shortenTo(const FragPtr& frag, double height);
 FragPtr layoutBlocks(const Blocks& blocks, double width, double spacing, LayoutContext& context);
 // The width a block takes when nothing constrains it (the longest line of a text).
 double naturalWidth(const Block& block, LayoutContext& context);

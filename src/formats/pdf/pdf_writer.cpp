@@ -12,6 +12,9 @@
 #include <QPdfWriter>
 #include <QSet>
 
+#include <algorithm>
+#include <memory>
+
 namespace tavrel::pdf {
 
 namespace {
@@ -34,9 +37,31 @@ void checkFieldNames(const std::vector<PlacedField>& fields)
     }
 }
 
+// The table rows of the bodies, which take most of the laying out.
+qsizetype tableRows(const Blocks& blocks)
+{
+    qsizetype rows = 0;
+    for (const Block& block : blocks) {
+        if (const auto* table = std::get_if<Table>(&block.node))
+            rows += qsizetype(table->rows.size());
+        else if (const auto* column = std::get_if<Column>(&block.node))
+            rows += tableRows(column->children);
+    }
+    return rows;
+}
+
+// Laying out counts for the first 60 % of the way, drawing for the rest.
+constexpr double kLayoutShare = 0.6;
+constexpr qsizetype kRowsPerReport = 256;
+
 } // namespace
 
-QByteArray writePdf(const Document& document, LayoutReport* report)
+QByteArray writePdf(const Document& document, LayoutReport* report, const WriteProgress& progress)
+{
+    return writePdf(Document(document), report, progress);
+}
+
+QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgress& progress)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -49,13 +74,27 @@ QByteArray writePdf(const Document& document, LayoutReport* report)
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), toQt(first), QMarginsF(0, 0, 0, 0)));
 
     detail::LayoutContext context(&writer, document.theme);
+    if (progress) {
+        qsizetype total = 0;
+        for (const Section& section : document.sections)
+            total += tableRows(section.body);
+        auto done = std::make_shared<qsizetype>(0);
+        context.setRowCounter([done, total, progress] {
+            if (++*done % kRowsPerReport == 0 && total > 0)
+                progress(kLayoutShare * double(std::min(*done, total)) / double(total));
+        });
+        progress(0);
+    }
     std::vector<detail::SectionLayout> frames;
     frames.reserve(document.sections.size());
     std::vector<detail::PageLayout> pages;
-    for (const Section& section : document.sections) {
+    for (Section& section : document.sections) {
         frames.push_back(detail::layoutSectionFrame(section, context));
         std::vector<detail::PageLayout> sectionPages = detail::paginate(frames.back(), context);
         pages.insert(pages.end(), sectionPages.begin(), sectionPages.end());
+        // Laid out, the body's description is no longer needed: a long list keeps
+        // only one of the two in memory while its pages are drawn.
+        Blocks().swap(section.body);
     }
 
     std::vector<PlacedField> fields;
@@ -75,6 +114,8 @@ QByteArray writePdf(const Document& document, LayoutReport* report)
             }
             writer.newPage();
         }
+        if (progress)
+            progress(kLayoutShare + (1 - kLayoutShare) * double(i) / double(pageCount));
         detail::PaintContext paint(&painter, i, &fields, report ? &texts[std::size_t(i)] : nullptr);
         const QMarginsF& margins = section.frame.margins;
         frame.header->paint(paint, QPointF(margins.left(), margins.top()));
@@ -96,7 +137,7 @@ QByteArray writePdf(const Document& document, LayoutReport* report)
     checkFieldNames(fields);
     QByteArray bytes = buffer.data();
     if (!fields.empty())
-        bytes = addTextFields(bytes, fields, embeddedFonts().regularData);
+        bytes = addTextFields(bytes, fields, embeddedFonts());
     else if (document.needAppearances)
         bytes = enableNeedAppearances(bytes);
 

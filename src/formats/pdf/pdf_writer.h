@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace tavrel::pdf {
@@ -30,8 +31,14 @@ struct LayoutReport {
     std::vector<PlacedField> fields;
 };
 
+// How far the writer got, from 0 to 1, told now and then while it lays out and draws.
+// It may throw to stop the writing; the exception reaches the caller of writePdf.
+using WriteProgress = std::function<void(double fraction)>;
+
 // Throws ExportException when the document cannot be written (a field name twice, a
 // writer failure).
-QByteArray writePdf(const Document& document, LayoutReport* report = nullptr);
+QByteArray writePdf(const Document& document, LayoutReport* report = nullptr, const WriteProgress& progress = {});
+// The same for a document that is handed over: its parts are let go once laid out.
+QByteArray writePdf(Document&& document, LayoutReport* report = nullptr, const WriteProgress& progress = {});
 
 } // namespace tavrel::pdf

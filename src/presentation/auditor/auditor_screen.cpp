@@ -5,6 +5,7 @@
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
+#include "domain/export/export_service.h"
 #include "domain/committees/move_direction.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_card.h"
@@ -57,6 +58,12 @@ void AuditorScreen::openAddScreen()
 {
     if (Navigator* navigator = Navigator::of(this))
         navigator->push(new AddAuditorScreen(m_container));
+}
+
+void AuditorScreen::exportList()
+{
+    exportInChosenFormat(QStringLiteral("Kassenprüfer exportieren"), QStringLiteral("kassenpruefer"),
+                         &ExportService::exportAuditorsToExcel, &ExportService::exportAuditorsToPdf);
 }
 
 } // namespace tavrel

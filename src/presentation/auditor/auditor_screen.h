@@ -12,6 +12,7 @@ public:
     explicit AuditorScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     void sendEmailToAll() override;
+    void exportList() override;
     void openAddScreen() override;
 
 protected:

@@ -273,8 +273,13 @@ void PositionHistoryDialog::showAddEntryDialog()
     auto* end = new DateRow(QStringLiteral("Bis (optional)"), std::nullopt, &dialog);
     end->setEmptyText(QStringLiteral("Kein Enddatum"));
     end->setClearable(true);
-    // The end cannot be picked before the start as it stands when the picker opens.
-    const auto endRange = [start, end, today = now.date()] { end->setRange(start->value()->date(), today); };
+    // The calendar offers no end before the start as it stands when it opens; an end
+    // typed before the start is refused with the rule's own message.
+    end->setRange(QDate(1990, 1, 1), now.date());
+    const auto endRange = [start, end, today = now.date()] {
+        if (const std::optional<QDateTime> from = start->value())
+            end->setCalendarRange(from->date(), today);
+    };
     endRange();
     connect(start, &DateRow::changed, &dialog, endRange);
     dialog.content()->addWidget(end);
@@ -288,7 +293,7 @@ void PositionHistoryDialog::showAddEntryDialog()
                 SnackBarUtils::showWarningSnackBar(screen, QStringLiteral("Bitte Amt/Position eingeben"));
                 return std::nullopt;
             }
-            const QDateTime from = *start->value();
+            const QDateTime from = start->value().value_or(QDateTime());
             const std::optional<QDateTime> to = end->value();
             if (!PositionHistoryService::isValidPeriod(from, to)) {
                 SnackBarUtils::showWarningSnackBar(screen, PositionHistoryService::invalidPeriodMessage());
@@ -305,9 +310,9 @@ void PositionHistoryDialog::showAddEntryDialog()
 
 void PositionHistoryDialog::deleteEntry(qint64 id)
 {
-    if (!platform::Platform::messageBoxes().confirm(this, QStringLiteral("Eintrag löschen?"),
-                                                    QStringLiteral("Dieser Eintrag wird dauerhaft gelöscht."),
-                                                    QStringLiteral("Löschen"), QStringLiteral("Abbrechen")))
+    if (!platform::Platform::messageBoxes().confirmDestructive(this, QStringLiteral("Eintrag löschen?"),
+                                                               QStringLiteral("Dieser Eintrag wird dauerhaft gelöscht."),
+                                                               QStringLiteral("Löschen")))
         return;
     QPointer<QWidget> screen(m_screen);
     runOffThread(

@@ -14,6 +14,7 @@ public:
     explicit BoardScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     void sendEmailToAll() override;
+    void exportList() override;
     void openAddScreen() override;
 
 protected:

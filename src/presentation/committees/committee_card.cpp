@@ -2,7 +2,6 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
-#include "core/utils/url_launcher_utils.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/members_table.h"
@@ -21,7 +20,6 @@
 namespace tavrel {
 
 namespace {
-const QString kOpenFailed = QStringLiteral("Fehler beim Öffnen: ");
 const QColor kEmailBlue = QColor::fromRgba(0xFF2196F3);
 } // namespace
 
@@ -46,9 +44,8 @@ QWidget* buildContactStrip(state::ProviderContainer& container, const ContactTar
                                          [strip, number, &container] { messageMember(container, strip, *number); },
                                          std::nullopt, strip));
     if (const std::optional<QString> address = targets.email)
-        row->addWidget(new ContactButton(IconKind::email, texts.email, [strip, address] {
-            runGuarded(strip, kOpenFailed, [&] { UrlLauncherUtils::sendEmail(*address); });
-        }, kEmailBlue, strip));
+        row->addWidget(new ContactButton(IconKind::email, texts.email, [strip, address] { mailTo(strip, *address); },
+                                         kEmailBlue, strip));
     return strip;
 }
 

@@ -5,7 +5,10 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
+#include "core/widgets/date_field.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -13,7 +16,11 @@
 #include "presentation/committees/committee_card.h"
 #include "presentation/committees/member_picker.h"
 #include "presentation/common/background_write.h"
-#include "presentation/common/placeholder_page.h"
+#include "domain/export/export_filename.h"
+#include "domain/export/export_service.h"
+#include "presentation/export/export_format_dialog.h"
+#include "presentation/export/export_run.h"
+#include "presentation/export/providers/export_providers.h"
 
 #include <QAction>
 #include <QFrame>
@@ -140,7 +147,7 @@ CommitteeScreen::CommitteeScreen(state::ProviderContainer& container, const QStr
     connect(m_editAction, &QAction::triggered, this, &CommitteeScreen::toggleEditMode);
     m_exportAction = new QAction(icons::icon(IconKind::download, Qt::white), QStringLiteral("Exportieren"), this);
     m_exportAction->setToolTip(QStringLiteral("Exportieren"));
-    connect(m_exportAction, &QAction::triggered, this, &CommitteeScreen::exportList);
+    connect(m_exportAction, &QAction::triggered, this, [this] { exportList(); });
     m_emailAction = new QAction(icons::icon(IconKind::email, Qt::white), QStringLiteral("Email an alle"), this);
     m_emailAction->setToolTip(QStringLiteral("Email an alle"));
     connect(m_emailAction, &QAction::triggered, this, [this] { sendEmailToAll(); });
@@ -196,9 +203,28 @@ bool CommitteeScreen::isLoadingShown() const
     return m_state && m_state->findChild<Spinner*>();
 }
 
-void CommitteeScreen::exportList()
+void CommitteeScreen::exportInChosenFormat(const QString& title, const QString& base, ExportBuild workbook,
+                                           ExportBuild pdf)
 {
-    SnackBarUtils::showWarningSnackBar(this, PlaceholderPage::notAvailableText());
+    const std::optional<ExportFormat> format = showExportFormatDialog(this, title);
+    if (!format)
+        return;
+    const bool excel = *format == ExportFormat::excel;
+    const ExportBuild build = excel ? workbook : pdf;
+    runListExport([build](const ExportService& service, ExportTask& task) { return (service.*build)(task); },
+                  buildExportFilename(excel ? QStringLiteral("xlsx") : QStringLiteral("pdf"), base), excel);
+}
+
+void CommitteeScreen::runListExport(std::function<QByteArray(const ExportService&, ExportTask&)> build,
+                                    const QString& fileName, bool workbook)
+{
+    const std::shared_ptr<ExportService> service = m_container.read(exportServiceProvider);
+    ExportJob job;
+    job.fileName = fileName;
+    job.workbook = workbook;
+    job.build = [service, build = std::move(build)](ExportTask& task) { return build(*service, task); };
+    m_exportAction->setEnabled(false);
+    runExport(this, service, std::move(job), [this] { m_exportAction->setEnabled(true); });
 }
 
 void CommitteeScreen::replaceState(QWidget* view)
@@ -346,9 +372,11 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     connect(close, &QToolButton::clicked, this, &AddCommitteeMemberScreen::clearSelection);
     header->addWidget(close);
     block->addLayout(header);
-    m_fields = new QVBoxLayout;
+    m_fieldsHolder = new QWidget(m_selection);
+    m_fields = new QVBoxLayout(m_fieldsHolder);
+    m_fields->setContentsMargins(0, 0, 0, 0);
     m_fields->setSpacing(8);
-    block->addLayout(m_fields);
+    block->addWidget(m_fieldsHolder);
     auto* buttonRow = new QHBoxLayout;
     m_add = accentButton(QStringLiteral("Hinzufügen"), m_selection);
     m_add->setObjectName(QStringLiteral("addMemberButton"));
@@ -374,6 +402,7 @@ AddCommitteeMemberScreen::AddCommitteeMemberScreen(state::ProviderContainer& con
     m_gate->guard(close);
     m_gate->setSpinner(spinner);
     m_selection->setVisible(false);
+    submitOnEnter(this, m_add, [this] { return hasSelection(); });
 }
 
 QString AddCommitteeMemberScreen::selectedName() const
@@ -384,20 +413,24 @@ QString AddCommitteeMemberScreen::selectedName() const
 void AddCommitteeMemberScreen::select(const MemberData& member)
 {
     m_memberId = member.memberId;
-    m_selectedName->setText(member.firstName + QLatin1Char(' ') + member.lastName);
+    m_selectedName->setText(nameFirstLast(member.firstName, member.lastName));
     m_selectedId->setText(QStringLiteral("ID: ") + member.memberId);
     m_selection->setVisible(true);
+    // On to the first field of the new row (else its button), as a form goes on.
+    if (!focusFirstField(m_fieldsHolder))
+        m_add->setFocus(Qt::OtherFocusReason);
 }
 
 void AddCommitteeMemberScreen::clearSelection()
 {
     m_memberId.reset();
     m_selection->setVisible(false);
+    m_picker->searchField()->setFocus(Qt::OtherFocusReason);
 }
 
 void AddCommitteeMemberScreen::addFields(QWidget* fields)
 {
-    fields->setParent(m_selection);
+    fields->setParent(m_fieldsHolder);
     m_fields->addWidget(fields);
 }
 
@@ -408,7 +441,7 @@ bool AddCommitteeMemberScreen::isBusy() const
 
 void AddCommitteeMemberScreen::add()
 {
-    if (!m_memberId || m_gate->isBusy())
+    if (!m_memberId || m_gate->isBusy() || !checkDateFields(m_selection))
         return;
     m_gate->run(addWork(*m_memberId), [this] {
         if (!SnackBarUtils::isMounted(this))
@@ -422,46 +455,15 @@ void AddCommitteeMemberScreen::add()
 
 // --- CommitteeDialog -----------------------------------------------------------------
 
-CommitteeDialog::CommitteeDialog(const QString& title, const QString& confirmText, QWidget* screen, bool destructive)
-    : QDialog(screen), m_screen(screen)
+CommitteeDialog::CommitteeDialog(const QString& title, const QString& confirmText, QWidget* screen, DialogRole role)
+    : FormDialog(title, confirmText, screen, role), m_screen(screen)
 {
     setObjectName(QStringLiteral("committeeDialog"));
-    setWindowTitle(title);
-    setMinimumWidth(380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(12);
-    auto* heading = new QLabel(title, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    font.setPixelSize(18);
-    heading->setFont(font);
-    column->addWidget(heading);
-    m_content = new QVBoxLayout;
-    m_content->setSpacing(8);
-    column->addLayout(m_content);
-    auto* buttons = new QHBoxLayout;
     Spinner* spinner = smallSpinner(this);
-    buttons->addWidget(spinner);
-    buttons->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setProperty("variant", QStringLiteral("text"));
-    connect(m_cancel, &QPushButton::clicked, this, &CommitteeDialog::reject);
-    buttons->addWidget(m_cancel);
-    m_confirm = new QPushButton(confirmText, this);
-    m_confirm->setDefault(true);
-    if (destructive)
-        m_confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: #F44336; color: white; border: none; "
-                                                "border-radius: 6px; padding: 8px 16px; }"));
-    else
-        m_confirm->setProperty("variant", QStringLiteral("filled"));
-    connect(m_confirm, &QPushButton::clicked, this, &CommitteeDialog::confirm);
-    buttons->addWidget(m_confirm);
-    column->addLayout(buttons);
-
+    buttonRow()->insertWidget(0, spinner);
     m_gate = new WriteGate(this, screen);
-    m_gate->guard(m_confirm);
-    m_gate->guard(m_cancel);
+    m_gate->guard(confirmButton());
+    m_gate->guard(cancelButton());
     m_gate->setSpinner(spinner);
 }
 
@@ -479,7 +481,7 @@ void CommitteeDialog::setAction(Prepare prepare, QString successNotice, std::fun
 
 void CommitteeDialog::confirm()
 {
-    if (m_gate->isBusy() || !m_prepare)
+    if (m_gate->isBusy() || !m_prepare || !checkDateFields(this))
         return;
     std::optional<std::function<void()>> work = m_prepare();
     if (!work)
@@ -496,9 +498,9 @@ void CommitteeDialog::confirm()
 int confirmWrite(QWidget* screen, const QString& title, const QString& text, const QString& confirmText,
                  std::function<void()> work, const QString& successNotice)
 {
-    CommitteeDialog dialog(title, confirmText, screen, true);
+    CommitteeDialog dialog(title, confirmText, screen, DialogRole::destructive);
     auto* label = new QLabel(text, &dialog);
-    label->setTextFormat(Qt::PlainText); // the text holds names from member data
+    label->setTextFormat(Qt::PlainText); // the text names a member
     label->setWordWrap(true);
     dialog.content()->addWidget(label);
     dialog.setAction([work = std::move(work)]() -> std::optional<std::function<void()>> { return work; },

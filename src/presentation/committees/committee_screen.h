@@ -7,10 +7,11 @@
 
 #include "core/navigation/page.h"
 #include "core/state/provider.h"
+#include "core/widgets/form_dialog.h"
 #include "data/database/tables/members_table.h"
 
+#include <QByteArray>
 #include <QColor>
-#include <QDialog>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -34,6 +35,8 @@ class ProviderWatcher;
 }
 
 class CommitteeCard;
+class ExportService;
+class ExportTask;
 class MemberPicker;
 class WriteGate;
 
@@ -59,8 +62,8 @@ public:
 
     // "Email an alle".
     virtual void sendEmailToAll() = 0;
-    // "Exportieren": the export documents come later; until then the action says so.
-    void exportList();
+    // "Exportieren": asks how, builds the file off the window's thread and saves it.
+    virtual void exportList() = 0;
     // The "+" button: pushes the add screen.
     virtual void openAddScreen() = 0;
 
@@ -105,6 +108,14 @@ protected:
     // when they cannot be read.
     std::optional<QStringList> readAddresses(const state::AsyncProvider<QStringList>& provider);
 
+    // Asks for the format under `title` ("Excel" or "PDF"), then builds that file with
+    // the export service and saves it under a name made of `base` and the day.
+    using ExportBuild = QByteArray (ExportService::*)(ExportTask&) const;
+    void exportInChosenFormat(const QString& title, const QString& base, ExportBuild workbook, ExportBuild pdf);
+    // Runs one export of the list; the action is off until it is over.
+    void runListExport(std::function<QByteArray(const ExportService&, ExportTask&)> build, const QString& fileName,
+                       bool workbook);
+
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -140,8 +151,9 @@ public:
     QString selectedName() const;
     void select(const MemberData& member);
     void clearSelection();
-    // "Hinzufügen": records the selected member; closes the screen with a notice on
-    // success, stays with its input and the notice "Fehler: ..." on failure.
+    // "Hinzufügen" (or Enter while a member is selected): records the selected member;
+    // closes the screen with a notice on success, stays with its input and the notice
+    // "Fehler: ..." on failure. A date that is no date is refused where it was typed.
     void add();
     bool isBusy() const;
 
@@ -163,13 +175,14 @@ private:
     QWidget* m_selection = nullptr;
     QLabel* m_selectedName = nullptr;
     QLabel* m_selectedId = nullptr;
+    QWidget* m_fieldsHolder = nullptr;
     QVBoxLayout* m_fields = nullptr;
     QPushButton* m_add = nullptr;
     WriteGate* m_gate = nullptr;
     std::optional<QString> m_memberId;
 };
 
-class CommitteeDialog : public QDialog {
+class CommitteeDialog : public FormDialog {
     Q_OBJECT
 public:
     // The write the confirming button starts, made from the dialog's fields; none when
@@ -177,17 +190,16 @@ public:
     using Prepare = std::function<std::optional<std::function<void()>>()>;
 
     // `screen`: the screen the dialog belongs to; its notices appear there.
-    CommitteeDialog(const QString& title, const QString& confirmText, QWidget* screen, bool destructive = false);
+    CommitteeDialog(const QString& title, const QString& confirmText, QWidget* screen,
+                    DialogRole role = DialogRole::form);
 
-    QVBoxLayout* content() const { return m_content; }
-    QPushButton* confirmButton() const { return m_confirm; }
-    QPushButton* cancelButton() const { return m_cancel; }
     bool isBusy() const;
 
     // After a successful write `afterSave` runs (if any), the dialog closes and
-    // `successNotice` (if any) is shown on the screen.
+    // `successNotice` (if any) is shown on the screen. A date field of the dialog whose
+    // text is no date keeps the dialog open and says so.
     void setAction(Prepare prepare, QString successNotice, std::function<void()> afterSave = {});
-    void confirm();
+    void confirm() override;
     // Runs the dialog (modal) through the platform's dialog runner.
     int run();
 
@@ -195,9 +207,6 @@ public:
 
 private:
     QWidget* m_screen;
-    QVBoxLayout* m_content = nullptr;
-    QPushButton* m_confirm = nullptr;
-    QPushButton* m_cancel = nullptr;
     WriteGate* m_gate = nullptr;
     Prepare m_prepare;
     QString m_successNotice;

@@ -3,8 +3,10 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "data/database/tables/members_table.h"
@@ -80,6 +82,7 @@ MemberPicker::MemberPicker(state::ProviderContainer& container, QWidget* parent)
 
     connect(m_search, &QLineEdit::textChanged, this, &MemberPicker::refresh);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(m_list->row(item)); });
+    searchLeadsIntoList(m_search, m_list, [this](int row) { choose(row); });
     connect(m_watcher, &state::ProviderWatcher::changed, this, &MemberPicker::refresh);
     // The members are there when the first letter is typed.
     m_watcher->keepLoaded(allMembersProvider);
@@ -97,7 +100,7 @@ QStringList MemberPicker::resultNames() const
     if (m_results->currentWidget() != m_list)
         return names;
     for (const MemberData& member : m_shown)
-        names << member.firstName + QLatin1Char(' ') + member.lastName;
+        names << nameFirstLast(member.firstName, member.lastName);
     return names;
 }
 
@@ -150,7 +153,7 @@ void MemberPicker::refresh()
         return;
     }
     for (const MemberData& member : std::as_const(m_shown))
-        m_list->addItem(member.firstName + QLatin1Char(' ') + member.lastName + QStringLiteral("\nID: ")
+        m_list->addItem(nameFirstLast(member.firstName, member.lastName) + QStringLiteral("\nID: ")
                         + member.memberId);
     m_results->setCurrentWidget(m_list);
 }

@@ -2,9 +2,12 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/focus_ring.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,9 +53,65 @@ QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
         const QPixmap pm = icons::pixmap(button.icon, button.color, 22, painter->device()->devicePixelRatioF());
         painter->drawPixmap(rect.center() - QPoint(11, 11), pm);
     }
+    if (m_view && (option.state & QStyle::State_HasFocus) && m_view->hasFocus() && FocusRing::keyboardInUse()) {
+        painter->save();
+        painter->setPen(QPen(FocusRing::colorFor(m_view), 2));
+        painter->setBrush(Qt::NoBrush);
+        const int part = option.index.row() == m_keyRow ? m_keyButton : -1;
+        if (part >= 0 && part < placed.size())
+            painter->drawEllipse(QRectF(placed[part].second).adjusted(1, 1, -1, -1));
+        else
+            painter->drawRoundedRect(QRectF(card).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
+        painter->restore();
+    }
     const int textRight = placed.isEmpty() ? card.right() - kPadding : placed.first().second.left() - 8;
     return QRect(card.left() + kPadding + 4, card.top() + kPadding, textRight - card.left() - kPadding - 4,
                  card.height() - 2 * kPadding);
+}
+
+void CardRowDelegate::attachKeyboard(QAbstractItemView* view)
+{
+    m_view = view;
+    // The card shows the mark itself, not a ring round the whole list.
+    view->setProperty("drawsOwnFocus", true);
+    view->installEventFilter(this);
+    if (QItemSelectionModel* selection = view->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] { m_keyButton = -1; });
+}
+
+bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view || event->type() != QEvent::KeyPress || !m_view->model())
+        return QStyledItemDelegate::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (current.row() != m_keyRow) {
+        m_keyRow = current.row();
+        m_keyButton = -1;
+    }
+    const QList<CardButton> buttons = cardButtons(current);
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = m_keyButton + (key->key() == Qt::Key_Right ? 1 : -1);
+        if (next >= -1 && next < buttons.size())
+            m_keyButton = next;
+        m_view->viewport()->update(m_view->visualRect(current));
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_keyButton >= 0 && m_keyButton < buttons.size())
+            Q_EMIT cardButtonClicked(current.row(), buttons[m_keyButton].action);
+        else
+            Q_EMIT cardActivated(current.row());
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CardRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -100,6 +159,7 @@ void showAsCards(QListView* list, QAbstractItemModel* model, CardRowDelegate* de
     list->setMouseTracking(true);
     list->setFrameShape(QFrame::NoFrame);
     list->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: 4px 16px 16px 16px; }"));
+    delegate->attachKeyboard(list);
 }
 
 } // namespace tavrel

@@ -9,10 +9,12 @@
 #include <QColor>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
 class QAbstractItemModel;
 class QListView;
 
@@ -33,6 +35,13 @@ public:
 
     // Where `buttons` sit on the card of a row drawn in `rowRect`, left to right.
     static QList<QPair<CardButton, QRect>> placeButtons(const QList<CardButton>& buttons, const QRect& rowRect);
+
+    // Lets `view` work its cards from the keyboard: Enter or Space opens the current
+    // card, Left and Right move onto its buttons and back (Enter or Space then runs the
+    // button), and the card or button the keyboard is on carries the focus mark.
+    void attachKeyboard(QAbstractItemView* view);
+    // The button of the current card the keyboard is on; -1 for the card itself.
+    int keyboardButton() const { return m_keyButton; }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -59,11 +68,19 @@ protected:
     // Draws the card (shaded under the mouse) and its buttons; returns the room left for
     // the texts.
     QRect paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QList<CardButton>& buttons) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QAbstractItemView> m_view;
+    int m_keyRow = -1;
+    int m_keyButton = -1;
 };
 
 // Sets up `list` to show the rows of `model` as the cards of `delegate`, all of the
 // same height (the view measures one row, not thousands), scrolled by pixel, without
-// selection and frame, on the window's background.
+// selection and frame, on the window's background; its cards and their buttons work
+// from the keyboard (attachKeyboard).
 void showAsCards(QListView* list, QAbstractItemModel* model, CardRowDelegate* delegate);
 
 } // namespace tavrel

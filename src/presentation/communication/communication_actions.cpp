@@ -1,6 +1,7 @@
 #include "presentation/communication/communication_actions.h"
 
 #include "core/utils/bulk_email_utils.h"
+#include "core/utils/link_actions.h"
 #include "core/utils/url_launcher_utils.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
@@ -43,7 +44,29 @@ void callMember(QWidget* context, const QString& number)
 {
     if (!dialable(context, number))
         return;
-    runGuarded(context, kOpenFailed, [&] { UrlLauncherUtils::makePhoneCall(number); });
+    runGuarded(context, kOpenFailed, [&] {
+        openLinkOrSayWhy(context, LinkKind::call, {LinkFallback::Kind::number, number},
+                         [&] { return UrlLauncherUtils::makePhoneCall(number); });
+    });
+}
+
+void openMessenger(QWidget* context, const QString& messengerKey, const QString& number,
+                   const std::optional<QString>& text)
+{
+    runGuarded(context, kOpenFailed, [&] {
+        openLinkOrSayWhy(context, UrlLauncherUtils::messengerKind(messengerKey), {LinkFallback::Kind::number, number},
+                         [&] { return UrlLauncherUtils::sendMessage(messengerKey, number, text); });
+    });
+}
+
+void mailTo(QWidget* context, const QString& address, const std::optional<QString>& subject,
+            const std::optional<QString>& body)
+{
+    runGuarded(context, kOpenFailed, [&] {
+        openLinkOrSayWhy(context, LinkKind::email,
+                         {LinkFallback::Kind::address, UrlLauncherUtils::firstEmailAddress(address)},
+                         [&] { return UrlLauncherUtils::sendEmail(address, subject, body); });
+    });
 }
 
 void messageMember(state::ProviderContainer& container, QWidget* context, const QString& number,
@@ -51,19 +74,22 @@ void messageMember(state::ProviderContainer& container, QWidget* context, const 
 {
     if (!dialable(context, number))
         return;
-    withSettingsRow(container, context, kOpenFailed, [number, text](const SettingsData& settings) {
-        UrlLauncherUtils::sendMessage(settings.defaultMessenger, number, text);
+    const QPointer<QWidget> screen(context);
+    withSettingsRow(container, context, kOpenFailed, [screen, number, text](const SettingsData& settings) {
+        openMessenger(screen, settings.defaultMessenger, number, text);
     });
 }
 
 void mailMember(state::ProviderContainer& container, QWidget* context, const MemberData& member,
                 SettingsTemplate templateField, const QString& subject)
 {
-    withSettingsRow(container, context, kOpenFailed, [member, templateField, subject](const SettingsData& settings) {
-        const QString body = TemplateService::fillTemplate((settings.*templateField).value_or(QString()), member,
-                                                           settings, settings.emailSignature);
-        UrlLauncherUtils::sendEmail(recipientAddress(member).value_or(QString()), subject, body);
-    });
+    const QPointer<QWidget> screen(context);
+    withSettingsRow(container, context, kOpenFailed,
+                    [screen, member, templateField, subject](const SettingsData& settings) {
+                        const QString body = TemplateService::fillTemplate(
+                            (settings.*templateField).value_or(QString()), member, settings, settings.emailSignature);
+                        mailTo(screen, recipientAddress(member).value_or(QString()), subject, body);
+                    });
 }
 
 void mailAll(state::ProviderContainer& container, QWidget* context, const QStringList& addresses,

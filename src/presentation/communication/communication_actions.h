@@ -1,8 +1,8 @@
 #pragma once
 
 // What the communication lists do for one member or a whole list: calls, messenger
-// messages, single e-mails from a template and bulk e-mails. Whether a program opened
-// is not reported; a failure of the launcher ends in an error notice.
+// messages, single e-mails from a template and bulk e-mails. A failure of the launcher
+// ends in an error notice.
 
 #include "core/state/provider.h"
 #include "data/database/tables/members_table.h"
@@ -28,8 +28,18 @@ QString unusableNumberText(const QString& number);
 
 // Whether anything of the number is left to dial; otherwise a warning says why.
 bool dialable(QWidget* context, const QString& number);
+// Links that no program on this computer opens are not handed over: a warning says so
+// and the number or address goes to the clipboard (core/utils/link_actions.h).
+
 // Calls the number, unless nothing of it is left to dial: then a warning says why.
 void callMember(QWidget* context, const QString& number);
+// Sends `text` to the number through the messenger named by the key (the setting
+// "defaultMessenger"; Signal takes no text).
+void openMessenger(QWidget* context, const QString& messengerKey, const QString& number,
+                   const std::optional<QString>& text = std::nullopt);
+// Opens one e-mail to the (first) address of the field.
+void mailTo(QWidget* context, const QString& address, const std::optional<QString>& subject = std::nullopt,
+            const std::optional<QString>& body = std::nullopt);
 // Sends `text` to the number through the messenger of the settings (Signal takes no
 // text); a number without anything to dial gets the warning instead.
 void messageMember(state::ProviderContainer& container, QWidget* context, const QString& number,

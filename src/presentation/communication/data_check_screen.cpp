@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -119,7 +120,7 @@ void DataCheckScreen::addPanelHead(QVBoxLayout* panel)
 RowContent DataCheckScreen::rowContent(const MemberData& m) const
 {
     RowContent content;
-    content.title = m.firstName + QLatin1Char(' ') + m.lastName;
+    content.title = nameFirstLast(m.firstName, m.lastName);
     content.lines.append({m.company1.value_or(QString()), std::nullopt, std::nullopt});
     QString line = m_profile.lineText(m);
     if (m.contributionGroup)

@@ -1,5 +1,6 @@
 #include "presentation/communication/group_email_screen.h"
 
+#include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/communication/providers/communication_providers.h"
@@ -41,7 +42,7 @@ CommunicationListScreen::Controls GroupEmailScreen::controlsFor(DataMode mode) c
 RowContent GroupEmailScreen::rowContent(const MemberData& m) const
 {
     RowContent content;
-    content.title = m.firstName + QLatin1Char(' ') + m.lastName;
+    content.title = nameFirstLast(m.firstName, m.lastName);
     if (m.activity || m.company1 || m.location1)
         content.lines.append(
             {joinPresent({&m.contributionGroup, &m.activity, &m.company1, &m.location1}), std::nullopt, std::nullopt});

@@ -147,4 +147,14 @@ std::optional<RowLine> JugendScreen::groupLine(const MemberData& member) const
                    IconKind::cake, std::nullopt};
 }
 
+QString JugendScreen::exportBase() const
+{
+    return QStringLiteral("jugend");
+}
+
+QStringList JugendScreen::exportPresetFilters() const
+{
+    return {QStringLiteral("unter") + QString::number(m_limit)};
+}
+
 } // namespace tavrel

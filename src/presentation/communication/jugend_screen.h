@@ -40,6 +40,8 @@ protected:
     QString descriptionTitle() const override;
     QString descriptionSentence() const override;
     std::optional<RowLine> groupLine(const MemberData& member) const override;
+    QString exportBase() const override;
+    QStringList exportPresetFilters() const override;
 
 private:
     QDateTime m_stichtag;

@@ -122,4 +122,16 @@ std::optional<RowLine> MemberCategoryScreen::groupLine(const MemberData& member)
     return RowLine{*value, isFrauenvertretung() ? IconKind::person : IconKind::badge, std::nullopt};
 }
 
+QString MemberCategoryScreen::exportBase() const
+{
+    return meta().key;
+}
+
+QStringList MemberCategoryScreen::exportPresetFilters() const
+{
+    if (isFrauenvertretung() && m_includeDivers)
+        return {QStringLiteral("divers")};
+    return {};
+}
+
 } // namespace tavrel

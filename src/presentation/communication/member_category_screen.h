@@ -32,6 +32,8 @@ protected:
     QString descriptionTitle() const override;
     QString descriptionSentence() const override;
     std::optional<RowLine> groupLine(const MemberData& member) const override;
+    QString exportBase() const override;
+    QStringList exportPresetFilters() const override;
 
 private:
     const MemberCategoryMeta& meta() const { return MemberCategoryMeta::of(m_category); }

@@ -1,11 +1,13 @@
 #include "presentation/communication/member_filter.h"
 
 #include "core/utils/text_order.h"
+#include "core/window_thread.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/data_validation_service.h"
 #include "domain/members/member_providers.h"
 
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -92,6 +94,16 @@ KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(memb
     }
 }
 
+KeyedMembersPtr shareKeyedMembers(QList<MemberData> members)
+{
+    return KeyedMembersPtr(new KeyedMembers(std::move(members)), [](const KeyedMembers* keyed) {
+        if (window_thread::isWindowThread())
+            QThreadPool::globalInstance()->start([keyed] { delete keyed; });
+        else
+            delete keyed;
+    });
+}
+
 MemberRows KeyedMembers::allRows() const
 {
     MemberRows rows(m_members.size());
@@ -106,34 +118,6 @@ QList<MemberData> KeyedMembers::membersAt(const MemberRows& rows) const
     for (int row : rows)
         result.append(m_members.at(row));
     return result;
-}
-
-const QList<ExcludedGroupDef>& excludedGroupDefs()
-{
-    static const QList<ExcludedGroupDef> defs = {
-        {ExcludedGroup::seniors, QStringLiteral("Senioren / Pensionäre"),
-         {QStringLiteral("pensionär"), QStringLiteral("rentner")}},
-        {ExcludedGroup::widowed, QStringLiteral("Verwitwet"),
-         {QStringLiteral("verwitwet"), QStringLiteral("witwe"), QStringLiteral("witwer"),
-          QStringLiteral("hinterbliebene")}},
-        {ExcludedGroup::parentalLeave, QStringLiteral("Elternzeit"), {QStringLiteral("elternzeit")}},
-        {ExcludedGroup::minimumContribution, QStringLiteral("Mindestbeitrag"), {QStringLiteral("mindestbeitrag")}},
-    };
-    return defs;
-}
-
-QStringList wordsLeftOut(const QSet<ExcludedGroup>& letIn)
-{
-    QStringList words;
-    for (const ExcludedGroupDef& def : excludedGroupDefs())
-        if (!letIn.contains(def.group))
-            words += def.words;
-    return words;
-}
-
-bool passesGroupTest(const std::optional<QString>& contributionGroup, const QSet<ExcludedGroup>& letIn)
-{
-    return !DataValidationService::groupContainsAny(contributionGroup, wordsLeftOut(letIn));
 }
 
 std::optional<QString> MemberData::*memberField(FilterField field)

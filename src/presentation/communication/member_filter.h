@@ -9,6 +9,7 @@
 // numbers in the order of the load.
 
 #include "data/database/tables/members_table.h"
+#include "domain/communication/excluded_groups.h"
 #include "presentation/common/member_sort_bar.h"
 
 #include <QDate>
@@ -74,20 +75,9 @@ private:
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
-// Contribution groups that the out-of-date and family-legal-protection lists leave out
-// unless the user lets them in, in the order of their switches.
-enum class ExcludedGroup { seniors, widowed, parentalLeave, minimumContribution };
-struct ExcludedGroupDef {
-    ExcludedGroup group;
-    QString label;
-    QStringList words; // looked for in the lower-cased contribution group
-};
-const QList<ExcludedGroupDef>& excludedGroupDefs();
-// A member passes unless its contribution group contains a word of a group that is not
-// let in; an absent group passes.
-bool passesGroupTest(const std::optional<QString>& contributionGroup, const QSet<ExcludedGroup>& letIn);
-// The words of the groups that stay out, lower-cased.
-QStringList wordsLeftOut(const QSet<ExcludedGroup>& letIn);
+// A load to share among screens. Whoever lets go of it last, a worker frees it: freeing
+// the members of a large group takes the window's thread too long.
+KeyedMembersPtr shareKeyedMembers(QList<MemberData> members);
 
 // The member fields the choice filters work on.
 enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };

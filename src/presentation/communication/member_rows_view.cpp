@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 
 #include <QPainter>
@@ -47,7 +48,7 @@ QVariant MemberRowsModel::data(const QModelIndex& index, int role) const
 
 QString MemberRowsModel::displayName(const MemberData& member) const
 {
-    return member.firstName + QLatin1Char(' ') + member.lastName;
+    return nameFirstLast(member.firstName, member.lastName);
 }
 
 MemberRowsDelegate::MemberRowsDelegate(int lineCount, RowContentRule content, QObject* parent)

@@ -3,10 +3,11 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/active_view_provider.h"
-#include "presentation/common/placeholder_page.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/member/member_navigation.h"
 
@@ -47,7 +48,7 @@ CommunicationListScreen::Controls TargetGroupScreen::commonControls(DataMode mod
 RowContent TargetGroupScreen::rowContent(const MemberData& m) const
 {
     RowContent content;
-    content.title = m.lastName + QStringLiteral(", ") + m.firstName;
+    content.title = nameLastFirst(m.lastName, m.firstName);
     if (const std::optional<RowLine> line = groupLine(m))
         content.lines.append(*line);
     if (const QString work = joinPresent({&m.activity, &m.company1}); !work.isEmpty())
@@ -116,8 +117,13 @@ void TargetGroupScreen::showDescription()
 
 void TargetGroupScreen::openExport()
 {
-    // The member export is still to come; the action says so rather than doing nothing.
-    SnackBarUtils::showWarningSnackBar(this, PlaceholderPage::notAvailableText());
+    // The members the list shows, after its own filters.
+    if (!members())
+        return;
+    const DataMode mode = container().read(activeViewProvider);
+    openMemberExport(this, container(),
+                     {members()->membersAt(filteredRows()), exportBase(), titleFor(mode) + QStringLiteral(" Export"),
+                      exportPresetFilters()});
 }
 
 } // namespace tavrel

@@ -33,6 +33,10 @@ protected:
     virtual QString descriptionSentence() const = 0;
     // The second line of a card (none: no line).
     virtual std::optional<RowLine> groupLine(const MemberData& member) const = 0;
+    // What the export names its file after: the group's word and the filters the
+    // screen applies of its own ("unter25", "divers").
+    virtual QString exportBase() const = 0;
+    virtual QStringList exportPresetFilters() const { return {}; }
 
     RowContent rowContent(const MemberData& member) const override;
     int cardLines() const override { return 2; }

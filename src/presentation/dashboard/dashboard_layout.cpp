@@ -262,17 +262,21 @@ QStringList DashboardLayout::applyVisibleOrder(const QStringList& full, const QS
 
 // --- DashboardLayoutNotifier --------------------------------------------------------
 
-DashboardLayoutNotifier::DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, DataMode mode)
-    : m_database(std::move(database)), m_mode(mode), m_state(kDefaultLayout)
+DashboardLayoutNotifier::Store DashboardLayoutNotifier::Store::settingsOf(std::shared_ptr<AppDatabase> database)
 {
-    load();
+    return {[database] { return database->getSettings().dashboardLayout; },
+            [database](const std::optional<QString>& text, const std::function<void(const QString&)>&) {
+                SettingsChanges changes;
+                changes.dashboardLayout = text;
+                database->updateSettings(changes);
+            }};
 }
 
-void DashboardLayoutNotifier::load()
+DashboardLayoutNotifier::DashboardLayoutNotifier(Store store, DataMode mode)
+    : m_store(std::move(store)), m_mode(mode), m_state(kDefaultLayout)
 {
     try {
-        const SettingsData settings = m_database->getSettings();
-        m_state = DashboardLayout::merged(DashboardLayout::parseForMode(settings.dashboardLayout, m_mode));
+        m_state = DashboardLayout::merged(DashboardLayout::parseForMode(m_store.read(), m_mode));
     } catch (const std::exception&) {
         // Without readable settings the dashboard keeps the default arrangement.
     }
@@ -287,11 +291,8 @@ void DashboardLayoutNotifier::setState(DashboardLayout layout)
 
 void DashboardLayoutNotifier::store(const std::optional<DashboardLayout>& layout)
 {
-    // Starts from the text stored now, so the other mode's entry survives.
-    const SettingsData settings = m_database->getSettings();
-    SettingsChanges changes;
-    changes.dashboardLayout = DashboardLayout::encodeForMode(settings.dashboardLayout, m_mode, layout);
-    m_database->updateSettings(changes);
+    // Starts from the text kept now, so the other mode's entry survives.
+    m_store.write(DashboardLayout::encodeForMode(m_store.read(), m_mode, layout), m_onStoreFailure);
 }
 
 void DashboardLayoutNotifier::persist(DashboardLayout layout)

@@ -79,21 +79,38 @@ extern const QStringList kKnownIds;
 // Whether the id names one of the four sections (as opposed to a card).
 bool isSectionBlock(const QString& id);
 
-// Holds the arrangement of one data mode and stores every change at once.
+// Holds the arrangement of one data mode and stores every change.
 class DashboardLayoutNotifier {
 public:
+    // Where the arrangement text of both modes is kept.
+    struct Store {
+        // The text as it is now.
+        std::function<std::optional<QString>()> read;
+        // Keeps a new text; a failure that happens later goes to `onFailure` (German
+        // text), one that happens at once may also be thrown.
+        std::function<void(const std::optional<QString>& text, std::function<void(const QString&)> onFailure)> write;
+
+        // The settings row itself, read and written at once on the calling thread.
+        static Store settingsOf(std::shared_ptr<AppDatabase> database);
+    };
+
     // Starts with the default arrangement and then takes the stored one of the mode; a
-    // settings row that cannot be read leaves the default.
-    DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, DataMode mode);
+    // text that cannot be read leaves the default.
+    DashboardLayoutNotifier(Store store, DataMode mode);
+    DashboardLayoutNotifier(std::shared_ptr<AppDatabase> database, DataMode mode)
+        : DashboardLayoutNotifier(Store::settingsOf(std::move(database)), mode)
+    {
+    }
 
     const DashboardLayout& state() const { return m_state; }
     DataMode mode() const { return m_mode; }
 
     // Called after every change of the state (the provider that publishes it).
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    // Told when storing a change failed; the new state stays in place.
+    void setOnStoreFailure(std::function<void(const QString&)> onFailure) { m_onStoreFailure = std::move(onFailure); }
 
-    // Each operation changes the state first and then writes the settings; a failing
-    // read or write reaches the caller and leaves the new state in place.
+    // Each operation changes the state first and then stores it.
     void reorderBlocks(const QStringList& offeredBlocks, int oldIndex, int newIndex);
     void reorderTiles(const QString& section, const QStringList& offeredTiles, int oldIndex, int newIndex);
     void toggleHidden(const QString& id);
@@ -101,15 +118,15 @@ public:
     void reset();
 
 private:
-    void load();
     void setState(DashboardLayout layout);
     void persist(DashboardLayout layout);
     void store(const std::optional<DashboardLayout>& layout);
 
-    std::shared_ptr<AppDatabase> m_database;
+    Store m_store;
     DataMode m_mode;
     DashboardLayout m_state;
     std::function<void()> m_onChange;
+    std::function<void(const QString&)> m_onStoreFailure;
 };
 
 } // namespace tavrel

@@ -11,6 +11,7 @@
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/dashboard_rules.h"
 #include "presentation/dashboard/dashboard_style.h"
@@ -203,7 +204,7 @@ void DashboardMenu::rebuild()
     addEntry(wb ? QStringLiteral("Fraktionsmitglieder") : QStringLiteral("Vorstand"), IconKind::people,
              go(Destination::board));
     if (!wb) {
-        addEntry(QStringLiteral("Kassenpruefer"), IconKind::checklist, go(Destination::auditors));
+        addEntry(QStringLiteral("Kassenprüfer"), IconKind::checklist, go(Destination::auditors));
         addEntry(QStringLiteral("Streikleiter"), IconKind::flag, go(Destination::strikeLeaders));
     }
     if (settings.hasValue()) {
@@ -330,13 +331,9 @@ void DashboardMenu::selectMode(DataMode mode, bool wasSelected)
 {
     // Tapping the selected part empties the selection: nothing changes but the menu
     // closes.
-    if (!wasSelected) {
-        try {
-            ActiveViewNotifier(m_container).setActiveView(mode);
-        } catch (const std::exception&) {
-            // The new mode is in effect for this run; storing it failed unseen.
-        }
-    }
+    // The new mode is in effect for this run even if storing it fails.
+    if (!wasSelected)
+        ActiveViewNotifier(m_container).setActiveView(mode);
     if (onClose)
         onClose();
 }
@@ -464,25 +461,25 @@ void DashboardMenu::showModeConfigDialog()
 
 void DashboardMenu::updateEnabledModes(const QString& value)
 {
+    state::ProviderContainer* container = &m_container;
     const QPointer<DashboardMenu> menu(this);
-    try {
-        SettingsChanges changes;
-        changes.enabledModes = value;
-        m_container.read(databaseProvider)->updateSettings(changes);
-    } catch (const std::exception&) {
-        // Not stored: the mode stays and nothing is reported.
-        return;
-    }
-    try {
-        if (value == QLatin1String("og_only"))
-            ActiveViewNotifier(m_container).setActiveView(DataMode::localGroup);
-        else if (value == QLatin1String("lf_only"))
-            ActiveViewNotifier(m_container).setActiveView(DataMode::electionUnit);
-    } catch (const std::exception&) {
-        // The forced mode is in effect for this run; storing it failed unseen.
-    }
-    SnackBarUtils::showSuccessSnackBar(menu, QStringLiteral("Modi-Auswahl auf \"") + enabledModesLabel(value)
-                                                 + QStringLiteral("\" geändert"));
+    // Stored first: not stored, the mode stays and nothing is reported.
+    writeInOrder(
+        m_container, nullptr,
+        [value](AppDatabase& database) {
+            SettingsChanges changes;
+            changes.enabledModes = value;
+            database.updateSettings(changes);
+        },
+        [container, menu, value] {
+            // The forced mode is in effect for this run even if storing it fails.
+            if (value == QLatin1String("og_only"))
+                ActiveViewNotifier(*container).setActiveView(DataMode::localGroup);
+            else if (value == QLatin1String("lf_only"))
+                ActiveViewNotifier(*container).setActiveView(DataMode::electionUnit);
+            SnackBarUtils::showSuccessSnackBar(menu, QStringLiteral("Modi-Auswahl auf \"") + enabledModesLabel(value)
+                                                         + QStringLiteral("\" geändert"));
+        });
 }
 
 } // namespace tavrel

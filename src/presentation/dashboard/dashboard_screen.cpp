@@ -1,18 +1,20 @@
 #include "presentation/dashboard/dashboard_screen.h"
 
 #include "core/navigation/navigator.h"
+#include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/dashboard/birthday_card.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_menu.h"
 #include "presentation/dashboard/dashboard_rules.h"
 #include "presentation/dashboard/dashboard_style.h"
@@ -23,9 +25,11 @@
 #include "presentation/dashboard/side_drawer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -188,12 +192,20 @@ void DashboardScreen::rebuild()
 
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int scrolled = bar->value();
+    // The control the keyboard is on stays in focus through the rebuild; while the new
+    // content has no such control yet (it loads), the screen holds the focus for it.
+    QStringList focused = focusPath(m_scroll->viewport());
+    if (focused.isEmpty() && QApplication::focusWidget() == this)
+        focused = m_heldFocus;
+    if (!focused.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     QWidget* body = buildDashboardBody(mode, settings, editMode);
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_scroll->setWidget(body);
+    m_heldFocus = restoreFocus(m_scroll->viewport(), focused) ? QStringList() : focused;
     // The new content has its height only after the layout ran.
     bar->setValue(scrolled);
     QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
@@ -420,6 +432,7 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
 {
     auto* handle = new DragHandle;
     handle->setObjectName(QStringLiteral("blockHandle"));
+    handle->setProperty("focusKey", QStringLiteral("handle:") + block);
     if (!isSectionBlock(block)) {
         const bool birthdays = block == QLatin1String("card_birthdays");
         auto* row = new QFrame;
@@ -475,6 +488,7 @@ QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QS
         rowLayout->addWidget(tile, 1);
         rowLayout->addWidget(visibilityToggle(id, hidden, row));
         auto* tileHandle = new DragHandle(row);
+        tileHandle->setProperty("focusKey", QStringLiteral("handle:") + id);
         rowLayout->addWidget(tileHandle);
         tileColumn->addRow(row, tileHandle);
     }
@@ -491,6 +505,7 @@ QToolButton* DashboardScreen::visibilityToggle(const QString& id, bool hidden, Q
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("visibilityToggle"));
     button->setProperty("toggleId", id);
+    button->setProperty("focusKey", QStringLiteral("toggle:") + id);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     theme::setIcon(button, hidden ? IconKind::visibilityOff : IconKind::visibility, &ThemeData::mutedText, 22);
@@ -505,17 +520,21 @@ QToolButton* DashboardScreen::visibilityToggle(const QString& id, bool hidden, Q
 void DashboardScreen::runLayoutChange(const std::function<void(DashboardLayoutNotifier&)>& change)
 {
     const auto notifier = m_container.read(dashboardLayoutNotifierProvider);
-    runGuarded(this, QStringLiteral("Fehler beim Speichern der Anordnung: "), [&] { change(*notifier); });
+    const QString failurePrefix = QStringLiteral("Fehler beim Speichern der Anordnung: ");
+    notifier->setOnStoreFailure([screen = QPointer<DashboardScreen>(this), failurePrefix](const QString& failure) {
+        SnackBarUtils::showErrorSnackBar(screen, failurePrefix + failure);
+    });
+    runGuarded(this, failurePrefix, [&] { change(*notifier); });
 }
 
 void DashboardScreen::confirmResetLayout()
 {
     const QString label = isWbMode(m_container.read(activeViewProvider)) ? QStringLiteral("WB") : QStringLiteral("OG");
-    if (!confirmDialog(this, QStringLiteral("Dashboard zurücksetzen?"),
-                       QStringLiteral("Die Anordnung des ") + label +
-                           QStringLiteral("-Dashboards wird auf den Standard zurückgesetzt. Der andere Modus bleibt "
-                                          "unverändert."),
-                       QStringLiteral("Zurücksetzen")))
+    const QString text = QStringLiteral("Die Anordnung des ") + label
+                         + QStringLiteral("-Dashboards wird auf den Standard zurückgesetzt. Der andere Modus bleibt "
+                                          "unverändert.");
+    if (!platform::Platform::messageBoxes().confirmDestructive(this, QStringLiteral("Dashboard zurücksetzen?"), text,
+                                                               QStringLiteral("Zurücksetzen")))
         return;
     runLayoutChange([](DashboardLayoutNotifier& notifier) { notifier.reset(); });
 }

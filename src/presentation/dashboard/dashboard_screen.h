@@ -14,6 +14,7 @@
 #include "presentation/dashboard/dashboard_navigation.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class QAction;
 class QScrollArea;
@@ -88,6 +89,8 @@ private:
     void runLayoutChange(const std::function<void(DashboardLayoutNotifier&)>& change);
 
     state::ProviderContainer& m_container;
+    // Where the keyboard was while the content loads again (see rebuild).
+    QStringList m_heldFocus;
     state::ProviderWatcher* m_watcher;
     QScrollArea* m_scroll = nullptr;
     SideDrawer* m_drawer = nullptr;

@@ -10,7 +10,9 @@
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 
 namespace tavrel {
 
@@ -32,7 +34,7 @@ std::optional<TileDef> tileDef(const QString& id, DataMode mode)
         return TileDef{id, wb ? QStringLiteral("Fraktion") : QStringLiteral("Vorstand"), IconKind::people, accent,
                         &boardMembersCountProvider, Destination::board};
     if (id == QLatin1String("auditors"))
-        return TileDef{id, QStringLiteral("Kassenpruefer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
+        return TileDef{id, QStringLiteral("Kassenprüfer"), IconKind::checklist, palette::teal, &auditorsCountProvider,
                         Destination::auditors};
     if (id == QLatin1String("strike_leaders"))
         return TileDef{id, QStringLiteral("Streikleiter"), IconKind::flag, palette::deepOrange,
@@ -77,6 +79,8 @@ DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::
 {
     styleAsCard(this, QStringLiteral("dashboardTile"));
     setProperty("tileId", col.id);
+    setProperty("focusKey", QStringLiteral("tile:") + col.id);
+    setAccessibleName(col.label);
     if (m_interactive)
         setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
@@ -108,6 +112,32 @@ DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::
     auto* chevron = new QLabel(this);
     theme::setPixmap(chevron, IconKind::chevronRight, &ThemeData::mutedText, 20);
     row->addWidget(chevron);
+}
+
+void DashboardTile::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    const bool backward = key == Qt::Key_Up || key == Qt::Key_Left;
+    if (!m_interactive || (!forward && !backward) || event->modifiers() != Qt::NoModifier) {
+        Clickable<QFrame>::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The next tile in the Tab order: the tiles of all sections in reading order.
+    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next && next != this;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        auto* tile = qobject_cast<DashboardTile*>(next);
+        if (tile && tile->isInteractive() && tile->isVisible()) {
+            tile->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            for (QWidget* outer = tile->parentWidget(); outer; outer = outer->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(outer)) {
+                    scroll->ensureWidgetVisible(tile);
+                    break;
+                }
+            return;
+        }
+    }
 }
 
 QString DashboardTile::label() const

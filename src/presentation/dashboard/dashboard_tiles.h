@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 
 namespace tavrel {
@@ -46,6 +47,10 @@ public:
     // The number on the badge; none when the tile shows no badge.
     std::optional<QString> badgeText() const;
     bool isInteractive() const { return m_interactive; }
+
+protected:
+    // The arrow keys move to the tile before or after this one.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString m_id;

@@ -1,6 +1,7 @@
 #include "presentation/dashboard/data_management_screen.h"
 
 #include "core/exceptions.h"
+#include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
@@ -10,7 +11,6 @@
 #include "data/database/tables/import_records_table.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 
@@ -264,8 +264,8 @@ void DataManagementScreen::showDeleteDataDialog()
 {
     const DataMode mode = m_container.read(activeViewProvider);
     const ModeWords words = wordsFor(mode);
-    if (confirmDialog(this, words.name + QStringLiteral("-Daten löschen"), deleteDialogText(mode),
-                      QStringLiteral("Löschen"), ConfirmStyle::destructive))
+    if (platform::Platform::messageBoxes().confirmDestructive(this, words.name + QStringLiteral("-Daten löschen"),
+                                                              deleteDialogText(mode), QStringLiteral("Löschen")))
         deleteDataForMode(mode);
 }
 
@@ -275,13 +275,14 @@ void DataManagementScreen::deleteDataForMode(DataMode mode)
     const QPointer<DataManagementScreen> screen(this);
     SnackBarUtils::showPlainNotice(this, QStringLiteral("Lösche ") + words.name + QStringLiteral("-Daten..."),
                                    kPlainNoticeMs);
-    try {
-        deleteModeData(m_container, mode);
-    } catch (const std::exception& e) {
-        SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Löschen der Daten: ") + failureText(e));
-        return;
-    }
-    SnackBarUtils::showSuccessSnackBar(screen, words.name + QStringLiteral("-Daten wurden erfolgreich gelöscht"));
+    deleteModeData(
+        m_container, mode, this,
+        [screen, words] {
+            SnackBarUtils::showSuccessSnackBar(screen, words.name + QStringLiteral("-Daten wurden erfolgreich gelöscht"));
+        },
+        [screen](const QString& failure) {
+            SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Löschen der Daten: ") + failure);
+        });
 }
 
 } // namespace tavrel

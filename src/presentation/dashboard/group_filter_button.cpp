@@ -118,10 +118,13 @@ GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode,
         auto* action = new QWidgetAction(m_menu);
         action->setData(key);
         action->setText(groupFilterLabel(key));
-        action->setDefaultWidget(menuRow(key, key == m_shownKey, [this, key] {
+        const auto pick = [this, key] {
             m_menu->hide();
             choose(key);
-        }));
+        };
+        action->setDefaultWidget(menuRow(key, key == m_shownKey, pick));
+        // Enter on the row the menu's arrows are on.
+        connect(action, &QAction::triggered, this, pick);
         m_menu->addAction(action);
     }
     setMenu(m_menu);

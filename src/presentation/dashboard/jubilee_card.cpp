@@ -1,10 +1,13 @@
 #include "presentation/dashboard/jubilee_card.h"
 
+#include "core/navigation/page.h"
+#include "core/state/provider_watcher.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/communication/template_service.h"
 #include "presentation/dashboard/jubilee_settings_dialog.h"
 #include "presentation/dashboard/occasion_list_dialog.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
+#include "presentation/export/jubilee_export.h"
 
 #include <QPointer>
 
@@ -89,11 +92,22 @@ void JubileeCard::sendJubileeMessage(const JubileeMember& jubilee)
 void JubileeCard::showYearlyJubilees()
 {
     state::ProviderContainer& scope = container();
+    // The export runs for the screen that holds the card, once the dialog has closed:
+    // the dashboard may rebuild its cards meanwhile.
+    QWidget* screen = this;
+    while (screen && !qobject_cast<Page*>(screen))
+        screen = screen->parentWidget();
+    const QPointer<QWidget> exportScreen(screen ? screen : window());
+    bool exportAfterwards = false;
     runListDialog(
         IconKind::star,
-        [&scope](OccasionListDialog& dialog) {
+        [&scope, &exportAfterwards](OccasionListDialog& dialog) {
             dialog.addHeaderButton(IconKind::settings, QStringLiteral("Einstellungen"),
                                    [&dialog, &scope] { JubileeSettingsDialog::open(&dialog, scope); });
+            dialog.addHeaderButton(IconKind::download, QStringLiteral("Exportieren"), [&dialog, &exportAfterwards] {
+                exportAfterwards = true;
+                dialog.accept();
+            });
         },
         [this](OccasionListDialog& dialog, state::ProviderWatcher& watcher) {
             dialog.setHeading(QStringLiteral("Jubilare"), rangeSubtitle(watcher.watch(jubileeDateRangeProvider)));
@@ -113,6 +127,11 @@ void JubileeCard::showYearlyJubilees()
             }
             dialog.showGroups(groups);
         });
+    if (exportAfterwards && exportScreen) {
+        // The screen keeps this card while the export asks its questions.
+        const state::ProviderWatcher::Hold holdScreen(screenWatcher());
+        exportJubilees(exportScreen, scope);
+    }
 }
 
 } // namespace tavrel

@@ -8,6 +8,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
+#include "presentation/common/background_write.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/occasion_card.h"
@@ -139,6 +140,8 @@ JubileeSettingsDialog::JubileeSettingsDialog(state::ProviderContainer& container
     m_apply->setAutoDefault(false);
     connect(m_apply, &QPushButton::clicked, this, &JubileeSettingsDialog::apply);
     column->addWidget(m_apply);
+    m_writes = new WriteGate(this);
+    m_writes->guard(m_apply);
     refresh();
 }
 
@@ -238,33 +241,26 @@ void JubileeSettingsDialog::pickEnd(bool from)
     const auto picked = pickDate(this, from ? m_from : m_to);
     if (!picked)
         return;
-    // The other end follows when the range would turn round.
-    if (from) {
-        m_from = *picked;
-        m_to = std::max(m_to, m_from);
-    } else {
-        m_to = *picked;
-        m_from = std::min(m_from, m_to);
-    }
+    const JubileeDateRange range = from ? JubileeDateRange{m_from, m_to}.withFrom(*picked)
+                                        : JubileeDateRange{m_from, m_to}.withTo(*picked);
+    m_from = range.from;
+    m_to = range.to;
     refresh();
 }
 
 void JubileeSettingsDialog::apply()
 {
     m_container.set(jubileeDateRangeProvider, JubileeDateRange{m_from, m_to});
-    bool written = true;
-    if (m_loaded) {
-        runGuarded(this, QStringLiteral("Fehler beim Speichern der Einstellungen: "), [this, &written] {
-            written = false;
-            SettingsChanges changes;
-            changes.jubileeCustomYear = stored(m_extraYear);
-            changes.jubileeShowAllFromYear = stored(m_allFromYear);
-            m_container.read(databaseProvider)->updateSettings(changes);
-            written = true;
-        });
-    }
-    if (written)
+    if (!m_loaded) {
         accept();
+        return;
+    }
+    // The sheet closes once the years are stored; a failure keeps it open.
+    SettingsChanges changes;
+    changes.jubileeCustomYear = stored(m_extraYear);
+    changes.jubileeShowAllFromYear = stored(m_allFromYear);
+    m_writes->run([database = m_container.read(databaseProvider), changes] { database->updateSettings(changes); },
+                  [this] { accept(); }, QStringLiteral("Fehler beim Speichern der Einstellungen: "));
 }
 
 } // namespace tavrel

@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace tavrel {
 
+class WriteGate;
+
 // A calendar between 1 January 2000 and 1 January 2100; none when cancelled.
 std::optional<QDate> pickDate(QWidget* parent, const QDate& initial);
 
@@ -68,6 +70,7 @@ private:
     QLineEdit* m_allFromField = nullptr;
     QLabel* m_allFromSuffix = nullptr;
     QPushButton* m_apply = nullptr;
+    WriteGate* m_writes = nullptr;
 };
 
 } // namespace tavrel

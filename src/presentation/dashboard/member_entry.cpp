@@ -2,7 +2,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "core/utils/url_launcher_utils.h"
+#include "core/widgets/focus_ring.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -11,7 +13,9 @@
 #include "presentation/communication/communication_actions.h"
 #include "presentation/dashboard/dashboard_style.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -45,10 +49,14 @@ bool isSet(const std::optional<QString>& text)
 MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines, EntryPlace place,
                          const EntryActions& actions, std::function<void()> onOpen,
                          QWidget* parent)
-    : QWidget(parent), m_member(member), m_name(member.firstName + QLatin1Char(' ') + member.lastName), m_lines(lines),
+    : QWidget(parent), m_member(member), m_name(nameFirstLast(member.firstName, member.lastName)), m_lines(lines),
       m_onOpen(std::move(onOpen))
 {
     setObjectName(QStringLiteral("memberEntry"));
+    setFocusPolicy(Qt::StrongFocus);
+    // The entry draws the mark round itself or round the button the keyboard is on.
+    setProperty("drawsOwnFocus", true);
+    setAccessibleName(m_name);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -65,7 +73,7 @@ MemberEntry::MemberEntry(const MemberData& member, const QList<EntryLine>& lines
     if (isSet(m.emailPrivate) || isSet(m.emailAih)) {
         const QString address = isSet(m.emailPrivate) ? *m.emailPrivate : *m.emailAih;
         m_actions.append({IconKind::email, QString::fromUtf8(texts.email), palette::blue700,
-                          [address] { UrlLauncherUtils::sendEmail(address); }});
+                          [this, address] { mailTo(this, address); }});
     }
     if (actions.copyMessage)
         m_actions.append({IconKind::copy, QString::fromUtf8(texts.copy), &ThemeData::mutedText,
@@ -182,10 +190,88 @@ void MemberEntry::paintEvent(QPaintEvent*)
         const QPixmap icon = icons::pixmap(m_actions[i].icon, color, kIconSize, devicePixelRatioF());
         painter.drawPixmap(box.center() - QPoint(kIconSize / 2 - 1, kIconSize / 2 - 1), icon);
     }
+
+    if (hasFocus() && FocusRing::keyboardInUse()) {
+        painter.setPen(QPen(FocusRing::colorFor(this), 2));
+        painter.setBrush(Qt::NoBrush);
+        if (m_focusPart >= 0 && m_focusPart < m_actions.size())
+            painter.drawEllipse(QRectF(actionRect(m_focusPart)).adjusted(1, 1, -1, -1));
+        else
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+}
+
+void MemberEntry::runPart(int part)
+{
+    // The action may rebuild the card that holds this entry.
+    if (part >= 0 && part < m_actions.size()) {
+        const auto run = m_actions[part].run;
+        run();
+    } else if (m_onOpen) {
+        const auto open = m_onOpen;
+        open();
+    }
+}
+
+bool MemberEntry::stepPart(int step)
+{
+    const int next = m_focusPart + step;
+    if (next < -1 || next >= m_actions.size())
+        return false;
+    m_focusPart = next;
+    update();
+    return true;
+}
+
+void MemberEntry::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        stepPart(event->key() == Qt::Key_Right ? 1 : -1);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        runPart(m_focusPart);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MemberEntry::focusInEvent(QFocusEvent* event)
+{
+    // Coming back with Shift+Tab lands on the last button.
+    if (event->reason() == Qt::BacktabFocusReason)
+        m_focusPart = int(m_actions.size()) - 1;
+    else if (event->reason() == Qt::TabFocusReason)
+        m_focusPart = -1;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MemberEntry::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 bool MemberEntry::event(QEvent* event)
 {
+    // Tab goes through the buttons before it leaves the entry.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool backtab = key->key() == Qt::Key_Backtab
+                             || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if ((backtab && stepPart(-1)) || (tab && !backtab && stepPart(1))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int index = actionAt(help->pos());
@@ -265,9 +351,7 @@ void sendThroughMessenger(QWidget* context, const SettingsData& settings, const 
 {
     if (!dialable(context, member.mobilePrivate.value_or(QString())))
         return;
-    runGuarded(context, QStringLiteral("Senden fehlgeschlagen: "), [&] {
-        UrlLauncherUtils::sendMessage(settings.defaultMessenger, member.mobilePrivate.value_or(QString()), text);
-    });
+    openMessenger(context, settings.defaultMessenger, member.mobilePrivate.value_or(QString()), text);
 }
 
 } // namespace tavrel

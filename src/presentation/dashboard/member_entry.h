@@ -3,7 +3,9 @@
 // One person on the birthday and jubilee cards and in their dialogs: the name, a few
 // lines about the occasion and the contact buttons; a click beside the buttons opens
 // the member card. The entry paints itself (a card may list a few hundred people), its
-// buttons included. Also the message helpers both cards share.
+// buttons included. From the keyboard the entry and then each of its buttons are stops
+// of the Tab order (Left and Right move between them too); Enter or Space opens the
+// member or runs the button. Also the message helpers both cards share.
 
 #include "core/state/provider.h"
 #include "core/theme/widget_theme.h"
@@ -55,6 +57,9 @@ public:
     bool trigger(const QString& tooltip);
     // Where the button of this index is drawn.
     QRect actionRect(int index) const;
+    // What the keyboard is on while the entry has the focus: -1 the entry itself (Enter
+    // opens the member), else the index of a button.
+    int focusedPart() const { return m_focusPart; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -62,6 +67,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -75,6 +83,9 @@ private:
         std::function<void()> run;
     };
     int actionAt(const QPoint& pos) const;
+    void runPart(int part);
+    // Moves the keyboard to the part `step` away; false at either end.
+    bool stepPart(int step);
     QFont nameFont() const;
     QFont lineFont(const EntryLine& line) const;
 
@@ -86,6 +97,7 @@ private:
     bool m_hovered = false;
     int m_hoveredAction = -1;
     int m_pressedAction = -2; // -1: pressed beside the buttons
+    int m_focusPart = -1;
 };
 
 // Whether an optional text holds something.

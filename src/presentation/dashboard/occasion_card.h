@@ -47,6 +47,8 @@ protected:
                  QWidget* parent);
 
     state::ProviderContainer& container() { return m_watcher.container(); }
+    // The watcher of the screen that shows the card.
+    state::ProviderWatcher& screenWatcher() { return m_watcher; }
     DataMode mode() const { return m_mode; }
     bool isWb() const;
     // The stored key as the card shows it in this mode.

@@ -5,6 +5,7 @@
 #include "core/widgets/icons.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -18,7 +19,22 @@ DragHandle::DragHandle(QWidget* parent) : QLabel(parent)
     setFixedSize(32, 32);
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::OpenHandCursor);
-    setToolTip(QStringLiteral("Zum Verschieben ziehen"));
+    setToolTip(QStringLiteral("Zum Verschieben ziehen (oder Pfeil hoch/runter)"));
+    setAccessibleName(QStringLiteral("Verschieben"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void DragHandle::keyPressEvent(QKeyEvent* event)
+{
+    if (m_column && event->modifiers() == Qt::NoModifier
+        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        event->accept();
+        // Gaps count the places before the row is taken out: one up is the gap before
+        // the row above, one down the gap after the row below.
+        m_column->moveRow(m_row, event->key() == Qt::Key_Up ? m_row - 1 : m_row + 2);
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void DragHandle::mousePressEvent(QMouseEvent* event)

@@ -14,13 +14,15 @@ namespace tavrel {
 
 class ReorderableColumn;
 
-// The grip by which a row of a ReorderableColumn is dragged.
+// The grip by which a row of a ReorderableColumn is dragged; from the keyboard, Up and
+// Down (with the grip in focus) move the row by one place.
 class DragHandle : public QLabel {
     Q_OBJECT
 public:
     explicit DragHandle(QWidget* parent = nullptr);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

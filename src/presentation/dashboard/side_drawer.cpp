@@ -1,5 +1,8 @@
 #include "presentation/dashboard/side_drawer.h"
 
+#include "core/widgets/keyboard_focus.h"
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +30,12 @@ void SideDrawer::openDrawer()
     if (m_open)
         return;
     m_open = true;
+    m_focusBefore = QApplication::focusWidget();
     place();
     show();
     raise();
-    setFocus(Qt::PopupFocusReason);
+    if (!m_panel || !focusFirstField(m_panel, true))
+        setFocus(Qt::PopupFocusReason);
     Q_EMIT openChanged(true);
 }
 
@@ -39,7 +44,10 @@ void SideDrawer::closeDrawer()
     if (!m_open)
         return;
     m_open = false;
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget()) || hasFocus();
     hide();
+    if (hadFocus && m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
     Q_EMIT openChanged(false);
 }
 
@@ -83,6 +91,23 @@ void SideDrawer::mousePressEvent(QMouseEvent* event)
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+bool SideDrawer::focusNextPrevChild(bool next)
+{
+    if (!m_open || !m_panel)
+        return QWidget::focusNextPrevChild(next);
+    QList<QWidget*> stops;
+    for (QWidget* stop : readingOrder(m_panel))
+        if (stop->isVisible() && stop->isEnabled())
+            stops << stop;
+    if (stops.isEmpty())
+        return true;
+    const int at = int(stops.indexOf(QApplication::focusWidget()));
+    const int count = int(stops.size());
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void SideDrawer::keyPressEvent(QKeyEvent* event)

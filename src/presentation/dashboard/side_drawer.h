@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace tavrel {
 
 // A panel that slides over the left edge of its host, with a dimmed scrim over the rest;
-// a click on the scrim or Escape closes it.
+// a click on the scrim or Escape closes it. While it is open the keyboard stays in the
+// panel (Tab goes round its controls, starting at the first); closed, the focus goes
+// back to where it was.
 class SideDrawer : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();
@@ -35,6 +39,7 @@ private:
     QWidget* m_panel = nullptr;
     int m_width = 300;
     bool m_open = false;
+    QPointer<QWidget> m_focusBefore;
 };
 
 } // namespace tavrel

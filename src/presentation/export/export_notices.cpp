@@ -14,14 +14,8 @@ void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const QString
         const QString path = outcome.path;
         SnackBarUtils::showActionSnackBar(context, successText, SnackBarUtils::successColor,
                                           {QStringLiteral("Öffnen"), [path] { platform::Platform::fileOpener().openFile(path); }});
-        if (outcome.inDownloads) {
-            const QString folder = QFileInfo(path).absolutePath();
-            SnackBarUtils::showActionSnackBar(
-                context, QStringLiteral("Gespeichert in Downloads/") + QFileInfo(path).fileName(),
-                SnackBarUtils::successColor,
-                {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }},
-                SnackBarUtils::ActionNoticeStay::untilClosed);
-        }
+        if (outcome.inDownloads)
+            showDownloadsNotice(context, path);
         return;
     }
     case SaveStatus::cancelled:
@@ -31,6 +25,15 @@ void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const QString
         SnackBarUtils::showErrorSnackBar(context, QStringLiteral("Fehler beim Export: ") + outcome.message);
         return;
     }
+}
+
+void showDownloadsNotice(QWidget* context, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    SnackBarUtils::showActionSnackBar(context, QStringLiteral("Gespeichert in Downloads/") + QFileInfo(path).fileName(),
+                                      SnackBarUtils::successColor,
+                                      {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }},
+                                      SnackBarUtils::ActionNoticeStay::untilClosed);
 }
 
 } // namespace tavrel

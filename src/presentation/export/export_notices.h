@@ -15,5 +15,8 @@ namespace tavrel {
 // "Fehler beim Export: " and the reason as an error.
 void showSaveOutcome(QWidget* context, const SaveOutcome& outcome,
                      const QString& successText = QStringLiteral("Export erfolgreich"));
+// "Gespeichert in Downloads/<name>" for a file the downloads folder took; it stays
+// until it is closed, and its "Öffnen" shows the folder.
+void showDownloadsNotice(QWidget* context, const QString& path);
 
 } // namespace tavrel

@@ -5,22 +5,21 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
-#include "presentation/import/import_marks.h"
-#include "core/widgets/date_picker.h"
+#include "core/widgets/date_field.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "presentation/import/column_resolution_dialog.h"
+#include "presentation/import/import_marks.h"
 #include "presentation/import/sbv_conflict_resolver.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
-#include <QToolButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUnhandledException>
 #include <QVBoxLayout>
 
@@ -29,16 +28,16 @@ namespace tavrel {
 namespace {
 
 // Texts on these pages carry names and messages from the imported file: plain text.
-QLabel* plainLabel(const QString& text, QWidget* parent)
+QLabel* importPlainLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QLabel* boldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
+QLabel* importBoldLabel(const QString& text, QWidget* parent, int pixelSize = 0)
 {
-    auto* label = plainLabel(text, parent);
+    auto* label = importPlainLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
     if (pixelSize > 0)
@@ -87,49 +86,55 @@ DataDateField::DataDateField(const QString& label, ButtonMark buttonMark, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto* caption = plainLabel(label, this);
+    auto* caption = importPlainLabel(label, this);
     layout->addWidget(caption);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    m_edit = new QDateEdit(this);
-    m_edit->setObjectName(QStringLiteral("dataDateEdit"));
-    m_edit->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    m_edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_edit->setDateRange(QDate(2000, 1, 1), QDate::currentDate());
-    m_edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    row->addWidget(m_edit, 1);
-    m_button = new QToolButton(this);
-    m_button->setObjectName(QStringLiteral("dataDateButton"));
-    m_button->setToolTip(QStringLiteral("Datum im Kalender wählen"));
-    theme::setIcon(m_button, buttonMark == ButtonMark::dropDown ? IconKind::dropDown : importMarks::date,
-                   &ThemeData::primary);
-    m_button->setIconSize(QSize(22, 22));
-    m_button->setFixedSize(32, 32);
-    m_button->setAutoRaise(true);
-    row->addWidget(m_button);
-    layout->addLayout(row);
-    connect(m_button, &QToolButton::clicked, this, &DataDateField::openPicker);
-    // A typed date counts as soon as it is a whole date within the range.
-    connect(m_edit, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        if (date != m_dateTime.date())
-            m_dateTime = QDateTime(date, QTime(0, 0));
-    });
+    m_field = new DateField(this);
+    m_field->setObjectName(QStringLiteral("dataDateField"));
+    m_field->lineEdit()->setObjectName(QStringLiteral("dataDateEdit"));
+    m_field->lineEdit()->setAccessibleName(label);
+    caption->setBuddy(m_field->lineEdit());
+    m_field->setRange(QDate(2000, 1, 1), QDate::currentDate());
+    m_field->setRequired(true);
+    m_field->calendarButton()->setObjectName(QStringLiteral("dataDateButton"));
+    m_field->setSymbol(buttonMark == ButtonMark::dropDown ? IconKind::dropDown : importMarks::date);
+    layout->addWidget(m_field);
+    setFocusProxy(m_field);
     setDateTime(m_dateTime);
+}
+
+QDateTime DataDateField::dateTime() const
+{
+    // A typed date counts once it is a whole date within the range.
+    if (m_field->isEdited() && !m_field->problem())
+        if (const std::optional<QDate> day = m_field->date())
+            return QDateTime(*day, QTime(0, 0));
+    return m_dateTime;
 }
 
 void DataDateField::setDateTime(const QDateTime& dateTime)
 {
     m_dateTime = dateTime;
-    const QSignalBlocker quiet(m_edit);
-    m_edit->setDate(dateTime.date());
+    m_field->setDate(dateTime.date());
+}
+
+QLineEdit* DataDateField::editor() const
+{
+    return m_field->lineEdit();
+}
+
+QToolButton* DataDateField::button() const
+{
+    return m_field->calendarButton();
+}
+
+bool DataDateField::check()
+{
+    return m_field->check();
 }
 
 void DataDateField::openPicker()
 {
-    // The data date lies between 1 January 2000 and today.
-    if (const std::optional<QDate> picked = pickDate(this, QStringLiteral("Datum wählen"), m_edit->date(),
-                                                     m_edit->minimumDate(), m_edit->maximumDate()))
-        setDateTime(QDateTime(*picked, QTime(0, 0)));
+    m_field->openCalendar();
 }
 
 // --- The page ---
@@ -160,7 +165,7 @@ void ImportPage::buildBody(QWidget* host, const ImportPageLook& look, QWidget* f
     icon->setObjectName(QStringLiteral("importIcon"));
     theme::setPixmap(icon, look.icon, &ThemeData::primary, 64);
     layout->addWidget(icon);
-    auto* heading = boldLabel(look.heading, host, 22);
+    auto* heading = importBoldLabel(look.heading, host, 22);
     heading->setObjectName(QStringLiteral("importHeading"));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
@@ -252,19 +257,19 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
     QFrame* card = tintedCard(hue, m_outcome);
     card->setProperty("outcome", QStringLiteral("success"));
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
-    QLabel* title = boldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
+    QLabel* title = importBoldLabel(state.message.value_or(QStringLiteral("Import erfolgreich!")), card, 16);
     title->setObjectName(QStringLiteral("outcomeTitle"));
     layout->addWidget(markedLine(importMarks::success, tintText(hue), title, card));
     if (const std::optional<QString> nameLine = successNameLine(state)) {
-        auto* name = plainLabel(*nameLine, card);
+        auto* name = importPlainLabel(*nameLine, card);
         name->setObjectName(QStringLiteral("outcomeName"));
         layout->addWidget(name);
     }
-    auto* count = plainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensaetze importiert"), card);
+    auto* count = importPlainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensätze importiert"), card);
     count->setObjectName(QStringLiteral("outcomeCount"));
     layout->addWidget(count);
     if (const QString notice = rowsWithoutMemberIdNotice(state.rowsWithoutMemberId); !notice.isEmpty()) {
-        auto* skipped = plainLabel(notice, card);
+        auto* skipped = importPlainLabel(notice, card);
         skipped->setObjectName(QStringLiteral("outcomeSkippedRows"));
         skipped->setWordWrap(true);
         theme::setTextColor(skipped, tintText(hue)); // reads on the card's tint in both themes
@@ -279,7 +284,7 @@ QFrame* ImportPage::buildErrorCard(const ImportState& state)
 {
     QFrame* card = tintedCard(AppTheme::dangerHue, m_outcome);
     card->setProperty("outcome", QStringLiteral("error"));
-    auto* text = plainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
+    auto* text = importPlainLabel(state.message.value_or(QStringLiteral("Import fehlgeschlagen")), card);
     text->setObjectName(QStringLiteral("outcomeTitle"));
     text->setWordWrap(true);
     static_cast<QVBoxLayout*>(card->layout())
@@ -389,13 +394,13 @@ bool ImportPage::confirmOtherKind(ColumnMappingService::ImportKind fileKind)
 {
     const QString file = kindName(fileKind);
     const QString wanted = kindName(ColumnMappingService::otherKind(fileKind));
-    return platform::Platform::messageBoxes().confirm(
+    return platform::Platform::messageBoxes().confirmDestructive(
         this, QStringLiteral("Andere Dateiart?"),
         QStringLiteral("Die Datei sieht nach %1 aus, nicht nach %2: Ihre Spalten passen zu %1, und die Spalten, "
                        "die %2 ausmachen, fehlen.\n\nEin Import würde die vorhandenen %2 durch den Inhalt dieser "
                        "Datei ersetzen. Trotzdem importieren?")
             .arg(file, wanted),
-        QStringLiteral("Trotzdem importieren"), QStringLiteral("Abbrechen"));
+        QStringLiteral("Trotzdem importieren"));
 }
 
 QString describeFailure(const std::exception_ptr& failure)

@@ -25,7 +25,7 @@
 #include <functional>
 #include <optional>
 
-class QDateEdit;
+class QLineEdit;
 class QToolButton;
 class QLabel;
 class QProgressBar;
@@ -34,8 +34,10 @@ class QVBoxLayout;
 
 namespace tavrel {
 
-// A labelled date field showing "dd.MM.yyyy": the date can be typed into it, and the
-// button beside it opens the picker.
+class DateField;
+
+// A labelled date field showing "dd.MM.yyyy": the date can be typed into it (with or
+// without separators), and the button beside it opens the picker.
 class DataDateField : public QWidget {
     Q_OBJECT
 public:
@@ -46,17 +48,19 @@ public:
 
     // The data date: the moment the field was made until a date is typed or picked
     // (then at midnight).
-    QDateTime dateTime() const { return m_dateTime; }
+    QDateTime dateTime() const;
     void setDateTime(const QDateTime& dateTime);
-    QDateEdit* editor() const { return m_edit; }
-    QToolButton* button() const { return m_button; }
+    QLineEdit* editor() const;
+    QToolButton* button() const;
+    // Whether the typed text is a date of the range (1 January 2000 to today); shows
+    // beneath the field why not.
+    bool check();
     // What a click on the button does: the picker; a picked date replaces the shown one.
     void openPicker();
 
 private:
     QDateTime m_dateTime;
-    QDateEdit* m_edit = nullptr;
-    QToolButton* m_button = nullptr;
+    DateField* m_field = nullptr;
 };
 
 struct ImportPageLook {

@@ -145,6 +145,9 @@ void ImportScreen::pickAndImportFile()
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Bitte geben Sie einen OG-Namen ein"));
         return;
     }
+    // A typed data date that is no date (the field says why) stops the import here.
+    if (manual && !m_date->check())
+        return;
 
     const std::optional<platform::OpenedFile> file =
         chooseFile({QStringLiteral("CSV-Dateien"), {QStringLiteral("csv")}});

@@ -6,6 +6,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/members/member_providers.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -99,7 +101,18 @@ void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, 
     if (conflicts.isEmpty())
         return;
     const QPointer<QWidget> screen(context);
-    const std::shared_ptr<AppDatabase> database = container.read(databaseProvider);
+    // Member number -> chosen mark, written together once the asking ends.
+    QList<std::pair<QString, QString>> chosen;
+    const auto writeChosen = qScopeGuard([&] {
+        if (chosen.isEmpty())
+            return;
+        writeInOrder(container, nullptr, [chosen, dataMode](AppDatabase& database) {
+            database.transaction([&] {
+                for (const auto& [memberId, mark] : chosen)
+                    database.updateMemberSbv(memberId, dataMode, mark);
+            });
+        });
+    });
     std::optional<bool> rememberedKeep;
     for (const SbvConflict& conflict : conflicts) {
         bool keepExisting = false;
@@ -117,8 +130,7 @@ void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, 
             if (answer->applyAll)
                 rememberedKeep = keepExisting;
         }
-        database->updateMemberSbv(conflict.memberId, dataMode,
-                                  keepExisting ? conflict.existingValue : conflict.importedValue);
+        chosen.append({conflict.memberId, keepExisting ? conflict.existingValue : conflict.importedValue});
     }
 }
 

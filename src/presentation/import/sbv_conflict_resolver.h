@@ -47,9 +47,10 @@ private:
 };
 
 // Asks about each conflict in turn (or once, when the user applies the answer to all
-// further ones) and writes the chosen mark. Stops when a dialog is dismissed or the
-// asking screen (`context`) is gone; what was written so far stays. The member list
-// and SBV count follow each mark written (they watch the members table).
+// further ones) and writes the chosen marks together, off the window's thread. Stops
+// when a dialog is dismissed or the asking screen (`context`) is gone; the marks chosen
+// so far are written. The member list and SBV count follow when they are (they watch
+// the members table).
 void resolveSbvConflicts(QWidget* context, state::ProviderContainer& container, const QList<SbvConflict>& conflicts,
                          DataMode dataMode);
 

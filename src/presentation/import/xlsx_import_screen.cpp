@@ -152,7 +152,8 @@ bool WorkbookImportScreen::validateForm()
     // Blanks count as a password.
     const bool passwordOk = !m_protected->isChecked() || !m_password->text().isEmpty();
     showValidation(m_passwordError, passwordOk ? QString() : QStringLiteral("Bitte Passwort eingeben"));
-    return nameOk && passwordOk;
+    const bool dateOk = m_date->check();
+    return nameOk && passwordOk && dateOk;
 }
 
 void WorkbookImportScreen::pickAndImportFile()

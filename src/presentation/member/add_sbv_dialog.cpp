@@ -3,19 +3,23 @@
 #include "core/exceptions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 
+#include <QAbstractListModel>
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QTimer>
@@ -23,14 +27,63 @@
 
 namespace tavrel {
 
-AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData> candidates,
-                         DataMode dataMode, QWidget* parent)
+// The listed candidates as rows of the sheet: the name, below it the company.
+class SbvCandidatesModel : public QAbstractListModel {
+public:
+    explicit SbvCandidatesModel(QObject* parent) : QAbstractListModel(parent) {}
+
+    // The symbol of every row, in the colour of the sheet's theme.
+    void setAddIcon(const QIcon& add)
+    {
+        m_add = add;
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::DecorationRole});
+    }
+
+    void setRows(KeyedMembersPtr members, MemberRows rows)
+    {
+        beginResetModel();
+        m_members = std::move(members);
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!m_members || !index.isValid() || index.row() >= m_rows.size())
+            return {};
+        const MemberData& m = m_members->member(m_rows.at(index.row()));
+        switch (role) {
+        case Qt::DisplayRole:
+            // Every row two lines high, so that all rows have one height.
+            return nameFirstLast(m.firstName, m.lastName) + QLatin1Char('\n') + m.company1.value_or(QString());
+        case Qt::DecorationRole:
+            return m_add;
+        case Qt::ToolTipRole:
+            return QStringLiteral("Als SBV markieren");
+        default:
+            return {};
+        }
+    }
+
+private:
+    QIcon m_add;
+    KeyedMembersPtr m_members;
+    MemberRows m_rows;
+};
+
+AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, KeyedMembersPtr members, MemberRows candidates,
+                           DataMode dataMode, QWidget* parent)
     : QDialog(parent),
       m_container(container),
+      m_members(std::move(members)),
       m_candidates(std::move(candidates)),
       m_dataMode(std::move(dataMode)),
       m_search(new QLineEdit(this)),
-      m_list(new QListWidget(this)),
+      m_list(new QListView(this)),
+      m_model(new SbvCandidatesModel(this)),
       m_empty(new EmptyState(icons::icon(IconKind::searchOff, Qt::gray), QStringLiteral("Keine Mitglieder gefunden"),
                              QString(), this)),
       m_stack(new QStackedLayout)
@@ -73,20 +126,19 @@ AddSbvDialog::AddSbvDialog(state::ProviderContainer& container, QList<MemberData
     });
     layout->addWidget(m_search);
 
+    m_list->setModel(m_model);
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_empty);
     layout->addLayout(m_stack, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, &AddSbvDialog::refill);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { markListed(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { markListed(m_list->row(item)); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { markListed(index.row()); });
+    searchLeadsIntoList(m_search, m_list, [this](int row) { markListed(row); });
     refill();
     theme::follow(m_list, "addSymbols", [this](const ThemeData& look) {
-        const QIcon add = icons::icon(IconKind::personAdd, look.primary);
-        for (int row = 0; row < m_list->count(); ++row)
-            m_list->item(row)->setIcon(add);
+        m_model->setAddIcon(icons::icon(IconKind::personAdd, look.primary));
     });
 
     // A sheet at the bottom of the window, 70 % of its height.
@@ -106,36 +158,29 @@ void AddSbvDialog::showEvent(QShowEvent* event)
     QTimer::singleShot(0, m_search, [search = m_search] { search->setFocus(); });
 }
 
-QList<MemberData> AddSbvDialog::matching(const QList<MemberData>& candidates, const QString& text)
+MemberRows AddSbvDialog::matching(const KeyedMembers& members, const MemberRows& candidates, const QString& text)
 {
     const QString q = text.toLower().trimmed();
     if (q.isEmpty())
         return candidates;
-    QList<MemberData> result;
-    for (const MemberData& m : candidates)
-        if ((m.firstName + QLatin1Char(' ') + m.lastName).toLower().contains(q)
-            || m.memberId.toLower().contains(q))
-            result.append(m);
+    MemberRows result;
+    for (const int row : candidates) {
+        const KeyedMembers::Keys& keys = members.keys(row);
+        if (keys.full.contains(q) || keys.id.contains(q))
+            result.append(row);
+    }
     return result;
 }
 
 QList<MemberData> AddSbvDialog::listedCandidates() const
 {
-    return m_listed;
+    return m_members ? m_members->membersAt(m_listed) : QList<MemberData>();
 }
 
 void AddSbvDialog::refill()
 {
-    m_listed = matching(m_candidates, m_search->text());
-    m_list->clear();
-    const QIcon add = icons::icon(IconKind::personAdd, theme::of(m_list).primary);
-    for (const MemberData& m : m_listed) {
-        QString text = (m.firstName + QLatin1Char(' ') + m.lastName).trimmed();
-        if (m.company1)
-            text += QLatin1Char('\n') + *m.company1;
-        auto* item = new QListWidgetItem(add, text, m_list);
-        item->setToolTip(QStringLiteral("Als SBV markieren"));
-    }
+    m_listed = m_members ? matching(*m_members, m_candidates, m_search->text()) : MemberRows();
+    m_model->setRows(m_members, m_listed);
     m_stack->setCurrentIndex(m_listed.isEmpty() ? 1 : 0);
 }
 
@@ -143,15 +188,21 @@ void AddSbvDialog::markListed(int row)
 {
     if (row < 0 || row >= m_listed.size())
         return;
-    const QString memberId = m_listed.at(row).memberId;
-    try {
-        m_container.read(databaseProvider)->updateMemberSbv(memberId, m_dataMode, QStringLiteral("1"));
-    } catch (const std::exception& e) {
-        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
-        return;
-    }
-    m_candidates.removeIf([&](const MemberData& m) { return m.memberId == memberId; });
+    // Off the list at once; back on it when the mark could not be stored.
+    const int marked = m_listed.at(row);
+    m_candidates.removeOne(marked);
     refill();
+    writeInOrder(
+        m_container, this,
+        [memberId = m_members->member(marked).memberId, dataMode = m_dataMode](AppDatabase& database) {
+            database.updateMemberSbv(memberId, dataMode, QStringLiteral("1"));
+        },
+        {},
+        [this, marked](const QString& failure) {
+            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failure);
+            m_candidates.append(marked);
+            refill();
+        });
 }
 
 } // namespace tavrel

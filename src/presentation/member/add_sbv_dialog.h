@@ -3,11 +3,12 @@
 #include "core/data_mode.h"
 #include "core/state/provider.h"
 #include "data/database/tables/members_table.h"
+#include "presentation/communication/member_filter.h"
 
 #include <QDialog>
 
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QLabel;
 class QPushButton;
 class QStackedLayout;
@@ -15,14 +16,18 @@ class QStackedLayout;
 namespace tavrel {
 
 class EmptyState;
+class SbvCandidatesModel;
 
 // The sheet in which the user searches the members that are not yet marked as SBV and
-// marks them one after another. It stays open for further marks.
+// marks them one after another. It stays open for further marks. It lists the members
+// of the load the member list shows, by their positions, so that a large group opens it
+// without copying a member or building a widget per row.
 class AddSbvDialog : public QDialog {
     Q_OBJECT
 public:
-    AddSbvDialog(state::ProviderContainer& container, QList<MemberData> candidates, DataMode dataMode,
-                QWidget* parent = nullptr);
+    // `candidates`: the positions in `members` of those not marked yet.
+    AddSbvDialog(state::ProviderContainer& container, KeyedMembersPtr members, MemberRows candidates,
+                 DataMode dataMode, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
     // "Fertig": closes the sheet.
@@ -34,7 +39,7 @@ public:
 
     // The candidates a search text lists: lower-cased and trimmed, found in
     // "first last" or in the member number; an empty text lists everyone.
-    static QList<MemberData> matching(const QList<MemberData>& candidates, const QString& text);
+    static MemberRows matching(const KeyedMembers& members, const MemberRows& candidates, const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,14 +48,16 @@ private:
     void refill();
 
     state::ProviderContainer& m_container;
-    QList<MemberData> m_candidates;
+    KeyedMembersPtr m_members;
+    MemberRows m_candidates;
     DataMode m_dataMode;
     QLineEdit* m_search;
     QPushButton* m_done = nullptr;
-    QListWidget* m_list;
+    QListView* m_list;
+    SbvCandidatesModel* m_model;
     EmptyState* m_empty;
     QStackedLayout* m_stack;
-    QList<MemberData> m_listed;
+    MemberRows m_listed;
 };
 
 } // namespace tavrel

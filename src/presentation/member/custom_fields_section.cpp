@@ -1,7 +1,9 @@
 #include "presentation/member/custom_fields_section.h"
 
+#include "core/clock.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/date_input.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/custom_field_definitions_table.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -286,13 +289,26 @@ std::optional<QString> CustomFieldEditDialog::valueToStore() const
     const QString trimmed = m_input->text().trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    // A date typed with or without separators is kept in the form of the hint.
+    if (m_definition.fieldType == QLatin1String("date"))
+        if (const std::optional<QDate> day = parseTypedDate(trimmed, defaultClock().today()))
+            return formatTypedDate(*day);
     return trimmed;
 }
 
 void CustomFieldEditDialog::save()
 {
-    if (m_onSave && m_onSave(valueToStore()))
-        accept();
+    if (!m_onSave)
+        return;
+    // One write at a time; the dialog may be gone when it ends.
+    m_save->setEnabled(false);
+    m_onSave(valueToStore(), [dialog = QPointer<CustomFieldEditDialog>(this)](bool stored) {
+        if (!dialog)
+            return;
+        dialog->m_save->setEnabled(true);
+        if (stored)
+            dialog->accept();
+    });
 }
 
 void CustomFieldEditDialog::chooseChip(const QString& text)

@@ -61,8 +61,10 @@ CardSection* buildCustomFieldsSection(
 class CustomFieldEditDialog : public QDialog {
     Q_OBJECT
 public:
-    // `onSave` returns true when the value was stored.
-    using SaveAction = std::function<bool(const std::optional<QString>& value)>;
+    // `onSave` stores the value (off the window's thread) and then calls `stored` with
+    // whether it was stored; the dialog closes when it was and stays open when not.
+    using SaveAction =
+        std::function<void(const std::optional<QString>& value, std::function<void(bool stored)> stored)>;
 
     CustomFieldEditDialog(const CustomFieldDefinitionData& definition, const std::optional<QString>& currentValue,
                           QStringList suggestions, SaveAction onSave, QWidget* parent = nullptr);

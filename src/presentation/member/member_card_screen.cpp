@@ -6,8 +6,9 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
-#include "core/utils/url_launcher_utils.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/layout_helpers.h"
+#include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/members_table.h"
@@ -15,7 +16,9 @@
 #include "domain/communication/template_service.h"
 #include "domain/members/visible_fields.h"
 #include "domain/providers/active_view_provider.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
+#include "presentation/common/background_write.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/communication_actions.h"
 #include "presentation/member/custom_fields_section.h"
@@ -78,7 +81,7 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent)
     return button;
 }
 
-QLabel* boldLabel(const QString& text, int pixelSize, QWidget* parent)
+QLabel* memberCardBoldLabel(const QString& text, int pixelSize, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -109,6 +112,8 @@ MemberCardScreen::MemberCardScreen(state::ProviderContainer& container, MemberDa
     m_retryRebuild->setSingleShot(true);
     m_retryRebuild->setInterval(100);
     connect(m_retryRebuild, &QTimer::timeout, this, &MemberCardScreen::rebuild);
+
+    m_contactSave = new WriteGate(this);
 
     m_watcher = new state::ProviderWatcher(container, this);
     connect(m_watcher, &state::ProviderWatcher::changed, this, &MemberCardScreen::rebuild);
@@ -307,7 +312,7 @@ QWidget* MemberCardScreen::buildHeader()
 
     // The tint is light in both themes, so the text stays dark on it.
     const QColor ink = QColor::fromRgba(black87);
-    auto* name = boldLabel(m_member.firstName + QLatin1Char(' ') + m_member.lastName, 22, header);
+    auto* name = memberCardBoldLabel(nameFirstLast(m_member.firstName, m_member.lastName), 22, header);
     name->setObjectName(QStringLiteral("memberName"));
     name->setAlignment(Qt::AlignHCenter);
     layout::setTextColor(name, ink);
@@ -334,7 +339,7 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* title = boldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
+    auto* title = memberCardBoldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
     theme::setTextColor(title, warningText);
     texts->addWidget(title);
     auto* detail = new QLabel(QStringLiteral("Letzter MTE vor mehr als 365 Tagen (") + dottedDate(*m_member.mteSince)
@@ -375,7 +380,6 @@ QWidget* MemberCardScreen::buildContactButtons(QWidget* parent)
 {
     const MemberData& m = m_member;
     QList<ContactButton*> buttons;
-    const QString openFailed = QStringLiteral("Fehler beim Öffnen: ");
     if (m.phonePrivate)
         buttons << new ContactButton(IconKind::phone, QStringLiteral("Festnetz anrufen"), [this] { callMember(this, *m_member.phonePrivate); }, ContactButton::neutralColor());
     if (m.mobilePrivate) {
@@ -383,9 +387,8 @@ QWidget* MemberCardScreen::buildContactButtons(QWidget* parent)
         buttons << new ContactButton(IconKind::message, QStringLiteral("Nachricht"), [this] { sendMessage(); });
     }
     if (const std::optional<QString> recipient = emailRecipient(m))
-        buttons << new ContactButton(IconKind::email, QStringLiteral("E-Mail"), [this, openFailed, recipient] {
-            runGuarded(this, openFailed, [&] { UrlLauncherUtils::sendEmail(*recipient); });
-        }, emailBlue);
+        buttons << new ContactButton(IconKind::email, QStringLiteral("E-Mail"), [this, recipient] { mailTo(this, *recipient); },
+                                     emailBlue);
     if (buttons.isEmpty())
         return nullptr;
 
@@ -412,10 +415,18 @@ QWidget* MemberCardScreen::buildActionButtons()
     verify->setObjectName(QStringLiteral("dataVerificationButton"));
     connect(verify, &QPushButton::clicked, this, &MemberCardScreen::showDataVerificationDialog);
     column->addWidget(verify);
+    auto* saveRow = new QHBoxLayout;
     QPushButton* save = outlinedButton(QStringLiteral("Ins Telefonbuch speichern"), area);
     save->setObjectName(QStringLiteral("saveContactButton"));
     connect(save, &QPushButton::clicked, this, &MemberCardScreen::saveToContacts);
-    column->addWidget(save);
+    saveRow->addWidget(save, 1);
+    auto* saving = new Spinner(area);
+    saving->setObjectName(QStringLiteral("saveContactSpinner"));
+    saving->setFixedSize(24, 24);
+    saveRow->addWidget(saving);
+    column->addLayout(saveRow);
+    m_contactSave->guard(save);
+    m_contactSave->setSpinner(saving);
     return area;
 }
 
@@ -440,9 +451,10 @@ void MemberCardScreen::sendMessage()
     const QString mobile = m_member.mobilePrivate.value_or(QString());
     if (!dialable(this, mobile))
         return;
-    withSettingsRow(m_container, this, QStringLiteral("Fehler beim Öffnen: "), [mobile](const SettingsData& settings) {
-        UrlLauncherUtils::sendMessage(settings.defaultMessenger, mobile);
-    });
+    withSettingsRow(m_container, this, QStringLiteral("Fehler beim Öffnen: "),
+                    [screen = QPointer<MemberCardScreen>(this), mobile](const SettingsData& settings) {
+                        openMessenger(screen, settings.defaultMessenger, mobile);
+                    });
 }
 
 void MemberCardScreen::showDataVerificationDialog()
@@ -481,14 +493,15 @@ void MemberCardScreen::showDataVerificationDialog()
         return;
     // The request goes out also when the page is closed while the settings load.
     withSettingsRow(m_container, this, QStringLiteral("Fehler beim Senden: "),
-                    [member = m_member, recipient, choice](const SettingsData& settings) {
+                    [screen = QPointer<MemberCardScreen>(this), member = m_member, recipient,
+                     choice](const SettingsData& settings) {
                         const QString text = TemplateService::fillTemplate(
                             settings.dataVerificationTemplate.value_or(QString()), member, settings,
                             TemplateService::storedSignature(settings));
                         if (choice == sendByEmail)
-                            UrlLauncherUtils::sendEmail(*recipient, QStringLiteral("Datenabgleich erforderlich"), text);
+                            mailTo(screen, *recipient, QStringLiteral("Datenabgleich erforderlich"), text);
                         else
-                            UrlLauncherUtils::openWhatsApp(*member.mobilePrivate, text);
+                            openMessenger(screen, QStringLiteral("whatsapp"), *member.mobilePrivate, text);
                     });
 }
 
@@ -500,9 +513,14 @@ void MemberCardScreen::saveToContacts()
             SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Berechtigung für Kontakte wurde verweigert"));
             return;
         }
-        book.insertContact(contactFor(m_member));
-        SnackBarUtils::showSuccessSnackBar(this, m_member.firstName + QLatin1Char(' ') + m_member.lastName
-                                                     + QStringLiteral(" wurde ins Telefonbuch gespeichert"));
+        // Off the window's thread: finding the address book program takes a moment.
+        m_contactSave->run([&book, contact = contactFor(m_member)] { book.insertContact(contact); },
+                           [this] {
+                               SnackBarUtils::showSuccessSnackBar(
+                                   this, nameFirstLast(m_member.firstName, m_member.lastName)
+                                             + QStringLiteral(" wurde ins Telefonbuch gespeichert"));
+                           },
+                           QStringLiteral("Fehler beim Speichern: "));
     });
 }
 
@@ -510,31 +528,37 @@ void MemberCardScreen::editCustomField(const CustomFieldDefinitionData& definiti
                                        const std::optional<QString>& value, DataMode dataMode)
 {
     const std::shared_ptr<CustomFieldService> service = m_container.read(customFieldServiceProvider);
-    QStringList suggestions;
-    if (definition.fieldType == QLatin1String("text")) {
-        try {
-            suggestions = service->getDistinctValuesForField(definition.id);
-        } catch (const std::exception& e) {
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Werte: ") + failureText(e));
-            return;
-        }
+    const auto openEditor = [this, service, definition, value, dataMode](const QStringList& suggestions) {
+        state::ProviderContainer* container = &m_container;
+        const QPointer<MemberCardScreen> screen(this);
+        CustomFieldEditDialog dialog(
+            definition, value, suggestions,
+            [container, service, screen, memberId = m_member.memberId, dataMode,
+             id = definition.id](const std::optional<QString>& newValue, std::function<void(bool)> stored) {
+                writeInOrder(
+                    *container, nullptr,
+                    [service, memberId, dataMode, id, newValue](AppDatabase&) {
+                        service->setFieldValue(memberId, dataMode, id, newValue);
+                    },
+                    [stored] { stored(true); },
+                    [screen, stored](const QString& failure) {
+                        SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Speichern: ") + failure);
+                        stored(false);
+                    });
+            },
+            this);
+        runDialog(dialog);
+    };
+    if (definition.fieldType != QLatin1String("text")) {
+        openEditor({});
+        return;
     }
-
-    const QPointer<MemberCardScreen> screen(this);
-    const QString memberId = m_member.memberId;
-    CustomFieldEditDialog dialog(
-        definition, value, suggestions,
-        [service, screen, memberId, dataMode, id = definition.id](const std::optional<QString>& newValue) {
-            try {
-                service->setFieldValue(memberId, dataMode, id, newValue);
-            } catch (const std::exception& e) {
-                SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
-                return false;
-            }
-            return true;
-        },
-        this);
-    runDialog(dialog);
+    // The values other members have are offered; they are read off the window's thread.
+    runOffThread(
+        this, [service, id = definition.id] { return service->getDistinctValuesForField(id); }, openEditor,
+        [this](const QString& failure) {
+            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Werte: ") + failure);
+        });
 }
 
 } // namespace tavrel

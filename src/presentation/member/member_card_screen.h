@@ -22,6 +22,8 @@ class QTimer;
 
 namespace tavrel {
 
+class WriteGate;
+
 namespace state {
 class ProviderWatcher;
 }
@@ -106,6 +108,9 @@ private:
     // Dialogs of this page running now: their openers are still on the stack.
     int m_dialogsOpen = 0;
     bool m_wb = false;
+    // Saving a contact asks the desktop for its address book program, which takes a
+    // moment: the button waits with a spinner meanwhile.
+    WriteGate* m_contactSave = nullptr;
 };
 
 } // namespace tavrel

@@ -7,7 +7,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
 #include "core/utils/bulk_email_utils.h"
-#include "core/utils/url_launcher_utils.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
@@ -19,11 +18,12 @@
 #include "domain/members/member_category_service.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/active_view_provider.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/communication_actions.h"
 #include "presentation/communication/providers/communication_providers.h"
-#include "presentation/export/member_export_entry.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/member/add_sbv_dialog.h"
 #include "presentation/member/member_list_view.h"
 #include "presentation/member/member_navigation.h"
@@ -33,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -61,6 +62,8 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
 {
     const bool sbvOnly = options.sbvOnly;
     setObjectName(sbvOnly ? QStringLiteral("sbvListScreen") : QStringLiteral("memberListScreen"));
+    if (!m_focusSearch)
+        setOpeningFocus(OpeningFocus::page);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(6);
@@ -131,6 +134,7 @@ MemberListScreen::MemberListScreen(state::ProviderContainer& container, MemberLi
     layout->addWidget(m_body, 1);
     connect(m_delegate, &MemberRowDelegate::actionTriggered, this, &MemberListScreen::runRowAction);
     connect(m_delegate, &MemberRowDelegate::rowActivated, this, &MemberListScreen::openRow);
+    m_delegate->attachKeyboard(m_list);
 
     QList<QAction*> actions;
     if (!sbvOnly) {
@@ -220,6 +224,14 @@ void MemberListScreen::rebuild()
     m_sortBar->setShowOg(wb);
     m_sortBar->setCurrent(m_sort.field, m_sort.order);
     m_delegate->setMessageHue(AppTheme::modeAccent(currentMode));
+    // Ordered by local group, each row names its group so that the order can be seen.
+    const bool showsOg = wb && m_sort.field == MemberSortField::ogName;
+    if (m_delegate->showsOg() != showsOg) {
+        m_delegate->setShowsOg(showsOg);
+        // The rows change height.
+        m_list->doItemsLayout();
+        m_list->viewport()->update();
+    }
 
     showRows();
 
@@ -493,16 +505,18 @@ void MemberListScreen::exportList()
 
 void MemberListScreen::showAddSbvDialog()
 {
-    QList<MemberData> candidates;
-    try {
-        for (const MemberData& m : currentAllMembers())
-            if (!isSbv(m))
-                candidates.append(m);
-    } catch (const std::exception& e) {
-        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
+    const auto all = m_container.read(keyedAllMembersProvider);
+    if (!all.hasValue()) {
+        const QString reason = all.hasError() ? all.error() : QStringLiteral("Die Mitglieder werden noch geladen.");
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + reason);
         return;
     }
-    AddSbvDialog sheet(m_container, candidates, mode(), this);
+    const KeyedMembersPtr members = all.value();
+    MemberRows candidates;
+    for (int row = 0; row < members->size(); ++row)
+        if (!isSbv(members->member(row)))
+            candidates.append(row);
+    AddSbvDialog sheet(m_container, members, std::move(candidates), mode(), this);
     platform::Platform::messageBoxes().exec(sheet);
 }
 
@@ -519,20 +533,25 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
         if (!dialable(this, member.mobilePrivate.value_or(QString())))
             break;
         withSettingsRow(m_container, this, QStringLiteral("Fehler beim Senden: "),
-                        [number = member.mobilePrivate.value_or(QString())](const SettingsData& settings) {
-                            UrlLauncherUtils::sendMessage(settings.defaultMessenger, number);
+                        [screen = QPointer<MemberListScreen>(this),
+                         number = member.mobilePrivate.value_or(QString())](const SettingsData& settings) {
+                            openMessenger(screen, settings.defaultMessenger, number);
                         });
         break;
     case MemberRowAction::email:
-        UrlLauncherUtils::sendEmail(member.emailPrivate ? *member.emailPrivate : member.emailAih.value_or(QString()));
+        mailTo(this, member.emailPrivate ? *member.emailPrivate : member.emailAih.value_or(QString()));
         break;
     case MemberRowAction::removeSbv:
-        try {
-            m_container.read(databaseProvider)->updateMemberSbv(member.memberId, mode(), QStringLiteral("0"));
-        } catch (const std::exception& e) {
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failureText(e));
-            return;
-        }
+        // The list follows when the write commits.
+        writeInOrder(
+            m_container, this,
+            [memberId = member.memberId, dataMode = mode()](AppDatabase& database) {
+                database.updateMemberSbv(memberId, dataMode, QStringLiteral("0"));
+            },
+            {},
+            [this](const QString& failure) {
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Speichern: ") + failure);
+            });
         break;
     }
 }

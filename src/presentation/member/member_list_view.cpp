@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 
 #include <QPainter>
@@ -33,16 +34,24 @@ QList<MemberRowButton> memberRowButtons(const MemberData& m, bool sbvOnly, const
     return buttons;
 }
 
-MemberRowLines memberRowLines(const MemberData& m)
+MemberRowLines memberRowLines(const MemberData& m, bool showsOg)
 {
-    return {m.activity && !m.activity->isEmpty(), m.company1 || m.workLocation};
+    return {showsOg, m.activity && !m.activity->isEmpty(), m.company1 || m.workLocation};
 }
 
-MemberRowTexts memberRowTexts(const MemberData& m)
+QString memberOgLine(const MemberData& m)
 {
-    const MemberRowLines lines = memberRowLines(m);
+    const QString og = m.ogName.value_or(QString()).trimmed();
+    return og.isEmpty() ? QStringLiteral("Ohne OG") : QStringLiteral("OG ") + og;
+}
+
+MemberRowTexts memberRowTexts(const MemberData& m, bool showsOg)
+{
+    const MemberRowLines lines = memberRowLines(m, showsOg);
     MemberRowTexts texts;
-    texts.name = m.lastName + QStringLiteral(", ") + m.firstName;
+    texts.name = nameLastFirst(m.lastName, m.firstName);
+    if (lines.og)
+        texts.og = memberOgLine(m);
     if (lines.activity)
         texts.activity = *m.activity;
     texts.hasWorkplace = lines.workplace;
@@ -100,7 +109,9 @@ QSize MemberRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     const auto* model = qobject_cast<const MemberListModel*>(index.model());
     int height = kPadding * 2 + m_lineHeights->name;
     if (model) {
-        const MemberRowLines lines = memberRowLines(model->member(index.row()));
+        const MemberRowLines lines = memberRowLines(model->member(index.row()), m_showsOg);
+        if (lines.og)
+            height += m_lineHeights->small + 2;
         if (lines.activity)
             height += m_lineHeights->small + 2;
         if (lines.workplace)
@@ -121,7 +132,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect text = paintCard(painter, option, cardButtonsOf(member));
 
-    const MemberRowTexts texts = memberRowTexts(member);
+    const MemberRowTexts texts = memberRowTexts(member, m_showsOg);
     QFont nameFont = option.font;
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.15);
     nameFont.setWeight(QFont::Medium);
@@ -132,9 +143,19 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(texts.name, Qt::ElideRight, text.width()));
     int y = text.top() + nameMetrics.height() + 2;
+    const QFontMetrics small(option.font);
+    if (!texts.og.isEmpty()) {
+        // The key the list is ordered by, in the accent, so that the groups stand out.
+        QFont ogFont = option.font;
+        ogFont.setWeight(QFont::Medium);
+        painter->setFont(ogFont);
+        painter->setPen(look.primary);
+        painter->drawText(QRect(text.left(), y, text.width(), small.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(ogFont).elidedText(texts.og, Qt::ElideRight, text.width()));
+        y += small.height() + 2;
+    }
     painter->setFont(option.font);
     painter->setPen(look.mutedText);
-    const QFontMetrics small(option.font);
     QStringList lines;
     if (!texts.activity.isEmpty())
         lines << texts.activity;

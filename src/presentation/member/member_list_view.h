@@ -40,21 +40,26 @@ struct MemberRowButton {
 // present); the removal of the SBV mark only on the SBV list.
 QList<MemberRowButton> memberRowButtons(const MemberData& member, bool sbvOnly, const QColor& accent);
 
-// The texts of a row: "Last, First", the occupation, and company and place of work.
+// The texts of a row: "Last, First", the local group (while the list is ordered by
+// it), the occupation, and company and place of work.
 struct MemberRowTexts {
     QString name;
+    QString og;            // empty: no line
     QString activity;      // empty: no line
     QString workplace;     // empty and !hasWorkplace: no line
     bool hasWorkplace = false;
 };
-MemberRowTexts memberRowTexts(const MemberData& member);
-// Which of the two lines below the name a row has, without making their texts (the
-// list asks every row for its height).
+MemberRowTexts memberRowTexts(const MemberData& member, bool showsOg = false);
+// The local-group line of a row: "OG " and the group's name, or "Ohne OG".
+QString memberOgLine(const MemberData& member);
+// Which of the lines below the name a row has, without making their texts (the list
+// asks every row for its height).
 struct MemberRowLines {
+    bool og = false;
     bool activity = false;
     bool workplace = false;
 };
-MemberRowLines memberRowLines(const MemberData& member);
+MemberRowLines memberRowLines(const MemberData& member, bool showsOg = false);
 
 // Paints each member as a card with its contact buttons.
 class MemberRowDelegate : public CardRowDelegate {
@@ -63,6 +68,9 @@ public:
     MemberRowDelegate(bool sbvOnly, QObject* parent = nullptr);
     // The hue of the message button: the data mode's accent, also on the SBV list.
     void setMessageHue(const QColor& hue) { m_accent = hue; }
+    // Whether each row names its local group (the list is ordered by it).
+    void setShowsOg(bool showsOg) { m_showsOg = showsOg; }
+    bool showsOg() const { return m_showsOg; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -80,6 +88,7 @@ protected:
 private:
     QList<CardButton> cardButtonsOf(const MemberData& member) const;
     bool m_sbvOnly;
+    bool m_showsOg = false;
     QColor m_accent;
     // The heights of the name line and of a smaller line, for the font they were taken of.
     struct LineHeights {

@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/person_name.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/layout_helpers.h"
@@ -110,7 +111,7 @@ MovementCard::MovementCard(state::ProviderContainer& container, MovementKind kin
     column->setSpacing(6);
 
     auto* head = new QHBoxLayout;
-    head->addWidget(boldLabel(m.firstName + QLatin1Char(' ') + m.lastName, 16, this), 1);
+    head->addWidget(boldLabel(nameFirstLast(m.firstName, m.lastName), 16, this), 1);
     auto* symbol = new QLabel(this);
     const IconKind icon = kind == MovementKind::entry  ? IconKind::personAdd
                           : kind == MovementKind::exit ? IconKind::exitDoor

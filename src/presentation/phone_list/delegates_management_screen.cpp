@@ -120,21 +120,7 @@ DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* paren
 
     const QColor color = delegateColor(delegate, phone_colors::delegateTeal);
     auto* badge = new QLabel(this);
-    const qreal ratio = devicePixelRatioF();
-    QPixmap circle(QSize(40, 40) * ratio);
-    circle.setDevicePixelRatio(ratio);
-    circle.fill(Qt::transparent);
-    {
-        QPainter p(&circle);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor wash = color;
-        wash.setAlphaF(0.15);
-        p.setPen(Qt::NoPen);
-        p.setBrush(wash);
-        p.drawEllipse(QRectF(0, 0, 40, 40));
-        p.drawPixmap(8, 8, icons::pixmap(IconKind::person, color, 24, ratio));
-    }
-    badge->setPixmap(circle);
+    badge->setPixmap(delegateBadge(color, 40, 24, 0.15, devicePixelRatioF()));
     row->addWidget(badge);
 
     auto* texts = new QVBoxLayout;

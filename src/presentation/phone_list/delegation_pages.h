@@ -2,7 +2,7 @@
 
 // The screens of the phone list's "Delegation" menu, made here so that the menu names
 // each one place: the delegates management, and the exchange of call lists with the
-// delegates (export and import), which stand in as placeholders until they are built.
+// delegates (export and import).
 
 #include "core/state/provider.h"
 

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,11 +28,8 @@ namespace tavrel {
 
 namespace {
 
-// The sheet's height as a share of the window's: at first, and the least and most it
-// can be dragged to.
+// The sheet's height at first, as a share of the window's.
 constexpr int kSheetStartPercent = 55;
-constexpr int kSheetMinPercent = 30;
-constexpr int kSheetMaxPercent = 85;
 
 QPushButton* sheetCallButton(const QString& text, IconKind icon, const QColor& fill, QWidget* parent)
 {
@@ -61,31 +57,15 @@ QLabel* sheetLabel(const QString& text, QWidget* parent)
 
 MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, MemberDetails details,
                                        const QColor& accent, QWidget* screen)
-    : QDialog(screen), m_container(container), m_details(std::move(details)), m_accent(accent)
+    : BottomSheet(screen, kSheetStartPercent, 10), m_container(container), m_details(std::move(details)),
+      m_accent(accent)
 {
     setObjectName(QStringLiteral("memberDetailsSheet"));
     setWindowTitle(m_details.member.firstName + QLatin1Char(' ') + m_details.member.lastName);
-    setSizeGripEnabled(true);
     const ThemeData theme = AppTheme::current();
     m_gate = new WriteGate(this, screen);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->setSpacing(10);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-
-    auto* handle = new QFrame(content);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(theme.divider)));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    QWidget* content = sheetContent();
+    QVBoxLayout* column = sheetColumn();
 
     const MemberData& member = m_details.member;
     auto* name = sheetLabel(member.firstName + QLatin1Char(' ') + member.lastName, content);
@@ -335,20 +315,6 @@ void MemberDetailsSheet::reject()
     // A write that has started ends first; then the sheet tells how it went.
     if (!m_gate->isBusy())
         QDialog::reject();
-}
-
-void MemberDetailsSheet::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    // A sheet over the lower part of the window, as wide as the window.
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner)
-        return;
-    const QRect window = owner->geometry();
-    setMinimumHeight(window.height() * kSheetMinPercent / 100);
-    setMaximumHeight(window.height() * kSheetMaxPercent / 100);
-    const int height = window.height() * kSheetStartPercent / 100;
-    setGeometry(window.left(), window.bottom() - height + 1, window.width(), height);
 }
 
 } // namespace tavrel

@@ -11,6 +11,7 @@
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"
+#include "presentation/common/bottom_sheet.h"
 
 #include <QColor>
 #include <QDialog>
@@ -42,7 +43,7 @@ struct MemberDetails {
     bool hasDocuments = false;
 };
 
-class MemberDetailsSheet : public QDialog {
+class MemberDetailsSheet : public BottomSheet {
     Q_OBJECT
 public:
     MemberDetailsSheet(state::ProviderContainer& container, MemberDetails details, const QColor& accent,
@@ -72,9 +73,6 @@ public:
     int run();
 
     void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void addHistory(QVBoxLayout* column);

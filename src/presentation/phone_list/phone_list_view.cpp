@@ -72,6 +72,23 @@ QColor delegateColor(const DelegateData& delegate, const QColor& fallback)
     return QColor::fromRgba(static_cast<QRgb>(static_cast<quint32>(*delegate.color)));
 }
 
+QPixmap delegateBadge(const QColor& color, int size, int personSize, qreal washAlpha, qreal ratio)
+{
+    QPixmap circle(QSize(size, size) * ratio);
+    circle.setDevicePixelRatio(ratio);
+    circle.fill(Qt::transparent);
+    QPainter p(&circle);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor wash = color;
+    wash.setAlphaF(washAlpha);
+    p.setPen(Qt::NoPen);
+    p.setBrush(wash);
+    p.drawEllipse(QRectF(0, 0, size, size));
+    const int inset = (size - personSize) / 2;
+    p.drawPixmap(inset, inset, icons::pixmap(IconKind::person, color, personSize, ratio));
+    return circle;
+}
+
 QString PhoneListRowTexts::phoneLine() const
 {
     const QString number = numbers.isEmpty() ? QStringLiteral("Keine Nummer") : numbers;

@@ -14,6 +14,7 @@
 #include "presentation/phone_list/phone_list_rows.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QFont>
 #include <QHash>
 #include <QListView>
@@ -34,6 +35,9 @@ std::optional<QString> draggedMemberId(const QMimeData* data);
 
 // The colour a delegate is drawn in; `fallback` for a delegate without one.
 QColor delegateColor(const DelegateData& delegate, const QColor& fallback);
+// A delegate's round badge: a person in `color` on a wash of it (`washAlpha`), `size`
+// pixels across with the person `personSize` pixels high, for a screen of `ratio`.
+QPixmap delegateBadge(const QColor& color, int size, int personSize, qreal washAlpha, qreal ratio);
 
 // The texts of one row.
 struct PhoneListRowTexts {

@@ -5,6 +5,7 @@
 #include "core/theme/widget_theme.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -12,7 +13,6 @@
 #include "domain/providers/providers.h"
 #include "domain/settings/filename_pattern.h"
 #include "presentation/common/background_write.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/settings/settings_section.h"
 
@@ -74,20 +74,6 @@ QWidget* formatPart(const QString& tag, const QString& explanation, const QColor
     return row;
 }
 
-QFrame* tintedBox(const QColor& hue, QWidget* parent, const char* name)
-{
-    const ThemeData::Tint tint = AppTheme::current().tint(hue);
-    auto* box = new QFrame(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 8px; }")
-                           .arg(QLatin1String(name), cssColor(tint.background), cssColor(tint.border)));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(4);
-    return box;
-}
-
 QPushButton* restoreButton(QWidget* parent)
 {
     auto* button = new QPushButton(icons::icon(IconKind::refresh, AppTheme::current().outlinedButton, 18),
@@ -127,8 +113,9 @@ HeaderPickerDialog::HeaderPickerDialog(const QStringList& headers, const QString
     layout::setTextColor(m_empty, AppTheme::current().mutedText);
     area->addWidget(m_empty);
     column->addWidget(area);
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
+    // Down leads from the search into the headers, Enter takes one.
+    searchLeadsIntoList(m_search, m_list,
+                        [this](int row) { choose(m_list->item(row)->data(Qt::UserRole).toString()); });
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { choose(item->data(Qt::UserRole).toString()); });
     connect(m_search, &QLineEdit::textChanged, this, &HeaderPickerDialog::filter);
@@ -296,7 +283,7 @@ void ColumnMappingScreen::rebuild()
     column->setContentsMargins(12, 12, 12, 24);
     column->setSpacing(10);
 
-    QFrame* info = tintedBox(AppTheme::infoHue, body, "mappingInfo");
+    QFrame* info = settingsTintedBox(AppTheme::infoHue, body, "mappingInfo");
     auto* infoRow = new QHBoxLayout;
     auto* symbol = new QLabel(info);
     symbol->setPixmap(icons::pixmap(IconKind::info, AppTheme::current().tint(AppTheme::infoHue).text, 22,
@@ -390,13 +377,13 @@ QWidget* ColumnMappingScreen::buildFilenameContent()
     column->addWidget(detectNote);
 
     if (!m_patternWarning.isEmpty()) {
-        QFrame* warning = tintedBox(AppTheme::warningHue, body, "patternWarning");
+        QFrame* warning = settingsTintedBox(AppTheme::warningHue, body, "patternWarning");
         warning->layout()->addWidget(plainLine(m_patternWarning, warning, "patternWarningText"));
         column->addWidget(warning);
     }
 
     if (!m_draft.autoDetect) {
-        QFrame* manual = tintedBox(AppTheme::warningHue, body, "manualInputBox");
+        QFrame* manual = settingsTintedBox(AppTheme::warningHue, body, "manualInputBox");
         QLabel* heading = plainLine(QStringLiteral("Manuelle Eingabe"), manual);
         QFont bold = heading->font();
         bold.setBold(true);
@@ -411,7 +398,7 @@ QWidget* ColumnMappingScreen::buildFilenameContent()
     }
 
     const QString suffix = filenameSuffixOfPattern(m_draft.filenamePattern);
-    QFrame* expected = tintedBox(theme.primary, body, "expectedFormatBox");
+    QFrame* expected = settingsTintedBox(theme.primary, body, "expectedFormatBox");
     auto* expectedRow = new QHBoxLayout;
     expectedRow->addWidget(plainLine(QStringLiteral("Erwartetes Format: "), expected));
     QLabel* format = plainLine(QString(), expected, "expectedFormat");
@@ -445,7 +432,7 @@ QWidget* ColumnMappingScreen::buildFilenameContent()
     layout::setTextColor(explanation, theme.mutedText);
     column->addWidget(explanation);
 
-    QFrame* tip = tintedBox(AppTheme::infoHue, body, "filenameTip");
+    QFrame* tip = settingsTintedBox(AppTheme::infoHue, body, "filenameTip");
     tip->layout()->addWidget(plainLine(
         QStringLiteral("Tipp: Wenn Ihre Dateinamen einem komplett anderen Format folgen, deaktivieren Sie die "
                        "automatische Erkennung und geben Sie OG-Name und Datum manuell beim Import ein."),
@@ -529,10 +516,11 @@ void ColumnMappingScreen::setAutoDetect(bool enabled)
 
 void ColumnMappingScreen::resetFilenamePattern()
 {
-    if (!confirmDialog(this, QStringLiteral("Auf Standard zurücksetzen?"),
-                       QStringLiteral("Das Dateinamen-Format wird auf den Standardwert \"yyyymmdd_OGName_all.csv\" "
-                                      "zurückgesetzt."),
-                       QStringLiteral("Zuruecksetzen")))
+    if (!platform::Platform::messageBoxes().confirmDestructive(
+            this, QStringLiteral("Auf Standard zurücksetzen?"),
+            QStringLiteral("Das Dateinamen-Format wird auf den Standardwert \"yyyymmdd_OGName_all.csv\" "
+                           "zurückgesetzt."),
+            QStringLiteral("Zuruecksetzen")))
         return;
     const std::shared_ptr<ColumnMappingService> service = m_container.read(columnMappingServiceProvider);
     const QPointer<ColumnMappingScreen> screen(this);
@@ -649,10 +637,11 @@ void ColumnMappingScreen::resetMapping(const QString& sectionKey)
     if (index < 0)
         return;
     const MappingSection& section = mappingSections()[index];
-    if (!confirmDialog(this, QStringLiteral("Auf Standard zurücksetzen?"),
-                       QStringLiteral("Die Spaltenzuordnung für ") + section.name
-                           + QStringLiteral(" wird auf die Standardwerte zurückgesetzt."),
-                       QStringLiteral("Zuruecksetzen")))
+    if (!platform::Platform::messageBoxes().confirmDestructive(
+            this, QStringLiteral("Auf Standard zurücksetzen?"),
+            QStringLiteral("Die Spaltenzuordnung für ") + section.name
+                + QStringLiteral(" wird auf die Standardwerte zurückgesetzt."),
+            QStringLiteral("Zuruecksetzen")))
         return;
     const std::shared_ptr<ColumnMappingService> service = m_container.read(columnMappingServiceProvider);
     const QPointer<ColumnMappingScreen> screen(this);

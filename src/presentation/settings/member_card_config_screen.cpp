@@ -11,7 +11,6 @@
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/providers.h"
 #include "presentation/common/background_write.h"
-#include "presentation/dashboard/confirm_dialog.h"
 #include "presentation/dashboard/dashboard_style.h"
 #include "presentation/dashboard/reorderable_column.h"
 #include "presentation/settings/providers/settings_providers.h"
@@ -266,6 +265,7 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     m_save = layout::dialogButton(creating ? QStringLiteral("Hinzufügen") : QStringLiteral("Speichern"), this,
                                   QStringLiteral("filled"));
     m_save->setObjectName(QStringLiteral("saveButton"));
+    m_save->setDefault(true); // Enter in a field saves; an empty name is refused there
     connect(m_save, &QPushButton::clicked, this, &CustomFieldDialog::save);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
@@ -812,10 +812,11 @@ void MemberCardConfigScreen::openCustomFieldDialog(const std::optional<CustomFie
 
 void MemberCardConfigScreen::confirmDelete(const CustomFieldDefinitionData& definition)
 {
-    if (!confirmDialog(this, QStringLiteral("Feld löschen?"),
-                       QStringLiteral("\"") + definition.fieldName
-                           + QStringLiteral("\" und alle gespeicherten Werte werden unwiderruflich gelöscht."),
-                       QStringLiteral("Löschen"), ConfirmStyle::destructive))
+    if (!platform::Platform::messageBoxes().confirmDestructive(
+            this, QStringLiteral("Feld löschen?"),
+            QStringLiteral("\"") + definition.fieldName
+                + QStringLiteral("\" und alle gespeicherten Werte werden unwiderruflich gelöscht."),
+            QStringLiteral("Löschen")))
         return;
     const std::shared_ptr<CustomFieldService> service = m_container.read(customFieldServiceProvider);
     const qint64 id = definition.id;

@@ -6,6 +6,7 @@
 #include "presentation/dashboard/dashboard_style.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,6 +175,20 @@ void SettingsSection::updateChevron()
 {
     m_chevron->setPixmap(icons::pixmap(isExpanded() ? IconKind::expandLess : IconKind::expandMore, m_accent, 22,
                                        devicePixelRatioF()));
+}
+
+QFrame* settingsTintedBox(const QColor& hue, QWidget* parent, const char* name)
+{
+    const ThemeData::Tint tint = AppTheme::current().tint(hue);
+    auto* box = new QFrame(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAttribute(Qt::WA_StyledBackground, true);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 8px; }")
+                           .arg(QLatin1String(name), cssColor(tint.background), cssColor(tint.border)));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(4);
+    return box;
 }
 
 QLabel* settingsSmallLabel(const QString& text, QWidget* parent)

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QDialog;
+class QFrame;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -61,6 +62,10 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_content;
 };
+
+// A softly tinted box in `hue` with rounded corners and a column for its content
+// (notes, warnings, the danger zone), named `name` for its style.
+QFrame* settingsTintedBox(const QColor& hue, QWidget* parent, const char* name);
 
 // The small grey plain-text line of the settings pages (subtitles, explanations).
 QLabel* settingsSmallLabel(const QString& text, QWidget* parent);

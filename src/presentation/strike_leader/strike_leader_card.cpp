@@ -115,11 +115,11 @@ void StrikeLeaderCard::showEditDialog()
 
 void StrikeLeaderCard::confirmRemove()
 {
-    const bool yes = platform::Platform::messageBoxes().confirm(
+    const bool yes = platform::Platform::messageBoxes().confirmDestructive(
         screen(), QStringLiteral("Streikleiter entfernen?"),
         m_details.displayName()
             + QStringLiteral(" wird als Streikleiter entfernt.\n\nDas Mitglied bleibt in der Datenbank erhalten."),
-        QStringLiteral("Entfernen"), QStringLiteral("Abbrechen"));
+        QStringLiteral("Entfernen"));
     if (yes)
         Q_EMIT removeRequested(m_details.strikeLeader.id);
 }

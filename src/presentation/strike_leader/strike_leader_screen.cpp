@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/state/provider_watcher.h"
 #include "core/utils/bulk_email_utils.h"
+#include "domain/export/export_service.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/committees/move_direction.h"
@@ -72,6 +73,12 @@ void StrikeLeaderScreen::openAddScreen()
 {
     if (Navigator* navigator = Navigator::of(this))
         navigator->push(new AddStrikeLeaderScreen(m_container));
+}
+
+void StrikeLeaderScreen::exportList()
+{
+    exportInChosenFormat(QStringLiteral("Streikleiter exportieren"), QStringLiteral("streikleiter"),
+                         &ExportService::exportStrikeLeadersToExcel, &ExportService::exportStrikeLeadersToPdf);
 }
 
 } // namespace tavrel

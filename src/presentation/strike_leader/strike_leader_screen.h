@@ -12,6 +12,7 @@ public:
     explicit StrikeLeaderScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
 
     void sendEmailToAll() override;
+    void exportList() override;
     void openAddScreen() override;
     // Removes the strike leader after the card's question was answered yes.
     void removeStrikeLeader(qint64 id);

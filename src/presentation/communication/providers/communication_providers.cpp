@@ -14,7 +14,7 @@ state::AsyncProvider<KeyedMembersPtr>::Compute keyed(const state::AsyncProvider<
 {
     return [&source](state::Ref& ref) -> state::Work<KeyedMembersPtr> {
         const QList<MemberData> members = ref.watchValue(source);
-        return [members] { return std::make_shared<const KeyedMembers>(members); };
+        return [members] { return shareKeyedMembers(members); };
     };
 }
 

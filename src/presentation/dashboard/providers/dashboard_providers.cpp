@@ -8,6 +8,7 @@
 #include "data/database/tables/settings_table.h"
 #include "data/database/tables/strike_leaders_table.h"
 #include "domain/providers/active_view_provider.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 
 namespace tavrel {
@@ -43,14 +44,12 @@ state::Work<int> countOfLocalGroup(state::Ref& ref)
     return [service] { return (*service.*count)(); };
 }
 
-// A member-group key as stored; "alle" when the settings cannot be read.
+// A member-group key as stored when the run started; "alle" until the settings have
+// been read and when they cannot be.
 QString storedGroupKey(state::Ref& ref, QString SettingsData::*field)
 {
-    try {
-        return ref.watch(databaseProvider)->getSettings().*field;
-    } catch (const std::exception&) {
-        return QStringLiteral("alle");
-    }
+    const std::optional<SettingsData> settings = startSettings(ref);
+    return settings ? (*settings).*field : QStringLiteral("alle");
 }
 
 } // namespace
@@ -100,11 +99,30 @@ const state::AsyncProvider<std::optional<ImportRecordData>> currentDataImportPro
 
 // --- Arrangement ------------------------------------------------------------------
 
+const state::StateProvider<std::optional<QString>> dashboardLayoutTextProvider(
+    "dashboardLayoutTextProvider", [](state::Ref& ref) {
+        const std::optional<SettingsData> settings = startSettings(ref);
+        return settings ? settings->dashboardLayout : std::nullopt;
+    });
+
 const state::Provider<std::shared_ptr<DashboardLayoutNotifier>> dashboardLayoutNotifierProvider(
     "dashboardLayoutNotifierProvider", [](state::Ref& ref) {
-        auto notifier =
-            std::make_shared<DashboardLayoutNotifier>(ref.watch(databaseProvider), ref.watch(activeViewProvider));
         state::ProviderContainer* container = &ref.container();
+        ref.watch(dashboardLayoutTextProvider);
+        DashboardLayoutNotifier::Store store{
+            [container] { return container->read(dashboardLayoutTextProvider); },
+            [container](const std::optional<QString>& text, std::function<void(const QString&)> onFailure) {
+                container->set(dashboardLayoutTextProvider, text);
+                writeInOrder(
+                    *container, nullptr,
+                    [text](AppDatabase& database) {
+                        SettingsChanges changes;
+                        changes.dashboardLayout = text;
+                        database.updateSettings(changes);
+                    },
+                    {}, std::move(onFailure));
+            }};
+        auto notifier = std::make_shared<DashboardLayoutNotifier>(std::move(store), ref.watch(activeViewProvider));
         notifier->setOnChange([container] { container->invalidate(dashboardLayoutProvider); });
         // A notifier of a mode no longer shown tells nobody.
         ref.onDispose([notifier] { notifier->setOnChange(nullptr); });
@@ -172,17 +190,14 @@ const state::AsyncProvider<QList<JubileeMember>> yearlyJubileesProvider(
         return [service, mode, filter, range] { return service->getJubileesInRange(range, mode, filter); };
     });
 
-bool GroupFilterNotifier::setFilter(const QString& key)
+void GroupFilterNotifier::setFilter(const QString& key)
 {
     m_container.set(m_provider, key);
-    try {
+    writeInOrder(m_container, nullptr, [field = m_field, key](AppDatabase& database) {
         SettingsChanges changes;
-        changes.*m_field = key;
-        m_container.read(databaseProvider)->updateSettings(changes);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+        changes.*field = key;
+        database.updateSettings(changes);
+    });
 }
 
 BirthdayFilterNotifier::BirthdayFilterNotifier(state::ProviderContainer& container)
@@ -197,9 +212,15 @@ JubileeGroupFilterNotifier::JubileeGroupFilterNotifier(state::ProviderContainer&
 
 // --- Operations -----------------------------------------------------------------------
 
-void deleteModeData(state::ProviderContainer& container, DataMode dataMode)
+void deleteModeData(state::ProviderContainer& container, DataMode dataMode, QObject* context,
+                    std::function<void()> onDone, std::function<void(const QString&)> onFailure)
 {
-    container.read(dashboardServiceProvider)->deleteModeData(dataMode);
+    writeInOrder(
+        container, context,
+        [service = container.read(dashboardServiceProvider), dataMode](AppDatabase&) {
+            service->deleteModeData(dataMode);
+        },
+        std::move(onDone), std::move(onFailure));
 }
 
 void refreshDashboard(state::ProviderContainer& container)

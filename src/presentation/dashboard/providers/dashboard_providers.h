@@ -23,8 +23,11 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
 
 namespace tavrel {
 
@@ -56,8 +59,11 @@ extern const state::AsyncProvider<std::optional<ImportRecordData>> currentDataIm
 
 // --- Arrangement --------------------------------------------------------------------
 
+// The arrangement text of both modes as the run keeps it: the stored one at start, then
+// each change, which is also stored in the settings off the window's thread.
+extern const state::StateProvider<std::optional<QString>> dashboardLayoutTextProvider;
 // The arrangement's notifier of the active mode; a mode switch makes a new one, which
-// loads that mode's stored arrangement. Call its reorderBlocks, reorderTiles,
+// takes that mode's arrangement from the text. Call its reorderBlocks, reorderTiles,
 // toggleHidden and reset.
 extern const state::Provider<std::shared_ptr<DashboardLayoutNotifier>> dashboardLayoutNotifierProvider;
 // The current arrangement of the active mode; changes with every notifier operation.
@@ -89,9 +95,9 @@ extern const state::AsyncProvider<QList<JubileeMember>> yearlyJubileesProvider;
 // A member-group key kept in the settings row and in its provider.
 class GroupFilterNotifier {
 public:
-    // Sets the key at once (the lists recompute), then stores it. A failing write is
-    // not raised: the key stays in effect for this run and the result is false.
-    bool setFilter(const QString& key);
+    // Sets the key at once (the lists recompute) and stores it off the window's thread.
+    // A failing write is not reported: the key stays in effect for this run.
+    void setFilter(const QString& key);
 
 protected:
     using SettingsField = db::Value<QString> SettingsChanges::*;
@@ -119,10 +125,12 @@ public:
 
 // --- Operations -----------------------------------------------------------------------
 
-// Deletes the members, movements and import records of `dataMode` in one transaction;
-// the lists and counts over those tables refresh when it commits. A failure reaches
-// the caller with nothing deleted.
-void deleteModeData(state::ProviderContainer& container, DataMode dataMode);
+// Deletes the members, movements and import records of `dataMode` in one transaction,
+// off the window's thread; the lists and counts over those tables refresh when it
+// commits. Then, while `context` exists: `onDone`, or `onFailure` with the reason (and
+// nothing deleted).
+void deleteModeData(state::ProviderContainer& container, DataMode dataMode, QObject* context = nullptr,
+                    std::function<void()> onDone = {}, std::function<void(const QString&)> onFailure = {});
 
 // Pulling the dashboard down reads the member count, today's birthdays and the month's
 // jubilees again (the user's own reload; writes refresh by their tables).

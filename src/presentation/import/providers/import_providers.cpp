@@ -2,6 +2,7 @@
 
 #include "core/import_mode.h"
 #include "data/database/tables/settings_table.h"
+#include "domain/providers/ordered_writes.h"
 #include "domain/providers/providers.h"
 
 #include <QScopeGuard>
@@ -64,12 +65,16 @@ void ImportNotifier::reset()
 
 ColumnCheck ImportNotifier::compare(Kind kind, const QStringList& headers)
 {
-    const auto mappings = m_container.read(columnMappingServiceProvider);
-    const ColumnMapping mapping = mappings->getMapping(kind);
-    mappings->saveLastHeaders(kind, headers);
+    return compareWith(*m_container.read(columnMappingServiceProvider), kind, headers);
+}
+
+ColumnCheck ImportNotifier::compareWith(ColumnMappingService& mappings, Kind kind, const QStringList& headers)
+{
+    const ColumnMapping mapping = mappings.getMapping(kind);
+    mappings.saveLastHeaders(kind, headers);
     const Kind other = ColumnMappingService::otherKind(kind);
     std::optional<Kind> looksLike;
-    if (ColumnMappingService::fitsOtherKindInstead(mapping, mappings->getMapping(other), headers))
+    if (ColumnMappingService::fitsOtherKindInstead(mapping, mappings.getMapping(other), headers))
         looksLike = other;
     return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping, looksLike};
 }
@@ -96,13 +101,18 @@ QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QString
                                                 std::function<void()> onChecked)
 {
     // The failure reaches the caller as thrown (an ImportException with its message).
-    return m_checks->run([readHeaders = std::move(readHeaders)](jobs::Job<jobs::JobProgress>&) { return readHeaders(); },
-                         [this, kind, onChecked = std::move(onChecked)](const QFuture<QStringList>& read) {
-                             const ColumnCheck check = compare(kind, read.result());
-                             if (onChecked)
-                                 onChecked();
-                             return check;
-                         });
+    // The stored mappings are read (and the headers kept) on the worker too.
+    return m_checks->run(
+        [mappings = m_container.read(columnMappingServiceProvider), kind,
+         readHeaders = std::move(readHeaders)](jobs::Job<jobs::JobProgress>&) {
+            return compareWith(*mappings, kind, readHeaders());
+        },
+        [onChecked = std::move(onChecked)](const QFuture<ColumnCheck>& checked) {
+            const ColumnCheck check = checked.result();
+            if (onChecked)
+                onChecked();
+            return check;
+        });
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes)
@@ -176,9 +186,11 @@ void ImportNotifier::complete(Kind kind, const ImportResult& result)
 
     // What shows the imported tables refreshes when the import commits.
     if (kind == Kind::stammdaten) {
-        SettingsChanges changes;
-        changes.importMode = storedText(ImportMode::csv);
-        m_container.read(databaseProvider)->updateSettings(changes);
+        writeInOrder(m_container, nullptr, [](AppDatabase& database) {
+            SettingsChanges changes;
+            changes.importMode = storedText(ImportMode::csv);
+            database.updateSettings(changes);
+        });
     }
 }
 

@@ -88,17 +88,17 @@ public:
     // local group's workbook mapping.
     ColumnCheck checkXlsxColumns(const QByteArray& bytes, DataMode mode, const QString& password = {});
 
-    // The same with the reading (decoding, decryption, workbook) on a worker thread and
-    // the settings part back on this thread; the future fails with the exception.
+    // The same on a worker thread (reading the file and the stored mappings); the
+    // future fails with the exception.
     QFuture<ColumnCheck> checkStammdatenColumnsAsync(const QByteArray& bytes);
     QFuture<ColumnCheck> checkBewegungenColumnsAsync(const QByteArray& bytes);
     QFuture<ColumnCheck> checkXlsxColumnsAsync(const QByteArray& bytes, DataMode mode,
                                                const QString& password = {});
 
     // --- Imports: the state goes to importing, then to success or error. Import
-    // failures end in the error state, not in an exception; only a failing settings
-    // write after a master-data import is thrown (after the success state was
-    // published). ---
+    // failures end in the error state, not in an exception. After a master-data import
+    // the import kind "csv" is stored off the window's thread; its failure is not
+    // reported. ---
     void importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName, const ColumnMapping& mapping,
                                      const std::optional<QString>& manualOgName = std::nullopt,
                                      const std::optional<QDateTime>& manualDate = std::nullopt);
@@ -147,6 +147,7 @@ private:
     void complete(Kind kind, const ImportResult& result);
     void publishProgress(const ImportProgress& progress);
     ColumnCheck compare(Kind kind, const QStringList& headers);
+    static ColumnCheck compareWith(ColumnMappingService& mappings, Kind kind, const QStringList& headers);
     void setState(ImportState state);
 
     // The workbook of the last column check, kept for the import of the same bytes

@@ -1,0 +1,147 @@
+#pragma once
+
+// The configuration file read from outside: its whole content is checked (syntax, kind,
+// version, the type of every value, the range of every setting) before anything is
+// written, and comes out as plain records for the import. The reader needs neither
+// the database nor widgets. Bad input ends in a ConfigFileError with a German message;
+// its memory use is bounded by the file-size limit.
+
+#include "core/exceptions.h"
+#include "domain/config/config_options.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace tavrel {
+
+// The version that this program writes into its files.
+QString configFileVersion();
+// Files larger than this are refused before they are read.
+inline constexpr qint64 kConfigFileMaxBytes = 32LL * 1024 * 1024;
+// Deeper nesting than this is refused before the JSON is decoded.
+inline constexpr int kConfigFileMaxDepth = 32;
+
+// A file that cannot be imported; the message is German and complete.
+class ConfigFileError : public AppException {
+public:
+    using AppException::AppException;
+};
+
+// A settings value of the file: a text, an integer, a yes/no or a date-time.
+using ConfigValue = std::variant<QString, qint64, bool, QDateTime>;
+
+struct ConfigBoardMember {
+    std::optional<QString> memberId;
+    std::optional<QString> position;
+    std::optional<QDateTime> startDate;
+    qint64 sortOrder = 0;
+    QString dataMode = QStringLiteral("og");
+};
+
+struct ConfigAuditRecord {
+    std::optional<QDateTime> auditDate;
+    std::optional<QString> notes;
+};
+
+struct ConfigAuditor {
+    std::optional<QString> memberId;
+    std::optional<QDateTime> electedDate;
+    qint64 sortOrder = 0;
+    QList<ConfigAuditRecord> auditRecords;
+};
+
+struct ConfigStrikeLeader {
+    std::optional<QString> memberId;
+    std::optional<QString> notes;
+    qint64 sortOrder = 0;
+};
+
+struct ConfigCallRecord {
+    std::optional<QDateTime> callDate;
+    bool reached = true;
+    std::optional<QString> notes;
+};
+
+struct ConfigPhoneEntry {
+    std::optional<QString> memberId;
+    QString dataMode = QStringLiteral("lf");
+    bool hasDocuments = false;
+    std::optional<qint64> delegateId;
+    QList<ConfigCallRecord> callRecords;
+};
+
+struct ConfigDelegate {
+    std::optional<qint64> id;
+    std::optional<QString> name;
+    std::optional<QString> notes;
+    std::optional<qint64> color;
+    QString dataMode = QStringLiteral("lf");
+};
+
+struct ConfigCustomField {
+    std::optional<QString> fieldName;
+    QString fieldType = QStringLiteral("text");
+    QString mode = QStringLiteral("both");
+    qint64 sortOrder = 0;
+    bool isVisible = true;
+    std::optional<QString> importColumnName;
+};
+
+// What a loaded file holds, for the import dialog.
+struct ConfigPreview {
+    std::array<bool, 8> settingsGroups{}; // by ConfigOption, the eight settings groups
+    int boardMemberCount = 0;
+    int auditorCount = 0;
+    int strikeLeaderCount = 0;
+    int phoneListCount = 0;
+    int customFieldCount = 0;
+    std::optional<QString> version;
+    std::optional<QDateTime> exportDate;
+
+    // Whether the group can be imported: a settings group with a value, a list with
+    // at least one element.
+    bool offers(ConfigOption option) const;
+    int count(ConfigOption option) const;
+    // Nothing at all to import.
+    bool isEmpty() const;
+};
+
+struct ConfigFile {
+    std::optional<QString> version;
+    std::optional<QDateTime> exportDate;
+    bool hasSettings = false;
+    // The settings keys that hold a value (null never clears a stored value), in file
+    // order, each checked against its range.
+    QList<std::pair<QString, ConfigValue>> settings;
+    QList<ConfigBoardMember> boardMembers;
+    QList<ConfigAuditor> auditors;
+    QList<ConfigStrikeLeader> strikeLeaders;
+    // Missing or null: none (the local phone list or delegates stay as they are).
+    std::optional<QList<ConfigPhoneEntry>> phoneList;
+    std::optional<QList<ConfigDelegate>> delegates;
+    QList<ConfigCustomField> customFields;
+
+    ConfigPreview preview() const;
+    // The settings group of a settings key of the file.
+    static ConfigOption groupOfKey(const QString& key);
+};
+
+// Reads and checks the bytes of a configuration file. Throws ConfigFileError.
+ConfigFile readConfigFile(const QByteArray& bytes);
+// Reads the file at `path` (refusing one that is too large before reading it) and
+// checks it. Throws ConfigFileError.
+ConfigFile readConfigFileAt(const QString& path);
+
+// Dates in the file: local wall-clock time "yyyy-MM-ddTHH:mm:ss.zzz".
+QString configDateText(const QDateTime& value);
+// The suggested name of an export made at `now`: "og_config_2025-03-14T09-05-07.json".
+QString configFileName(const QDateTime& now);
+
+} // namespace tavrel

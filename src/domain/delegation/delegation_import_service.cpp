@@ -1,0 +1,169 @@
+#include "domain/delegation/delegation_import_service.h"
+
+#include "core/exceptions.h"
+#include "data/database/tables/settings_table.h"
+#include "domain/delegation/call_list_files.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace tavrel {
+
+namespace {
+
+DataMode otherMode(DataMode mode)
+{
+    return mode.isElectionUnit() ? DataMode::localGroup : DataMode::electionUnit;
+}
+
+[[noreturn]] void refuseOtherMode(DataMode listMode, DataMode mode)
+{
+    throw AppException(QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. Bitte zuerst zur %1 "
+                                      "wechseln; es wurde nichts übernommen.")
+                           .arg(dataModeListName(listMode), dataModeListName(mode)));
+}
+
+// The delegate of the mode whose name equals `name` in any letter case.
+std::optional<qint64> delegateNamed(const DelegateService& delegates, const QString& name, DataMode mode)
+{
+    const QString wanted = name.toLower();
+    for (const DelegateData& delegate : delegates.getAllDelegates(mode))
+        if (delegate.name.toLower() == wanted)
+            return delegate.id;
+    return std::nullopt;
+}
+
+} // namespace
+
+int TransferPlan::markedCount() const
+{
+    return int(std::count_if(candidates.begin(), candidates.end(), [](const CallListMember& m) { return m.hasMark(); }));
+}
+
+QString TransferPlan::confirmationText() const
+{
+    QString text = QString::number(candidates.size()) + QStringLiteral(" Mitglieder werden dem Delegierten zugeordnet.");
+    if (const int marked = markedCount(); marked > 0)
+        text += QStringLiteral("\nDavon ") + QString::number(marked)
+                + QStringLiteral(" mit Anruf-Status (erreicht/nicht erreicht).");
+    if (!delegateExists)
+        text += QStringLiteral("\nDer Delegierte \u201E%1\u201C wird neu angelegt.").arg(delegateName);
+    return text;
+}
+
+QString TransferCounts::noticeText() const
+{
+    QStringList parts{QString::number(assigned) + QStringLiteral(" zugeordnet")};
+    if (calls > 0)
+        parts << QString::number(calls) + QStringLiteral(" Anrufe");
+    if (replaced > 0)
+        parts << QString::number(replaced) + QStringLiteral(" ersetzt");
+    if (kept > 0)
+        parts << QString::number(kept) + QStringLiteral(" behalten");
+    return parts.join(QStringLiteral(" · "));
+}
+
+DelegationImportService::DelegationImportService(std::shared_ptr<AppDatabase> database, const Clock& clock)
+    : DatabaseService(database), m_delegates(database, clock), m_phoneList(database, clock)
+{
+}
+
+std::optional<CallList> DelegationImportService::loadSavedState() const
+{
+    const std::optional<QString> stored = database().getSettings().delegationImportState;
+    if (!stored)
+        return std::nullopt;
+    return callListFromStateJson(*stored);
+}
+
+void DelegationImportService::saveState(const CallList& list) const
+{
+    SettingsChanges changes;
+    changes.delegationImportState = callListStateJson(list);
+    database().updateSettings(changes);
+}
+
+TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMode mode) const
+{
+    if (list.dataMode && *list.dataMode != mode)
+        refuseOtherMode(*list.dataMode, mode);
+    TransferPlan plan;
+    plan.mode = mode;
+    plan.candidates = transferCandidates(list.members);
+    const QString named = list.delegateName.value_or(QString()).trimmed();
+    plan.delegateName = named.isEmpty() ? QStringLiteral("Import") : named;
+    plan.delegateColor = list.delegateColor;
+    if (plan.candidates.isEmpty())
+        return plan;
+
+    AppDatabase& db = database();
+    // A list of the other mode that does not say so: none of its numbers is a member of
+    // this mode, but some are of the other one.
+    QSet<QString> numbers;
+    for (const CallListMember& member : std::as_const(plan.candidates))
+        numbers.insert(*member.memberId);
+    int inMode = 0;
+    int inOther = 0;
+    for (const db::SqlRow& row : db.customSelect(QStringLiteral("SELECT member_id, data_mode FROM members"))) {
+        if (!numbers.contains(db::Codec<QString>::decode(row.at(0))))
+            continue;
+        if (DataMode::fromStored(db::Codec<QString>::decode(row.at(1))) == mode)
+            ++inMode;
+        else
+            ++inOther;
+    }
+    if (inMode == 0 && inOther > 0)
+        refuseOtherMode(otherMode(mode), mode);
+
+    plan.delegateExists = delegateNamed(m_delegates, plan.delegateName, mode).has_value();
+    const CallRecordsByMember records = m_phoneList.getAllCallRecordsGrouped(mode);
+    for (const CallListMember& member : std::as_const(plan.candidates)) {
+        if (!member.hasMark())
+            continue;
+        const auto found = records.constFind(*member.memberId);
+        if (found != records.cend() && !found->isEmpty())
+            plan.conflicts.append({member, found->first()});
+    }
+    return plan;
+}
+
+TransferCounts DelegationImportService::transfer(const TransferPlan& plan, const QHash<QString, bool>& keepExisting) const
+{
+    return database().transaction([&] {
+        TransferCounts counts;
+        std::optional<qint64> delegateId = delegateNamed(m_delegates, plan.delegateName, plan.mode);
+        if (!delegateId) {
+            delegateId = m_delegates.createDelegate(plan.delegateName, plan.mode, plan.delegateColor).id;
+            counts.delegateCreated = true;
+        }
+        QStringList numbers;
+        for (const CallListMember& member : plan.candidates)
+            numbers << *member.memberId;
+        m_delegates.assignDelegates(numbers, delegateId, plan.mode);
+        counts.assigned = int(numbers.size());
+
+        for (const CallListMember& member : plan.candidates) {
+            if (!member.hasMark())
+                continue;
+            const auto decision = keepExisting.constFind(*member.memberId);
+            if (decision == keepExisting.cend()) {
+                ++counts.calls;
+            } else if (*decision) {
+                ++counts.kept;
+                continue;
+            } else {
+                m_phoneList.deleteCallRecordsForMember(*member.memberId, plan.mode);
+                ++counts.replaced;
+            }
+            const std::optional<QString> notes = member.callNotes.isEmpty()
+                                                     ? std::nullopt
+                                                     : std::optional<QString>(member.callNotes.join(QLatin1Char('\n')));
+            // A member carrying both marks counts as reached.
+            m_phoneList.addCallRecord(*member.memberId, plan.mode, notes, member.reached);
+        }
+        return counts;
+    });
+}
+
+} // namespace tavrel

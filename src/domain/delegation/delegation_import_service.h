@@ -1,0 +1,86 @@
+#pragma once
+
+// The database side of the delegation import: the call list the delegate's screen
+// keeps in the settings, and the transfer of a call list with its marks into the
+// installation's own phone list. A transfer is planned first (reading only: which
+// members it takes, which of them already have call records, whether the delegate
+// exists, whether the list belongs to the other data mode), then the user answers the
+// questions, then it is written in one transaction: all of it or, on any failure,
+// nothing, the delegate it creates included.
+
+#include "core/clock.h"
+#include "core/data_mode.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "domain/common/database_service.h"
+#include "domain/delegation/call_list.h"
+#include "domain/phone_list/delegate_service.h"
+#include "domain/phone_list/phone_list_service.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace tavrel {
+
+// A marked member that already has call records in the mode, with the newest of them.
+struct TransferConflict {
+    CallListMember member;
+    PhoneCallRecordData newest;
+};
+
+struct TransferPlan {
+    DataMode mode;
+    QList<CallListMember> candidates; // one per member number, in list order
+    QString delegateName;             // the list's delegate, or "Import"
+    std::optional<qint64> delegateColor;
+    bool delegateExists = false;      // else the transfer creates it
+    QList<TransferConflict> conflicts; // in candidate order
+
+    int markedCount() const;
+    // The question before the transfer.
+    QString confirmationText() const;
+};
+
+// What the transfer did: members assigned, call records written for members without
+// earlier ones, members whose records were replaced, members whose records were kept.
+struct TransferCounts {
+    int assigned = 0;
+    int calls = 0;
+    int replaced = 0;
+    int kept = 0;
+    bool delegateCreated = false;
+
+    // "3 zugeordnet · 1 Anrufe · 1 ersetzt · 1 behalten"; parts of 0 are left out.
+    QString noticeText() const;
+    bool operator==(const TransferCounts&) const = default;
+};
+
+class DelegationImportService : public DatabaseService {
+public:
+    explicit DelegationImportService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
+
+    // The call list kept by the delegate's screen; nothing when none is kept or the
+    // stored text is not one.
+    std::optional<CallList> loadSavedState() const;
+    // Keeps the list (and only it: no other setting is written).
+    void saveState(const CallList& list) const;
+
+    // Reads what the transfer needs to ask. Throws AppException with a German message
+    // when the list belongs to the other data mode: when it says so itself, or when
+    // none of its member numbers is a member of `mode` but some are members of the
+    // other mode.
+    TransferPlan planTransfer(const CallList& list, DataMode mode) const;
+    // Writes the plan in one transaction: the delegate (created when missing), every
+    // candidate assigned to it, and one call record per marked candidate, the earlier
+    // records of those in `keepExisting` kept (no record written) or replaced.
+    TransferCounts transfer(const TransferPlan& plan, const QHash<QString, bool>& keepExisting) const;
+
+private:
+    DelegateService m_delegates;
+    PhoneListService m_phoneList;
+};
+
+} // namespace tavrel

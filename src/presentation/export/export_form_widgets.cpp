@@ -1,0 +1,73 @@
+#include "presentation/export/export_form_widgets.h"
+
+#include "core/theme/app_theme.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/layout_helpers.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+QLineEdit* addFormTextField(QVBoxLayout* column, const QString& caption, const QString& hint, IconKind icon,
+                            const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    column->addWidget(label);
+    auto* field = new QLineEdit(text, parent);
+    field->setPlaceholderText(hint);
+    field->setMinimumHeight(36);
+    field->addAction(icons::icon(icon, AppTheme::current().mutedText), QLineEdit::LeadingPosition);
+    label->setBuddy(field);
+    column->addWidget(field);
+    return field;
+}
+
+QLabel* smallLine(const QString& text, int pixelSize, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    layout::setTextColor(label, colour);
+    return label;
+}
+
+QWidget* addScrollingBody(QVBoxLayout* outer, QDialog* dialog, int spacing)
+{
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    return content;
+}
+
+ExportDialogButtons addExportButtons(QVBoxLayout* outer, QDialog* dialog)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ExportDialogButtons made;
+    made.cancel = layout::dialogButton(QStringLiteral("Abbrechen"), dialog);
+    made.exportButton = layout::dialogButton(QStringLiteral("Exportieren"), dialog, QStringLiteral("filled"));
+    made.exportButton->setObjectName(QStringLiteral("exportButton"));
+    QObject::connect(made.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(made.exportButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(made.cancel);
+    buttons->addWidget(made.exportButton);
+    outer->addLayout(buttons);
+    return made;
+}
+
+} // namespace tavrel

@@ -1,0 +1,38 @@
+#pragma once
+
+// Pieces the export dialogs share.
+
+#include <QColor>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace tavrel {
+
+enum class IconKind;
+
+// A caption over a one-line text field with a hint and a symbol in front, added to
+// `column`.
+QLineEdit* addFormTextField(QVBoxLayout* column, const QString& caption, const QString& hint, IconKind icon,
+                            const QString& text, QWidget* parent);
+
+// A line of small text in a colour of its own.
+QLabel* smallLine(const QString& text, int pixelSize, const QColor& colour, QWidget* parent);
+
+// The body of an export dialog, which scrolls when the window is too low, added to the
+// dialog's column `outer`; its column is the content's layout.
+QWidget* addScrollingBody(QVBoxLayout* outer, QDialog* dialog, int spacing);
+
+// "Abbrechen" (closes with nothing) and "Exportieren" (accepts), at the foot of `outer`.
+struct ExportDialogButtons {
+    QPushButton* cancel = nullptr;
+    QPushButton* exportButton = nullptr;
+};
+ExportDialogButtons addExportButtons(QVBoxLayout* outer, QDialog* dialog);
+
+} // namespace tavrel

@@ -1,0 +1,162 @@
+// Reading configuration files from outside: what a file holds, and every kind of bad
+// file refused with a German message before anything is written.
+
+#include "domain/config/config_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+
+namespace {
+
+QString refusal(const QByteArray& bytes)
+{
+    try {
+        readConfigFile(bytes);
+    } catch (const ConfigFileError& e) {
+        return e.message();
+    }
+    return QStringLiteral("(gelesen)");
+}
+
+const QByteArray kValid = R"({
+  "version": "2.5.0",
+  "exportDate": "2025-03-14T09:05:07.123",
+  "settings": {
+    "ogName": "Düsseldorf",
+    "ogPersonName": "Maria",
+    "whatsappBirthdayTemplate": null,
+    "birthdayNotificationTime": "07:05"
+  },
+  "boardMembers": [
+    {"memberId": "1", "position": "Vorsitz", "startDate": "2024-01-15T00:00:00.000", "sortOrder": 2, "dataMode": "lf"},
+    {"memberId": "2"}
+  ],
+  "auditors": [],
+  "strikeLeaders": null,
+  "phoneList": [{"memberId": "5", "callRecords": [{"callDate": "2025-01-01"}]}],
+  "customFields": [{"fieldName": "Größe"}]
+})";
+
+} // namespace
+
+TEST(ConfigFileTest, ReadsWhatTheFileHolds)
+{
+    const ConfigFile file = readConfigFile(kValid);
+    EXPECT_EQ(file.version, QStringLiteral("2.5.0"));
+    EXPECT_EQ(file.exportDate, QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7, 123)));
+    // Null values are not carried: they never clear a stored value.
+    ASSERT_EQ(file.settings.size(), 3);
+    EXPECT_EQ(std::get<QString>(file.settings.at(0).second), QStringLiteral("Düsseldorf"));
+    ASSERT_EQ(file.boardMembers.size(), 2);
+    EXPECT_EQ(file.boardMembers.at(0).dataMode, QStringLiteral("lf"));
+    EXPECT_EQ(file.boardMembers.at(0).sortOrder, 2);
+    EXPECT_EQ(file.boardMembers.at(1).dataMode, QStringLiteral("og"));
+    EXPECT_FALSE(file.boardMembers.at(1).position);
+    ASSERT_TRUE(file.phoneList);
+    EXPECT_EQ(file.phoneList->at(0).dataMode, QStringLiteral("lf"));
+    EXPECT_TRUE(file.phoneList->at(0).callRecords.at(0).reached);
+    EXPECT_EQ(file.phoneList->at(0).callRecords.at(0).callDate, QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(file.delegates);
+
+    const ConfigPreview preview = file.preview();
+    EXPECT_TRUE(preview.offers(ConfigOption::personalInfo));
+    EXPECT_FALSE(preview.offers(ConfigOption::birthdayTemplate)) << "only the template itself counts";
+    EXPECT_EQ(preview.count(ConfigOption::boardMembers), 2);
+    EXPECT_FALSE(preview.offers(ConfigOption::auditors));
+    EXPECT_EQ(preview.count(ConfigOption::customFields), 1);
+    EXPECT_FALSE(preview.isEmpty());
+}
+
+TEST(ConfigFileTest, PreviewOfAFileWithoutData)
+{
+    // Person name and website alone do not make the personal group importable.
+    const ConfigFile file = readConfigFile(
+        R"({"version": "0.1", "exportDate": "gestern", "settings": {"ogPersonName": "M", "ogWebsite": "w"}})");
+    EXPECT_TRUE(file.preview().isEmpty());
+    EXPECT_FALSE(file.exportDate);
+}
+
+TEST(ConfigFileTest, BadFilesAreRefusedWithAGermanMessage)
+{
+    QByteArray deep(100000, '[');
+    deep += QByteArray(100000, ']');
+    const QByteArray truncated = kValid.left(kValid.size() / 2);
+    const auto withSetting = [](const char* json) {
+        return QByteArray(R"({"version": "2.5.0", "settings": {)") + json + "}}";
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"not JSON", "Dies ist keine Konfiguration", QStringLiteral("kein gültiges JSON")},
+        {"empty", "", QStringLiteral("unvollständig")},
+        {"truncated", truncated, QStringLiteral("unvollständig")},
+        {"not UTF-8", "{\"version\": \"2.5.0\", \"settings\": {\"ogName\": \"D\xfc\"}}", QStringLiteral("UTF-8")},
+        {"nested 100,000 deep", deep, QStringLiteral("verschachtelt")},
+        {"array", "[1, 2]", QStringLiteral("kein JSON-Objekt")},
+        {"another kind", R"({"type": "delegation", "members": []})", QStringLiteral("keine Tavrel-Konfigurationsdatei")},
+        {"version of the wrong type", R"({"version": 2, "settings": {}})", QStringLiteral("„version“: ein Text erwartet")},
+        {"newer version", R"({"version": "3.0.0", "settings": {}})", QStringLiteral("neueren Programmversion")},
+        {"no version", R"({"settings": {"ogName": "x"}})", QStringLiteral("Version fehlt")},
+        {"settings of the wrong type", R"({"version": "2.5.0", "settings": []})", QStringLiteral("„settings“: ein Objekt erwartet")},
+        {"list of the wrong type", R"({"version": "2.5.0", "auditors": {}})", QStringLiteral("„auditors“: eine Liste erwartet")},
+        {"element no object", R"({"version": "2.5.0", "boardMembers": [1]})", QStringLiteral("Eintrag 1: ein Objekt erwartet")},
+        {"integer as text", R"({"version": "2.5.0", "boardMembers": [{"memberId": "1", "sortOrder": "eins"}]})",
+         QStringLiteral("„boardMembers“, Eintrag 1, „sortOrder“: eine ganze Zahl erwartet")},
+        {"fraction", R"({"version": "2.5.0", "strikeLeaders": [{"memberId": "1", "sortOrder": 1.5}]})",
+         QStringLiteral("ganze Zahl")},
+        {"member number as number", R"({"version": "2.5.0", "auditors": [{"memberId": 7}]})", QStringLiteral("ein Text erwartet")},
+        {"no date", R"({"version": "2.5.0", "boardMembers": [{"memberId": "1", "startDate": "gestern"}]})",
+         QStringLiteral("„gestern“ ist kein Datum")},
+        {"call record date", R"({"version": "2.5.0", "phoneList": [{"memberId": "1", "callRecords": [{"callDate": 5}]}]})",
+         QStringLiteral("„callRecords“, Eintrag 1, „callDate“")},
+        {"unknown data mode", R"({"version": "2.5.0", "delegates": [{"name": "A", "dataMode": "xx"}]})",
+         QStringLiteral("kein Datenmodus")},
+        {"colour out of range", R"({"version": "2.5.0", "delegates": [{"name": "A", "color": -1}]})", QStringLiteral("keine Farbe")},
+        {"phone entry twice", R"({"version": "2.5.0", "phoneList": [{"memberId": "1"}, {"memberId": "1", "dataMode": "lf"}]})",
+         QStringLiteral("zweimal")},
+        {"switch as text", withSetting(R"("birthdayNotificationsEnabled": "ja")"), QStringLiteral("true oder false erwartet")},
+        {"active view", withSetting(R"("activeView": "wb")"), QStringLiteral("„activeView“ = „wb“")},
+        {"enabled modes", withSetting(R"("enabledModes": "alle")"), QStringLiteral("„enabledModes“")},
+        {"time of day", withSetting(R"("birthdayNotificationTime": "25:00")"), QStringLiteral("keine Uhrzeit")},
+        {"file-name pattern", withSetting(R"("csvFilenamePattern": "^(\\d{8}_(.+$")"), QStringLiteral("„csvFilenamePattern“")},
+        {"threshold", withSetting(R"("outdatedDataThresholdDays": 0)"), QStringLiteral("„outdatedDataThresholdDays“")},
+        {"jubilee year", withSetting(R"("jubileeCustomYear": 250)"), QStringLiteral("zwischen 1 und 99")},
+        {"mapping", withSetting(R"("xlsxMapping": "[1, 2]")"), QStringLiteral("keine gültige Spaltenzuordnung")},
+        {"mapping not JSON", withSetting(R"("csvStammdatenMapping": "{")"), QStringLiteral("keine gültige Spaltenzuordnung")},
+        {"visible fields", withSetting(R"("memberCardFieldsOg": "{\"a\": 1}")"), QStringLiteral("keine Liste von Feldnamen")},
+        {"layout", withSetting(R"("dashboardLayout": "\"Kacheln\"")"), QStringLiteral("kein gültiges Layout")},
+        {"import mode", withSetting(R"("importMode": "pdf")"), QStringLiteral("„importMode“")},
+        {"data date", withSetting(R"("xlsxDataDate": "01.02.2024")"), QStringLiteral("ist kein Datum")},
+    };
+    for (const auto& c : cases) {
+        const QString message = refusal(c.bytes);
+        EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+    }
+}
+
+TEST(ConfigFileTest, AHugeFileIsRefusedWithoutReadingIt)
+{
+    QTemporaryDir dir;
+    QFile huge(dir.filePath(QStringLiteral("riesig.json")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(1) << 30)); // sparse: costs no disk
+    huge.close();
+    try {
+        readConfigFileAt(huge.fileName());
+        FAIL() << "read";
+    } catch (const ConfigFileError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("zu groß"))) << e.message().toStdString();
+    }
+}
+
+TEST(ConfigFileTest, SuggestedFileName)
+{
+    EXPECT_EQ(configFileName(QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7, 450))),
+              QStringLiteral("og_config_2025-03-14T09-05-07.json"));
+}

@@ -1,0 +1,386 @@
+// The configuration file written byte for byte, the import with its strategies, the
+// comparison of the committees, all-or-nothing imports, and the reset to a fresh
+// database.
+
+#include "config_fixture.h"
+
+#include "domain/config/config_file.h"
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+ConfigFile fileOf(const char* json)
+{
+    return readConfigFile(QByteArray(json));
+}
+
+} // namespace
+
+TEST_F(ConfigTest, ExportTextByteForByte)
+{
+    SettingsChanges settings;
+    settings.emailSignature = std::optional<QString>(QStringLiteral("Grüße\nMaria \"M\""));
+    settings.ogName = std::optional<QString>(QStringLiteral("nicht gewählt"));
+    db->updateSettings(settings);
+    BoardMemberChanges board = BoardMemberChanges::insert(QStringLiteral("100"), QStringLiteral("Vorsitzende"), at(2024, 1, 15));
+    board.sortOrder = 1;
+    db->insert(db->boardMembers, board);
+    addBoard(QStringLiteral("101"), QStringLiteral("og"), QStringLiteral("Kassierer"), at(2024, 6, 1)); // ended
+    addAuditor(QStringLiteral("200"), {at(2024, 2, 1, 10, 30)});
+    StrikeLeaderChanges leader = StrikeLeaderChanges::insert(QStringLiteral("300"));
+    leader.notes = std::optional<QString>(QStringLiteral("Halle 2"));
+    db->insert(db->strikeLeaders, leader);
+    DelegateChanges delegate = DelegateChanges::insert(QStringLiteral("Jörg"));
+    delegate.color = std::optional<qint64>(4278221163LL);
+    const qint64 delegateId = db->insert(db->delegates, delegate);
+    PhoneListEntryChanges entry = PhoneListEntryChanges::insert(QStringLiteral("400"));
+    entry.hasDocuments = true;
+    entry.delegateId = std::optional<qint64>(delegateId);
+    db->insert(db->phoneListEntries, entry);
+    db->insert(db->phoneCallRecords, PhoneCallRecordChanges::insert(QStringLiteral("400"), at(2025, 1, 1, 9)));
+    PhoneCallRecordChanges missed = PhoneCallRecordChanges::insert(QStringLiteral("400"), at(2025, 2, 2, 12));
+    missed.reached = false;
+    missed.notes = std::optional<QString>(QStringLiteral("AB"));
+    db->insert(db->phoneCallRecords, missed);
+    PhoneCallRecordChanges callOnly = PhoneCallRecordChanges::insert(QStringLiteral("401"), at(2025, 3, 1, 8));
+    callOnly.dataMode = QStringLiteral("og");
+    db->insert(db->phoneCallRecords, callOnly);
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("T-Shirt")));
+
+    const ConfigExportOptions options{ConfigOption::signature,     ConfigOption::boardMembers, ConfigOption::auditors,
+                                      ConfigOption::strikeLeaders, ConfigOption::phoneList,    ConfigOption::customFields};
+    const QString expected = QStringLiteral(R"({
+  "version": "2.5.0",
+  "exportDate": "2025-03-14T09:05:07.123",
+  "settings": {
+    "emailSignature": "Grüße\nMaria \"M\""
+  },
+  "boardMembers": [
+    {
+      "memberId": "100",
+      "position": "Vorsitzende",
+      "startDate": "2024-01-15T00:00:00.000",
+      "sortOrder": 1,
+      "dataMode": "og"
+    }
+  ],
+  "auditors": [
+    {
+      "memberId": "200",
+      "electedDate": "2023-05-01T00:00:00.000",
+      "sortOrder": 0,
+      "auditRecords": [
+        {
+          "auditDate": "2024-02-01T10:30:00.000",
+          "notes": null
+        }
+      ]
+    }
+  ],
+  "strikeLeaders": [
+    {
+      "memberId": "300",
+      "notes": "Halle 2",
+      "sortOrder": 0
+    }
+  ],
+  "phoneList": [
+    {
+      "memberId": "400",
+      "dataMode": "lf",
+      "hasDocuments": true,
+      "delegateId": 1,
+      "callRecords": [
+        {
+          "callDate": "2025-02-02T12:00:00.000",
+          "reached": false,
+          "notes": "AB"
+        },
+        {
+          "callDate": "2025-01-01T09:00:00.000",
+          "reached": true,
+          "notes": null
+        }
+      ]
+    },
+    {
+      "memberId": "401",
+      "dataMode": "og",
+      "hasDocuments": false,
+      "delegateId": null,
+      "callRecords": [
+        {
+          "callDate": "2025-03-01T08:00:00.000",
+          "reached": true,
+          "notes": null
+        }
+      ]
+    }
+  ],
+  "delegates": [
+    {
+      "id": 1,
+      "name": "Jörg",
+      "notes": null,
+      "color": 4278221163,
+      "dataMode": "lf"
+    }
+  ],
+  "customFields": [
+    {
+      "fieldName": "T-Shirt",
+      "fieldType": "text",
+      "mode": "both",
+      "sortOrder": 0,
+      "isVisible": true,
+      "importColumnName": null
+    }
+  ]
+})");
+    EXPECT_EQ(service.exportConfig(options).toStdString(), expected.toStdString());
+}
+
+TEST_F(ConfigTest, ExportWithoutChoicesOrSettingsRow)
+{
+    const QString empty = QStringLiteral(R"({
+  "version": "2.5.0",
+  "exportDate": "2025-03-14T09:05:07.123",
+  "settings": null,
+  "boardMembers": [],
+  "auditors": [],
+  "strikeLeaders": [],
+  "phoneList": [],
+  "delegates": [],
+  "customFields": []
+})");
+    EXPECT_EQ(service.exportConfig({}), empty);
+    // Without a settings row (after a factory reset) chosen groups still give null.
+    db->customStatement(QStringLiteral("DELETE FROM settings"));
+    EXPECT_EQ(service.exportConfig({ConfigOption::signature, ConfigOption::phoneList}).toStdString(), empty.toStdString());
+}
+
+TEST_F(ConfigTest, StrategiesDecideWhatHappensToTheLocalCommittees)
+{
+    const char* file = R"({"version": "2.5.0",
+        "settings": {"ogName": "Datei-OG"},
+        "boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01"},
+                         {"memberId": "C", "position": "Kasse", "startDate": "2024-02-01"}],
+        "auditors": [{"memberId": "X", "electedDate": "2024-03-01",
+                      "auditRecords": [{"auditDate": "2025-01-10", "notes": "Datei"}]}]})";
+    const struct {
+        SyncStrategy strategy;
+        QStringList activeBoard;
+        qint64 boardRows;
+        qint64 auditRecords;
+        QString ogName;
+        bool keptLocal;
+    } cases[] = {
+        // The file's B replaces the local B (ended, kept); A stays; X keeps its audit.
+        {SyncStrategy::union_, {"A|og", "B|og", "C|og"}, 4, 2, QStringLiteral("Datei-OG"), false},
+        // The local active members go first, with the local auditor's audits.
+        {SyncStrategy::useFile, {"B|og", "C|og"}, 2, 1, QStringLiteral("Datei-OG"), false},
+        {SyncStrategy::keepLocal, {"A|og", "B|og"}, 2, 1, QStringLiteral("Lokal-OG"), true},
+    };
+    for (const auto& c : cases) {
+        for (const char* table : {"board_members", "auditors", "audit_records", "settings"})
+            db->customStatement(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        SettingsChanges local;
+        local.ogName = std::optional<QString>(QStringLiteral("Lokal-OG"));
+        db->updateSettings(local);
+        addBoard(QStringLiteral("A"));
+        addBoard(QStringLiteral("B"));
+        addAuditor(QStringLiteral("X"), {at(2024, 4, 4)});
+
+        const ConfigImportOptions options{ConfigOption::personalInfo, ConfigOption::boardMembers, ConfigOption::auditors};
+        const ConfigImportResult result = service.importWithStrategy(fileOf(file), c.strategy, options);
+        const int strategy = int(c.strategy);
+        ASSERT_TRUE(result.success) << strategy << " " << result.message.toStdString();
+        EXPECT_EQ(result.keptLocal, c.keptLocal) << strategy;
+        EXPECT_EQ(result.boardMembersImported, c.keptLocal ? 0 : 2) << strategy;
+        EXPECT_EQ(result.settingsImported, c.keptLocal ? 0 : 1) << strategy;
+        EXPECT_EQ(activeBoard(), c.activeBoard) << strategy;
+        EXPECT_EQ(rows(QStringLiteral("board_members")), c.boardRows) << strategy;
+        EXPECT_EQ(rows(QStringLiteral("audit_records")), c.auditRecords) << strategy;
+        EXPECT_EQ(db->getSettings().ogName, c.ogName) << strategy;
+    }
+}
+
+TEST_F(ConfigTest, MatchedAuditorKeepsTheAuditsRecordedHere)
+{
+    const qint64 local = addAuditor(QStringLiteral("X"), {at(2024, 4, 4), at(2025, 1, 10)});
+    const ConfigImportResult result = service.importConfig(
+        fileOf(R"({"version": "2.5.0", "auditors": [{"memberId": "X", "electedDate": "2024-03-01",
+                    "auditRecords": [{"auditDate": "2025-01-10T00:00:00.000"}]}]})"),
+        {ConfigOption::auditors});
+    ASSERT_TRUE(result.success) << result.message.toStdString();
+    const QList<AuditorData> active = db->select(db->auditors).where(db->auditors.endDate.isNull()).get();
+    ASSERT_EQ(active.size(), 1);
+    EXPECT_NE(active.first().id, local);
+    // The file's audit and the one only known here; the duplicate stays with the ended row.
+    EXPECT_EQ(db->select(db->auditRecords).where(db->auditRecords.auditorId.equals(active.first().id)).count(), 2);
+    EXPECT_EQ(db->select(db->auditRecords).where(db->auditRecords.auditorId.equals(local)).count(), 1);
+}
+
+TEST_F(ConfigTest, BoardMembersAreMatchedByNumberAndDataMode)
+{
+    addBoard(QStringLiteral("7"), QStringLiteral("og"));
+    const ConfigImportResult result = service.importConfig(
+        fileOf(R"({"version": "2.5.0", "boardMembers": [
+            {"memberId": "7", "position": "Vorsitz", "startDate": "2024-02-01", "dataMode": "lf"},
+            {"memberId": "8", "position": "Vorsitz", "startDate": "2024-02-01"},
+            {"memberId": "8", "position": "Kasse", "startDate": "2024-02-02"},
+            {"memberId": "9", "startDate": "2024-02-01"}]})"),
+        {ConfigOption::boardMembers});
+    ASSERT_TRUE(result.success);
+    EXPECT_EQ(result.boardMembersImported, 3) << "the element without position is skipped";
+    // The WB row does not end the OG row; the second 8 ends the first.
+    EXPECT_EQ(activeBoard(), (QStringList{"7|lf", "7|og", "8|og"}));
+    EXPECT_EQ(rows(QStringLiteral("board_members")), 4);
+}
+
+TEST_F(ConfigTest, ConflictsNameWhoIsOnlyOnOneSide)
+{
+    addMember(QStringLiteral("A"), QStringLiteral("Arendt"), QStringLiteral("Anna"));
+    addMember(QStringLiteral("C"), QStringLiteral("Cremer"), QStringLiteral("Carl"), QStringLiteral("lf"));
+    addBoard(QStringLiteral("A"));
+    addBoard(QStringLiteral("B"));
+    addAuditor(QStringLiteral("X"));
+    const std::optional<SyncConflict> conflict = service.detectSyncConflicts(fileOf(R"({"version": "2.5.0",
+        "boardMembers": [{"memberId": "B"}, {"memberId": "C"}, {"memberId": "B", "dataMode": "lf"}],
+        "auditors": [{"memberId": "X"}], "strikeLeaders": [{"memberId": "Q"}]})"));
+    ASSERT_TRUE(conflict);
+    EXPECT_TRUE(conflict->hasConflicts());
+    EXPECT_EQ(conflict->boardOnlyLocal, QStringList{QStringLiteral("Arendt, Anna")});
+    EXPECT_EQ(conflict->boardOnlyInFile, (QStringList{QStringLiteral("Cremer, Carl"), QStringLiteral("B (WB)")}));
+    EXPECT_TRUE(conflict->auditorsOnlyLocal.isEmpty());
+    EXPECT_TRUE(conflict->auditorsOnlyInFile.isEmpty());
+    EXPECT_EQ(conflict->strikeLeadersOnlyInFile, QStringList{QStringLiteral("Q")});
+
+    // The same committees on both sides: nothing to ask.
+    EXPECT_FALSE(service.detectSyncConflicts(fileOf(
+        R"({"version": "2.5.0", "boardMembers": [{"memberId": "A"}, {"memberId": "B"}], "auditors": [{"memberId": "X"}]})")));
+}
+
+TEST_F(ConfigTest, PhoneListAndDelegatesAreReplacedWithNewDelegateNumbers)
+{
+    db->insert(db->delegates, DelegateChanges::insert(QStringLiteral("Alt")));
+    db->insert(db->phoneListEntries, PhoneListEntryChanges::insert(QStringLiteral("old")));
+    const ConfigImportResult result = service.importConfig(fileOf(R"({"version": "2.5.0",
+        "phoneList": [{"memberId": "1", "delegateId": 7, "callRecords": [{"callDate": "2025-01-01", "reached": null}]},
+                      {"memberId": "2", "dataMode": "og", "delegateId": 99}],
+        "delegates": [{"id": 7, "name": "Neu", "color": 4278221163}]})"),
+                                                           {ConfigOption::phoneList});
+    ASSERT_TRUE(result.success) << result.message.toStdString();
+    EXPECT_EQ(result.unmappedPhoneEntries, 1);
+    const QList<DelegateData> delegates = db->select(db->delegates).get();
+    ASSERT_EQ(delegates.size(), 1);
+    EXPECT_EQ(delegates.first().name, QStringLiteral("Neu"));
+    const QList<PhoneListEntryData> entries = db->select(db->phoneListEntries).orderBy({db->phoneListEntries.memberId.asc()}).get();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0).delegateId, delegates.first().id);
+    EXPECT_EQ(entries.at(0).dataMode, QStringLiteral("lf"));
+    EXPECT_FALSE(entries.at(1).delegateId);
+    EXPECT_TRUE(db->select(db->phoneCallRecords).getSingle().reached);
+}
+
+TEST_F(ConfigTest, AFailingImportLeavesTheDatabaseAsItWas)
+{
+    addBoard(QStringLiteral("A"));
+    SettingsChanges local;
+    local.ogName = std::optional<QString>(QStringLiteral("Lokal"));
+    db->updateSettings(local);
+    // The last step fails in the database itself.
+    db->customStatement(QStringLiteral("CREATE TRIGGER refuse_fields BEFORE INSERT ON custom_field_definitions "
+                                       "BEGIN SELECT RAISE(ABORT, 'Platte voll'); END"));
+    const ConfigFile file = fileOf(R"({"version": "2.5.0", "settings": {"ogName": "Datei"},
+        "boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01"}],
+        "customFields": [{"fieldName": "Neu"}]})");
+    const QByteArray before = db.fileBytes();
+    const ConfigImportResult result = service.importWithStrategy(file, SyncStrategy::useFile, ConfigImportOptions::all());
+    EXPECT_FALSE(result.success);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Fehler beim Import: "))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("Platte voll")));
+    EXPECT_EQ(result.boardMembersImported, 0);
+    EXPECT_EQ(activeBoard(), QStringList{QStringLiteral("A|og")});
+    EXPECT_EQ(rows(QStringLiteral("board_members")), 1);
+    EXPECT_EQ(db->getSettings().ogName, QStringLiteral("Lokal"));
+}
+
+TEST_F(ConfigTest, RoundTripThroughAFactoryReset)
+{
+    SettingsChanges settings;
+    settings.ogName = std::optional<QString>(QStringLiteral("Düsseldorf"));
+    settings.emailSignature = std::optional<QString>(QStringLiteral("Viele Grüße"));
+    settings.jubileeCustomYear = std::optional<qint64>(10);
+    settings.whatsappBirthdayTemplate = std::optional<QString>(QStringLiteral("Alles Gute {{firstName}}!"));
+    settings.birthdayNotificationTime = QStringLiteral("07:05");
+    settings.csvStammdatenMapping = std::optional<QString>(QStringLiteral(R"({"memberId":"Mitgliedsnummer"})"));
+    settings.csvFilenamePattern = std::optional<QString>(QStringLiteral(R"(^(\d{8})_(.+)_all\.csv$)"));
+    settings.activeView = QStringLiteral("lf");
+    settings.enabledModes = QStringLiteral("both");
+    settings.memberCardFieldsOg = std::optional<QString>(QStringLiteral(R"(["phone","email"])"));
+    settings.dashboardLayout = std::optional<QString>(QStringLiteral(R"({"og":{"blocks":[],"tiles":{}}})"));
+    settings.xlsxDataDate = std::optional<QDateTime>(at(2024, 12, 31));
+    db->updateSettings(settings);
+    addBoard(QStringLiteral("100"), QStringLiteral("lf"), QStringLiteral("Vorsitz"));
+    addAuditor(QStringLiteral("200"), {at(2024, 2, 1)});
+    db->insert(db->strikeLeaders, StrikeLeaderChanges::insert(QStringLiteral("300")));
+    const qint64 delegate = db->insert(db->delegates, DelegateChanges::insert(QStringLiteral("Jörg")));
+    PhoneListEntryChanges entry = PhoneListEntryChanges::insert(QStringLiteral("400"));
+    entry.delegateId = std::optional<qint64>(delegate);
+    db->insert(db->phoneListEntries, entry);
+    db->insert(db->phoneCallRecords, PhoneCallRecordChanges::insert(QStringLiteral("400"), at(2025, 1, 1, 9)));
+    CustomFieldDefinitionChanges field = CustomFieldDefinitionChanges::insert(QStringLiteral("Größe"));
+    field.mode = QStringLiteral("og");
+    field.importColumnName = std::optional<QString>(QStringLiteral("Konfektion"));
+    db->insert(db->customFieldDefinitions, field);
+
+    const QString exported = service.exportConfig(ConfigExportOptions::all());
+    service.factoryReset();
+    const ConfigImportResult result = service.importConfig(readConfigFile(exported.toUtf8()), ConfigImportOptions::all());
+    ASSERT_TRUE(result.success) << result.message.toStdString();
+    EXPECT_EQ(service.exportConfig(ConfigExportOptions::all()), exported);
+}
+
+TEST_F(ConfigTest, FactoryResetLeavesAFreshDatabase)
+{
+    addMember(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("B"));
+    addBoard(QStringLiteral("1"));
+    addAuditor(QStringLiteral("1"), {at(2024, 1, 1)});
+    db->insert(db->strikeLeaders, StrikeLeaderChanges::insert(QStringLiteral("1")));
+    db->insert(db->delegates, DelegateChanges::insert(QStringLiteral("D")));
+    db->insert(db->phoneListEntries, PhoneListEntryChanges::insert(QStringLiteral("1")));
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("F")));
+    (void)db->getSettings();
+    const quint64 membersBefore = db->revision(db->members);
+    const quint64 settingsBefore = db->revision(db->settings);
+
+    service.factoryReset();
+
+    TempDatabase fresh;
+    const auto state = [](AppDatabase& database) {
+        QStringList lines;
+        for (const db::TableBase* table : database.allSchemaEntities()) {
+            const QString name = QString::fromUtf8(table->actualTableName());
+            lines << name + QLatin1Char('=')
+                         + QString::number(database.customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(name))
+                                               .first()
+                                               .read<qint64>(u"n"));
+        }
+        lines << QStringLiteral("sequences=")
+                     + QString::number(database.customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_sequence"))
+                                           .first()
+                                           .read<qint64>(u"n"));
+        for (const db::SqlRow& row : database.customSelect(QStringLiteral("SELECT ifnull(sql, '') AS sql FROM sqlite_master ORDER BY name")))
+            lines << row.read<QString>(u"sql");
+        return lines;
+    };
+    EXPECT_EQ(state(*db).join(QLatin1Char('\n')).toStdString(), state(*fresh).join(QLatin1Char('\n')).toStdString());
+    // Every screen reads its tables again.
+    EXPECT_GT(db->revision(db->members), membersBefore);
+    EXPECT_GT(db->revision(db->settings), settingsBefore);
+    // A new row numbers from 1 again, as in a new database.
+    EXPECT_EQ(db->insert(db->delegates, DelegateChanges::insert(QStringLiteral("E"))), 1);
+}

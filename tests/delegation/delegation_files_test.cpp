@@ -1,0 +1,326 @@
+// The delegation exchange files without a database: the JSON call list byte for byte,
+// the reader's version rules and its refusals of damaged, hostile and oversized files,
+// call notes that keep their "; " and line breaks through a workbook cell, the saved
+// state and the result file read back as a call list, merging a list opened again,
+// the members a transfer takes, and the files' names.
+
+#include "delegation_test_support.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "domain/delegation/call_list.h"
+#include "domain/delegation/call_list_files.h"
+#include "domain/delegation/delegation_export_service.h"
+#include "fileformats/file_format_support.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+using F = DelegationExportField;
+const QList<F> kAllFields{F::name, F::mobile, F::landline, F::address, F::email, F::ogName, F::company, F::callNotes};
+
+QByteArray exportJson(const QList<F>& fields, std::optional<qint64> color = 0xFF00796B)
+{
+    const DelegationExportService service(kExportClock);
+    return service.exportAsJson(callListRecords(), callListDelegate(color), QStringLiteral("OG Kassel"), fields,
+                                callListMembers());
+}
+
+CallListMember listMember(const QString& id, bool reached = false, bool notReached = false)
+{
+    CallListMember m;
+    m.memberId = id;
+    m.lastName = QStringLiteral("Name ") + id;
+    m.reached = reached;
+    m.notReached = notReached;
+    return m;
+}
+
+} // namespace
+
+TEST(DelegationJson, CallListIsWrittenByteForByte)
+{
+    const QByteArray expected = QStringLiteral(
+        R"({"version":1,"exportDate":"2025-03-05T14:30:00.000","exportedBy":"OG Kassel",)"
+        R"("delegate":{"name":"Team Süd","color":4278221163},)"
+        R"("fields":["name","mobile","landline","address","email","ogName","company","callNotes"],"members":[)"
+        R"({"memberId":"100","lastName":"Adler","firstName":"Anna","mobile":"0170 1","landline":null,)"
+        R"("street":"Hauptstr. 1","postalCode":"34117","city":"Kassel","email":"anna@example.de","ogName":"OG Kassel",)"
+        R"("company":"DB Regio","location":null,)"
+        R"("callNotes":["04.03.2025 18:05: Rückruf; abends\nab 18 Uhr","01.02.2025 10:15: erster"]},)"
+        R"({"memberId":"200","lastName":"Bauer","firstName":"Bernd","mobile":null,"landline":null,)"
+        R"("street":null,"postalCode":"34119","city":"Kassel","email":null,"ogName":null,)"
+        R"("company":null,"location":"Werk Nord","callNotes":[]},)"
+        R"({"memberId":"300","lastName":"Çelik","firstName":"Zeynep","mobile":null,"landline":null,)"
+        R"("street":null,"postalCode":null,"city":null,"email":null,"ogName":null,)"
+        R"("company":null,"location":null,"callNotes":null}]})")
+                                   .toUtf8();
+    EXPECT_EQ(QString::fromUtf8(exportJson(kAllFields)), QString::fromUtf8(expected));
+}
+
+TEST(DelegationJson, FieldsKeepTheCallersOrderAndMembersTheFixedOne)
+{
+    const QByteArray bytes = exportJson({F::name, F::ogName, F::address}, std::nullopt);
+    const auto json = nlohmann::ordered_json::parse(bytes.toStdString());
+    EXPECT_EQ(json["fields"].dump(), R"(["name","ogName","address"])");
+    EXPECT_EQ(json["delegate"].dump(), R"({"name":"Team Süd","color":null})");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json["members"][0].items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"memberId", "lastName", "firstName", "street", "postalCode", "city",
+                                              "ogName"}));
+    EXPECT_EQ(DelegationExportService::columnWidths({F::name, F::ogName, F::address}),
+              (std::vector<double>{3.0, 2.5, 1.5}));
+}
+
+TEST(DelegationJson, VersionRules)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {R"({"version":1})", true},
+        {R"({"version":1.0,"members":[]})", true},
+        {R"({"version":2})", false},
+        {R"({"version":"1"})", false},
+        {R"({"version":true})", false},
+        {R"({"members":[]})", false},
+        {R"([{"version":1}])", false},
+        {R"({"version":1)", false},
+        {"", false},
+        {"\xEF\xBB\xBF{\"version\":1}", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DelegationExportService::parseDelegationJson(QString::fromUtf8(c.text)).has_value(), c.accepted)
+            << c.text;
+}
+
+TEST(DelegationJson, ReaderTakesWhatTheWriterWrote)
+{
+    const CallList list = readCallListJson(exportJson(kAllFields));
+    EXPECT_EQ(list.delegateName, QStringLiteral("Team Süd"));
+    EXPECT_EQ(list.delegateColor, 0xFF00796B);
+    EXPECT_EQ(list.exportedBy, QStringLiteral("OG Kassel"));
+    EXPECT_EQ(list.exportDate, QStringLiteral("05.03.2025 14:30"));
+    EXPECT_FALSE(list.dataMode.has_value());
+    ASSERT_EQ(list.members.size(), 3);
+    const CallListMember& anna = list.members[0];
+    EXPECT_EQ(anna.displayName(), QStringLiteral("Adler, Anna"));
+    EXPECT_EQ(anna.address, QStringLiteral("Hauptstr. 1, 34117 Kassel"));
+    EXPECT_EQ(anna.company, QStringLiteral("DB Regio"));
+    EXPECT_EQ(anna.email, QStringLiteral("anna@example.de"));
+    EXPECT_EQ(anna.callNotes, QStringList({QStringLiteral("04.03.2025 18:05: ") + kTrickyNote,
+                                           QStringLiteral("01.02.2025 10:15: erster")}));
+    EXPECT_EQ(list.members[1].address, QStringLiteral("34119 Kassel"));
+    EXPECT_EQ(list.members[1].company, QStringLiteral("Werk Nord"));
+    EXPECT_EQ(list.members[2].address, std::nullopt);
+    EXPECT_EQ(list.members[2].company, std::nullopt);
+    EXPECT_TRUE(list.members[2].callNotes.isEmpty());
+}
+
+TEST(DelegationJson, DamagedFilesFailWithGermanMessages)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"version":1,"delegate":{"name":"A"}})", "Die Mitgliederliste („members“) fehlt."},
+        {R"({"version":1,"members":[]})", "Der Delegierte („delegate“) fehlt."},
+        {R"({"version":1,"delegate":{},"members":[{"lastName":5}]})", "Mitglied 1: „lastName“ ist kein Text."},
+        {R"({"version":1,"delegate":{},"members":[{},{"reached":"ja"}]})", "Mitglied 2: „reached“ ist kein Wahrheitswert."},
+        {R"({"version":1,"delegate":{},"members":[7]})", "Mitglied 1 ist kein Objekt."},
+        {R"({"version":1,"delegate":{"color":"rot"},"members":[]})", "Farbe"},
+    };
+    for (const auto& c : cases) {
+        const QString message = failureOf([&] { readCallListJson(QByteArray(c.text)); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.text << " -> " << message.toStdString();
+        EXPECT_FALSE(message.startsWith(QStringLiteral("refused"))) << c.text;
+    }
+}
+
+TEST(DelegationJson, HostileFilesAreRefusedWithinBounds)
+{
+    // 100,000 levels of nesting, inside the members and at the top.
+    const int depth = 100000;
+    const QByteArray nestedMembers = "{\"version\":1,\"delegate\":{},\"members\":" + QByteArray(depth, '[')
+                                     + QByteArray(depth, ']') + "}";
+    const QByteArray nestedTop = QByteArray(depth, '[') + QByteArray(depth, ']');
+    for (const QByteArray& bytes : {nestedMembers, nestedTop})
+        EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), bytes); }), invalidDelegationFileText());
+
+    EXPECT_EQ(refusalOf([] { readCallListFile(QStringLiteral("leer.json"), QByteArray()); }),
+              QStringLiteral("Die Datei ist leer."));
+    // A list longer than any delegate's share.
+    QByteArray many = "{\"version\":1,\"delegate\":{},\"members\":[{}";
+    for (int i = 0; i < kMaxCallListMembers; ++i)
+        many += ",{}";
+    many += "]}";
+    EXPECT_TRUE(refusalOf([&] { readCallListFile(QStringLiteral("lang.json"), many); }).contains(QStringLiteral("50.000")));
+}
+
+TEST(DelegationJson, GigabyteFileIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("riesig.json"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse: costs no disk
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const QString message = refusalOf([&] { readDelegationFile(path); });
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(message, QStringLiteral("Die Datei ist zu groß für eine Anrufliste (höchstens 16 MB)."));
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes more at the peak";
+    // The same bytes handed over in memory are refused as well.
+    EXPECT_EQ(refusalOf([] { readCallListFile(QStringLiteral("x.xlsx"), QByteArray(kMaxDelegationFileBytes + 1, 'x')); }),
+              message);
+}
+
+TEST(DelegationFiles, CallNotesKeepTheirOwnSeparatorsInACell)
+{
+    const QString stamp1 = QStringLiteral("04.03.2025 18:05: ");
+    const QString stamp2 = QStringLiteral("01.02.2025 10:15: ");
+    const QList<QStringList> lists{
+        {},
+        {stamp1 + QStringLiteral("kurz")},
+        {stamp1 + kTrickyNote, stamp2 + QStringLiteral("erster")},
+        {stamp1 + QStringLiteral("endet mit Umbruch\n"), stamp2 + QStringLiteral("a; b; c")},
+        {stamp1 + QStringLiteral("Zeile\n\nnach Leerzeile")},
+    };
+    for (const QStringList& notes : lists)
+        EXPECT_EQ(splitCallNotesCell(callNotesCell(notes)), notes) << callNotesCell(notes).toStdString();
+    // A cell of an older file, joined by "; ", stays one note rather than being cut.
+    const QString older = stamp1 + QStringLiteral("a; ") + stamp2 + QStringLiteral("b");
+    EXPECT_EQ(splitCallNotesCell(older), QStringList{older});
+    // Typed by hand: lines without a time belong to the note before; blank notes go.
+    EXPECT_EQ(splitCallNotesCell(QStringLiteral("ohne Zeit\nweiter")), QStringList{QStringLiteral("ohne Zeit\nweiter")});
+    EXPECT_EQ(splitCallNotesCell(QStringLiteral(" \n") + stamp2 + QStringLiteral("b")), QStringList{stamp2 + QStringLiteral("b")});
+}
+
+TEST(DelegationFiles, SavedStateComesBackAsItWas)
+{
+    CallList list;
+    list.delegateName = QStringLiteral("Team Süd");
+    list.delegateColor = 0xFF1E88E5;
+    list.exportedBy = QStringLiteral("OG Kassel");
+    list.exportDate = QStringLiteral("05.03.2025 14:30");
+    list.dataMode = DataMode::electionUnit;
+    list.members = readCallListJson(exportJson(kAllFields)).members;
+    list.members[0].reached = true;
+    list.members[1].notReached = true;
+    list.members.append(CallListMember{}); // no member number, nothing known
+    const QString state = callListStateJson(list);
+    EXPECT_FALSE(state.contains(QLatin1Char('\n'))) << "compact, the note's line break escaped";
+    EXPECT_EQ(callListFromStateJson(state), list);
+
+    // The form without the colour and mode of the list, and what is not a state.
+    const auto older = callListFromStateJson(QStringLiteral(
+        R"({"delegateName":null,"exportedBy":null,"exportDate":null,"members":[{"memberId":"1","address":"Weg 1",)"
+        R"("company":"","callNotes":[],"reached":true,"notReached":false}]})"));
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->members.value(0).address, QStringLiteral("Weg 1"));
+    EXPECT_TRUE(older->members.value(0).reached);
+    for (const char* broken : {"", "[]", "{\"members\":5}", "{\"members\":[{\"memberId\":1}]}", "kein JSON"})
+        EXPECT_FALSE(callListFromStateJson(QString::fromUtf8(broken)).has_value()) << broken;
+}
+
+TEST(DelegationFiles, ResultFileIsReadBackAsACallList)
+{
+    CallList list = readCallListJson(exportJson(kAllFields));
+    list.dataMode = DataMode::localGroup;
+    list.members[0].notReached = true;
+    list.members[2].reached = true;
+    const QByteArray result = resultFileBytes(list, QDateTime(QDate(2025, 3, 9), QTime(20, 15, 7)));
+    EXPECT_TRUE(result.startsWith(QStringLiteral(R"({"version":1,"delegate":{"name":"Team Süd"},"exportedBy":"OG Kassel",)"
+                                                 R"("exportDate":"05.03.2025 14:30","resultDate":"2025-03-09T20:15:07.000",)"
+                                                 R"("dataMode":"og","members":[{"memberId":"100",)")
+                                      .toUtf8()))
+        << result.left(240).toStdString();
+
+    const CallList back = readCallListFile(QStringLiteral("ergebnis_Team_S_d_20250309.json"), result);
+    EXPECT_EQ(back.delegateName, list.delegateName);
+    EXPECT_EQ(back.exportedBy, list.exportedBy);
+    EXPECT_EQ(back.exportDate, list.exportDate);
+    EXPECT_EQ(back.dataMode, DataMode::localGroup);
+    EXPECT_EQ(back.members, list.members);
+}
+
+TEST(DelegationFiles, OpeningAgainKeepsMarksAndTellsWhatChanged)
+{
+    const QList<CallListMember> before{listMember(QStringLiteral("1"), true), listMember(QStringLiteral("2"), false, true),
+                                       listMember(QStringLiteral("3")), listMember(QStringLiteral("4"), true)};
+    const auto reopened = [](QList<CallListMember> members, const QList<CallListMember>& previous) {
+        const MergeSummary summary = mergeCallLists(previous, members);
+        return std::make_pair(summary.text(), members);
+    };
+    QList<CallListMember> same = before;
+    for (CallListMember& m : same)
+        m.reached = m.notReached = false;
+    const auto [sameText, sameMembers] = reopened(same, before);
+    EXPECT_EQ(sameText, QStringLiteral("3 Markierungen übernommen"));
+    EXPECT_EQ(sameMembers, before);
+
+    EXPECT_EQ(reopened(same, same).first, QStringLiteral("4 Einträge geladen"));
+    EXPECT_EQ(reopened({listMember(QStringLiteral("1"))}, {listMember(QStringLiteral("1"), true)}).first,
+              QStringLiteral("1 Markierung übernommen"));
+    // Member 4 (marked) is gone, 5 is new.
+    const auto [changedText, changed] = reopened(
+        {listMember(QStringLiteral("1")), listMember(QStringLiteral("2")), listMember(QStringLiteral("3")),
+         listMember(QStringLiteral("5"))},
+        before);
+    EXPECT_EQ(changedText, QStringLiteral("2 Markierungen übernommen · 1 neu · 1 entfernt"));
+    // The newer file's own marks win over those of the list before.
+    const auto [newerText, newer] = reopened({listMember(QStringLiteral("1"), false, true)}, before);
+    EXPECT_FALSE(newer[0].reached);
+    EXPECT_TRUE(newer[0].notReached);
+    EXPECT_EQ(newerText, QStringLiteral("3 entfernt"));
+    // Members without number are new every time and take no marks.
+    CallListMember nameless = listMember(QString());
+    nameless.memberId.reset();
+    CallListMember markedNameless = nameless;
+    markedNameless.reached = true;
+    const auto [namelessText, nameless2] = reopened({nameless}, {markedNameless});
+    EXPECT_EQ(namelessText, QStringLiteral("1 neu"));
+    EXPECT_FALSE(nameless2[0].hasMark());
+}
+
+TEST(DelegationFiles, TransferTakesEachMemberNumberOnce)
+{
+    CallListMember blank = listMember(QStringLiteral("  "), true);
+    const QList<CallListMember> members{listMember(QStringLiteral("1")), listMember(QStringLiteral("2"), true),
+                                        listMember(QStringLiteral("1"), false, true), blank,
+                                        listMember(QStringLiteral("1")), listMember(QStringLiteral("2"))};
+    const QList<CallListMember> candidates = transferCandidates(members);
+    ASSERT_EQ(candidates.size(), 2);
+    EXPECT_EQ(candidates[0], members[2]) << "the marked occurrence, at the place of the first";
+    EXPECT_EQ(candidates[1], members[1]);
+}
+
+TEST(DelegationFiles, Names)
+{
+    const QDate day(2025, 3, 5);
+    EXPECT_EQ(delegationFileName(DataMode::localGroup, QStringLiteral("Team Süd 2"), day, QStringLiteral("json")),
+              QStringLiteral("delegation_og_Team_S_d_2_20250305.json"));
+    EXPECT_EQ(delegationFileName(DataMode::electionUnit, QStringLiteral("Team Süd 2"), day, QStringLiteral("xlsx")),
+              QStringLiteral("delegation_wb_Team_S_d_2_20250305.xlsx"));
+    EXPECT_EQ(resultFileName(QStringLiteral("Jörg Müller-Li."), day), QStringLiteral("ergebnis_J_rg_M_ller-Li__20250305.json"));
+    EXPECT_EQ(resultFileName(std::nullopt, day), QStringLiteral("ergebnis_delegation_20250305.json"));
+    EXPECT_EQ(resultFileName(QString(), day), QStringLiteral("ergebnis__20250305.json"));
+    EXPECT_EQ(dataModeOfFileName(QStringLiteral("/tmp/delegation_wb_X_20250305.json")), DataMode::electionUnit);
+    EXPECT_EQ(dataModeOfFileName(QStringLiteral("Delegation_OG_X.xlsx")), DataMode::localGroup);
+    EXPECT_EQ(dataModeOfFileName(QStringLiteral("ergebnis_X_20250305.json")), std::nullopt);
+}

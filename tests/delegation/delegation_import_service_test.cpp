@@ -1,0 +1,220 @@
+// The database side of the delegation import over a database of its own: the kept
+// call list, and the transfer into the phone list with its plan, decisions and counts,
+// the delegate found in any letter case or created inside the transaction, a list of
+// the other data mode refused, and an injected failure that leaves everything as it
+// was.
+
+#include "delegation_test_support.h"
+
+#include "core/clock.h"
+#include "core/exceptions.h"
+#include "data/database/tables/delegates_table.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+#include "data/database/tables/settings_table.h"
+#include "domain/delegation/delegation_import_service.h"
+#include "domain/phone_list/delegate_service.h"
+#include "domain/phone_list/phone_list_service.h"
+#include "support/qt_printers.h"
+#include "support/temp_database.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const DataMode og = DataMode::localGroup;
+const DataMode lf = DataMode::electionUnit;
+const QDateTime kNow(QDate(2025, 3, 10), QTime(19, 0));
+
+CallListMember marked(const QString& id, bool reached, bool notReached = false, const QStringList& notes = {})
+{
+    CallListMember m;
+    m.memberId = id;
+    m.lastName = QStringLiteral("Name ") + id;
+    m.reached = reached;
+    m.notReached = notReached;
+    m.callNotes = notes;
+    return m;
+}
+
+class DelegationTransfer : public ::testing::Test {
+protected:
+    CallList listOf(const QList<CallListMember>& members, std::optional<QString> name = QStringLiteral("Team Süd"))
+    {
+        CallList list;
+        list.delegateName = std::move(name);
+        list.delegateColor = 0xFF8E24AA;
+        list.members = members;
+        return list;
+    }
+    QList<DelegateData> delegatesOf(DataMode mode) { return delegates.getAllDelegates(mode); }
+    QList<PhoneCallRecordData> recordsOf(const QString& id)
+    {
+        return phoneList.getAllCallRecordsGrouped(og).value(id);
+    }
+    QString snapshot() { return phoneListRows(*db); }
+    void addMember(const QString& id, DataMode mode = og)
+    {
+        db->insert(db->members, memberRow(id, QStringLiteral("Name ") + id, QStringLiteral("V"), mode.storedText()));
+    }
+
+    TempDatabase db;
+    FixedClock clock{kNow};
+    DelegationImportService service{db.database(), clock};
+    PhoneListService phoneList{db.database(), clock};
+    DelegateService delegates{db.database(), clock};
+};
+
+} // namespace
+
+TEST_F(DelegationTransfer, WithoutMarksEveryMemberIsAssignedAndNoCallWritten)
+{
+    const TransferPlan plan = service.planTransfer(
+        listOf({marked(QStringLiteral("1"), false), marked(QStringLiteral("2"), false), marked(QStringLiteral("3"), false)}), og);
+    EXPECT_FALSE(plan.delegateExists);
+    EXPECT_EQ(plan.confirmationText(),
+              QStringLiteral("3 Mitglieder werden dem Delegierten zugeordnet.\nDer Delegierte „Team Süd“ wird neu angelegt."));
+    EXPECT_TRUE(delegatesOf(og).isEmpty()) << "planning writes nothing";
+
+    const TransferCounts counts = service.transfer(plan, {});
+    EXPECT_EQ(counts.noticeText(), QStringLiteral("3 zugeordnet"));
+    EXPECT_TRUE(counts.delegateCreated);
+    const QList<DelegateData> created = delegatesOf(og);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created[0].color, 0xFF8E24AA) << "the list's colour";
+    const PhoneListEntries entries = phoneList.getAllEntries(og);
+    for (const char* id : {"1", "2", "3"})
+        EXPECT_EQ(entries.value(QString::fromLatin1(id)).delegateId, created[0].id) << id;
+    EXPECT_TRUE(phoneList.getAllCallRecordsGrouped(og).isEmpty());
+}
+
+TEST_F(DelegationTransfer, ConflictsAreKeptOrReplacedAsDecided)
+{
+    phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("alt eins"), false);
+    phoneList.addCallRecord(QStringLiteral("2"), og, QStringLiteral("alt zwei"), true);
+    clock.advanceSecs(60);
+    phoneList.addCallRecord(QStringLiteral("2"), og, QStringLiteral("alt zwei, neuer"), false);
+    clock.advanceSecs(60);
+    const QStringList notes{QStringLiteral("04.03.2025 18:05: ") + kTrickyNote, QStringLiteral("01.02.2025 10:15: erster")};
+    const TransferPlan plan = service.planTransfer(listOf({marked(QStringLiteral("1"), true),
+                                                           marked(QStringLiteral("2"), false, true, notes),
+                                                           marked(QStringLiteral("3"), true, true, notes),
+                                                           marked(QStringLiteral("4"), false)}),
+                                                   og);
+    ASSERT_EQ(plan.conflicts.size(), 2);
+    EXPECT_EQ(plan.conflicts[1].newest.notes, QStringLiteral("alt zwei, neuer")) << "the newest record is shown";
+    EXPECT_EQ(plan.confirmationText(),
+              QStringLiteral("4 Mitglieder werden dem Delegierten zugeordnet.\nDavon 3 mit Anruf-Status "
+                             "(erreicht/nicht erreicht).\nDer Delegierte „Team Süd“ wird neu angelegt."));
+
+    const TransferCounts counts =
+        service.transfer(plan, {{QStringLiteral("1"), true}, {QStringLiteral("2"), false}});
+    EXPECT_EQ(counts.noticeText(), QStringLiteral("4 zugeordnet · 1 Anrufe · 1 ersetzt · 1 behalten"));
+    ASSERT_EQ(recordsOf(QStringLiteral("1")).size(), 1);
+    EXPECT_EQ(recordsOf(QStringLiteral("1"))[0].notes, QStringLiteral("alt eins"));
+    const QList<PhoneCallRecordData> replaced = recordsOf(QStringLiteral("2"));
+    ASSERT_EQ(replaced.size(), 1);
+    EXPECT_FALSE(replaced[0].reached);
+    EXPECT_EQ(replaced[0].notes, notes.join(QLatin1Char('\n'))) << "each note on its lines, nothing cut";
+    EXPECT_EQ(replaced[0].callDate, clock.now());
+    const QList<PhoneCallRecordData> added = recordsOf(QStringLiteral("3"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(added[0].reached) << "both marks count as reached";
+    EXPECT_TRUE(recordsOf(QStringLiteral("4")).isEmpty());
+}
+
+TEST_F(DelegationTransfer, DelegateIsFoundInAnyLetterCaseWithinItsMode)
+{
+    const qint64 existing = delegates.createDelegate(QStringLiteral("TEAM SÜD"), og, std::nullopt).id;
+    const TransferPlan inOg = service.planTransfer(listOf({marked(QStringLiteral("1"), false)}, QStringLiteral(" team süd ")), og);
+    EXPECT_TRUE(inOg.delegateExists);
+    EXPECT_EQ(inOg.confirmationText(), QStringLiteral("1 Mitglieder werden dem Delegierten zugeordnet."));
+    EXPECT_FALSE(service.transfer(inOg, {}).delegateCreated);
+    EXPECT_EQ(delegatesOf(og).size(), 1);
+    EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("1")).delegateId, existing);
+
+    const TransferPlan inLf = service.planTransfer(listOf({marked(QStringLiteral("1"), false)}), lf);
+    EXPECT_TRUE(service.transfer(inLf, {}).delegateCreated);
+    EXPECT_EQ(delegatesOf(lf).size(), 1);
+
+    // A list without a delegate name (a workbook) goes to "Import".
+    for (const std::optional<QString>& name : {std::optional<QString>(), std::optional<QString>(QStringLiteral("  "))})
+        EXPECT_EQ(service.planTransfer(listOf({marked(QStringLiteral("1"), false)}, name), og).delegateName,
+                  QStringLiteral("Import"));
+}
+
+TEST_F(DelegationTransfer, MembersWithoutNumberAreNoCandidates)
+{
+    CallListMember nameless = marked(QString(), true);
+    nameless.memberId.reset();
+    const TransferPlan plan = service.planTransfer(listOf({nameless, marked(QStringLiteral(" "), true)}), og);
+    EXPECT_TRUE(plan.candidates.isEmpty());
+}
+
+TEST_F(DelegationTransfer, ListOfTheOtherModeIsRefused)
+{
+    const auto refusal = [&](const CallList& list) {
+        try {
+            service.planTransfer(list, og);
+        } catch (const AppException& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    CallList declared = listOf({marked(QStringLiteral("1"), true)});
+    declared.dataMode = lf;
+    const QString expected = QStringLiteral("Diese Anrufliste gehört zur WB-Liste, geöffnet ist die OG-Liste. Bitte "
+                                            "zuerst zur WB-Liste wechseln; es wurde nichts übernommen.");
+    EXPECT_EQ(refusal(declared), expected);
+    // A workbook says nothing, but its member numbers are election-unit members only.
+    addMember(QStringLiteral("7"), lf);
+    addMember(QStringLiteral("8"), lf);
+    EXPECT_EQ(refusal(listOf({marked(QStringLiteral("7"), true), marked(QStringLiteral("8"), false)})), expected);
+    // One of them a member of this mode: taken.
+    addMember(QStringLiteral("8"), og);
+    EXPECT_EQ(refusal(listOf({marked(QStringLiteral("7"), true), marked(QStringLiteral("8"), false)})), QString());
+    // Numbers nobody here knows (a delegate's own installation): taken.
+    EXPECT_EQ(refusal(listOf({marked(QStringLiteral("99"), true)})), QString());
+}
+
+TEST_F(DelegationTransfer, InjectedFailureChangesNothing)
+{
+    phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("alt"), false);
+    const QString before = snapshot();
+    db->customStatement(QStringLiteral("CREATE TRIGGER fail_call BEFORE INSERT ON phone_call_records "
+                                       "WHEN NEW.member_id = '3' BEGIN SELECT RAISE(ABORT, 'Schreiben abgelehnt'); END"));
+    const TransferPlan plan = service.planTransfer(
+        listOf({marked(QStringLiteral("1"), true), marked(QStringLiteral("2"), true), marked(QStringLiteral("3"), true)}), og);
+    try {
+        service.transfer(plan, {{QStringLiteral("1"), false}});
+        ADD_FAILURE() << "the transfer did not fail";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(failureText(e).contains(QStringLiteral("Schreiben abgelehnt"))) << e.what();
+    }
+    EXPECT_EQ(snapshot(), before) << "no delegate, no assignment, the old record still there";
+}
+
+TEST_F(DelegationTransfer, SavedListIsTheOnlySettingWritten)
+{
+    SettingsChanges other;
+    other.ogName = QStringLiteral("OG Kassel");
+    db->updateSettings(other);
+    const SettingsData before = db->getSettings();
+    EXPECT_EQ(service.loadSavedState(), std::nullopt);
+
+    CallList list = listOf({marked(QStringLiteral("1"), true, false, {kTrickyNote})});
+    list.exportedBy = QStringLiteral("OG Kassel");
+    service.saveState(list);
+    SettingsData after = db->getSettings();
+    EXPECT_EQ(service.loadSavedState(), list);
+    after.delegationImportState = before.delegationImportState;
+    EXPECT_EQ(after, before) << "nothing else, the change time neither";
+
+    SettingsChanges broken;
+    broken.delegationImportState = QStringLiteral("{\"members\":[{\"reached\":\"ja\"}]}");
+    db->updateSettings(broken);
+    EXPECT_EQ(service.loadSavedState(), std::nullopt);
+}

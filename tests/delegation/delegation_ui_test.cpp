@@ -1,0 +1,526 @@
+// The delegation screens driven as the officer and the delegate would, each in an
+// installation (a database) of their own: choosing delegates, fields and formats and
+// saving one file per delegate and format; the delegate opening the call list, marking
+// members, keeping the list and sending the result back; the officer opening the
+// result and transferring it into the phone list, with the conflict questions; files
+// that are refused and change nothing.
+
+#include "delegation_test_support.h"
+
+#include "core/clock.h"
+#include "core/data_mode.h"
+#include "data/database/tables/phone_call_records_table.h"
+#include "data/database/tables/phone_list_entries_table.h"
+#include "domain/delegation/delegation_providers.h"
+#include "domain/export/exporter_base.h"
+#include "domain/phone_list/delegate_service.h"
+#include "domain/phone_list/phone_list_providers.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/providers.h"
+#include "presentation/delegation/call_list_state_saver.h"
+#include "presentation/delegation/delegation_dialogs.h"
+#include "presentation/delegation/delegation_export_screen.h"
+#include "presentation/delegation/delegation_import_screen.h"
+#include "presentation/delegation/delegation_widgets.h"
+#include "presentation/phone_list/phone_list_screen.h"
+#include "support/member_fixture.h"
+#include "support/qt_printers.h"
+#include "support/screen_test.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+const DataMode og = DataMode::localGroup;
+const QString kDelegate = QStringLiteral("Team Süd 2");
+const QString kStem = QStringLiteral("delegation_og_Team_S_d_2_20250305");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A dialog handler that presses one of the details sheet's buttons and keeps its texts.
+std::function<int(QDialog&)> markInSheet(bool reached, QStringList* texts = nullptr)
+{
+    return [reached, texts](QDialog& dialog) {
+        auto& sheet = dynamic_cast<CallListDetailsSheet&>(dialog);
+        if (texts)
+            *texts = sheet.texts();
+        (reached ? sheet.reachedButton() : sheet.notReachedButton())->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+// Answers a conflict question: replace or keep, for all further ones or not; nothing
+// pressed (the dialog dismissed) when `decision` is empty.
+std::function<int(QDialog&)> answerConflict(std::optional<bool> keep, bool forAll = false, QStringList* seen = nullptr)
+{
+    return [keep, forAll, seen](QDialog& dialog) {
+        auto& conflict = dynamic_cast<TransferConflictDialog&>(dialog);
+        if (seen)
+            *seen << conflict.existingText() << conflict.importText();
+        if (!keep)
+            return int(QDialog::Rejected);
+        conflict.applyToAllBox()->setChecked(forAll);
+        (*keep ? conflict.keepButton() : conflict.replaceButton())->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+// The officer's installation is the fixture's own; the delegate's is a second database
+// with a window of its own and nothing in its phone list.
+class DelegationUi : public ScreenTest {
+protected:
+    DelegationUi()
+    {
+        navigator.push(new Page);
+        delegateSide.container.overrideWithValue(databaseProvider, delegateSide.db.database());
+        delegateSide.navigator.resize(800, 900);
+        delegateSide.navigator.show();
+        delegateSide.navigator.push(new Page);
+    }
+
+    struct Installation {
+        TempDatabase db;
+        state::ProviderContainer container;
+        Navigator navigator;
+    };
+
+    // Anna (called twice with notes, one of them holding "; " and a line break), Bernd
+    // (called without notes) and Zeynep (never called), all three with the delegate.
+    qint64 addCallList()
+    {
+        for (const MemberData& m : callListMembers()) {
+            MemberChanges row = memberRow(m.memberId, m.lastName, m.firstName);
+            row.mobilePrivate = m.mobilePrivate;
+            row.street = m.street;
+            row.postalCode = m.postalCode;
+            row.city = m.city;
+            row.ogName = m.ogName;
+            row.company1 = m.company1;
+            row.location1 = m.location1;
+            db->insert(db->members, row);
+        }
+        const qint64 id = delegates().createDelegate(kDelegate, og, 0xFF8E24AA).id;
+        delegates().assignDelegates({QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")}, id, og);
+        callAt(QStringLiteral("100"), QDateTime(QDate(2025, 2, 1), QTime(10, 15)), true, QStringLiteral("erster"));
+        callAt(QStringLiteral("100"), QDateTime(QDate(2025, 3, 4), QTime(18, 5)), false, kTrickyNote);
+        callAt(QStringLiteral("200"), QDateTime(QDate(2025, 3, 1), QTime(12, 0)), true, std::nullopt);
+        clock.set(kNow);
+        return id;
+    }
+    void callAt(const QString& memberId, const QDateTime& when, bool reached, const std::optional<QString>& notes)
+    {
+        clock.set(when);
+        container.read(phoneListServiceProvider)->addCallRecord(memberId, og, notes, reached);
+    }
+    const DelegateService& delegates() { return *container.read(delegateServiceProvider); }
+    QList<PhoneCallRecordData> recordsOf(const QString& memberId)
+    {
+        return container.read(phoneListServiceProvider)->getAllCallRecordsGrouped(og).value(memberId);
+    }
+    // The export screen as the phone list's menu opens it.
+    DelegationExportScreen* openExportScreen()
+    {
+        auto* phoneList = new PhoneListScreen(container);
+        navigator.push(phoneList);
+        settle();
+        phoneList->exportAction()->trigger();
+        settle();
+        auto* screen = qobject_cast<DelegationExportScreen*>(navigator.current());
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+    DelegationImportScreen* openImportScreen(Installation* side = nullptr)
+    {
+        state::ProviderContainer& scope = side ? side->container : container;
+        Navigator& window = side ? side->navigator : navigator;
+        auto* screen = new DelegationImportScreen(scope);
+        window.push(screen);
+        EXPECT_TRUE(tavrel::testing::waitFor(scope, [&] { return !screen->isBusy(); }));
+        return screen;
+    }
+    // Runs the export and waits until it ended; the save dialogs answer in turn with
+    // the paths given (an empty path cancels).
+    void exportFiles(DelegationExportScreen* screen, const QStringList& answers)
+    {
+        for (const QString& path : answers) {
+            if (path.isEmpty())
+                fakes.fileDialogs.answerCancelled();
+            else
+                fakes.fileDialogs.answerWith(path);
+        }
+        ASSERT_TRUE(screen->exportButton()->isEnabled());
+        screen->exportButton()->click();
+        EXPECT_TRUE(waitFor([&] { return !screen->isRunning(); }));
+    }
+    // Opens a file in the import screen and waits until it was read.
+    bool openFile(DelegationImportScreen* screen, const QString& path, state::ProviderContainer& scope)
+    {
+        fakes.fileDialogs.answerWith(path);
+        if (screen->isLoaded())
+            screen->openOtherAction()->trigger();
+        else
+            screen->openButton()->click();
+        return tavrel::testing::waitFor(scope, [&] { return !screen->isBusy(); });
+    }
+    int indexOf(DelegationImportScreen* screen, const QString& memberId)
+    {
+        const QList<CallListMember>& members = screen->callList().members;
+        for (int i = 0; i < members.size(); ++i)
+            if (members[i].memberId == memberId)
+                return int(i);
+        return -1;
+    }
+    QString path(const QString& name) const { return QDir(fakes.rootDir()).filePath(name); }
+
+    const QDateTime kNow{QDate(2025, 3, 5), QTime(14, 30)};
+    FixedClock clock{kNow};
+    ScopedClockOverride clockOverride{clock};
+    Installation delegateSide;
+};
+
+} // namespace
+
+TEST_F(DelegationUi, ChoosingDelegatesFieldsAndFormats)
+{
+    DelegationExportScreen* screen = openExportScreen();
+    EXPECT_EQ(screen->title(), QStringLiteral("Delegation exportieren"));
+    EXPECT_TRUE(screen->stateText().contains(QStringLiteral("Keine Delegierten vorhanden.")));
+
+    for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Cleo")})
+        delegates().createDelegate(name, og, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 3; }));
+    EXPECT_FALSE(screen->exportButton()->isEnabled());
+
+    // The three-state box follows the choice; its text does what a click on it does.
+    screen->allDelegatesBox()->click();
+    EXPECT_EQ(screen->allDelegatesBox()->checkState(), Qt::Checked);
+    screen->delegateBoxes()[1]->click();
+    EXPECT_EQ(screen->allDelegatesBox()->checkState(), Qt::PartiallyChecked);
+    screen->toggleAll();
+    EXPECT_EQ(screen->allDelegatesBox()->checkState(), Qt::Checked);
+    EXPECT_TRUE(screen->exportButton()->isEnabled());
+
+    // Three delegates, JSON and Excel.
+    screen->formatBox(DelegationFormat::excel)->click();
+    EXPECT_EQ(screen->summaryText(),
+              QStringLiteral("Es wird eine Datei pro Delegiertem erstellt (3 Delegierte × JSON + Excel = 6 Dateien)"));
+    screen->toggleAll();
+    EXPECT_EQ(screen->allDelegatesBox()->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(screen->exportButton()->isEnabled());
+    screen->delegateBoxes()[0]->click();
+    EXPECT_EQ(screen->summaryText(), QString()) << "one delegate: no summary";
+
+    // The name cannot be cleared; other fields go to the end in the order ticked.
+    EXPECT_FALSE(screen->fieldBox(DelegationExportField::name)->isEnabled());
+    screen->fieldBox(DelegationExportField::ogName)->click();
+    screen->fieldBox(DelegationExportField::mobile)->click();
+    screen->fieldBox(DelegationExportField::address)->click();
+    EXPECT_EQ(screen->chosenFields(),
+              (QList<DelegationExportField>{DelegationExportField::name, DelegationExportField::landline,
+                                            DelegationExportField::ogName, DelegationExportField::address}));
+
+    // Without any format there is nothing to export.
+    screen->formatBox(DelegationFormat::json)->click();
+    screen->formatBox(DelegationFormat::excel)->click();
+    EXPECT_FALSE(screen->exportButton()->isEnabled());
+}
+
+TEST_F(DelegationUi, ExportSavesOneFilePerDelegateAndFormat)
+{
+    addCallList();
+    const qint64 other = delegates().createDelegate(QStringLiteral("Ost"), og, std::nullopt).id;
+    db->insert(db->members, memberRow(QStringLiteral("400"), QStringLiteral("Dorn"), QStringLiteral("Dieter")));
+    delegates().assignDelegate(QStringLiteral("400"), other, og);
+    delegates().createDelegate(QStringLiteral("Leer"), og, std::nullopt);
+
+    DelegationExportScreen* screen = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 3; }));
+    screen->toggleAll();
+    screen->formatBox(DelegationFormat::pdf)->click();
+    const QStringList names{QStringLiteral("delegation_og_Ost_20250305.json"), QStringLiteral("delegation_og_Ost_20250305.pdf"),
+                            kStem + QStringLiteral(".json"), kStem + QStringLiteral(".pdf")};
+    QStringList paths;
+    for (const QString& name : names)
+        paths << path(name);
+    exportFiles(screen, paths);
+
+    QStringList suggested;
+    for (const auto& request : fakes.fileDialogs.requests)
+        suggested << request.suggestedName;
+    EXPECT_EQ(suggested, names) << "by name, JSON before PDF; the delegate without members is skipped";
+    EXPECT_TRUE(notices().contains(QStringLiteral("Leer: Keine Mitglieder zugewiesen – übersprungen.")));
+    EXPECT_TRUE(notices().contains(QStringLiteral("4 Dateien erfolgreich exportiert."))) << notices().join(" | ").toStdString();
+    for (const QString& written : paths)
+        EXPECT_FALSE(fileBytes(written).isEmpty()) << written.toStdString();
+    // Without a local group's name in the settings the program is named as the maker.
+    const QJsonObject json = QJsonDocument::fromJson(fileBytes(paths[2])).object();
+    EXPECT_EQ(json.value(QStringLiteral("exportedBy")).toString(), QStringLiteral("Tavrel"));
+    EXPECT_EQ(json.value(QStringLiteral("members")).toArray().size(), 3);
+
+    // Every dialog cancelled: nothing saved, no success.
+    fakes.fileDialogs.requests.clear();
+    const QStringList before = notices();
+    exportFiles(screen, {QString(), QString(), QString(), QString()});
+    EXPECT_EQ(fakes.fileDialogs.requests.size(), 4);
+    EXPECT_EQ(notices().filter(QStringLiteral("erfolgreich exportiert")).size(),
+              before.filter(QStringLiteral("erfolgreich exportiert")).size());
+    EXPECT_TRUE(screen->exportButton()->isEnabled());
+}
+
+// Officer -> delegate -> officer through files, in both formats the delegate can open.
+class DelegationRoundTrip : public DelegationUi, public ::testing::WithParamInterface<DelegationFormat> {};
+
+TEST_P(DelegationRoundTrip, MarksAndNotesComeBackIntoThePhoneList)
+{
+    addCallList();
+    const QString extension = GetParam() == DelegationFormat::json ? QStringLiteral(".json") : QStringLiteral(".xlsx");
+
+    // The officer exports the list with its call notes.
+    DelegationExportScreen* exporter = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
+    exporter->delegateBoxes()[0]->click();
+    exporter->fieldBox(DelegationExportField::callNotes)->click();
+    if (GetParam() == DelegationFormat::excel) {
+        exporter->formatBox(DelegationFormat::excel)->click();
+        exporter->formatBox(DelegationFormat::json)->click();
+    }
+    const QString callList = path(kStem + extension);
+    exportFiles(exporter, {callList});
+    ASSERT_TRUE(QFile::exists(callList));
+
+    // The delegate opens it in an installation of their own.
+    DelegationImportScreen* delegate = openImportScreen(&delegateSide);
+    EXPECT_EQ(delegate->title(), QStringLiteral("Delegation importieren"));
+    ASSERT_TRUE(openFile(delegate, callList, delegateSide.container)) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+    ASSERT_TRUE(delegate->isLoaded()) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+    EXPECT_EQ(delegate->title(), QStringLiteral("Anrufliste: ") + kDelegate);
+    EXPECT_EQ(delegate->chipTexts(),
+              (QStringList{QStringLiteral("3 Gesamt"), QStringLiteral("0 erreicht"), QStringLiteral("0 nicht erreicht")}));
+    EXPECT_TRUE(DelegateService(delegateSide.db.database()).getAllDelegates(og).isEmpty()) << "opening a file creates no delegate";
+
+    // Anna's notes arrive as they were written, newest first.
+    QStringList sheet;
+    fakes.messageBoxes.dialogHandlers.push_back(markInSheet(true, &sheet));
+    delegate->showDetails(indexOf(delegate, QStringLiteral("100")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("• 04.03.2025 18:05: ") + kTrickyNote)) << sheet.join(" | ").toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("• 01.02.2025 10:15: erster"))) << sheet.join(" | ").toStdString();
+    EXPECT_EQ(sheet.filter(QStringLiteral("• ")).size(), 2);
+    // Zeynep through the keyboard: the search, then Enter on her card.
+    delegate->searchField()->setText(QStringLiteral("çel"));
+    ASSERT_EQ(delegate->model()->rowCount(), 1);
+    delegate->listView()->setFocus();
+    delegate->listView()->setCurrentIndex(delegate->model()->index(0));
+    fakes.messageBoxes.dialogHandlers.push_back(markInSheet(false));
+    QTest::keyClick(delegate->listView(), Qt::Key_Return);
+    EXPECT_TRUE(delegate->callList().members[indexOf(delegate, QStringLiteral("300"))].notReached);
+    EXPECT_EQ(delegate->chipTexts(),
+              (QStringList{QStringLiteral("3 Gesamt"), QStringLiteral("1 erreicht"), QStringLiteral("1 nicht erreicht")}));
+
+    // The result goes back as a file.
+    const QString result = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    fakes.fileDialogs.answerWith(result);
+    delegate->resultAction()->trigger();
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [&] { return QFile::exists(result); }));
+    EXPECT_EQ(fakes.fileDialogs.requests.last().suggestedName, QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
+    EXPECT_EQ(fakes.messageBoxes.questions.last().text,
+              QStringLiteral("Aktueller Stand:\n• 1 erreicht\n• 1 nicht erreicht\n• 1 offen\n\nEine JSON-Datei mit allen "
+                             "Markierungen wird erstellt und kann per WhatsApp, Mail o.ä. zurückgesendet werden."));
+
+    // The officer opens the result and transfers it; Anna's earlier calls are replaced.
+    DelegationImportScreen* officer = openImportScreen();
+    ASSERT_TRUE(openFile(officer, result, container));
+    ASSERT_TRUE(officer->isLoaded()) << notices().join(" | ").toStdString();
+    EXPECT_EQ(officer->callList().members, delegate->callList().members);
+    QStringList conflict;
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    fakes.messageBoxes.dialogHandlers.push_back(answerConflict(false, false, &conflict));
+    clock.set(QDateTime(QDate(2025, 3, 6), QTime(9, 0)));
+    officer->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet · 1 Anrufe · 1 ersetzt")); }))
+        << notices().join(" | ").toStdString();
+    EXPECT_EQ(fakes.messageBoxes.questions.last().text,
+              QStringLiteral("3 Mitglieder werden dem Delegierten zugeordnet.\nDavon 2 mit Anruf-Status "
+                             "(erreicht/nicht erreicht)."));
+    EXPECT_EQ(conflict, (QStringList{QStringLiteral("04.03.2025 18:05 · nicht erreicht\n") + kTrickyNote,
+                                     QStringLiteral("erreicht\n04.03.2025 18:05: ") + kTrickyNote
+                                         + QStringLiteral("\n01.02.2025 10:15: erster")}));
+
+    const QList<PhoneCallRecordData> anna = recordsOf(QStringLiteral("100"));
+    ASSERT_EQ(anna.size(), 1);
+    EXPECT_TRUE(anna[0].reached);
+    EXPECT_EQ(anna[0].notes, QStringLiteral("04.03.2025 18:05: ") + kTrickyNote + QStringLiteral("\n01.02.2025 10:15: erster"));
+    const QList<PhoneCallRecordData> zeynep = recordsOf(QStringLiteral("300"));
+    ASSERT_EQ(zeynep.size(), 1);
+    EXPECT_FALSE(zeynep[0].reached);
+    EXPECT_EQ(zeynep[0].notes, std::nullopt);
+    EXPECT_EQ(recordsOf(QStringLiteral("200")).size(), 1) << "an open member keeps its records";
+    EXPECT_EQ(delegates().getAllDelegates(og).size(), 1) << "the delegate of the list is the officer's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DelegationRoundTrip,
+                         ::testing::Values(DelegationFormat::json, DelegationFormat::excel),
+                         [](const auto& info) { return info.param == DelegationFormat::json ? "Json" : "Workbook"; });
+
+TEST_F(DelegationUi, TheListStaysAndOpeningAgainKeepsTheMarks)
+{
+    addCallList();
+    const QString file = path(kStem + QStringLiteral(".json"));
+    DelegationExportScreen* exporter = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
+    exporter->delegateBoxes()[0]->click();
+    exportFiles(exporter, {file});
+
+    DelegationImportScreen* screen = openImportScreen(&delegateSide);
+    ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+    fakes.messageBoxes.dialogHandlers.push_back(markInSheet(true));
+    screen->showDetails(indexOf(screen, QStringLiteral("200")));
+    screen->searchField()->setText(QStringLiteral("adler"));
+    const CallList marked = screen->callList();
+
+    // Leaving and coming back shows the kept list with its marks; the search is empty.
+    delegateSide.navigator.pop();
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container,
+                                 [] { return CallListStateSaver::isIdle(); }));
+    screen = openImportScreen(&delegateSide);
+    ASSERT_TRUE(screen->isLoaded());
+    EXPECT_EQ(screen->callList(), marked);
+    EXPECT_EQ(screen->searchField()->text(), QString());
+    EXPECT_EQ(screen->model()->rowCount(), 3);
+    EXPECT_EQ(screen->headerText(), QStringLiteral("Von: Tavrel\nExportiert: 05.03.2025 14:30"));
+
+    // The same file again: the mark made in between is carried over.
+    ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+    EXPECT_TRUE(screen->callList().members[indexOf(screen, QStringLiteral("200"))].reached);
+    EXPECT_EQ(noticesOf(&delegateSide.navigator).last(), QStringLiteral("1 Markierung übernommen"));
+}
+
+TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
+{
+    addCallList();
+    const QString good = path(kStem + QStringLiteral(".json"));
+    DelegationExportScreen* exporter = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
+    exporter->delegateBoxes()[0]->click();
+    exportFiles(exporter, {good});
+
+    DelegationImportScreen* screen = openImportScreen(&delegateSide);
+    ASSERT_TRUE(openFile(screen, good, delegateSide.container));
+    fakes.messageBoxes.dialogHandlers.push_back(markInSheet(false));
+    screen->showDetails(0);
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+    const CallList shown = screen->callList();
+    const std::optional<QString> kept = delegateSide.db->getSettings().delegationImportState;
+
+    QByteArray goodBytes = fileBytes(good);
+    const struct {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+        QString notice; // the start of the notice
+    } cases[] = {
+        {"another version", QStringLiteral("v2.json"), QByteArray(goodBytes).replace("\"version\":1", "\"version\":2"),
+         QStringLiteral("Ungültige Datei. Bitte eine Delegation-JSON- oder Excel-Datei wählen.")},
+        {"empty", QStringLiteral("leer.json"), QByteArray(), QString()},
+        {"truncated", QStringLiteral("halb.json"), goodBytes.left(goodBytes.size() / 2),
+         QStringLiteral("Ungültige Datei. Bitte eine Delegation-JSON- oder Excel-Datei wählen.")},
+        {"no delegate", QStringLiteral("ohne.json"), QByteArray(R"({"version":1,"members":[]})"),
+         QStringLiteral("Fehler beim Öffnen: ")},
+        {"damaged workbook", QStringLiteral("kaputt.xlsx"), QByteArray("PK\x03\x04 nicht mehr", 16),
+         QStringLiteral("Fehler beim Öffnen: ")},
+        {"another table", QStringLiteral("mitglieder.xlsx"),
+         ExporterBase::writeWorkbook(QStringLiteral("Mitglieder"), {QStringLiteral("Mitgliedsnummer"), QStringLiteral("Name")},
+                                     QColor(Qt::white), 1,
+                                     [](qsizetype) -> QList<WorkbookValue> { return {QStringLiteral("1"), QStringLiteral("A")}; }),
+         QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste")},
+        {"other data mode", QStringLiteral("delegation_wb_Team_20250305.json"), goodBytes,
+         QStringLiteral("Diese Anrufliste gehört zur WB-Liste")},
+        {"nested deep", QStringLiteral("tief.json"),
+         QByteArray(R"({"version":1,"delegate":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
+         QStringLiteral("Ungültige Datei.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(c.file);
+        writeFile(file, c.bytes);
+        ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+        const QString notice = noticesOf(&delegateSide.navigator).value(noticesOf(&delegateSide.navigator).size() - 1);
+        EXPECT_FALSE(notice.isEmpty());
+        EXPECT_TRUE(notice.startsWith(c.notice)) << notice.toStdString();
+        EXPECT_EQ(screen->callList(), shown);
+        ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+        EXPECT_EQ(delegateSide.db->getSettings().delegationImportState, kept);
+        EXPECT_TRUE(DelegateService(delegateSide.db.database()).getAllDelegates(og).isEmpty());
+    }
+}
+
+TEST_F(DelegationUi, ConflictQuestionsComeBeforeAnyWrite)
+{
+    addCallList();
+    callAt(QStringLiteral("300"), QDateTime(QDate(2025, 3, 2), QTime(8, 0)), false, std::nullopt);
+    CallList list;
+    list.delegateName = kDelegate;
+    list.dataMode = og;
+    for (const MemberData& m : callListMembers()) {
+        CallListMember member;
+        member.memberId = m.memberId;
+        member.lastName = m.lastName;
+        member.reached = true;
+        member.callNotes = {QStringLiteral("neu")};
+        list.members << member;
+    }
+    const QString file = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
+    writeFile(file, resultFileBytes(list, kNow));
+    DelegationImportScreen* screen = openImportScreen();
+    ASSERT_TRUE(openFile(screen, file, container));
+    ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
+    const QString before = phoneListRows(*db);
+
+    // The first question answered, the second dismissed: nothing is written.
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    fakes.messageBoxes.dialogHandlers.push_back(answerConflict(false));
+    fakes.messageBoxes.dialogHandlers.push_back(answerConflict(std::nullopt));
+    screen->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !screen->isBusy() && fakes.messageBoxes.dialogHandlers.empty(); }));
+    EXPECT_EQ(phoneListRows(*db), before);
+    EXPECT_FALSE(notices().join(" ").contains(QStringLiteral("zugeordnet")));
+
+    // Replacing for all after the first question: one dialog for three conflicts.
+    fakes.messageBoxes.dialogTitles.clear();
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    fakes.messageBoxes.dialogHandlers.push_back(answerConflict(false, true));
+    screen->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet · 3 ersetzt")); }))
+        << notices().join(" | ").toStdString();
+    EXPECT_EQ(fakes.messageBoxes.dialogTitles, QStringList{QStringLiteral("Datensatz bereits vorhanden")});
+    for (const QString& id : {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")}) {
+        const QList<PhoneCallRecordData> records = recordsOf(id);
+        ASSERT_EQ(records.size(), 1) << id.toStdString();
+        EXPECT_EQ(records[0].notes, QStringLiteral("neu"));
+    }
+}

@@ -1,0 +1,410 @@
+// The export actions as a user meets them: the member export screen from the lists,
+// the board with its dialog and Formblatt 20, auditors and strike leaders, and the
+// jubilee card's export; saving through the fake save dialog, cancelling, a failing
+// write, and a long export that is cancelled while it is built.
+
+#include "core/clock.h"
+#include "core/navigation/navigator.h"
+#include "core/widgets/labeled_checkbox.h"
+#include "core/widgets/multi_select_filter_field.h"
+#include "data/database/tables/members_table.h"
+#include "domain/export/export_service.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/providers/active_view_provider.h"
+#include "domain/providers/providers.h"
+#include "export/export_documents_support.h"
+#include "presentation/auditor/auditor_screen.h"
+#include "presentation/board/board_screen.h"
+#include "presentation/export/board_export_dialog.h"
+#include "presentation/export/excel_password_dialog.h"
+#include "presentation/export/export_format_dialog.h"
+#include "presentation/export/export_run.h"
+#include "presentation/export/formblatt21_dialog.h"
+#include "presentation/export/jubilee_export.h"
+#include "presentation/export/member_export_screen.h"
+#include "presentation/export/providers/export_providers.h"
+#include "presentation/member/member_list_screen.h"
+#include "presentation/strike_leader/strike_leader_screen.h"
+#include "support/screen_test.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QThread>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Downloads folder that is missing: the fallback of a failed write fails too.
+class NoDownloadsFolder final : public platform::Directories {
+public:
+    explicit NoDownloadsFolder(QString root) : m_root(std::move(root)) {}
+    QString documentsDir() override { return m_root; }
+    QString tempDir() override { return m_root; }
+    QString downloadsDir() override { return QDir(m_root).filePath(QStringLiteral("fehlt")); }
+
+private:
+    QString m_root;
+};
+
+class ExportUi : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        for (const auto& [id, last, first, gender] :
+             {std::tuple{"1", "Żółkiewski", "Łukasz", "männlich"}, std::tuple{"2", "Çağlar", "Şükrü", "männlich"},
+              std::tuple{"3", "Weiß", "Anna", "weiblich"}}) {
+            MemberChanges row = memberRow(s(id), s(last), s(first));
+            row.gender = s(gender);
+            row.entryDate = localDate(2000, 1, 10);
+            db->insert(db->members, row);
+        }
+    }
+    QString target(const QString& name) const { return QDir(fakes.rootDir()).filePath(name); }
+    // The next dialog is answered by `steps`; its own buttons close it.
+    void answer(std::function<void(QDialog&)> steps)
+    {
+        fakes.messageBoxes.dialogHandlers.push_back([steps = std::move(steps)](QDialog& dialog) {
+            dialog.show();
+            steps(dialog);
+            return dialog.result();
+        });
+    }
+    void answerWithoutPassword()
+    {
+        answer([](QDialog& d) { dynamic_cast<ExcelPasswordDialog&>(d).withoutPasswordButton()->click(); });
+    }
+    bool noticeShown(const QString& text)
+    {
+        return waitFor([&] { return notices().contains(text); });
+    }
+    MemberExportScreen* openMemberExport(MemberListOptions options = {})
+    {
+        auto* list = new MemberListScreen(container, options);
+        navigator.push(list);
+        settle();
+        list->exportAction()->trigger();
+        auto* screen = qobject_cast<MemberExportScreen*>(navigator.current());
+        EXPECT_NE(screen, nullptr);
+        waitFor([&] { return screen && screen->sourceMembers().has_value(); });
+        return screen;
+    }
+    QString lastSuggestedName() const
+    {
+        return fakes.fileDialogs.requests.isEmpty() ? QString() : fakes.fileDialogs.requests.last().suggestedName;
+    }
+
+    FixedClock clock{QDateTime(QDate(2025, 3, 14), QTime(10, 0))};
+    ScopedClockOverride clockOverride{clock};
+};
+
+} // namespace
+
+TEST_F(ExportUi, MemberExportChoosesColumnsAndFiltersAndSavesTheWorkbook)
+{
+    MemberExportScreen* screen = openMemberExport();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title(), s("OG Liste Export"));
+    EXPECT_EQ(screen->countLabel()->text(), s("3 von 3 Mitgliedern werden exportiert"));
+    EXPECT_EQ(screen->selectedCountLabel()->text(), s("29 ausgewählt"));
+    EXPECT_EQ(screen->exportButton()->text(), s("Als Excel exportieren"));
+
+    // The names stay; another column goes.
+    screen->columnBox(s("lastName"))->box()->click();
+    screen->columnBox(s("street"))->box()->click();
+    EXPECT_TRUE(screen->columnBox(s("lastName"))->value());
+    EXPECT_FALSE(screen->columnBox(s("street"))->value());
+    EXPECT_EQ(screen->selectedCountLabel()->text(), s("28 ausgewählt"));
+
+    MultiSelectFilterField* gender = screen->filterField(MemberExportFilter::gender);
+    ASSERT_NE(gender, nullptr);
+    EXPECT_EQ(gender->sortedOptions(), (QStringList{s("männlich"), s("weiblich")}));
+    screen->setFilter(MemberExportFilter::gender, {s("männlich")});
+    EXPECT_EQ(gender->summary(), s("männlich"));
+    EXPECT_EQ(screen->countLabel()->text(), s("2 von 3 Mitgliedern werden exportiert"));
+
+    answerWithoutPassword();
+    fakes.fileDialogs.answerWith(target(s("liste.xlsx")));
+    QTest::mouseClick(screen->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->exportButton()->isEnabled()) << "one export at a time";
+    ASSERT_TRUE(noticeShown(s("Excel exportiert")));
+    EXPECT_TRUE(screen->exportButton()->isEnabled());
+    EXPECT_EQ(lastSuggestedName(), s("mitglieder_og_maennlich_2025-03-14.xlsx"));
+
+    QFile file(target(s("liste.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const SheetRows sheet = readFirstSheet(file.readAll());
+    ASSERT_EQ(sheet.rows.size(), 3);
+    EXPECT_EQ(sheet.rows[0].mid(0, 3), (QStringList{s("iD"), s("salutation"), s("Nachname")}));
+    EXPECT_FALSE(sheet.rows[0].contains(s("Straße")));
+    EXPECT_EQ(sheet.rows[1].mid(2, 2), (QStringList{s("Çağlar"), s("Şükrü")}));
+}
+
+TEST_F(ExportUi, MemberExportCancelledOrFailingWritesNothing)
+{
+    MemberExportScreen* screen = openMemberExport();
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->pdfChoice(), Qt::LeftButton);
+    EXPECT_FALSE(screen->isExcel());
+    EXPECT_EQ(screen->exportButton()->text(), s("Als PDF exportieren"));
+
+    fakes.fileDialogs.answerCancelled();
+    screen->exportMembers();
+    ASSERT_TRUE(noticeShown(s("Export abgebrochen")));
+    EXPECT_EQ(lastSuggestedName(), s("mitglieder_og_2025-03-14.pdf"));
+
+    // The chosen place cannot be written, and there is no downloads folder either.
+    platform::Platform::registerDirectories(std::make_unique<NoDownloadsFolder>(fakes.rootDir()));
+    fakes.fileDialogs.answerWith(target(s("fehlt/auch/liste.pdf")));
+    screen->exportMembers();
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList shown = notices();
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [](const QString& n) { return n.startsWith(QStringLiteral("Fehler beim Export: ")); });
+    }));
+    EXPECT_TRUE(QDir(fakes.rootDir()).entryList({s("*.pdf")}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target(s("fehlt"))));
+}
+
+TEST_F(ExportUi, SbvExportOfTheElectionUnitUsesItsStoredMapping)
+{
+    MemberChanges marked = memberRow(s("77"), s("Wahl"), s("Wiebke"), s("lf"));
+    marked.sbv = s("1");
+    db->insert(db->members, marked);
+    ColumnMapping mapping = ColumnMappingService::defaultListenfuehrerMapping();
+    mapping.insert(s("memberId"), s("Personalnummer"));
+    ColumnMappingService(db.database()).saveLfMapping(mapping);
+    container.set(activeViewProvider, DataMode::electionUnit);
+
+    MemberExportScreen* screen = openMemberExport({.sbvOnly = true});
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title(), s("WB SBV Export"));
+    EXPECT_EQ(screen->countLabel()->text(), s("1 von 1 Mitgliedern werden exportiert"));
+    EXPECT_EQ(screen->filterFields().size(), 4);
+    answerWithoutPassword();
+    fakes.fileDialogs.answerWith(target(s("sbv.xlsx")));
+    screen->exportMembers();
+    ASSERT_TRUE(noticeShown(s("Excel exportiert")));
+    EXPECT_EQ(lastSuggestedName(), s("sbv_wb_2025-03-14.xlsx"));
+    QFile file(target(s("sbv.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const SheetRows sheet = readFirstSheet(file.readAll());
+    EXPECT_EQ(sheet.rows.value(0).value(0), s("Personalnummer"));
+    EXPECT_EQ(sheet.rows.value(1).value(0), s("77"));
+}
+
+// A long export shows its progress and can be stopped; then nothing is saved. The
+// window answers meanwhile.
+TEST_F(ExportUi, LongExportShowsProgressAndCancelWritesNothing)
+{
+    auto* page = new Page;
+    navigator.push(page);
+    std::atomic<bool> started = false;
+    bool finished = false;
+    ExportJob job;
+    job.fileName = s("lang.pdf");
+    job.build = [&started](ExportTask& task) -> QByteArray {
+        started = true;
+        for (int i = 0;; ++i) {
+            task.throwIfCancelled();
+            task.progress(std::min(0.9, i / 1000.0));
+            QThread::msleep(2);
+        }
+    };
+    runExport(page, container.read(exportServiceProvider), std::move(job), [&] { finished = true; });
+    ExportProgressDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = navigator.window()->findChild<ExportProgressDialog*>();
+        return dialog && dialog->isVisible();
+    }, kWaitLimitMs));
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->bar()->value() > 0; }, kWaitLimitMs)) << "progress arrives";
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(noticeShown(s("Export abgebrochen")));
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty()) << "no save dialog after a cancel";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator.window()->findChild<ExportProgressDialog*>(); }, kWaitLimitMs));
+}
+
+TEST_F(ExportUi, ClosingTheScreenWhileAnExportIsBuiltStopsIt)
+{
+    QList<MemberData> many;
+    for (int i = 0; i < 4000; ++i)
+        many << member(QStringLiteral("Name%1").arg(i), QStringLiteral("V"), QString::number(i));
+    auto* screen = new MemberExportScreen(container, {many, s("mitglieder"), std::nullopt, {}});
+    navigator.push(screen);
+    settle();
+    screen->setExcel(false);
+    screen->exportMembers();
+    navigator.pop();
+    settle();
+    QTest::qWait(50);
+    EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());
+}
+
+TEST_F(ExportUi, BoardExportsFormblatt20FromItsDialog)
+{
+    BoardService(db.database()).addBoardMember(DataMode::localGroup, s("1"), s("Vorsitzender"), localDate(2020, 1, 1));
+    SettingsChanges settings;
+    settings.ogName = s("  Kassel  ");
+    db->updateSettings(settings);
+    auto* board = new BoardScreen(container);
+    navigator.push(board);
+    settle();
+
+    answer([](QDialog& d) {
+        auto& dialog = dynamic_cast<BoardExportDialog&>(d);
+        EXPECT_EQ(dialog.windowTitle(), s("Vorstand exportieren"));
+        ASSERT_NE(dialog.formatButton(BoardExportFormat::formblatt), nullptr);
+        EXPECT_TRUE(dialog.formPanel()->isHidden());
+        dialog.formatButton(BoardExportFormat::formblatt)->click();
+        EXPECT_FALSE(dialog.formPanel()->isHidden());
+        EXPECT_TRUE(dialog.columnsPanel()->isHidden());
+        EXPECT_EQ(dialog.datumField()->text(), s("14.03.2025"));
+        dialog.bezirkField()->setText(s(" Vekland "));
+        dialog.exportButton()->click();
+    });
+    fakes.fileDialogs.answerWith(target(s("f20.pdf")));
+    board->exportAction()->trigger();
+    ASSERT_TRUE(noticeShown(s("Export erfolgreich")));
+    EXPECT_EQ(lastSuggestedName(), s("formblatt20_vorstand_2025-03-14.pdf"));
+    SKIP_WITHOUT_TOOL(kQpdf);
+    const QMap<QString, QJsonObject> fields = qpdfFields(target(s("f20.pdf")));
+    EXPECT_EQ(fields.value(s("ortsgruppe")).value(s("value")).toString(), s("u:Kassel"));
+    EXPECT_EQ(fields.value(s("bezirk")).value(s("value")).toString(), s("u:Vekland"));
+}
+
+TEST_F(ExportUi, BoardOfTheElectionUnitOffersNoFormAndSavesItsWorkbook)
+{
+    BoardService(db.database()).addBoardMember(DataMode::electionUnit, s("5"), s("Sprecher"), localDate(2020, 1, 1));
+    container.set(activeViewProvider, DataMode::electionUnit);
+    auto* board = new BoardScreen(container);
+    navigator.push(board);
+    settle();
+    answer([](QDialog& d) {
+        auto& dialog = dynamic_cast<BoardExportDialog&>(d);
+        EXPECT_EQ(dialog.formatButton(BoardExportFormat::formblatt), nullptr);
+        EXPECT_EQ(dialog.options().ortsgruppe, QString());
+        for (LabeledCheckbox* box : dialog.columnBoxes())
+            box->box()->click();
+        const BoardExportOptions options = dialog.options();
+        EXPECT_FALSE(options.columns.address || options.columns.email || options.columns.phone
+                     || options.columns.position || options.columns.since);
+        dialog.exportButton()->click();
+    });
+    answerWithoutPassword();
+    fakes.fileDialogs.answerWith(target(s("fraktion.xlsx")));
+    board->exportAction()->trigger();
+    ASSERT_TRUE(noticeShown(s("Export erfolgreich")));
+    EXPECT_EQ(lastSuggestedName(), s("fraktionsmitglieder_2025-03-14.xlsx"));
+    QFile file(target(s("fraktion.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readFirstSheet(file.readAll()).rows,
+              (QList<QStringList>{{s("Vorname"), s("Nachname")}, {QString(), s("5")}}));
+
+    // Cancelling the dialog does nothing at all.
+    const qsizetype before = notices().size();
+    board->exportAction()->trigger();
+    settle();
+    EXPECT_EQ(notices().size(), before);
+}
+
+TEST_F(ExportUi, AuditorsAndStrikeLeadersExportInTheChosenFormat)
+{
+    AuditorService(db.database()).addAuditor(localDate(2024, 1, 1), s("3"));
+    StrikeLeaderService(db.database()).addStrikeLeader(s("2"), s("Nord"));
+    auto* auditors = new AuditorScreen(container);
+    navigator.push(auditors);
+    settle();
+    answer([](QDialog& d) {
+        auto& dialog = dynamic_cast<ExportFormatDialog&>(d);
+        EXPECT_EQ(dialog.windowTitle(), s("Kassenprüfer exportieren"));
+        EXPECT_EQ(dialog.rows().size(), 2);
+        dialog.rows().front()->click();
+    });
+    answerWithoutPassword();
+    fakes.fileDialogs.answerWith(target(s("kp.xlsx")));
+    auditors->exportAction()->trigger();
+    ASSERT_TRUE(noticeShown(s("Export erfolgreich")));
+    EXPECT_EQ(lastSuggestedName(), s("kassenpruefer_2025-03-14.xlsx"));
+
+    auto* leaders = new StrikeLeaderScreen(container);
+    navigator.push(leaders);
+    settle();
+    answer([](QDialog& d) { dynamic_cast<ExportFormatDialog&>(d).rows().at(1)->click(); });
+    fakes.fileDialogs.answerWith(target(s("sl.pdf")));
+    leaders->exportAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return notices().count(s("Export erfolgreich")) == 2 || QFileInfo::exists(target(s("sl.pdf"))); }));
+    EXPECT_EQ(lastSuggestedName(), s("streikleiter_2025-03-14.pdf"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(target(s("sl.pdf"))).size() > 0; }));
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    EXPECT_TRUE(pdfText(target(s("sl.pdf"))).contains(s("Şükrü Çağlar")));
+}
+
+TEST_F(ExportUi, JubileeExportFollowsTheModeAndFormblatt21AsksFirst)
+{
+    MemberChanges wb = memberRow(s("9"), s("Wahlbetrieb"), s("Wilma"), s("lf"));
+    wb.entryDate = localDate(1985, 5, 5);
+    db->insert(db->members, wb);
+    auto* page = new Page;
+    navigator.push(page);
+
+    // Formblatt 21 with its dialog cancelled: nothing, not even a notice.
+    answer([](QDialog& d) { dynamic_cast<ExportFormatDialog&>(d).rows().at(2)->click(); });
+    answer([](QDialog& d) {
+        auto& dialog = dynamic_cast<Formblatt21Dialog&>(d);
+        EXPECT_EQ(dialog.fromDate(), QDate(2025, 1, 1));
+        EXPECT_EQ(dialog.toDate(), QDate(2025, 12, 31));
+        dialog.cancelButton()->click();
+    });
+    exportJubilees(page, container);
+    settle();
+    EXPECT_TRUE(notices().isEmpty());
+    EXPECT_EQ(fakes.messageBoxes.dialogTitles.mid(0, 2),
+              (QStringList{s("Jubilare exportieren"), s("Formblatt 21 exportieren")}));
+
+    // The election unit's jubilees when the card shows the election unit.
+    container.set(activeViewProvider, DataMode::electionUnit);
+    answer([](QDialog& d) { dynamic_cast<ExportFormatDialog&>(d).rows().front()->click(); });
+    answerWithoutPassword();
+    fakes.fileDialogs.answerWith(target(s("jubilare.xlsx")));
+    exportJubilees(page, container);
+    ASSERT_TRUE(noticeShown(s("Export erfolgreich")));
+    EXPECT_EQ(lastSuggestedName(), s("jubilare_2025_2025-03-14.xlsx"));
+    QFile file(target(s("jubilare.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const SheetRows sheet = readFirstSheet(file.readAll());
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[1].value(2), s("Wahlbetrieb"));
+}
+
+TEST_F(ExportUi, Formblatt21DialogKeepsItsPeriodInOrder)
+{
+    Formblatt21Dialog dialog(s(" Kassel "), QDate(2025, 1, 1), QDate(2025, 12, 31));
+    dialog.chooseFrom(QDate(2026, 6, 1));
+    EXPECT_EQ(dialog.fromDate(), QDate(2026, 6, 1));
+    EXPECT_EQ(dialog.toDate(), QDate(2026, 6, 1));
+    dialog.chooseTo(QDate(2026, 2, 1));
+    EXPECT_EQ(dialog.fromDate(), QDate(2026, 2, 1));
+    EXPECT_EQ(dialog.fromButton()->text(), s("Von:  01.02.\n2026"));
+    dialog.bezirkField()->clear();
+    const Formblatt21ExportResult result = dialog.result();
+    EXPECT_EQ(result.ortsgruppe, s("Kassel"));
+    EXPECT_EQ(result.bezirk, QString());
+}

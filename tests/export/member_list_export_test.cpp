@@ -1,0 +1,256 @@
+// The member list export: cell values, the PDF table and the workbook, the columns and
+// filters the export screen chooses, and the round trip through our own workbook
+// import in both data modes.
+
+#include "domain/export/member_export_selection.h"
+#include "domain/export/member_list_exporter.h"
+#include "domain/import/column_mapping_service.h"
+#include "domain/import/xlsx_import_service.h"
+#include "export/export_documents_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+// A member with every exported field set; dates as the imports store them.
+void fillEverything(MemberChanges& m, int i)
+{
+    const QString n = QString::number(i);
+    m.salutation = QStringLiteral("Liebe Kollegin");
+    m.street = QStringLiteral("Bahnhofstraße ") + n;
+    m.postalCode = QStringLiteral("3411") + n;
+    m.city = QStringLiteral("Kassel");
+    m.state = QStringLiteral("Hessen");
+    m.birthDate = localDate(1980 + i, 2, 29 - i);
+    m.gender = QStringLiteral("weiblich");
+    m.famRs = QStringLiteral("1");
+    m.qlvAppId = QStringLiteral("Q-") + n;
+    m.emailPrivate = QStringLiteral("privat") + n + QStringLiteral("@example.org");
+    m.emailAih = QStringLiteral("aih") + n + QStringLiteral("@example.org");
+    m.phonePrivate = QStringLiteral("0561 10") + n;
+    m.mobilePrivate = QStringLiteral("0170 20") + n;
+    m.company1 = QStringLiteral("DB Regio AG");
+    m.location1 = QStringLiteral("Betrieb Süd");
+    m.preferredLocation = QStringLiteral("Wahlbetrieb 7");
+    m.workLocation = QStringLiteral("Göttingen");
+    m.activity = QStringLiteral("Lokführer/in");
+    m.entryDate = localDate(1999, 4, 1 + i);
+    m.exitDate = localDate(2030, 12, 31);
+    m.mteSince = localDate(2010, 1, 1);
+    m.recruiterLastName = QStringLiteral("Öztürk");
+    m.recruiterFirstName = QStringLiteral("Şükrü");
+    m.contributionGroup = QStringLiteral("B4");
+    m.ogName = QStringLiteral("Kassel");
+}
+
+class MemberListExport : public ExportDocumentsTest {
+protected:
+    const MemberListExporter& exporter = service.memberListExporter;
+};
+
+} // namespace
+
+TEST_F(MemberListExport, CellValuesAreTheStoredTextsAndDatesAsDayMonthYear)
+{
+    const MemberData m = addMember(QStringLiteral("4711"), QStringLiteral("Żółkiewski"), QStringLiteral("Łukasz"),
+                                   [](MemberChanges& row) { fillEverything(row, 1); });
+    const std::pair<const char*, const char*> cases[] = {
+        {"memberId", "4711"},           {"lastName", "Żółkiewski"},      {"firstName", "Łukasz"},
+        {"birthDate", "28.02.1981"},    {"entryDate", "02.04.1999"},     {"exitDate", "31.12.2030"},
+        {"mteSince", "01.01.2010"},     {"famRs", "1"},                  {"salutation", "Liebe Kollegin"},
+        {"recruiterFirstName", "Şükrü"}, {"contributionGroup", "B4"},    {"ogName", "Kassel"},
+        {"noSuchKey", ""},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(exporter.memberFieldValue(m, QString::fromLatin1(key)), QString::fromUtf8(expected)) << key;
+
+    const MemberData bare = addMember(QStringLiteral("1"), QStringLiteral("Leer"), QStringLiteral("Lea"));
+    for (const QString& key : MemberListExporter::fieldKeys()) {
+        if (key != QLatin1String("memberId") && key != QLatin1String("lastName") && key != QLatin1String("firstName")) {
+            EXPECT_EQ(exporter.memberFieldValue(bare, key), QString()) << "an unset value is empty: " << key.toStdString();
+        }
+    }
+}
+
+TEST_F(MemberListExport, PdfTableFollowsTheKeysAndCountsTheMembers)
+{
+    ReportingTask empty;
+    exporter.exportMembersToPdf({}, {QStringLiteral("lastName")}, ColumnMappingService::stammdatenFieldLabels(), empty);
+    EXPECT_EQ(empty.allTexts(), (QStringList{QStringLiteral("Mitgliederliste"),
+                                             QStringLiteral("Erstellt am: 14.03.2025  \u2022  0 Mitglieder"),
+                                             QStringLiteral("Keine Mitglieder vorhanden.")}));
+
+    QList<MemberData> members;
+    for (int i = 0; i < 400; ++i)
+        members << member(QStringLiteral("Name%1").arg(i), QStringLiteral("Vor%1").arg(i), QString::number(1000 + i));
+    ReportingTask task;
+    const QStringList keys{QStringLiteral("firstName"), QStringLiteral("salutation"), QStringLiteral("memberId")};
+    exporter.exportMembersToPdf(members, keys, ColumnMappingService::stammdatenFieldLabels(), task);
+    ASSERT_GT(task.report.pageCount, 2);
+    for (const QStringList& page : task.report.pageTexts) {
+        EXPECT_EQ(page.value(0), QStringLiteral("Mitgliederliste"));
+        EXPECT_EQ(page.value(1), QStringLiteral("Erstellt am: 14.03.2025  \u2022  400 Mitglieder"));
+        // The header row comes again on every page, in the order of the keys; a key
+        // without a label stands for itself.
+        EXPECT_EQ(page.mid(2, 3), (QStringList{QStringLiteral("Vorname"), QStringLiteral("salutation"),
+                                               QStringLiteral("Mitglieds-ID")}));
+    }
+    const QStringList& first = task.report.pageTexts.front();
+    EXPECT_GT(first.indexOf(QStringLiteral("Vor0")), 4);
+    EXPECT_LT(first.indexOf(QStringLiteral("Vor0")), first.indexOf(QStringLiteral("1000")));
+    EXPECT_EQ(task.report.pageTexts.back().last(), QStringLiteral("Gesamt: 400 Mitglieder"));
+}
+
+TEST_F(MemberListExport, WorkbookHeadersAreTheImportsColumnNames)
+{
+    QList<MemberData> members{member(QStringLiteral("Braun"), QStringLiteral("Bea"), QStringLiteral("7"))};
+    const QStringList keys{QStringLiteral("memberId"), QStringLiteral("birthDate"), QStringLiteral("sbv"),
+                           QStringLiteral("lastName")};
+    const SheetRows sheet =
+        readFirstSheet(exporter.exportMembersToExcel(members, keys, ColumnMappingService::defaultStammdatenMapping()));
+    EXPECT_EQ(sheet.name, QStringLiteral("Mitglieder"));
+    ASSERT_EQ(sheet.rows.size(), 2);
+    EXPECT_EQ(sheet.rows[0], (QStringList{QStringLiteral("iD"), QStringLiteral("Geburtsdatum_ttmmjjj"),
+                                          QStringLiteral("sbv"), QStringLiteral("Nachname")}));
+    EXPECT_EQ(sheet.rows[1], (QStringList{QStringLiteral("7"), QString(), QString(), QStringLiteral("Braun")}));
+
+    const SheetRows none = readFirstSheet(exporter.exportMembersToExcel({}, keys, ColumnMappingService::defaultStammdatenMapping()));
+    EXPECT_EQ(none.rows.size(), 1) << "no member: the header row only";
+}
+
+TEST_F(MemberListExport, EachModeTakesItsOwnStoredMapping)
+{
+    ColumnMappingService mappings(db.database());
+    EXPECT_EQ(MemberListExporter::headersFor(DataMode::localGroup, mappings), ColumnMappingService::defaultStammdatenMapping());
+    EXPECT_EQ(MemberListExporter::headersFor(DataMode::electionUnit, mappings),
+              ColumnMappingService::defaultListenfuehrerMapping());
+
+    ColumnMapping og = ColumnMappingService::defaultStammdatenMapping();
+    og.insert(QStringLiteral("lastName"), QStringLiteral("Familienname"));
+    mappings.saveXlsxMapping(og);
+    ColumnMapping wb = ColumnMappingService::defaultListenfuehrerMapping();
+    wb.insert(QStringLiteral("memberId"), QStringLiteral("Personalnummer"));
+    mappings.saveLfMapping(wb);
+    EXPECT_EQ(MemberListExporter::headersFor(DataMode::localGroup, mappings).value(QStringLiteral("lastName")),
+              QStringLiteral("Familienname"));
+    EXPECT_EQ(MemberListExporter::headersFor(DataMode::electionUnit, mappings).value(QStringLiteral("memberId")),
+              QStringLiteral("Personalnummer"))
+        << "the election unit's export follows the user's mapping, so that the file imports again";
+}
+
+// An export with every field imports again through our workbook import with the same
+// values, in both modes and with a mapping of the user's own.
+TEST_F(MemberListExport, ExportedWorkbookImportsAgainWithTheSameValues)
+{
+    for (const DataMode mode : {DataMode::localGroup, DataMode::electionUnit}) {
+        SCOPED_TRACE(mode.storedText().toStdString());
+        ColumnMappingService mappings(db.database());
+        ColumnMapping mapping = mode.isElectionUnit() ? ColumnMappingService::defaultListenfuehrerMapping()
+                                                      : ColumnMappingService::defaultStammdatenMapping();
+        mapping.insert(QStringLiteral("lastName"), QStringLiteral("Name der Person"));
+        mode.isElectionUnit() ? mappings.saveLfMapping(mapping) : mappings.saveXlsxMapping(mapping);
+
+        QList<MemberData> exported;
+        const QStringList hostile{QStringLiteral("Żółkiewski"), QStringLiteral("Çağlar _x0041_"),
+                                  QStringLiteral("Weiß\u00A0Straße"), QStringLiteral("=SUMME(A1)")};
+        for (int i = 0; i < 4; ++i)
+            exported << addMember(QStringLiteral("90%1").arg(i), hostile[i], QStringLiteral("Vorname %1").arg(i),
+                                  [i](MemberChanges& row) { fillEverything(row, i); }, mode.storedText());
+        const QByteArray bytes = service.exportMembersToExcel(exported, MemberListExporter::fieldKeys(),
+                                                              MemberListExporter::headersFor(mode, mappings));
+
+        XlsxImportService importer(db.database(), clock);
+        const XlsxImportResult result = importer.importXlsxWithMapping(
+            bytes, QStringLiteral("liste.xlsx"), QStringLiteral("Kassel"), localDate(2025, 3, 14), mode,
+            mappings.getMapping(mode.isElectionUnit() ? ColumnMappingService::ImportKind::lf
+                                                      : ColumnMappingService::ImportKind::xlsx));
+        ASSERT_TRUE(result.success) << result.errorMessage.value_or(QString()).toStdString();
+        const QList<MemberData> imported =
+            db->select(db->members).where(db->members.dataMode.equals(mode.storedText())).orderBy({db->members.memberId.asc()}).get();
+        ASSERT_EQ(imported.size(), exported.size());
+        // Every field the mode's import reads comes back as it was exported.
+        for (qsizetype i = 0; i < exported.size(); ++i) {
+            for (const auto& [key, header] : mapping)
+                EXPECT_EQ(service.memberListExporter.memberFieldValue(imported[i], key),
+                          service.memberListExporter.memberFieldValue(exported[i], key))
+                    << key.toStdString() << " of " << exported[i].memberId.toStdString();
+        }
+    }
+}
+
+TEST(MemberExportSelection, NamesStaySelectedAndColumnsKeepTheirOrder)
+{
+    MemberExportSelection selection;
+    EXPECT_EQ(selection.selectedKeys(), MemberListExporter::fieldKeys());
+    EXPECT_EQ(selection.selectedKeys().size(), 29);
+    for (const QString& key : MemberListExporter::fieldKeys())
+        selection.setSelected(key, false);
+    EXPECT_EQ(selection.selectedKeys(), (QStringList{QStringLiteral("lastName"), QStringLiteral("firstName")}));
+    selection.setSelected(QStringLiteral("ogName"), true);
+    selection.setSelected(QStringLiteral("memberId"), true);
+    EXPECT_EQ(selection.selectedKeys(), (QStringList{QStringLiteral("memberId"), QStringLiteral("lastName"),
+                                                     QStringLiteral("firstName"), QStringLiteral("ogName")}));
+
+    QStringList grouped;
+    for (const MemberExportGroup& group : memberExportGroups())
+        grouped << group.keys;
+    EXPECT_EQ(grouped, MemberListExporter::fieldKeys());
+    EXPECT_EQ(memberExportGroups().value(1).keys,
+              (QStringList{QStringLiteral("emailPrivate"), QStringLiteral("emailAih"), QStringLiteral("phonePrivate"),
+                           QStringLiteral("mobilePrivate")}));
+}
+
+TEST(MemberExportSelection, FiltersAreAndedAndTheirValuesAlternatives)
+{
+    auto with = [](const char* last, std::optional<QString> gender, std::optional<QString> activity) {
+        MemberData m = member(QString::fromLatin1(last), QStringLiteral("X"));
+        m.gender = gender;
+        m.activity = activity;
+        return m;
+    };
+    const QList<MemberData> members{with("A", QStringLiteral("weiblich"), QStringLiteral("Lokführer/in")),
+                                    with("B", QStringLiteral("männlich"), QStringLiteral("Zugbegleiter/in")),
+                                    with("C", std::nullopt, QStringLiteral("Lokführer/in")),
+                                    with("D", QStringLiteral("Weiblich"), QStringLiteral("")),
+                                    with("E", QStringLiteral("weiblich"), QStringLiteral("Zugbegleiter/in"))};
+    const auto names = [](const QList<MemberData>& list) {
+        QString out;
+        for (const MemberData& m : list)
+            out += m.lastName;
+        return out;
+    };
+    MemberExportSelection selection;
+    EXPECT_EQ(names(selection.apply(members)), QStringLiteral("ABCDE"));
+    selection.setValues(MemberExportFilter::gender, {QStringLiteral("weiblich")});
+    EXPECT_EQ(names(selection.apply(members)), QStringLiteral("AE")) << "exact, case included; unset drops out";
+    selection.setValues(MemberExportFilter::activity, {QStringLiteral("Zugbegleiter/in"), QStringLiteral("Lokführer/in")});
+    EXPECT_EQ(names(selection.apply(members)), QStringLiteral("AE"));
+    selection.setValues(MemberExportFilter::activity, {QStringLiteral("Zugbegleiter/in")});
+    EXPECT_EQ(names(selection.apply(members)), QStringLiteral("E"));
+    selection.setValues(MemberExportFilter::gender, {});
+    EXPECT_EQ(names(selection.apply(members)), QStringLiteral("BE"));
+
+    EXPECT_EQ(MemberExportSelection::options(members, MemberExportFilter::activity),
+              (QStringList{QStringLiteral("Lokführer/in"), QStringLiteral("Zugbegleiter/in")}))
+        << "distinct, sorted, without empty values";
+    selection.setValues(MemberExportFilter::contributionGroup, {QStringLiteral("B4")});
+    EXPECT_EQ(selection.fileNameParts({QStringLiteral("unter25")}),
+              (QStringList{QStringLiteral("unter25"), QStringLiteral("B4"), QStringLiteral("Zugbegleiter/in")}));
+}
+
+TEST(MemberExportSelection, EachModeHasItsFilters)
+{
+    QStringList og;
+    for (const MemberExportFilterField& field : memberExportFilterFields(DataMode::localGroup))
+        og << field.label;
+    QStringList wb;
+    for (const MemberExportFilterField& field : memberExportFilterFields(DataMode::electionUnit))
+        wb << field.label;
+    EXPECT_EQ(og, (QStringList{QStringLiteral("Beitragsgruppe"), QStringLiteral("Unternehmen"), QStringLiteral("Betrieb"),
+                               QStringLiteral("Geschlecht"), QStringLiteral("Berufsgruppe")}));
+    EXPECT_EQ(wb, (QStringList{QStringLiteral("Geschlecht"), QStringLiteral("Berufsgruppe"), QStringLiteral("Ortsgruppe"),
+                               QStringLiteral("Wahlbetrieb")}));
+}

@@ -1,0 +1,51 @@
+// The delegation import's readers on damaged call lists: the JSON call list, the result
+// file, the saved state and the workbook "Anrufliste", each truncated and bit-flipped.
+// A file is read or refused with an ImportException; nothing else may happen.
+
+#include "file_format_support.h"
+#include "fuzz_support.h"
+
+#include "domain/delegation/call_list_files.h"
+#include "formats/zip_package.h"
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+QByteArray delegationSeed(const char* name)
+{
+    return readFixture(QStringLiteral("../delegation/") + QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(DelegationFuzzTest, JsonCallListsAndResultFiles)
+{
+    int read = 0;
+    for (const char* name : {"call_list.json", "result.json"}) {
+        const QByteArray seed = delegationSeed(name);
+        EXPECT_EQ(readCallListFile(QString::fromLatin1(name), seed).members.isEmpty(), false) << name;
+        read += expectOnlyImportExceptions(damagedCopies(seed, 600, quint32(seed.size())), [&](const QByteArray& bytes) {
+            readCallListFile(QString::fromLatin1(name), bytes);
+        });
+        // The saved state reads the same member objects and never fails.
+        for (const QByteArray& bytes : damagedCopies(seed, 200, 3))
+            (void)callListFromStateJson(QString::fromUtf8(bytes));
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST(DelegationFuzzTest, CallListWorkbooks)
+{
+    const QByteArray deflated = delegationSeed("call_list_openpyxl.xlsx");
+    // Stored entries put the damage straight into the XML instead of the compression.
+    const QByteArray stored = unprotectZipPackage(deflated, QStringLiteral("Geheim123"));
+    int read = 0;
+    for (const QByteArray& seed : {deflated, stored}) {
+        EXPECT_EQ(readCallListWorkbook(seed).members.size(), 3);
+        read += expectOnlyImportExceptions(damagedCopies(seed, 400, quint32(seed.size())),
+                                           [](const QByteArray& bytes) { readCallListWorkbook(bytes); });
+    }
+    EXPECT_GT(read, 0);
+}

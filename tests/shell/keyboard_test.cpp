@@ -1,0 +1,360 @@
+// The shared pieces every screen works the keyboard through: the dialog frame (focus in
+// the first field, Tab in reading order, Enter), the destructive question (Enter and
+// Escape cancel), the date field (typed dates, the calendar's first day), clickable
+// rows, Enter in a screen's form, a search field over its results, and the focus ring.
+
+#include "core/clock.h"
+#include "core/platform/platform.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/clickable.h"
+#include "core/widgets/date_field.h"
+#include "core/widgets/date_picker.h"
+#include "core/widgets/form_dialog.h"
+#include "core/widgets/keyboard_focus.h"
+#include "shell_test_support.h"
+#include "support/fake_platform.h"
+#include "support/keyboard.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace tavrel;
+using namespace tavrel::testing;
+
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    // Answers the next dialog by showing it and handing it to `drive` with the focus in
+    // it; the dialog's result is the answer.
+    void driveNextDialog(std::function<void(QDialog&)> drive)
+    {
+        fakes.messageBoxes.dialogHandlers.push_back([drive = std::move(drive)](QDialog& dialog) {
+            EXPECT_TRUE(activate(&dialog));
+            drive(dialog);
+            return dialog.result();
+        });
+    }
+
+    FixedClock clock{QDateTime(QDate(2025, 3, 15), QTime(9, 30))};
+    ScopedClockOverride clockOverride{clock};
+    FakePlatform fakes;
+};
+
+} // namespace
+
+// The confirming button is made before the fields (as the frame of every dialog does);
+// the keyboard still starts in the first field and goes through the dialog as it reads.
+TEST_F(KeyboardTest, DialogOpensInItsFirstFieldAndTabsInReadingOrder)
+{
+    FormDialog dialog(s("Eintrag bearbeiten"), s("Speichern"), nullptr);
+    auto* name = new QLineEdit(s("Kasse"), &dialog);
+    auto* date = new DateField(&dialog);
+    auto* check = new QCheckBox(s("Aktiv"), &dialog);
+    dialog.content()->addWidget(name);
+    dialog.content()->addWidget(date);
+    dialog.content()->addWidget(check);
+
+    QList<QWidget*> stops;
+    driveNextDialog([&](QDialog&) {
+        EXPECT_EQ(QApplication::focusWidget(), name);
+        // What is typed first replaces the text that is there.
+        type(s("Kassenwart"));
+        stops = tabRound(); // and back in the name field
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(platform::Platform::messageBoxes().exec(dialog), int(QDialog::Accepted));
+    EXPECT_EQ(name->text(), s("Kassenwart"));
+    EXPECT_EQ(stops, (QList<QWidget*>{date->lineEdit(), date->calendarButton(), check, dialog.cancelButton(),
+                                      dialog.confirmButton()}));
+}
+
+namespace {
+
+struct ConfirmKeys {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    bool confirmed;
+};
+
+class DestructiveQuestion : public KeyboardTest, public ::testing::WithParamInterface<ConfirmKeys> {};
+
+} // namespace
+
+// Only a press of the red button itself deletes: Enter and Escape cancel wherever else
+// the keyboard is.
+TEST_P(DestructiveQuestion, OnlyThePressOfTheRedButtonConfirms)
+{
+    const ConfirmKeys& c = GetParam();
+    QWidget* focusedFirst = nullptr;
+    QPushButton* cancel = nullptr;
+    driveNextDialog([&](QDialog& dialog) {
+        focusedFirst = QApplication::focusWidget();
+        cancel = dialog.findChild<QPushButton*>(s("cancelButton"));
+        for (Qt::Key key : c.keys)
+            press(key);
+    });
+    const bool confirmed = platform::Platform::messageBoxes().confirmDestructive(
+        nullptr, s("Eintrag löschen?"), s("Dieser Eintrag wird dauerhaft gelöscht."), s("Löschen"));
+    EXPECT_EQ(confirmed, c.confirmed);
+    EXPECT_EQ(focusedFirst, cancel) << "the focus starts on \"Abbrechen\"";
+    ASSERT_EQ(fakes.messageBoxes.questions.size(), 1);
+    EXPECT_TRUE(fakes.messageBoxes.questions[0].destructive);
+    EXPECT_EQ(fakes.messageBoxes.questions[0].text, s("Dieser Eintrag wird dauerhaft gelöscht."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DestructiveQuestion,
+    ::testing::Values(ConfirmKeys{"enter", {Qt::Key_Return}, false}, ConfirmKeys{"keypadEnter", {Qt::Key_Enter}, false},
+                      ConfirmKeys{"escape", {Qt::Key_Escape}, false},
+                      ConfirmKeys{"spaceOnCancel", {Qt::Key_Space}, false},
+                      ConfirmKeys{"tabThenSpace", {Qt::Key_Tab, Qt::Key_Space}, true},
+                      ConfirmKeys{"tabThenEnter", {Qt::Key_Tab, Qt::Key_Return}, true},
+                      ConfirmKeys{"tabThenEscape", {Qt::Key_Tab, Qt::Key_Escape}, false},
+                      ConfirmKeys{"roundAndEnter", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, false}),
+    [](const ::testing::TestParamInfo<ConfirmKeys>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct TypedDateCase {
+    const char* name;
+    const char* typed;
+    const char* shownAfter;       // the text once the field is left
+    std::optional<QDate> date;    // what the field stands for
+    const char* problemStart;     // empty: none
+};
+
+class DateFieldTyping : public KeyboardTest, public ::testing::WithParamInterface<TypedDateCase> {};
+
+} // namespace
+
+TEST_P(DateFieldTyping, TakesADateWithOrWithoutSeparatorsAndSaysWhyNot)
+{
+    const TypedDateCase& c = GetParam();
+    auto window = shownWindow();
+    auto* column = new QVBoxLayout(window.get());
+    auto* field = new DateField(window.get());
+    field->setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    field->setRequired(true);
+    field->setDate(QDate(2020, 5, 4));
+    auto* after = new QLineEdit(window.get());
+    column->addWidget(field);
+    column->addWidget(after);
+    ASSERT_TRUE(activate(window.get()));
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    if (QString::fromUtf8(c.typed).isEmpty())
+        press(Qt::Key_Delete);
+    else
+        type(QString::fromUtf8(c.typed));
+    press(Qt::Key_Tab);
+
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.shownAfter));
+    EXPECT_EQ(field->date(), c.date);
+    const QString problemStart = QString::fromUtf8(c.problemStart);
+    const std::optional<QString> problem = field->problem();
+    EXPECT_EQ(problem.has_value(), !problemStart.isEmpty());
+    if (problem) {
+        EXPECT_TRUE(problem->startsWith(problemStart)) << problem->toStdString();
+    }
+    auto* shown = field->findChild<QLabel*>(s("dateProblem"));
+    EXPECT_EQ(shown->isVisible(), !problemStart.isEmpty()) << "the field says why beneath itself";
+    // A form that checks its dates before it writes stops in the field.
+    EXPECT_EQ(checkDateFields(window.get()), problemStart.isEmpty());
+    if (!problemStart.isEmpty()) {
+        EXPECT_EQ(QApplication::focusWidget(), field->lineEdit());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DateFieldTyping,
+    ::testing::Values(
+        TypedDateCase{"digitsOnly", "01122024", "01.12.2024", QDate(2024, 12, 1), ""},
+        TypedDateCase{"shortWithPoints", "1.12.24", "01.12.2024", QDate(2024, 12, 1), ""},
+        TypedDateCase{"full", "01.12.2024", "01.12.2024", QDate(2024, 12, 1), ""},
+        TypedDateCase{"noSuchDay", "31.02.2024", "31.02.2024", std::nullopt, "\u201E31.02.2024\u201C ist kein gültiges Datum"},
+        TypedDateCase{"beforeTheRange", "01.01.1999", "01.01.1999", QDate(1999, 1, 1),
+                      "Das Datum muss zwischen dem 01.01.2000 und dem 01.01.2100 liegen"},
+        TypedDateCase{"emptied", "", "", std::nullopt, "Bitte ein Datum eingeben"}),
+    [](const ::testing::TestParamInfo<TypedDateCase>& info) { return std::string(info.param.name); });
+
+// The calendar opens on the field's date, else on today; a picked day replaces the text.
+TEST_F(KeyboardTest, CalendarOpensOnTheFieldsDateElseOnToday)
+{
+    DateField field;
+    field.setRange(QDate(2000, 1, 1), QDate(2100, 1, 1));
+    int changes = 0;
+    QObject::connect(&field, &DateField::dateChanged, [&] { ++changes; });
+    struct Opening {
+        QString text;
+        QDate expected;
+    };
+    const QList<Opening> openings{{s("04.05.2020"), QDate(2020, 5, 4)},
+                                  {s("4522"), QDate(2025, 3, 15)},
+                                  {QString(), QDate(2025, 3, 15)}};
+    for (const Opening& opening : openings) {
+        field.lineEdit()->setText(opening.text);
+        QDate shownFirst;
+        fakes.messageBoxes.dialogHandlers.push_back([&](QDialog& dialog) {
+            shownFirst = dynamic_cast<DatePicker&>(dialog).calendar()->selectedDate();
+            return int(QDialog::Rejected);
+        });
+        field.openCalendar();
+        EXPECT_EQ(shownFirst, opening.expected) << opening.text.toStdString();
+        EXPECT_EQ(field.text(), opening.text) << "a cancelled calendar changes nothing";
+    }
+    fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
+        dynamic_cast<DatePicker&>(dialog).calendar()->setSelectedDate(QDate(2024, 12, 1));
+        return int(QDialog::Accepted);
+    });
+    field.openCalendar();
+    EXPECT_EQ(field.text(), s("01.12.2024"));
+    EXPECT_EQ(field.date(), QDate(2024, 12, 1));
+    EXPECT_EQ(changes, 1);
+}
+
+// A clickable row is a stop of the Tab order and Enter or Space run it; a label that only
+// stands beside a control is not.
+TEST_F(KeyboardTest, ClickableRowsAreReachedAndRunFromTheKeyboard)
+{
+    auto window = shownWindow();
+    auto* column = new QVBoxLayout(window.get());
+    int runs = 0;
+    auto* first = new QPushButton(s("Vorher"), window.get());
+    auto* row = new Clickable<QFrame>([&] { ++runs; }, window.get());
+    auto* silent = new Clickable<QLabel>([&] { runs += 100; }, s("Beschriftung"), window.get());
+    silent->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(first);
+    column->addWidget(silent);
+    column->addWidget(row);
+    ASSERT_TRUE(activate(window.get()));
+    first->setFocus();
+    EXPECT_EQ(tabRound(), (QList<QWidget*>{row}));
+    row->setFocus();
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(runs, 3);
+}
+
+// Enter in a screen's form presses its button once the form may go; on a button Enter
+// presses that button, and a text area keeps its line breaks.
+TEST_F(KeyboardTest, EnterSubmitsAFormWhenItMayGo)
+{
+    auto window = shownWindow();
+    auto* column = new QVBoxLayout(window.get());
+    auto* name = new QLineEdit(window.get());
+    auto* other = new QPushButton(s("Leeren"), window.get());
+    auto* submit = new QPushButton(s("Hinzufügen"), window.get());
+    column->addWidget(name);
+    column->addWidget(other);
+    column->addWidget(submit);
+    int submitted = 0;
+    int cleared = 0;
+    QObject::connect(submit, &QPushButton::clicked, [&] { ++submitted; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++cleared; });
+    submitOnEnter(window.get(), submit, [name] { return !name->text().isEmpty(); });
+    ASSERT_TRUE(activate(window.get()));
+    name->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(submitted, 0) << "the required field is empty";
+    type(s("Anna"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(submitted, 1);
+    other->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(submitted, 1);
+    submit->setEnabled(false);
+    name->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(submitted, 1) << "a disabled button stays unpressed";
+}
+
+TEST_F(KeyboardTest, DownLeadsFromTheSearchIntoItsResults)
+{
+    auto window = shownWindow();
+    auto* column = new QVBoxLayout(window.get());
+    auto* search = new QLineEdit(window.get());
+    auto* results = new QListWidget(window.get());
+    column->addWidget(search);
+    column->addWidget(results);
+    QList<int> taken;
+    searchLeadsIntoList(search, results, [&](int row) { taken << row; });
+    ASSERT_TRUE(activate(window.get()));
+    search->setFocus();
+    results->addItems({s("Anna Alt"), s("Bert Berg"), s("Carla Clausen")});
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), results);
+    EXPECT_EQ(results->currentRow(), 0);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(taken, QList<int>{1});
+    // Letters typed in the results go on into the search; Up on the first goes back.
+    results->setCurrentRow(0);
+    press(Qt::Key_B);
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(search->text(), s("b"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    // Enter in the search takes the only result, and moves into several.
+    results->clear();
+    results->addItem(s("Bert Berg"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(taken, (QList<int>{1, 0}));
+}
+
+// The ring goes round the control the keyboard reached, not round one that was clicked,
+// and a coloured bar names the colour of its rings; Enter presses a focused button.
+TEST_F(KeyboardTest, FocusRingMarksWhatTheKeyboardReachedAndEnterPressesIt)
+{
+    ScopedKeyboardAids rings;
+    auto window = shownWindow();
+    auto* column = new QVBoxLayout(window.get());
+    auto* first = new QPushButton(s("Erster"), window.get());
+    auto* second = new QToolButton(window.get());
+    auto* bar = new QWidget(window.get());
+    bar->setProperty("focusRingColor", QColor(Qt::white));
+    auto* onBar = new QToolButton(bar);
+    (new QHBoxLayout(bar))->addWidget(onBar);
+    auto* text = new QLineEdit(window.get());
+    column->addWidget(first);
+    column->addWidget(second);
+    column->addWidget(bar);
+    column->addWidget(text);
+    ASSERT_TRUE(activate(window.get()));
+
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(rings.ring().shownAround(), nullptr) << "no ring after a click";
+    press(Qt::Key_Tab);
+    ASSERT_EQ(rings.ring().shownAround(), second);
+    const QRect control(second->mapTo(window.get(), QPoint()), second->size());
+    EXPECT_TRUE(rings.ring().ringRect().contains(control) && rings.ring().ringRect() != control)
+        << "the ring lies round the control";
+    EXPECT_GE(contrastRatio(rings.ring().color(), AppTheme::current().background), 3.0);
+    int pressed = 0;
+    QObject::connect(second, &QToolButton::clicked, [&] { ++pressed; });
+    press(Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(rings.ring().shownAround(), onBar);
+    EXPECT_EQ(rings.ring().color(), QColor(Qt::white));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(rings.ring().shownAround(), nullptr) << "a text field shows its own outline";
+    onBar->setFocus();
+    QTest::mouseClick(window.get(), Qt::LeftButton);
+    EXPECT_EQ(rings.ring().shownAround(), nullptr);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// Working a window from the keyboard as a user does: keys go to whatever has the
+// keyboard focus, so the window must be the active one.
+
+#include "core/widgets/focus_ring.h"
+#include "core/widgets/keyboard_focus.h"
+
+#include <QApplication>
+#include <QList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tavrel::testing {
+
+// Shows `window` and makes it the active window; false when it did not become active.
+// (The offscreen platform leaves a dialog over its parent's window inactive.)
+inline bool activate(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window) || QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    return QApplication::activeWindow() == window;
+}
+
+// Presses `key` where the keyboard focus is; a test failure when nothing has it.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target) {
+        ADD_FAILURE() << "nothing has the keyboard focus";
+        return;
+    }
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Types `text` where the keyboard focus is.
+inline void type(const QString& text)
+{
+    if (QWidget* target = QApplication::focusWidget())
+        QTest::keyClicks(target, text);
+    else
+        ADD_FAILURE() << "nothing has the keyboard focus";
+}
+
+// The widgets Tab stops at from the focus on, in order, until it comes back round to
+// where it started (at most `limit` presses); the focus is then where it started.
+inline QList<QWidget*> tabRound(int limit = 200)
+{
+    QList<QWidget*> stops;
+    QWidget* start = QApplication::focusWidget();
+    for (int i = 0; i < limit; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == start || (!stops.isEmpty() && stops.first() == now))
+            break;
+        stops << now;
+    }
+    return stops;
+}
+
+// What the program puts on the application for the keyboard (the focus ring, Enter on
+// a focused button), for the duration of a test.
+class ScopedKeyboardAids {
+public:
+    ScopedKeyboardAids() : m_enter(enterPressesFocusedButtons(*qApp)) { FocusRing::install(*qApp); }
+    ~ScopedKeyboardAids()
+    {
+        delete FocusRing::instance();
+        delete m_enter;
+    }
+    ScopedKeyboardAids(const ScopedKeyboardAids&) = delete;
+    ScopedKeyboardAids& operator=(const ScopedKeyboardAids&) = delete;
+    FocusRing& ring() const { return *FocusRing::instance(); }
+
+private:
+    QObject* m_enter;
+};
+
+} // namespace tavrel::testing
