@@ -1,6 +1,7 @@
 #include "contrast/screen_catalogue.h"
 
 #include "core/clock.h"
+#include "core/window_thread.h"
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"
@@ -8,6 +9,7 @@
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"
 #include "data/database/tables/strike_leaders_table.h"
+#include "domain/phone_list/delegate_service.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_screen.h"
 #include "presentation/board/add_board_member_screen.h"
@@ -19,6 +21,9 @@
 #include "presentation/communication/member_category_screen.h"
 #include "presentation/dashboard/dashboard_screen.h"
 #include "presentation/dashboard/data_management_screen.h"
+#include "presentation/delegation/delegation_export_screen.h"
+#include "presentation/delegation/delegation_import_screen.h"
+#include "presentation/export/member_export_screen.h"
 #include "presentation/import/import_screen.h"
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_card_screen.h"
@@ -107,6 +112,16 @@ void fillForEveryScreen(TempDatabase& db, DataMode activeMode)
     movement(QStringLiteral("Wb"), QStringLiteral("exit"), QStringLiteral("lf"),
              [&](MovementChanges& m) { m.exitDate = recent; });
 
+    // A delegate in each mode, for the phone list and the delegation's screens.
+    {
+        const window_thread::TestCodeScope testCode;
+        const DelegateService delegates(db.database());
+        for (const DataMode mode : {DataMode::localGroup, DataMode::electionUnit}) {
+            const qint64 id = delegates.createDelegate(QStringLiteral("Team Süd"), mode, 0xFF8E24AA).id;
+            delegates.assignDelegate(QStringLiteral("100"), id, mode);
+        }
+    }
+
     SettingsChanges settings;
     settings.ogName = QStringLiteral("Musterstadt");
     settings.activeView = activeMode.storedText();
@@ -156,6 +171,10 @@ const std::vector<ScreenEntry>& everyScreen()
         {"phoneList", og, [](Container& c) { return new PhoneListScreen(c); }},
         {"phoneListWb", wb, [](Container& c) { return new PhoneListScreen(c); }},
         {"delegates", wb, [](Container& c) { return new DelegatesManagementScreen(c); }},
+        {"delegationExport", og, [](Container& c) { return new DelegationExportScreen(c); }},
+        {"delegationImport", og, [](Container& c) { return new DelegationImportScreen(c); }},
+        {"memberExport", og, [](Container& c) { return new MemberExportScreen(c, {}); }},
+        {"memberExportWb", wb, [](Container& c) { return new MemberExportScreen(c, {}); }},
         {"settings", og, [](Container& c) { return new SettingsScreen(c); }},
         {"settingsWb", wb, [](Container& c) { return new SettingsScreen(c); }},
         {"columnMapping", og, [](Container& c) { return new ColumnMappingScreen(c, QStringLiteral("stammdaten")); }},

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -56,12 +57,13 @@ QLabel* statChip(const QColor& color, QWidget* parent)
 {
     auto* chip = new QLabel(parent);
     chip->setTextFormat(Qt::PlainText);
-    const ThemeData theme = AppTheme::current();
     QColor wash = color;
     wash.setAlphaF(0.12);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
-                                       " padding: 2px 10px; }")
-                            .arg(cssColor(theme.accentText(color)), wash.name(QColor::HexArgb), cssColor(color)));
+    theme::setStyleSheet(chip, [color, wash](const ThemeData& look) {
+        return QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
+                              " padding: 2px 10px; }")
+            .arg(cssColor(look.accentText(color)), wash.name(QColor::HexArgb), cssColor(color));
+    });
     return chip;
 }
 
@@ -113,24 +115,24 @@ void CallListCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!model || index.row() >= model->rowCount())
         return;
     const CallListMember& member = model->member(index.row());
-    const ThemeData theme = AppTheme::current();
+    const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     const qreal ratio = painter->device()->devicePixelRatioF();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRect text = paintCard(painter, option, {});
     if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(theme.accentText(delegationAccent()), 2));
+        painter->setPen(QPen(look.accentText(delegationAccent()), 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(QRectF(cardRect(option.rect)).adjusted(1, 1, -1, -1), 10, 10);
     }
     const auto [icon, color] = markSymbol(member);
-    painter->drawPixmap(text.left(), text.top() + 2, icons::pixmap(icon, theme.accentText(color), 22, ratio));
+    painter->drawPixmap(text.left(), text.top() + 2, icons::pixmap(icon, look.accentText(color), 22, ratio));
     text.setLeft(text.left() + 34);
 
     const QFont nameFont = cardNameFont(option.font);
     const QFontMetrics nameMetrics(nameFont);
     painter->setFont(nameFont);
-    painter->setPen(theme.onSurface);
+    painter->setPen(look.onSurface);
     painter->drawText(QRect(text.left(), text.top(), text.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       nameMetrics.elidedText(member.displayName(), Qt::ElideRight, text.width()));
     int y = text.top() + nameMetrics.height() + 2;
@@ -143,11 +145,11 @@ void CallListCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         y += metrics.height() + 2;
     };
     if (member.ogName && !member.ogName->isEmpty())
-        drawLine(QStringLiteral("OG: ") + *member.ogName, theme.mutedText);
+        drawLine(QStringLiteral("OG: ") + *member.ogName, look.mutedText);
     if (member.mobile)
-        drawLine(*member.mobile, theme.onSurface);
+        drawLine(*member.mobile, look.onSurface);
     else if (member.landline)
-        drawLine(*member.landline, theme.onSurface);
+        drawLine(*member.landline, look.onSurface);
     painter->restore();
 }
 
@@ -158,7 +160,7 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
 {
     setObjectName(QStringLiteral("delegationImportScreen"));
     setTitleBarColor(delegationAccent());
-    const ThemeData theme = AppTheme::current();
+    const theme::Shade washText = [](const ThemeData& look) { return look.tint(delegationAccent()).text; };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_body = new QStackedWidget(this);
@@ -168,14 +170,15 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     m_welcome = new QWidget(m_body);
     QVBoxLayout* centred = layout::centredColumn(m_welcome);
     QLabel* symbol = layout::centredImage(m_welcome);
-    symbol->setPixmap(icons::pixmap(IconKind::download, theme.accentText(delegationAccent()), 72, devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::download, [](const ThemeData& look) { return look.accentText(delegationAccent()); },
+                     72);
     centred->addWidget(symbol);
     centred->addWidget(
         layout::centredText(QStringLiteral("Delegation importieren"), m_welcome, 20, layout::Weight::bold));
     QLabel* hint = layout::centredText(QStringLiteral("Öffne eine JSON- oder Excel-Datei, die von einem Tavrel exportiert "
                                                       "wurde, um deine Anrufliste anzuzeigen."),
                                        m_welcome);
-    layout::setTextColor(hint, theme.mutedText);
+    theme::setTextColor(hint, &ThemeData::mutedText);
     centred->addWidget(hint);
     m_openButton = delegationFilledButton(QStringLiteral("Datei öffnen"), m_welcome, delegationAccent(), IconKind::document);
     m_openButton->setObjectName(QStringLiteral("openFileButton"));
@@ -192,9 +195,11 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     auto* header = new QWidget(m_listPage);
     header->setObjectName(QStringLiteral("callListHeader"));
     header->setAutoFillBackground(true);
-    QPalette wash = header->palette();
-    wash.setColor(QPalette::Window, theme.tint(delegationAccent()).background);
-    header->setPalette(wash);
+    theme::follow(header, "wash", [header](const ThemeData& look) {
+        QPalette wash = header->palette();
+        wash.setColor(QPalette::Window, look.tint(delegationAccent()).background);
+        header->setPalette(wash);
+    });
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 10, 16, 10);
     headerColumn->setSpacing(4);
@@ -202,7 +207,7 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     m_exported = new QLabel(header);
     for (QLabel* line : {m_from, m_exported}) {
         line->setTextFormat(Qt::PlainText);
-        layout::setTextColor(line, theme.tint(delegationAccent()).text);
+        theme::setTextColor(line, washText);
         headerColumn->addWidget(line);
     }
     auto* chips = new QHBoxLayout;
@@ -221,7 +226,10 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     m_search->setPlaceholderText(QStringLiteral("Name oder OG suchen..."));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
-    m_search->addAction(icons::icon(IconKind::search, theme.mutedText), QLineEdit::LeadingPosition);
+    QAction* searchSymbol = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(m_search, "searchSymbol", [searchSymbol](const ThemeData& look) {
+        searchSymbol->setIcon(icons::icon(IconKind::search, look.mutedText));
+    });
     connect(m_search, &QLineEdit::textChanged, this, &DelegationImportScreen::refreshList);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);

@@ -1,6 +1,7 @@
 #include "presentation/delegation/delegation_widgets.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -18,15 +19,24 @@ namespace {
 constexpr int kBadgeSize = 36;
 constexpr int kDelegateNotesWidth = 320;
 
-QString filledStyle(const QColor& fill)
+// A button filled with `fill`; its focus and disabled looks in the colours of its theme,
+// the disabled text still readable on its grey.
+void setFilledStyle(QPushButton* button, const QColor& fill)
 {
-    const ThemeData theme = AppTheme::current();
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 8px;"
-                          " padding: 8px 16px; font-weight: bold; }"
-                          " QPushButton:focus { border: 2px solid %3; }"
-                          " QPushButton:disabled { background-color: %4; color: %5; }")
-        .arg(cssColor(fill), cssColor(textOnFill(fill)), cssColor(theme.onSurface), cssColor(theme.divider),
-             cssColor(theme.mutedText));
+    theme::setStyleSheet(button, [fill](const ThemeData& look) {
+        return QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; border-radius: 8px;"
+                              " padding: 8px 16px; font-weight: bold; }"
+                              " QPushButton:focus { border: 2px solid %3; }"
+                              " QPushButton:disabled { background-color: %4; color: %5; }")
+            .arg(cssColor(fill), cssColor(textOnFill(fill)), cssColor(look.onSurface), cssColor(look.divider),
+                 cssColor(readableOn(look.mutedText, look.divider)));
+    });
+}
+
+// The delegation's accent as text in the theme of the widget.
+QColor delegationAccentText(const ThemeData& look)
+{
+    return look.accentText(delegationAccent());
 }
 
 } // namespace
@@ -44,7 +54,7 @@ QLabel* delegationSectionHeader(const QString& text, QWidget* parent)
     font.setPixelSize(15);
     font.setBold(true);
     label->setFont(font);
-    layout::setTextColor(label, AppTheme::current().accentText(delegationAccent()));
+    theme::setTextColor(label, delegationAccentText);
     return label;
 }
 
@@ -52,7 +62,7 @@ QLabel* delegationAccentLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    layout::setTextColor(label, AppTheme::current().accentText(delegationAccent()));
+    theme::setTextColor(label, delegationAccentText);
     return label;
 }
 
@@ -72,7 +82,6 @@ QWidget* checkRow(QAbstractButton* box, QWidget* content, QWidget* parent, std::
 
 DelegatePersonLabel::DelegatePersonLabel(const DelegateData& delegate, QWidget* parent) : QWidget(parent)
 {
-    const ThemeData theme = AppTheme::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -91,7 +100,7 @@ DelegatePersonLabel::DelegatePersonLabel(const DelegateData& delegate, QWidget* 
         auto* notes = new QLabel(this);
         notes->setTextFormat(Qt::PlainText);
         notes->setText(notes->fontMetrics().elidedText(oneLine, Qt::ElideRight, kDelegateNotesWidth));
-        layout::setTextColor(notes, theme.mutedText);
+        theme::setTextColor(notes, &ThemeData::mutedText);
         texts->addWidget(notes);
     }
     row->addLayout(texts, 1);
@@ -102,7 +111,7 @@ BusyButton::BusyButton(const QString& text, const QString& busyText, IconKind ic
     : QPushButton(parent), m_text(text), m_busyText(busyText), m_icon(icon), m_fill(fill)
 {
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(filledStyle(fill));
+    setFilledStyle(this, fill);
     m_spinner = new Spinner(this);
     m_spinner->setFixedSize(20, 20);
     m_spinner->hide();
@@ -125,7 +134,7 @@ QPushButton* delegationFilledButton(const QString& text, QWidget* parent, const 
 {
     auto* button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(filledStyle(fill));
+    setFilledStyle(button, fill);
     if (icon)
         button->setIcon(icons::icon(*icon, textOnFill(fill), 20));
     return button;

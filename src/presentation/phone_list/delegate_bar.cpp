@@ -1,6 +1,7 @@
 #include "presentation/phone_list/delegate_bar.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/delegates_table.h"
@@ -182,6 +183,8 @@ DelegateBar::DelegateBar(QWidget* parent) : QWidget(parent)
     scroll->setWidget(strip);
     m_column->addWidget(scroll);
     rebuild();
+    // The chips are made in the colours of the theme: made again when it changes.
+    theme::followChanges(this, "chips", [this] { rebuild(); });
 }
 
 DelegateChip* DelegateBar::chip(qint64 delegateId) const
