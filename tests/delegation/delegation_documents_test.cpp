@@ -20,7 +20,6 @@ using namespace tavrel::testing;
 namespace {
 
 using F = DelegationExportField;
-const QString kPdftotext = QStringLiteral("/usr/bin/pdftotext");
 
 // openpyxl's view: the sheet names, then per header cell "value|bold|fill", then per
 // data row each cell as "type:value".
