@@ -12,6 +12,7 @@
 
 #include "core/clock.h"
 #include "core/exceptions.h"
+#include "core/window_thread.h"
 #include "data/database/app_database.h"
 #include "domain/delegation/call_list_files.h"
 
@@ -87,6 +88,7 @@ inline DelegateData callListDelegate(std::optional<qint64> color = 0xFF00796B)
 // Every row of the phone list and the delegates, to compare before and after.
 inline QString phoneListRows(AppDatabase& db)
 {
+    const window_thread::TestCodeScope testCode;
     QStringList rows;
     for (const char* table : {"delegates", "phone_list_entries", "phone_call_records"})
         for (const db::SqlRow& row : db.customSelect(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(QLatin1String(table)))) {
