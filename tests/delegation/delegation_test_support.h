@@ -88,7 +88,6 @@ inline DelegateData callListDelegate(std::optional<qint64> color = 0xFF00796B)
 // Every row of the phone list and the delegates, to compare before and after.
 inline QString phoneListRows(AppDatabase& db)
 {
-    // The test's own look at the tables, also while a window is shown.
     const window_thread::TestCodeScope testCode;
     QStringList rows;
     for (const char* table : {"delegates", "phone_list_entries", "phone_call_records"})

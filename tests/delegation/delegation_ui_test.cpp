@@ -9,7 +9,6 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
-#include "core/window_thread.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/delegation/delegation_providers.h"
@@ -61,15 +60,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// The test's own reads and writes of delegates and calls, not the screens': test code,
-// which may use the database directly while a window is shown.
-template <typename F>
-auto asTestCode(F&& work)
-{
-    const window_thread::TestCodeScope testCode;
-    return work();
 }
 
 // A dialog handler that presses one of the details sheet's buttons and keeps its texts.
@@ -134,11 +124,8 @@ protected:
             row.location1 = m.location1;
             db->insert(db->members, row);
         }
-        const qint64 id = asTestCode([&] {
-            const qint64 created = delegates().createDelegate(kDelegate, og, 0xFF8E24AA).id;
-            delegates().assignDelegates({QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")}, created, og);
-            return created;
-        });
+        const qint64 id = delegates()->createDelegate(kDelegate, og, 0xFF8E24AA).id;
+        delegates()->assignDelegates({QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")}, id, og);
         callAt(QStringLiteral("100"), QDateTime(QDate(2025, 2, 1), QTime(10, 15)), true, QStringLiteral("erster"));
         callAt(QStringLiteral("100"), QDateTime(QDate(2025, 3, 4), QTime(18, 5)), false, kTrickyNote);
         callAt(QStringLiteral("200"), QDateTime(QDate(2025, 3, 1), QTime(12, 0)), true, std::nullopt);
@@ -148,12 +135,16 @@ protected:
     void callAt(const QString& memberId, const QDateTime& when, bool reached, const std::optional<QString>& notes)
     {
         clock.set(when);
-        asTestCode([&] { container.read(phoneListServiceProvider)->addCallRecord(memberId, og, notes, reached); });
+        testService(phoneListServiceProvider)->addCallRecord(memberId, og, notes, reached);
     }
-    const DelegateService& delegates() { return *container.read(delegateServiceProvider); }
+    ServiceTestUse<DelegateService> delegates() { return testService(delegateServiceProvider); }
+    ServiceTestUse<DelegateService> delegatesOfTheDelegate()
+    {
+        return asTestCode(std::make_shared<DelegateService>(delegateSide.db.database()));
+    }
     QList<PhoneCallRecordData> recordsOf(const QString& memberId)
     {
-        return asTestCode([&] { return container.read(phoneListServiceProvider)->getAllCallRecordsGrouped(og).value(memberId); });
+        return testService(phoneListServiceProvider)->getAllCallRecordsGrouped(og).value(memberId);
     }
     // The export screen as the phone list's menu opens it.
     DelegationExportScreen* openExportScreen()
@@ -225,7 +216,7 @@ TEST_F(DelegationUi, ChoosingDelegatesFieldsAndFormats)
     EXPECT_TRUE(screen->stateText().contains(QStringLiteral("Keine Delegierten vorhanden.")));
 
     for (const QString& name : {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Cleo")})
-        asTestCode([&] { return delegates().createDelegate(name, og, std::nullopt); });
+        delegates()->createDelegate(name, og, std::nullopt);
     ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 3; }));
     EXPECT_FALSE(screen->exportButton()->isEnabled());
 
@@ -266,12 +257,10 @@ TEST_F(DelegationUi, ChoosingDelegatesFieldsAndFormats)
 TEST_F(DelegationUi, ExportSavesOneFilePerDelegateAndFormat)
 {
     addCallList();
-    const qint64 other = asTestCode([&] { return delegates().createDelegate(QStringLiteral("Ost"), og, std::nullopt).id; });
+    const qint64 other = delegates()->createDelegate(QStringLiteral("Ost"), og, std::nullopt).id;
     db->insert(db->members, memberRow(QStringLiteral("400"), QStringLiteral("Dorn"), QStringLiteral("Dieter")));
-    asTestCode([&] {
-        delegates().assignDelegate(QStringLiteral("400"), other, og);
-        return delegates().createDelegate(QStringLiteral("Leer"), og, std::nullopt);
-    });
+    delegates()->assignDelegate(QStringLiteral("400"), other, og);
+    delegates()->createDelegate(QStringLiteral("Leer"), og, std::nullopt);
 
     DelegationExportScreen* screen = openExportScreen();
     ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 3; }));
@@ -336,7 +325,7 @@ TEST_P(DelegationRoundTrip, MarksAndNotesComeBackIntoThePhoneList)
     EXPECT_EQ(delegate->title(), QStringLiteral("Anrufliste: ") + kDelegate);
     EXPECT_EQ(delegate->chipTexts(),
               (QStringList{QStringLiteral("3 Gesamt"), QStringLiteral("0 erreicht"), QStringLiteral("0 nicht erreicht")}));
-    EXPECT_TRUE(asTestCode([&] { return DelegateService(delegateSide.db.database()).getAllDelegates(og); }).isEmpty()) << "opening a file creates no delegate";
+    EXPECT_TRUE(delegatesOfTheDelegate()->getAllDelegates(og).isEmpty()) << "opening a file creates no delegate";
 
     // Anna's notes arrive as they were written, newest first.
     QStringList sheet;
@@ -395,7 +384,7 @@ TEST_P(DelegationRoundTrip, MarksAndNotesComeBackIntoThePhoneList)
     EXPECT_FALSE(zeynep[0].reached);
     EXPECT_EQ(zeynep[0].notes, std::nullopt);
     EXPECT_EQ(recordsOf(QStringLiteral("200")).size(), 1) << "an open member keeps its records";
-    EXPECT_EQ(asTestCode([&] { return delegates().getAllDelegates(og); }).size(), 1) << "the delegate of the list is the officer's own";
+    EXPECT_EQ(delegates()->getAllDelegates(og).size(), 1) << "the delegate of the list is the officer's own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DelegationRoundTrip,
@@ -490,7 +479,7 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
         EXPECT_EQ(screen->callList(), shown);
         ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
         EXPECT_EQ(delegateSide.db->getSettings().delegationImportState, kept);
-        EXPECT_TRUE(asTestCode([&] { return DelegateService(delegateSide.db.database()).getAllDelegates(og); }).isEmpty());
+        EXPECT_TRUE(delegatesOfTheDelegate()->getAllDelegates(og).isEmpty());
     }
 }
 

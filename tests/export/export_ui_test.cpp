@@ -189,7 +189,7 @@ TEST_F(ExportUi, SbvExportOfTheElectionUnitUsesItsStoredMapping)
     db->insert(db->members, marked);
     ColumnMapping mapping = ColumnMappingService::defaultListenfuehrerMapping();
     mapping.insert(s("memberId"), s("Personalnummer"));
-    ColumnMappingService(db.database()).saveLfMapping(mapping);
+    testService<ColumnMappingService>()->saveLfMapping(mapping);
     container.set(activeViewProvider, DataMode::electionUnit);
 
     MemberExportScreen* screen = openMemberExport({.sbvOnly = true});
@@ -260,7 +260,7 @@ TEST_F(ExportUi, ClosingTheScreenWhileAnExportIsBuiltStopsIt)
 
 TEST_F(ExportUi, BoardExportsFormblatt20FromItsDialog)
 {
-    BoardService(db.database()).addBoardMember(DataMode::localGroup, s("1"), s("Vorsitzender"), localDate(2020, 1, 1));
+    testService<BoardService>()->addBoardMember(DataMode::localGroup, s("1"), s("Vorsitzender"), localDate(2020, 1, 1));
     SettingsChanges settings;
     settings.ogName = s("  Kassel  ");
     db->updateSettings(settings);
@@ -292,7 +292,7 @@ TEST_F(ExportUi, BoardExportsFormblatt20FromItsDialog)
 
 TEST_F(ExportUi, BoardOfTheElectionUnitOffersNoFormAndSavesItsWorkbook)
 {
-    BoardService(db.database()).addBoardMember(DataMode::electionUnit, s("5"), s("Sprecher"), localDate(2020, 1, 1));
+    testService<BoardService>()->addBoardMember(DataMode::electionUnit, s("5"), s("Sprecher"), localDate(2020, 1, 1));
     container.set(activeViewProvider, DataMode::electionUnit);
     auto* board = new BoardScreen(container);
     navigator.push(board);
@@ -327,8 +327,8 @@ TEST_F(ExportUi, BoardOfTheElectionUnitOffersNoFormAndSavesItsWorkbook)
 
 TEST_F(ExportUi, AuditorsAndStrikeLeadersExportInTheChosenFormat)
 {
-    AuditorService(db.database()).addAuditor(localDate(2024, 1, 1), s("3"));
-    StrikeLeaderService(db.database()).addStrikeLeader(s("2"), s("Nord"));
+    testService<AuditorService>()->addAuditor(localDate(2024, 1, 1), s("3"));
+    testService<StrikeLeaderService>()->addStrikeLeader(s("2"), s("Nord"));
     auto* auditors = new AuditorScreen(container);
     navigator.push(auditors);
     settle();

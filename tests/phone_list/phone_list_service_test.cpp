@@ -337,16 +337,15 @@ class PhoneListProviders : public tavrel::testing::ScreenTest {};
 
 TEST_F(PhoneListProviders, FollowTheTablesAndTheActiveMode)
 {
-    const auto& delegateService = *container.read(delegateServiceProvider);
-    const auto& phoneListService = *container.read(phoneListServiceProvider);
     EXPECT_TRUE(valueOf(phoneListEntriesProvider).isEmpty());
     EXPECT_TRUE(valueOf(delegatesProvider).isEmpty());
 
     // Whoever writes, the values follow the commit; no list of what to refresh.
-    const qint64 anna = delegateService.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
-    delegateService.assignDelegate(QStringLiteral("1"), anna, og);
-    phoneListService.addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
-    phoneListService.addCallRecord(QStringLiteral("3"), lf, std::nullopt, true);
+    const qint64 anna =
+        testService(delegateServiceProvider)->createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), anna, og);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("3"), lf, std::nullopt, true);
     EXPECT_EQ(valueOf(delegatesProvider).size(), 1);
     EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 1}}));
     EXPECT_EQ(valueOf(phoneListEntriesProvider).size(), 2);

@@ -79,7 +79,7 @@ protected:
     }
     qint64 addDelegate(const QString& name, std::optional<qint64> color = std::nullopt, DataMode mode = og)
     {
-        return container.read(delegateServiceProvider)->createDelegate(name, mode, color).id;
+        return testService(delegateServiceProvider)->createDelegate(name, mode, color).id;
     }
     std::optional<qint64> delegateOf(const QString& memberId, DataMode mode = og)
     {
@@ -376,8 +376,8 @@ TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
 {
     const qint64 anna = addDelegate(QStringLiteral("Anna"));
     const qint64 bert = addDelegate(QStringLiteral("Bert"));
-    container.read(delegateServiceProvider)->assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, bert, og);
-    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("3"), anna, og);
+    testService(delegateServiceProvider)->assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, bert, og);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("3"), anna, og);
     const auto pickBoth = [](QDialog& dialog) {
         auto& picker = dynamic_cast<MultiSelectFilterDialog&>(dialog);
         picker.setOptionTicked(QStringLiteral("Bert"), true);
@@ -401,7 +401,7 @@ TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
     screen->delegateField()->openDialog();
 
     // Deleted elsewhere (the management screen): neither the bar nor the filter names it.
-    container.read(delegateServiceProvider)->deleteDelegate(bert);
+    testService(delegateServiceProvider)->deleteDelegate(bert);
     settle();
     EXPECT_EQ(screen->scope().selectedDelegate, std::nullopt);
     EXPECT_TRUE(screen->delegateBar()->allChip()->property("selected").toBool());
@@ -414,10 +414,9 @@ TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
 TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
 {
     PhoneListScreen* screen = openScreen();
-    const auto service = container.read(phoneListServiceProvider);
-    service->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
-    service->addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
-    service->setDocuments(QStringLiteral("3"), og, true);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
+    testService(phoneListServiceProvider)->setDocuments(QStringLiteral("3"), og, true);
     settle();
     screen->filterAction()->trigger();
     EXPECT_EQ(screen->groupField()->label(), QStringLiteral("Unternehmen"));
@@ -466,7 +465,7 @@ TEST_F(PhoneListUi, TheElectionUnitShowsItsOwnRowsOnly)
     addMember(QStringLiteral("1"), QStringLiteral("Wolf"), QStringLiteral("Wera"),
               [](MemberChanges& m) { m.ogName = QStringLiteral("OG Kassel"); }, DataMode::electionUnit);
     addDelegate(QStringLiteral("Lena"), std::nullopt, DataMode::electionUnit);
-    container.read(phoneListServiceProvider)->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
     container.set(activeViewProvider, DataMode::electionUnit);
     PhoneListScreen* screen = openScreen();
     EXPECT_EQ(screen->title(), QStringLiteral("WB Telefonliste"));
@@ -582,7 +581,7 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
         }
 
     // Editing without a swatch keeps the colour; one member reads in the singular.
-    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), team.id, og);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), team.id, og);
     answerDelegateDialog([](DelegateDialogFields& fields, CommitteeDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Delegierten bearbeiten"));
         EXPECT_TRUE(fields.swatches[1]->isChecked());
@@ -626,9 +625,9 @@ TEST_F(PhoneListUi, MarkupInNamesIsShownAsText)
                   m.activity = QStringLiteral("<u>Beruf</u>");
               });
     const qint64 team = addDelegate(markup);
-    container.read(delegateServiceProvider)->assignDelegate(QStringLiteral("9"), team, og);
-    container.read(delegateServiceProvider)->updateDelegate(team, markup, QStringLiteral("<i>Notiz</i>"), std::nullopt);
-    container.read(phoneListServiceProvider)->addCallRecord(QStringLiteral("9"), og, QStringLiteral("<b>laut</b>"), true);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("9"), team, og);
+    testService(delegateServiceProvider)->updateDelegate(team, markup, QStringLiteral("<i>Notiz</i>"), std::nullopt);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("9"), og, QStringLiteral("<b>laut</b>"), true);
     PhoneListScreen* screen = openScreen();
     screen->filterAction()->trigger();
     settle();

@@ -56,7 +56,7 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    ColumnMappingService& mappings() { return *container.read(columnMappingServiceProvider); }
+    ServiceTestUse<ColumnMappingService> mappings() { return testService(columnMappingServiceProvider); }
     SettingsData stored() { return db->getSettings(); }
     void answerConfirmation(bool accept, QString* title = nullptr)
     {
@@ -82,8 +82,8 @@ TEST_F(ColumnMappingUi, AChangedHeaderAndEndingReachTheNextImport)
     ASSERT_TRUE(save(screen));
     EXPECT_FALSE(saveShown(screen));
     EXPECT_TRUE(notices().contains(s("Einstellungen gespeichert")));
-    EXPECT_EQ(mappings().getStammdatenMapping().value(s("lastName")), s("Familienname"));
-    EXPECT_EQ(mappings().getFilenamePattern(), s("^(\\d{8})_(.+)_export$"));
+    EXPECT_EQ(mappings()->getStammdatenMapping().value(s("lastName")), s("Familienname"));
+    EXPECT_EQ(mappings()->getFilenamePattern(), s("^(\\d{8})_(.+)_export$"));
     navigator.pop();
 
     // A file with the new header and the new ending imports without a question: a
@@ -112,7 +112,7 @@ TEST_F(ColumnMappingUi, EndingsComeBackAsTyped)
         retype(screen->suffixField(), s(suffix));
         EXPECT_EQ(screen->expectedFormatText(), s("yyyymmdd_OGName") + s(suffix) + s(".csv"));
         ASSERT_TRUE(save(screen));
-        EXPECT_EQ(mappings().getFilenamePattern(), filenamePatternForSuffix(s(suffix)));
+        EXPECT_EQ(mappings()->getFilenamePattern(), filenamePatternForSuffix(s(suffix)));
         navigator.pop();
         settle();
 
@@ -126,7 +126,7 @@ TEST_F(ColumnMappingUi, EndingsComeBackAsTyped)
 
 TEST_F(ColumnMappingUi, AStoredPatternThatCannotReadNamesIsShownAndRebuilt)
 {
-    mappings().saveFilenamePattern(s("^(\\d{8}_(.+)_all$"));
+    mappings()->saveFilenamePattern(s("^(\\d{8}_(.+)_all$"));
     ColumnMappingScreen* screen = open(s("filename"));
     auto* warning = screen->findChild<QLabel*>(QStringLiteral("patternWarningText"));
     ASSERT_NE(warning, nullptr);
@@ -134,7 +134,7 @@ TEST_F(ColumnMappingUi, AStoredPatternThatCannotReadNamesIsShownAndRebuilt)
     EXPECT_TRUE(saveShown(screen));
     EXPECT_EQ(screen->suffixField()->text(), s("_all"));
     ASSERT_TRUE(save(screen));
-    EXPECT_EQ(mappings().getFilenamePattern(), s("^(\\d{8})_(.+)_all$"));
+    EXPECT_EQ(mappings()->getFilenamePattern(), s("^(\\d{8})_(.+)_all$"));
 }
 
 TEST_F(ColumnMappingUi, PanelsShowTheMappingTheServiceGives)
@@ -157,7 +157,7 @@ TEST_F(ColumnMappingUi, PanelsShowTheMappingTheServiceGives)
     three.insert(s("memberId"), s("ID "));
     three.insert(s("lastName"), s("Name"));
     three.insert(s("<b>frei</b>"), s("Frei"));
-    mappings().saveBewegungenMapping(three);
+    mappings()->saveBewegungenMapping(three);
     screen = open(s("bewegungen"));
     EXPECT_EQ(screen->panel(s("bewegungen"))->subtitle(), s("3 Felder"));
     EXPECT_EQ(screen->rowLabels(s("bewegungen")), (QStringList{s("* Mitglieds-ID"), s("* Nachname"), s("<b>frei</b>")}));
@@ -179,7 +179,7 @@ TEST_F(ColumnMappingUi, ThePickerOffersTheLastFilesHeaders)
     EXPECT_FALSE(saveShown(screen)) << "a cancelled picker changes nothing";
     navigator.pop();
 
-    mappings().saveLastStammdatenHeaders({s("iD"), s("Nachname"), s("Vorname"), s("Straße")});
+    mappings()->saveLastStammdatenHeaders({s("iD"), s("Nachname"), s("Vorname"), s("Straße")});
     screen = open(s("stammdaten"));
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
         auto* picker = dynamic_cast<HeaderPickerDialog*>(&dialog);
@@ -202,7 +202,7 @@ TEST_F(ColumnMappingUi, ThePickerOffersTheLastFilesHeaders)
 
 TEST_F(ColumnMappingUi, ThePickerWorksFromTheKeyboard)
 {
-    mappings().saveLastStammdatenHeaders({s("iD"), s("Nachname"), s("Vorname"), s("Straße")});
+    mappings()->saveLastStammdatenHeaders({s("iD"), s("Nachname"), s("Vorname"), s("Straße")});
     ColumnMappingScreen* screen = open(s("stammdaten"));
     bool openedInSearch = false;
     fakes.messageBoxes.dialogHandlers.push_back([&openedInSearch](QDialog& dialog) {
@@ -224,7 +224,7 @@ TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)
 {
     ColumnMapping changed = ColumnMappingService::defaultBewegungenMapping();
     changed.insert(s("memberId"), s("Nummer"));
-    mappings().saveBewegungenMapping(changed);
+    mappings()->saveBewegungenMapping(changed);
     ColumnMappingScreen* screen = open(s("stammdaten"));
     retype(screen->headerField(s("stammdaten"), s("firstName")), s("Rufname"));
 
@@ -232,7 +232,7 @@ TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)
     answerConfirmation(false);
     screen->resetMapping(s("bewegungen"));
     settle();
-    EXPECT_EQ(mappings().getBewegungenMapping().value(s("memberId")), s("Nummer"));
+    EXPECT_EQ(mappings()->getBewegungenMapping().value(s("memberId")), s("Nummer"));
 
     QString question;
     answerConfirmation(true, &question);
@@ -244,11 +244,11 @@ TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)
     // The other section's edit is still pending.
     EXPECT_TRUE(saveShown(screen));
     EXPECT_EQ(screen->draft().mappings.first().value(s("firstName")), s("Rufname"));
-    EXPECT_EQ(mappings().getStammdatenMapping().value(s("firstName")), s("Vorname"));
+    EXPECT_EQ(mappings()->getStammdatenMapping().value(s("firstName")), s("Vorname"));
 
     screen->panel(s("filename"))->setExpanded(true);
     screen->autoDetectSwitch()->click();
-    ASSERT_TRUE(waitFor([this] { return !mappings().isAutoDetectFilenameEnabled(); }));
+    ASSERT_TRUE(waitFor([this] { return !mappings()->isAutoDetectFilenameEnabled(); }));
     // The screen hears of the finished write after the database has it.
     EXPECT_TRUE(waitFor([this] { return notices().contains(s("Manuelle Eingabe aktiviert")); }));
     settle();
@@ -274,5 +274,5 @@ TEST_F(ColumnMappingUi, ARequiredFieldWithoutHeaderIsRefused)
     // An optional field may be emptied.
     retype(screen->headerField(s("lf"), s("memberId")), s("Adressen_ID"));
     ASSERT_TRUE(save(screen));
-    EXPECT_EQ(mappings().getLfMapping().value(s("city")), QString());
+    EXPECT_EQ(mappings()->getLfMapping().value(s("city")), QString());
 }

@@ -190,11 +190,12 @@ TEST_F(MemberCardConfigUi, AFieldCreatedFromAColumnIsFilledOnceHoweverOftenPress
 
 TEST_F(MemberCardConfigUi, OwnFieldsAreEditedHiddenReorderedAndDeleted)
 {
-    const std::shared_ptr<CustomFieldService> service = container.read(customFieldServiceProvider);
-    const CustomFieldDefinitionData first = service->createFieldDefinition(s("Eins"), s("number"), s("Spalte"), s("lf"));
-    service->createFieldDefinition(s("<b>Zwei</b>"), s("date"), std::nullopt, s("og"));
-    service->createFieldDefinition(s("Drei"), s("boolean"), std::nullopt, s("both"));
-    service->setFieldValue(s("1"), DataMode::localGroup, first.id, s("7"));
+    const auto fields = [this] { return testService(customFieldServiceProvider); };
+    const CustomFieldDefinitionData first =
+        fields()->createFieldDefinition(s("Eins"), s("number"), s("Spalte"), s("lf"));
+    fields()->createFieldDefinition(s("<b>Zwei</b>"), s("date"), std::nullopt, s("og"));
+    fields()->createFieldDefinition(s("Drei"), s("boolean"), std::nullopt, s("both"));
+    fields()->setFieldValue(s("1"), DataMode::localGroup, first.id, s("7"));
     MemberCardConfigScreen* screen = open();
     ASSERT_TRUE(waitFor([screen] { return screen->customFieldNames().size() == 3; }));
     EXPECT_EQ(screen->customFieldNames(), (QStringList{s("Eins"), s("<b>Zwei</b>"), s("Drei")}));
@@ -222,7 +223,7 @@ TEST_F(MemberCardConfigUi, OwnFieldsAreEditedHiddenReorderedAndDeleted)
     screen->customFieldSwitch(s("Eins neu"))->click();
     ASSERT_TRUE(writesDone(screen));
     EXPECT_FALSE(row(s("Eins neu")).isVisible);
-    EXPECT_EQ(service->getValuesForMember(s("1"), DataMode::localGroup).value(first.id), s("7"));
+    EXPECT_EQ(fields()->getValuesForMember(s("1"), DataMode::localGroup).value(first.id), s("7"));
 
     // The first of three dropped below the third.
     ASSERT_TRUE(waitFor([screen] { return screen->customFieldNames().first() == s("Eins neu"); }));

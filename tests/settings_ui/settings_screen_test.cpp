@@ -394,7 +394,7 @@ TEST_F(SettingsScreenUi, MarkupFromTheDatabaseIsShownAsText)
     row.jubileeMessageTemplate = markup;
     row.csvStammdatenMapping = s("{\"memberId\":\"<i>iD</i>\",\"<a href=x>k</a>\":\"<b>x</b>\"}");
     writeSettings(row);
-    container.read(customFieldServiceProvider)->createFieldDefinition(markup, s("text"), markup, s("both"));
+    testService(customFieldServiceProvider)->createFieldDefinition(markup, s("text"), markup, s("both"));
 
     SettingsScreen* screen = openSettings();
     for (const QString& title : screen->sectionTitles())

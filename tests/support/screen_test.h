@@ -82,6 +82,19 @@ protected:
     {
         return testing::valueOf(container, provider);
     }
+    // The service of `provider` used by the test itself: `testService(p)->call()` is
+    // test code (filling or checking the database while the window is shown).
+    template <typename P>
+    ServiceTestUse<typename P::result_type::element_type> testService(const P& provider)
+    {
+        return asTestCode(container.read(provider));
+    }
+    // Likewise a service of its own over the test's database: `testService<S>()->call()`.
+    template <typename Service>
+    ServiceTestUse<Service> testService()
+    {
+        return asTestCode(std::make_shared<Service>(db.database()));
+    }
     QStringList notices() const { return noticesOf(&navigator); }
     QString currentNotice() const { return testing::currentNotice(&navigator); }
 

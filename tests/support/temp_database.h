@@ -65,6 +65,28 @@ private:
     std::shared_ptr<AppDatabase> m_database;
 };
 
+// A service the test uses itself, as `db->` uses the database: `asTestCode(service)->...`
+// is test code for the whole expression, also while a window is shown or where the
+// program's code called the test (a fake's handler).
+template <typename Service>
+class ServiceTestUse {
+public:
+    explicit ServiceTestUse(std::shared_ptr<Service> service) : m_service(std::move(service)) {}
+    ServiceTestUse(const ServiceTestUse&) = delete;
+    ServiceTestUse& operator=(const ServiceTestUse&) = delete;
+    Service* operator->() const { return m_service.get(); }
+
+private:
+    std::shared_ptr<Service> m_service;
+    window_thread::TestCodeScope m_testCode;
+};
+
+template <typename Service>
+ServiceTestUse<Service> asTestCode(std::shared_ptr<Service> service)
+{
+    return ServiceTestUse<Service>(std::move(service));
+}
+
 // Runs SQL text on a database file with plain SQLite, outside AppDatabase.
 void runSqlOnFile(const QString& databasePath, const QString& sql);
 
