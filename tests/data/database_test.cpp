@@ -29,7 +29,7 @@ using namespace tavrel::testing;
 
 namespace {
 
-MemberChanges memberRow(const QString& number, const QString& mode, std::optional<QString> sbv = std::nullopt)
+MemberChanges memberInMode(const QString& number, const QString& mode, std::optional<QString> sbv = std::nullopt)
 {
     MemberChanges row = MemberChanges::insert(number, QStringLiteral("Nachname"), QStringLiteral("Vorname"),
                                                     QDateTime::currentDateTime());
@@ -183,8 +183,8 @@ TEST(Settings, ConcurrentFirstCallsLeaveOneRow)
 TEST(MemberSbv, MarksOneMemberOfOneMode)
 {
     TempDatabase db;
-    db->insertAll(db->members, {memberRow("1", "og", QStringLiteral("1")), memberRow("1", "lf", QStringLiteral("1")),
-                                memberRow("2", "og")});
+    db->insertAll(db->members, {memberInMode("1", "og", QStringLiteral("1")), memberInMode("1", "lf", QStringLiteral("1")),
+                                memberInMode("2", "og")});
     const MemberData before = db->select(db->members).where(db->members.id.equals(3)).getSingle();
 
     db->updateMemberSbv(QStringLiteral("9"), DataMode::localGroup, QStringLiteral("1")); // no such member
@@ -201,13 +201,13 @@ TEST(MemberSbv, MarksOneMemberOfOneMode)
 TEST(MemberSbv, SnapshotHasEveryNonEmptyMarkOfTheMode)
 {
     TempDatabase db;
-    MemberChanges inactive = memberRow("3", "og", QStringLiteral("1"));
+    MemberChanges inactive = memberInMode("3", "og", QStringLiteral("1"));
     inactive.isActive = false;
-    MemberChanges leaving = memberRow("4", "og", QStringLiteral("1"));
+    MemberChanges leaving = memberInMode("4", "og", QStringLiteral("1"));
     leaving.isInExitProcess = true;
-    db->insertAll(db->members, {memberRow("1", "og", QStringLiteral("1")), memberRow("2", "og", QStringLiteral("0")),
-                                memberRow("5", "og", QString()), memberRow("6", "og"), inactive, leaving,
-                                memberRow("1", "lf", QStringLiteral("1"))});
+    db->insertAll(db->members, {memberInMode("1", "og", QStringLiteral("1")), memberInMode("2", "og", QStringLiteral("0")),
+                                memberInMode("5", "og", QString()), memberInMode("6", "og"), inactive, leaving,
+                                memberInMode("1", "lf", QStringLiteral("1"))});
     const QMap<QString, QString> expected{{"1", "1"}, {"2", "0"}, {"3", "1"}, {"4", "1"}};
     EXPECT_EQ(db->snapshotSbv(DataMode::localGroup), expected);
     // The other mode keeps its own marks; no mode sees the other one's.
@@ -217,7 +217,7 @@ TEST(MemberSbv, SnapshotHasEveryNonEmptyMarkOfTheMode)
 TEST(CustomFieldValues, CleanupRemovesOnlyOrphansOfTheMode)
 {
     TempDatabase db;
-    db->insertAll(db->members, {memberRow("1", "og"), memberRow("2", "lf")});
+    db->insertAll(db->members, {memberInMode("1", "og"), memberInMode("2", "lf")});
     auto value = [](const char* number, const char* mode) {
         CustomFieldValueChanges row = CustomFieldValueChanges::insert(QLatin1String(number), 1);
         row.dataMode = QLatin1String(mode);
@@ -237,17 +237,17 @@ TEST(Transactions, RollBackOnExceptionAndNestAsSavepoints)
 {
     TempDatabase db;
     EXPECT_THROW(db->transaction([&] {
-        db->insert(db->members, memberRow("1", "og"));
+        db->insert(db->members, memberInMode("1", "og"));
         throw std::runtime_error("Abbruch");
     }),
                  std::runtime_error);
     EXPECT_EQ(db->select(db->members).count(), 0);
 
     const qint64 kept = db->transaction([&] {
-        const qint64 id = db->insert(db->members, memberRow("1", "og"));
+        const qint64 id = db->insert(db->members, memberInMode("1", "og"));
         EXPECT_THROW(db->transaction([&] {
-            db->insert(db->members, memberRow("2", "og"));
-            db->insert(db->members, memberRow("2", "og")); // refused: the inner part is undone
+            db->insert(db->members, memberInMode("2", "og"));
+            db->insert(db->members, memberInMode("2", "og")); // refused: the inner part is undone
         }),
                      db::SqliteException);
         db->getSettings(); // an operation with its own transaction joins this one
@@ -266,10 +266,10 @@ TEST(Transactions, WorkerThreadOwnsTheConnectionUntilItCommits)
     std::atomic<bool> finished{false};
     std::thread worker([&] {
         db->transaction([&] {
-            db->insert(db->members, memberRow("1", "og"));
+            db->insert(db->members, memberInMode("1", "og"));
             started = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            db->insert(db->members, memberRow("2", "og"));
+            db->insert(db->members, memberInMode("2", "og"));
             finished = true;
         });
     });
@@ -370,7 +370,7 @@ void makeDatabase(const QString& path)
     AppDatabase db(path);
     QList<MemberChanges> rows;
     for (int i = 0; i < 400; ++i)
-        rows << memberRow(QString::number(i), QStringLiteral("og"));
+        rows << memberInMode(QString::number(i), QStringLiteral("og"));
     db.insertAll(db.members, rows);
 }
 
@@ -493,7 +493,7 @@ TEST(Failures, FullAndReadOnlyDatabasesSayItInGerman)
 {
     TempDatabase db;
     db->customStatement(QStringLiteral("PRAGMA query_only = 1"));
-    EXPECT_EQ(failureOf([&] { db->insert(db->members, memberRow(QStringLiteral("1"), QStringLiteral("og"))); }),
+    EXPECT_EQ(failureOf([&] { db->insert(db->members, memberInMode(QStringLiteral("1"), QStringLiteral("og"))); }),
               QStringLiteral("Die Datenbank kann nicht gespeichert werden: Die Datei oder ihr Ordner ist "
                              "schreibgeschützt."));
     db->customStatement(QStringLiteral("PRAGMA query_only = 0"));
@@ -502,7 +502,7 @@ TEST(Failures, FullAndReadOnlyDatabasesSayItInGerman)
     db->customStatement(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
     QList<MemberChanges> rows;
     for (int i = 0; i < 2000; ++i)
-        rows << memberRow(QString::number(i), QStringLiteral("og"));
+        rows << memberInMode(QString::number(i), QStringLiteral("og"));
     EXPECT_EQ(failureOf([&] { db->insertAll(db->members, rows); }),
               QStringLiteral("Der Datenträger ist voll. Bitte Speicherplatz freigeben und erneut versuchen."));
 }

@@ -34,7 +34,7 @@ PhoneCallRecordData call(const QString& memberId, const QDateTime& when, bool re
     return record;
 }
 
-PhoneListEntryData entry(const QString& memberId, bool documents, std::optional<qint64> delegate)
+PhoneListEntryData ruleEntry(const QString& memberId, bool documents, std::optional<qint64> delegate)
 {
     PhoneListEntryData e;
     e.memberId = memberId;
@@ -83,9 +83,9 @@ PhoneListJoinPtr fixture()
     };
     const QDateTime day(QDate(2025, 3, 10), QTime(18, 0));
     PhoneListEntries entries;
-    for (const PhoneListEntryData& e : {entry(QStringLiteral("1"), true, kAnna), entry(QStringLiteral("3"), false, kBert),
-                                        entry(QStringLiteral("4"), false, kAnna), entry(QStringLiteral("5"), true, {}),
-                                        entry(QStringLiteral("999"), true, kAnna)})
+    for (const PhoneListEntryData& e : {ruleEntry(QStringLiteral("1"), true, kAnna), ruleEntry(QStringLiteral("3"), false, kBert),
+                                        ruleEntry(QStringLiteral("4"), false, kAnna), ruleEntry(QStringLiteral("5"), true, {}),
+                                        ruleEntry(QStringLiteral("999"), true, kAnna)})
         entries.insert(e.memberId, e);
     CallRecordsByMember records;
     records[QStringLiteral("1")] = {call(QStringLiteral("1"), day, true)};

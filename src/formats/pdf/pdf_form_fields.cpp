@@ -94,7 +94,7 @@ QByteArray hexString(const char* data, std::size_t size)
 }
 
 // Up to two decimals, without trailing zeros: "7", "7.5", "12.25".
-QByteArray number(double value)
+QByteArray pdfNumber(double value)
 {
     QByteArray text = QByteArray::number(value, 'f', 2);
     while (text.endsWith('0'))
@@ -229,11 +229,11 @@ QByteArray appearanceStream(const TextField& field, const FieldFont& font, doubl
         lines << single;
         baseline = (height - ascent - descent) / 2 + descent;
     }
-    QByteArray content = "/Tx BMC\nq\n1 1 " + number(width - 2) + ' ' + number(height - 2) + " re W n\nBT\n"
-        + font.resourceName + ' ' + number(field.fontSize) + " Tf\n0 g\n2 " + number(baseline) + " Td\n";
+    QByteArray content = "/Tx BMC\nq\n1 1 " + pdfNumber(width - 2) + ' ' + pdfNumber(height - 2) + " re W n\nBT\n"
+        + font.resourceName + ' ' + pdfNumber(field.fontSize) + " Tf\n0 g\n2 " + pdfNumber(baseline) + " Td\n";
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            content += "0 " + number(-leading) + " Td\n";
+            content += "0 " + pdfNumber(-leading) + " Td\n";
         content += font.encode(lines[i]) + " Tj\n";
     }
     content += "ET\nQ\nEMC\n";
@@ -447,7 +447,7 @@ QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& 
             d.AddKey(PdfName("Rect"), rect);
             d.AddKey(PdfName("F"), PdfObject(pdf_int64(printFlag)));
             d.AddKey(PdfName("P"), page->GetObject()->Reference());
-            d.AddKey(PdfName("DA"), PdfString((named.resourceName + ' ' + number(field.fontSize) + " Tf 0 g").toStdString()));
+            d.AddKey(PdfName("DA"), PdfString((named.resourceName + ' ' + pdfNumber(field.fontSize) + " Tf 0 g").toStdString()));
             if (field.multiLine)
                 d.AddKey(PdfName("Ff"), PdfObject(pdf_int64(multiLineFlag)));
             if (field.maxLength > 0)

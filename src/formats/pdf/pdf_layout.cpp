@@ -43,7 +43,7 @@ struct Overloaded : Fs... {
 template <typename... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 
-Qt::Alignment toQt(HAlign align)
+Qt::Alignment qtAlignment(HAlign align)
 {
     switch (align) {
     case HAlign::left:
@@ -90,7 +90,7 @@ std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, Wrap wrap
     auto layout = std::make_unique<QTextLayout>(plainText(text), context.font(first), context.device());
     QTextOption option;
     option.setWrapMode(wrap == Wrap::atWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    option.setAlignment(toQt(text.align));
+    option.setAlignment(qtAlignment(text.align));
     option.setUseDesignMetrics(true);
     layout->setTextOption(option);
     if (text.spans.size() > 1) {

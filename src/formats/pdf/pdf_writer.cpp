@@ -19,7 +19,7 @@ namespace tavrel::pdf {
 
 namespace {
 
-QPageLayout::Orientation toQt(Orientation orientation)
+QPageLayout::Orientation qtOrientation(Orientation orientation)
 {
     return orientation == Orientation::portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
 }
@@ -71,7 +71,7 @@ QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgre
     writer.setCreator(QStringLiteral("Tavrel"));
     writer.setTitle(document.title);
     const Orientation first = document.sections.empty() ? Orientation::portrait : document.sections.front().frame.orientation;
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), toQt(first), QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), qtOrientation(first), QMarginsF(0, 0, 0, 0)));
 
     detail::LayoutContext context(&writer, document.theme);
     if (progress) {
@@ -110,7 +110,7 @@ QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgre
         if (i > 0) {
             if (section.frame.orientation != current) {
                 current = section.frame.orientation;
-                writer.setPageOrientation(toQt(current));
+                writer.setPageOrientation(qtOrientation(current));
             }
             writer.newPage();
         }

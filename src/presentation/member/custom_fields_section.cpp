@@ -108,14 +108,6 @@ std::optional<QDate> parseIsoDate(QString text)
     return std::nullopt;
 }
 
-QString dottedDate(const QDate& date)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.year());
-}
-
 bool isEmpty(const std::optional<QString>& value)
 {
     return !value || value->isEmpty();
@@ -139,7 +131,7 @@ QString formatCustomValue(const std::optional<QString>& value, const QString& fi
         return isCustomBooleanOn(value) ? QStringLiteral("Ja") : QStringLiteral("Nein");
     if (fieldType == QLatin1String("date")) {
         if (const std::optional<QDate> date = parseIsoDate(*value))
-            return dottedDate(*date);
+            return formatTypedDate(*date);
     }
     return *value;
 }

@@ -48,14 +48,14 @@ constexpr QRgb black87 = 0xDE000000;
 // The result codes of the data verification dialog beyond Rejected.
 enum VerificationChoice { sendByEmail = QDialog::Accepted + 1, sendByWhatsApp };
 
-QString dottedDate(const QDateTime& dateTime)
+QString cardDate(const QDateTime& dateTime)
 {
     return dateTime.date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString withYears(const QDateTime& date, int years)
 {
-    return dottedDate(date) + QStringLiteral(" (") + QString::number(years) + QStringLiteral(" Jahre)");
+    return cardDate(date) + QStringLiteral(" (") + QString::number(years) + QStringLiteral(" Jahre)");
 }
 
 // Adds a row when the value is set.
@@ -70,7 +70,7 @@ void addDateIfSet(QList<MemberCardScreen::DataRow>& rows, const char* label, con
                   const std::optional<QDateTime>& date)
 {
     if (date)
-        rows.append({QString::fromUtf8(label), QString::fromUtf8(key), dottedDate(*date)});
+        rows.append({QString::fromUtf8(label), QString::fromUtf8(key), cardDate(*date)});
 }
 
 QPushButton* outlinedButton(const QString& text, QWidget* parent)
@@ -342,7 +342,7 @@ QWidget* MemberCardScreen::buildOutdatedBanner()
     auto* title = memberCardBoldLabel(QStringLiteral("Veraltete Daten"), 0, banner);
     theme::setTextColor(title, warningText);
     texts->addWidget(title);
-    auto* detail = new QLabel(QStringLiteral("Letzter MTE vor mehr als 365 Tagen (") + dottedDate(*m_member.mteSince)
+    auto* detail = new QLabel(QStringLiteral("Letzter MTE vor mehr als 365 Tagen (") + cardDate(*m_member.mteSince)
                                   + QLatin1Char(')'),
                               banner);
     detail->setObjectName(QStringLiteral("outdatedDetail"));
