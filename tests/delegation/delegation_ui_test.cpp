@@ -193,6 +193,37 @@ protected:
         screen->exportButton()->click();
         EXPECT_TRUE(waitFor([&] { return !screen->isRunning(); }));
     }
+    // The officer's call list of the fixture's delegate, exported as a JSON file.
+    QString exportCallList()
+    {
+        addCallList();
+        const QString file = path(kStem + QStringLiteral(".json"));
+        DelegationExportScreen* exporter = openExportScreen();
+        EXPECT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
+        if (exporter->delegateBoxes().size() == 1)
+            exporter->delegateBoxes()[0]->click();
+        exportFiles(exporter, {file});
+        return file;
+    }
+    // A delegate's result file over the fixture's three members, each marked reached
+    // with `notes` or, when `reached` is false, left open.
+    QString writeResultFile(bool reached, const QStringList& notes = {})
+    {
+        CallList list;
+        list.delegateName = kDelegate;
+        list.dataMode = og;
+        for (const MemberData& m : callListMembers()) {
+            CallListMember member;
+            member.memberId = m.memberId;
+            member.lastName = m.lastName;
+            member.reached = reached;
+            member.callNotes = notes;
+            list.members << member;
+        }
+        const QString file = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
+        writeFile(file, resultFileBytes(list, kNow));
+        return file;
+    }
     // Opens a file in the import screen and waits until it was read.
     bool openFile(DelegationImportScreen* screen, const QString& path, state::ProviderContainer& scope)
     {
@@ -405,12 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DelegationRoundTrip,
 
 TEST_F(DelegationUi, TheListStaysAndOpeningAgainKeepsTheMarks)
 {
-    addCallList();
-    const QString file = path(kStem + QStringLiteral(".json"));
-    DelegationExportScreen* exporter = openExportScreen();
-    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
-    exporter->delegateBoxes()[0]->click();
-    exportFiles(exporter, {file});
+    const QString file = exportCallList();
 
     DelegationImportScreen* screen = openImportScreen(&delegateSide);
     ASSERT_TRUE(openFile(screen, file, delegateSide.container));
@@ -438,12 +464,7 @@ TEST_F(DelegationUi, TheListStaysAndOpeningAgainKeepsTheMarks)
 
 TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
 {
-    addCallList();
-    const QString good = path(kStem + QStringLiteral(".json"));
-    DelegationExportScreen* exporter = openExportScreen();
-    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
-    exporter->delegateBoxes()[0]->click();
-    exportFiles(exporter, {good});
+    const QString good = exportCallList();
 
     DelegationImportScreen* screen = openImportScreen(&delegateSide);
     ASSERT_TRUE(openFile(screen, good, delegateSide.container));
@@ -499,19 +520,7 @@ TEST_F(DelegationUi, ConflictQuestionsComeBeforeAnyWrite)
 {
     addCallList();
     callAt(QStringLiteral("300"), QDateTime(QDate(2025, 3, 2), QTime(8, 0)), false, std::nullopt);
-    CallList list;
-    list.delegateName = kDelegate;
-    list.dataMode = og;
-    for (const MemberData& m : callListMembers()) {
-        CallListMember member;
-        member.memberId = m.memberId;
-        member.lastName = m.lastName;
-        member.reached = true;
-        member.callNotes = {QStringLiteral("neu")};
-        list.members << member;
-    }
-    const QString file = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
-    writeFile(file, resultFileBytes(list, kNow));
+    const QString file = writeResultFile(true, {QStringLiteral("neu")});
     DelegationImportScreen* screen = openImportScreen();
     ASSERT_TRUE(openFile(screen, file, container));
     ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
@@ -652,12 +661,7 @@ private:
 // be stopped, and then the screen stays as it was.
 TEST_F(DelegationUi, ReadingAFileShowsProgressAndCanBeStopped)
 {
-    addCallList();
-    const QString good = path(kStem + QStringLiteral(".json"));
-    DelegationExportScreen* exporter = openExportScreen();
-    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
-    exporter->delegateBoxes()[0]->click();
-    exportFiles(exporter, {good});
+    const QString good = exportCallList();
     const QByteArray bytes = fileBytes(good);
     ASSERT_LT(bytes.size(), 4096) << "one write into the pipe";
 
@@ -691,17 +695,7 @@ TEST_F(DelegationUi, ReadingAFileShowsProgressAndCanBeStopped)
 TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
 {
     addCallList();
-    CallList list;
-    list.delegateName = kDelegate;
-    list.dataMode = og;
-    for (const MemberData& m : callListMembers()) {
-        CallListMember member;
-        member.memberId = m.memberId;
-        member.lastName = m.lastName;
-        list.members << member;
-    }
-    const QString file = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
-    writeFile(file, resultFileBytes(list, kNow));
+    const QString file = writeResultFile(false);
     DelegationImportScreen* screen = openImportScreen();
     ASSERT_TRUE(openFile(screen, file, container));
     ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
