@@ -11,12 +11,14 @@
 #include "core/data_mode.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "data/database/tables/settings_table.h"
 #include "domain/delegation/delegation_providers.h"
 #include "domain/export/exporter_base.h"
 #include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
+#include "presentation/common/job_progress.h"
 #include "presentation/delegation/call_list_state_saver.h"
 #include "presentation/delegation/delegation_dialogs.h"
 #include "presentation/delegation/delegation_export_screen.h"
@@ -36,7 +38,17 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +192,37 @@ protected:
         ASSERT_TRUE(screen->exportButton()->isEnabled());
         screen->exportButton()->click();
         EXPECT_TRUE(waitFor([&] { return !screen->isRunning(); }));
+    }
+    // The officer's call list of the fixture's delegate, exported as a JSON file.
+    QString exportCallList()
+    {
+        addCallList();
+        const QString file = path(kStem + QStringLiteral(".json"));
+        DelegationExportScreen* exporter = openExportScreen();
+        EXPECT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
+        if (exporter->delegateBoxes().size() == 1)
+            exporter->delegateBoxes()[0]->click();
+        exportFiles(exporter, {file});
+        return file;
+    }
+    // A delegate's result file over the fixture's three members, each marked reached
+    // with `notes` or, when `reached` is false, left open.
+    QString writeResultFile(bool reached, const QStringList& notes = {})
+    {
+        CallList list;
+        list.delegateName = kDelegate;
+        list.dataMode = og;
+        for (const MemberData& m : callListMembers()) {
+            CallListMember member;
+            member.memberId = m.memberId;
+            member.lastName = m.lastName;
+            member.reached = reached;
+            member.callNotes = notes;
+            list.members << member;
+        }
+        const QString file = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
+        writeFile(file, resultFileBytes(list, kNow));
+        return file;
     }
     // Opens a file in the import screen and waits until it was read.
     bool openFile(DelegationImportScreen* screen, const QString& path, state::ProviderContainer& scope)
@@ -393,12 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DelegationRoundTrip,
 
 TEST_F(DelegationUi, TheListStaysAndOpeningAgainKeepsTheMarks)
 {
-    addCallList();
-    const QString file = path(kStem + QStringLiteral(".json"));
-    DelegationExportScreen* exporter = openExportScreen();
-    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
-    exporter->delegateBoxes()[0]->click();
-    exportFiles(exporter, {file});
+    const QString file = exportCallList();
 
     DelegationImportScreen* screen = openImportScreen(&delegateSide);
     ASSERT_TRUE(openFile(screen, file, delegateSide.container));
@@ -426,12 +464,7 @@ TEST_F(DelegationUi, TheListStaysAndOpeningAgainKeepsTheMarks)
 
 TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
 {
-    addCallList();
-    const QString good = path(kStem + QStringLiteral(".json"));
-    DelegationExportScreen* exporter = openExportScreen();
-    ASSERT_TRUE(waitFor([&] { return exporter->delegateBoxes().size() == 1; }));
-    exporter->delegateBoxes()[0]->click();
-    exportFiles(exporter, {good});
+    const QString good = exportCallList();
 
     DelegationImportScreen* screen = openImportScreen(&delegateSide);
     ASSERT_TRUE(openFile(screen, good, delegateSide.container));
@@ -487,19 +520,7 @@ TEST_F(DelegationUi, ConflictQuestionsComeBeforeAnyWrite)
 {
     addCallList();
     callAt(QStringLiteral("300"), QDateTime(QDate(2025, 3, 2), QTime(8, 0)), false, std::nullopt);
-    CallList list;
-    list.delegateName = kDelegate;
-    list.dataMode = og;
-    for (const MemberData& m : callListMembers()) {
-        CallListMember member;
-        member.memberId = m.memberId;
-        member.lastName = m.lastName;
-        member.reached = true;
-        member.callNotes = {QStringLiteral("neu")};
-        list.members << member;
-    }
-    const QString file = path(QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
-    writeFile(file, resultFileBytes(list, kNow));
+    const QString file = writeResultFile(true, {QStringLiteral("neu")});
     DelegationImportScreen* screen = openImportScreen();
     ASSERT_TRUE(openFile(screen, file, container));
     ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
@@ -527,4 +548,194 @@ TEST_F(DelegationUi, ConflictQuestionsComeBeforeAnyWrite)
         ASSERT_EQ(records.size(), 1) << id.toStdString();
         EXPECT_EQ(records[0].notes, QStringLiteral("neu"));
     }
+}
+
+// "Abbrechen" beside the busy button, reached from the keyboard: the run stops before
+// its first file, and nothing is saved.
+TEST_F(DelegationUi, ExportRunStopsFromTheKeyboard)
+{
+    addCallList();
+    DelegationExportScreen* screen = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 1; }));
+    screen->delegateBoxes()[0]->click();
+    screen->formatBox(DelegationFormat::pdf)->click();
+    EXPECT_TRUE(screen->cancelButton()->isHidden());
+    fakes.fileDialogs.answerWith(path(kStem + QStringLiteral(".json")));
+    fakes.fileDialogs.answerWith(path(kStem + QStringLiteral(".pdf")));
+
+    // The officer's window is the one at work (the fixture showed the delegate's last).
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    screen->exportButton()->setFocus();
+    ASSERT_TRUE(screen->exportButton()->hasFocus());
+    QTest::keyClick(screen->exportButton(), Qt::Key_Space);
+    ASSERT_TRUE(screen->isRunning());
+    EXPECT_FALSE(screen->cancelButton()->isHidden());
+    ASSERT_TRUE(screen->cancelButton()->hasFocus()) << "the keyboard goes on at the cancel button";
+    QTest::keyClick(screen->cancelButton(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !screen->isRunning(); }));
+
+    EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen"))) << notices().join(" | ").toStdString();
+    EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());
+    EXPECT_TRUE(QDir(fakes.rootDir()).entryList(QDir::Files).filter(QStringLiteral("delegation_")).isEmpty());
+    EXPECT_TRUE(screen->cancelButton()->isHidden());
+    EXPECT_TRUE(screen->exportButton()->isEnabled());
+}
+
+// A long file shows the shared progress dialog; its "Abbrechen" stops the run while
+// the PDF is made: the JSON saved before stays whole, the PDF is not written at all.
+TEST_F(DelegationUi, ExportRunStopsWhileAFileIsMade)
+{
+    const qint64 id = delegates()->createDelegate(kDelegate, og, std::nullopt).id;
+    QList<MemberChanges> rows;
+    QStringList numbers;
+    for (int i = 0; i < 3000; ++i) {
+        numbers << QString::number(10000 + i);
+        rows << memberRow(numbers.last(), QStringLiteral("Name%1").arg(i), QStringLiteral("Vorname"));
+    }
+    db->insertAll(db->members, rows);
+    delegates()->assignDelegates(numbers, id, og);
+
+    DelegationExportScreen* screen = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 1; }));
+    screen->delegateBoxes()[0]->click();
+    screen->formatBox(DelegationFormat::pdf)->click();
+    screen->progress()->setShowDelay(0);
+    const QString json = path(kStem + QStringLiteral(".json"));
+    fakes.fileDialogs.answerWith(json);
+    fakes.fileDialogs.answerWith(path(kStem + QStringLiteral(".pdf")));
+    screen->exportButton()->click();
+
+    // The PDF is being made once the JSON file was offered.
+    JobProgressDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        dialog = screen->progress()->dialog();
+        return fakes.fileDialogs.requests.size() == 1 && dialog && dialog->isVisible();
+    }));
+    ASSERT_NE(dialog->cancelButton(), nullptr);
+    EXPECT_TRUE(dialog->cancelButton()->hasFocus());
+    EXPECT_GE(dialog->bar()->value(), 500) << "the second of two files";
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !screen->isRunning(); }));
+
+    EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen"))) << notices().join(" | ").toStdString();
+    EXPECT_EQ(fakes.fileDialogs.requests.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(fileBytes(json)).object().value(QStringLiteral("members")).toArray().size(), 3000);
+    EXPECT_EQ(QDir(fakes.rootDir()).entryList(QDir::Files).filter(QStringLiteral(".pdf")), QStringList());
+    EXPECT_FALSE(notices().join(" ").contains(QStringLiteral("erfolgreich exportiert")));
+    EXPECT_TRUE(waitFor([&] { return !screen->progress()->dialog(); }));
+}
+
+namespace {
+
+// A file that gives its bytes only when the test says so: a named pipe. Reading it
+// blocks the worker that reads, as a slow disk or network share would.
+class SlowFile {
+public:
+    explicit SlowFile(QString path) : m_path(std::move(path))
+    {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    }
+    // Hands the bytes over once the reader has the file open.
+    bool deliver(const QByteArray& bytes, state::ProviderContainer& scope)
+    {
+        int fd = -1;
+        if (!tavrel::testing::waitFor(scope, [&] {
+                fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK);
+                return fd >= 0;
+            }))
+            return false;
+        const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(fd);
+        return written;
+    }
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+// While a file is read, the window answers and shows that it is busy; the reading can
+// be stopped, and then the screen stays as it was.
+TEST_F(DelegationUi, ReadingAFileShowsProgressAndCanBeStopped)
+{
+    const QString good = exportCallList();
+    const QByteArray bytes = fileBytes(good);
+    ASSERT_LT(bytes.size(), 4096) << "one write into the pipe";
+
+    DelegationImportScreen* screen = openImportScreen(&delegateSide);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "read");
+        SlowFile slow(path(stop ? QStringLiteral("langsam_1.json") : QStringLiteral("langsam_2.json")));
+        fakes.fileDialogs.answerWith(slow.path());
+        screen->openButton()->click();
+        JobProgressDialog* dialog = nullptr;
+        ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [&] {
+            dialog = screen->readProgress()->dialog();
+            return dialog && dialog->isVisible();
+        }));
+        EXPECT_TRUE(screen->isBusy());
+        EXPECT_FALSE(screen->openButton()->isEnabled());
+        EXPECT_EQ(dialog->bar()->maximum(), 0) << "busy, without a share";
+        if (stop)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        ASSERT_TRUE(slow.deliver(bytes, delegateSide.container));
+        ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [&] { return !screen->isBusy(); }));
+        EXPECT_EQ(screen->isLoaded(), !stop) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+        EXPECT_FALSE(screen->readProgress()->dialog());
+    }
+    EXPECT_EQ(screen->callList().members.size(), 3);
+    EXPECT_FALSE(noticesOf(&delegateSide.navigator).join(" ").contains(QStringLiteral("Fehler")));
+}
+
+// A transfer that waits for the database shows that it is at work, cannot be stopped
+// halfway, and ends as usual once the database is free.
+TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
+{
+    addCallList();
+    const QString file = writeResultFile(false);
+    DelegationImportScreen* screen = openImportScreen();
+    ASSERT_TRUE(openFile(screen, file, container));
+    ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
+
+    // Another program holds the database for writing for a while.
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread other([&, path = db.path()] {
+        bool holding = false;
+        try {
+            AppDatabase database(path);
+            database.transaction([&] {
+                SettingsChanges settings;
+                settings.ogName = QStringLiteral("besetzt");
+                database.updateSettings(settings);
+                holding = true;
+                held.set_value();
+                release.get_future().wait();
+                // Undone: the hold changes nothing.
+                throw std::runtime_error("nur gehalten");
+            });
+        } catch (const std::exception&) {
+        }
+        if (!holding)
+            held.set_value();
+    });
+    held.get_future().wait();
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    screen->transferAction()->trigger();
+    JobProgressDialog* dialog = nullptr;
+    const bool shown = waitFor([&] {
+        dialog = screen->transferProgress()->dialog();
+        return dialog && dialog->isVisible();
+    });
+    const bool cancellable = shown && dialog->cancelButton();
+    release.set_value();
+    other.join();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(cancellable) << "one transaction: it ends whole or not at all";
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet")); }))
+        << notices().join(" | ").toStdString();
+    EXPECT_FALSE(screen->transferProgress()->dialog());
 }

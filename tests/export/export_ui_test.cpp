@@ -228,9 +228,9 @@ TEST_F(ExportUi, LongExportShowsProgressAndCancelWritesNothing)
         }
     };
     runExport(page, container.read(exportServiceProvider), std::move(job), [&] { finished = true; });
-    ExportProgressDialog* dialog = nullptr;
+    JobProgressDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        dialog = navigator.window()->findChild<ExportProgressDialog*>();
+        dialog = navigator.window()->findChild<JobProgressDialog*>();
         return dialog && dialog->isVisible();
     }, kWaitLimitMs));
     EXPECT_TRUE(started);
@@ -239,7 +239,7 @@ TEST_F(ExportUi, LongExportShowsProgressAndCancelWritesNothing)
     ASSERT_TRUE(noticeShown(s("Export abgebrochen")));
     EXPECT_TRUE(finished);
     EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty()) << "no save dialog after a cancel";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator.window()->findChild<ExportProgressDialog*>(); }, kWaitLimitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !navigator.window()->findChild<JobProgressDialog*>(); }, kWaitLimitMs));
 }
 
 TEST_F(ExportUi, ClosingTheScreenWhileAnExportIsBuiltStopsIt)

@@ -168,9 +168,12 @@ OrderedJson DelegationExportService::buildExportJson(const CallRecordsByMember& 
 
 QByteArray DelegationExportService::exportAsJson(const CallRecordsByMember& records, const DelegateData& delegate,
                                                  const QString& exportedBy, const QList<DelegationExportField>& fields,
-                                                 const QList<MemberData>& members) const
+                                                 const QList<MemberData>& members, ExportTask& task) const
 {
+    task.throwIfCancelled();
     const OrderedJson json = buildExportJson(records, delegate, exportedBy, fields, members);
+    task.throwIfCancelled();
+    task.progress(0.5);
     return QByteArray::fromStdString(json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
 }
 
@@ -193,7 +196,7 @@ std::vector<double> DelegationExportService::columnWidths(const QList<Delegation
 
 QByteArray DelegationExportService::exportAsPdf(const CallRecordsByMember& records, const DelegateData& delegate,
                                                 const QString& exportedBy, const QList<DelegationExportField>& fields,
-                                                const QList<MemberData>& members) const
+                                                const QList<MemberData>& members, ExportTask& task) const
 {
     const QString today = dateFormat.format(m_clock.today());
     const QList<DelegationExportField> columns = pdfColumns(fields);
@@ -238,7 +241,7 @@ QByteArray DelegationExportService::exportAsPdf(const CallRecordsByMember& recor
         addGroup(0, 0);
     for (qsizetype first = 0; first < members.size(); first += kMembersPerPdfGroup)
         addGroup(first, std::min<qsizetype>(kMembersPerPdfGroup, members.size() - first));
-    return pdf::writePdf(document);
+    return writeDocument(std::move(document), task);
 }
 
 const QStringList& DelegationExportService::workbookHeaders()
@@ -247,7 +250,7 @@ const QStringList& DelegationExportService::workbookHeaders()
 }
 
 QByteArray DelegationExportService::exportAsExcel(const CallRecordsByMember& records, const DelegateData& delegate,
-                                                  const QList<MemberData>& members) const
+                                                  const QList<MemberData>& members, ExportTask& task) const
 {
     return writeWorkbook(QStringLiteral("Anrufliste"), workbookHeaders(), kWorkbookHeaderFill, members.size(),
                          [&](qsizetype i) -> QList<WorkbookValue> {
@@ -268,7 +271,8 @@ QByteArray DelegationExportService::exportAsExcel(const CallRecordsByMember& rec
                                      QString(),
                                      QString(),
                                      callNotesCell(callNotes(records, m.memberId, kJsonNotePattern))};
-                         });
+                         },
+                         task);
 }
 
 std::optional<nlohmann::json> DelegationExportService::parseDelegationJson(const QString& text)

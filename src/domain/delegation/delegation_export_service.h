@@ -48,19 +48,20 @@ public:
     nlohmann::ordered_json buildExportJson(const CallRecordsByMember& records, const DelegateData& delegate,
                                            const QString& exportedBy, const QList<DelegationExportField>& fields,
                                            const QList<MemberData>& members) const;
-    // That object as compact UTF-8 JSON.
+    // That object as compact UTF-8 JSON. Each writer tells `task` how far it got and
+    // stops when it is cancelled.
     QByteArray exportAsJson(const CallRecordsByMember& records, const DelegateData& delegate,
                             const QString& exportedBy, const QList<DelegationExportField>& fields,
-                            const QList<MemberData>& members) const;
+                            const QList<MemberData>& members, ExportTask& task = ExportTask::unwatched()) const;
     // A4 portrait, the members in groups of 30, each group from a new page under the
     // header naming the delegate; the columns of the chosen fields in the
     // enumeration's order. Throws ExportException when the writer fails.
     QByteArray exportAsPdf(const CallRecordsByMember& records, const DelegateData& delegate,
                            const QString& exportedBy, const QList<DelegationExportField>& fields,
-                           const QList<MemberData>& members) const;
+                           const QList<MemberData>& members, ExportTask& task = ExportTask::unwatched()) const;
     // The worksheet "Anrufliste" with its 16 columns, whatever fields are chosen.
     QByteArray exportAsExcel(const CallRecordsByMember& records, const DelegateData& delegate,
-                             const QList<MemberData>& members) const;
+                             const QList<MemberData>& members, ExportTask& task = ExportTask::unwatched()) const;
 
     // The JSON text decoded when it is a delegation file of version 1; nothing else.
     static std::optional<nlohmann::json> parseDelegationJson(const QString& text);

@@ -128,8 +128,14 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
     return plan;
 }
 
-TransferCounts DelegationImportService::transfer(const TransferPlan& plan, const QHash<QString, bool>& keepExisting) const
+TransferCounts DelegationImportService::transfer(const TransferPlan& plan, const QHash<QString, bool>& keepExisting,
+                                                const std::function<void(double)>& progress) const
 {
+    constexpr qsizetype kMembersPerReport = 256;
+    const auto report = [&progress](double fraction) {
+        if (progress)
+            progress(fraction);
+    };
     return database().transaction([&] {
         TransferCounts counts;
         std::optional<qint64> delegateId = delegateNamed(m_delegates, plan.delegateName, plan.mode);
@@ -142,8 +148,13 @@ TransferCounts DelegationImportService::transfer(const TransferPlan& plan, const
             numbers << *member.memberId;
         m_delegates.assignDelegates(numbers, delegateId, plan.mode);
         counts.assigned = int(numbers.size());
+        // Assigning is one statement; the call records take the rest of the way.
+        report(0.2);
 
+        qsizetype done = 0;
         for (const CallListMember& member : plan.candidates) {
+            if (++done % kMembersPerReport == 0)
+                report(0.2 + 0.8 * double(done) / double(plan.candidates.size()));
             if (!member.hasMark())
                 continue;
             const auto decision = keepExisting.constFind(*member.memberId);

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,7 +77,9 @@ public:
     // Writes the plan in one transaction: the delegate (created when missing), every
     // candidate assigned to it, and one call record per marked candidate, the earlier
     // records of those in `keepExisting` kept (no record written) or replaced.
-    TransferCounts transfer(const TransferPlan& plan, const QHash<QString, bool>& keepExisting) const;
+    // `progress` hears now and then how far it got, from 0 to 1.
+    TransferCounts transfer(const TransferPlan& plan, const QHash<QString, bool>& keepExisting,
+                            const std::function<void(double)>& progress = {}) const;
 
 private:
     DelegateService m_delegates;

@@ -118,17 +118,90 @@ std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, Wrap wrap
     return layout;
 }
 
+// Whether a text can be set glyph by glyph from the font's own table: letters of the
+// Latin, Greek and Cyrillic scripts and the like, each with a glyph of the font, no
+// combining marks, no line breaks. Anything else (Arabic, a letter only a fallback
+// font has) goes through Qt's text layout.
+bool isPlainText(const QString& text, const QRawFont& font)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x0590 || (u >= 0x7F && u < 0xA0) || c.isMark() || !font.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+// One line of plain text as the font's own tables set it: its glyphs, their advances
+// with kerning, and its width.
+struct PlainLine {
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    double width = 0;
+};
+
+std::optional<PlainLine> measurePlain(const QString& line, const QRawFont& font)
+{
+    if (!isPlainText(line, font))
+        return std::nullopt;
+    PlainLine plain;
+    plain.glyphs = font.glyphIndexesForString(line);
+    if (plain.glyphs.size() != line.size())
+        return std::nullopt;
+    plain.advances = font.advancesForGlyphIndexes(plain.glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+    for (const QPointF& advance : plain.advances)
+        plain.width += advance.x();
+    return plain;
+}
+
+// The line's glyphs, the first at `x`, on the baseline at `baseline`.
+QGlyphRun placePlain(const PlainLine& line, const QRawFont& font, double x, double baseline)
+{
+    QList<QPointF> positions;
+    positions.reserve(line.glyphs.size());
+    for (const QPointF& advance : line.advances) {
+        positions.append(QPointF(x, baseline));
+        x += advance.x();
+    }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(line.glyphs);
+    run.setPositions(positions);
+    return run;
+}
+
 std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, Wrap wrap, LayoutContext& context)
 {
     const std::unique_ptr<QTextLayout> layout = shapeText(text, width, wrap, context);
     auto shaped = std::make_shared<ShapedText>();
     shaped->text = layout->text();
     shaped->lines.reserve(std::size_t(layout->lineCount()));
+    // Qt breaks the lines; a plain line of one style then takes its glyphs from the
+    // font's tables, as a one-line text does, which costs a fraction of asking Qt for
+    // them (a wrapped cell of a long list is such a text).
+    const LayoutContext::PlainFont* plainFont = nullptr;
+    if (text.spans.size() == 1 && text.align == HAlign::left && !text.spans.front().style.underline) {
+        plainFont = &context.plainFont(text.spans.front().style);
+        if (!plainFont->raw.isValid())
+            plainFont = nullptr;
+    }
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         ShapedText::Line out{line.y(), line.y() + line.height(), line.textStart(), line.textLength(), {}};
         if (text.spans.size() <= 1) {
             const QColor colour = text.spans.empty() ? QColor(Qt::black) : text.spans.front().style.colour;
+            if (plainFont) {
+                QString lineText = shaped->text.mid(out.textStart, out.textLength);
+                if (lineText.endsWith(QChar::LineSeparator))
+                    lineText.chop(1);
+                if (const std::optional<PlainLine> plain = measurePlain(lineText, plainFont->raw)) {
+                    out.runs.push_back({placePlain(*plain, plainFont->raw, line.x(), line.y() + line.ascent()), colour});
+                    shaped->lines.push_back(std::move(out));
+                    continue;
+                }
+            }
             for (const QGlyphRun& run : line.glyphRuns())
                 out.runs.push_back({run, colour});
         } else {
@@ -149,61 +222,46 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
     return shaped;
 }
 
-// Whether a text can be set glyph by glyph from the font's own table: letters of the
-// Latin, Greek and Cyrillic scripts and the like, each with a glyph of the font, no
-// combining marks, no line breaks. Anything else (Arabic, a letter only a fallback
-// font has) goes through Qt's text layout.
-bool isPlainText(const QString& text, const QRawFont& font)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u >= 0x0590 || (u >= 0x7F && u < 0xA0) || c.isMark() || !font.supportsCharacter(c))
-            return false;
-    }
-    return true;
-}
-
-// A one-line text that fits its width, set from the font's glyphs and advances, as
-// Qt's layout would place it: most cells of a list are such texts, and this takes a
-// fraction of the time. None when the text needs the full layout.
+// A text whose lines ("\n" breaks them) each fit the width, set from the font's glyphs
+// and advances, as Qt's layout would place them: most cells of a list are such texts
+// (a name, a number, an address on two lines), and this takes a fraction of the time.
+// None when the text needs the full layout.
 std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, LayoutContext& context)
 {
     const Span& span = text.spans.front();
     if (span.style.underline)
         return nullptr;
     const LayoutContext::PlainFont& font = context.plainFont(span.style);
-    if (!font.raw.isValid() || !isPlainText(span.text, font.raw))
+    if (!font.raw.isValid())
         return nullptr;
-    const QList<quint32> glyphs = font.raw.glyphIndexesForString(span.text);
-    if (glyphs.size() != span.text.size())
-        return nullptr;
-    const QList<QPointF> advances =
-        font.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
-    double total = 0;
-    for (const QPointF& advance : advances)
-        total += advance.x();
-    if (total > width + tolerance)
-        return nullptr;
-    double x = 0;
-    if (text.align == HAlign::centre)
-        x = (width - total) / 2;
-    else if (text.align == HAlign::right)
-        x = width - total;
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    for (const QPointF& advance : advances) {
-        positions.append(QPointF(x, font.ascent));
-        x += advance.x();
-    }
-    QGlyphRun run;
-    run.setRawFont(font.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
     auto shaped = std::make_shared<ShapedText>();
     shaped->text = span.text;
-    shaped->lines.push_back({0, font.lineHeight, 0, int(span.text.size()), {{run, span.style.colour}}});
+    shaped->text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    double top = 0;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = span.text.indexOf(QLatin1Char('\n'), start);
+        const bool last = end < 0;
+        if (last)
+            end = span.text.size();
+        // An empty line (and a text that ends in a break) is left to Qt.
+        const std::optional<PlainLine> line = measurePlain(span.text.mid(start, end - start), font.raw);
+        if (!line || line->width > width + tolerance)
+            return nullptr;
+        double x = 0;
+        if (text.align == HAlign::centre)
+            x = (width - line->width) / 2;
+        else if (text.align == HAlign::right)
+            x = width - line->width;
+        // As in Qt's lines, a line holds the break that ends it.
+        const int length = int(end - start) + (last ? 0 : 1);
+        shaped->lines.push_back({top, top + font.lineHeight, int(start), length,
+                                 {{placePlain(*line, font.raw, x, top + font.ascent), span.style.colour}}});
+        top += font.lineHeight;
+        if (last)
+            break;
+        start = end + 1;
+    }
     return shaped;
 }
 

@@ -18,7 +18,9 @@
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/background_write.h"
 #include "presentation/delegation/delegation_widgets.h"
+#include "presentation/common/job_progress.h"
 #include "presentation/export/export_notices.h"
+#include "presentation/export/export_run.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -90,6 +92,9 @@ struct DelegationExportScreen::Run {
     QList<File> files;
     qsizetype next = 0;
     int saved = 0;
+    int built = 0; // files made so far, of `toBuild`
+    int toBuild = 0;
+    bool cancelled = false;
     CallRecordsByMember records;
     QList<DelegationExportField> fields;
     QString exportedBy;
@@ -98,7 +103,11 @@ struct DelegationExportScreen::Run {
 };
 
 DelegationExportScreen::DelegationExportScreen(state::ProviderContainer& container, QWidget* parent)
-    : Page(parent), m_container(container), m_watcher(new state::ProviderWatcher(container, this))
+    : Page(parent),
+      m_container(container),
+      m_watcher(new state::ProviderWatcher(container, this)),
+      m_builds(new jobs::JobRunner(this, 1)),
+      m_progress(new JobProgress(this, m_builds, exportProgressTexts()))
 {
     setObjectName(QStringLiteral("delegationExportScreen"));
     setTitle(QStringLiteral("Delegation exportieren"));
@@ -285,7 +294,15 @@ void DelegationExportScreen::buildSections(const QList<DelegateData>& delegates)
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
     m_exportButton->setMinimumHeight(48);
     connect(m_exportButton, &QPushButton::clicked, this, &DelegationExportScreen::runExport);
-    column->addWidget(m_exportButton);
+    m_cancelButton = layout::dialogButton(QStringLiteral("Abbrechen"), content, QStringLiteral("outlined"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelExportButton"));
+    m_cancelButton->setMinimumHeight(48);
+    m_cancelButton->setVisible(isRunning());
+    connect(m_cancelButton, &QPushButton::clicked, this, &DelegationExportScreen::cancelExport);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_exportButton, 1);
+    buttons->addWidget(m_cancelButton);
+    column->addLayout(buttons);
     column->addStretch(1);
 
     m_sections = scroll;
@@ -329,6 +346,8 @@ void DelegationExportScreen::refreshControls()
     m_summary->setVisible(!summary.isEmpty());
     m_exportButton->setBusy(isRunning());
     m_exportButton->setEnabled(canExport());
+    m_cancelButton->setVisible(isRunning());
+    m_cancelButton->setEnabled(isRunning() && !m_run->cancelled);
 }
 
 void DelegationExportScreen::toggleAll()
@@ -375,13 +394,22 @@ void DelegationExportScreen::runExport()
     if (!canExport())
         return;
     const QList<DelegateData> delegates = m_container.read(delegatesProvider).valueOr({});
+    const bool focusFollows = m_exportButton->hasFocus();
     m_run = std::make_unique<Run>();
     refreshControls();
+    // The pressed button is disabled now: the keyboard goes on at "Abbrechen".
+    if (focusFollows)
+        m_cancelButton->setFocus(Qt::OtherFocusReason);
     // Who made the export: the local group's name from the settings, else the program.
     const auto database = m_container.read(databaseProvider);
     runOffThread(
         this, [database] { return database->getSettings().ogName.value_or(QStringLiteral("Tavrel")); },
-        [this, delegates](const QString& exportedBy) { startRun(delegates, exportedBy); },
+        [this, delegates](const QString& exportedBy) {
+            if (m_run->cancelled)
+                finishRun(true);
+            else
+                startRun(delegates, exportedBy);
+        },
         [this](const QString& failure) {
             SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Export: ") + failure);
             finishRun();
@@ -414,6 +442,7 @@ void DelegationExportScreen::startRun(const QList<DelegateData>& delegates, cons
         }
         for (DelegationFormat format : formats)
             run.files.append({delegate, assigned, format});
+        run.toBuild += int(formats.size());
     }
     // The PDF writer may run off the window's thread once its fonts are known.
     if (formats.contains(DelegationFormat::pdf))
@@ -424,6 +453,10 @@ void DelegationExportScreen::startRun(const QList<DelegateData>& delegates, cons
 void DelegationExportScreen::nextFile()
 {
     Run& run = *m_run;
+    if (run.cancelled) {
+        finishRun(true);
+        return;
+    }
     // A closed screen stops the run before the next file; files saved stay.
     if (!SnackBarUtils::isMounted(this) || run.next == run.files.size()) {
         finishRun();
@@ -437,50 +470,87 @@ void DelegationExportScreen::nextFile()
         return;
     }
     const QString name = delegationFileName(run.mode, file.delegate.name, run.day, formatInfo(file.format).extension);
-    const auto build = [records = run.records, fields = run.fields, exportedBy = run.exportedBy, file] {
-        const DelegationExportService service;
-        switch (file.format) {
-        case DelegationFormat::json:
-            return service.exportAsJson(records, file.delegate, exportedBy, fields, file.members);
-        case DelegationFormat::pdf:
-            return service.exportAsPdf(records, file.delegate, exportedBy, fields, file.members);
-        case DelegationFormat::excel: return service.exportAsExcel(records, file.delegate, file.members);
-        }
-        return QByteArray();
-    };
-    runOffThread(
-        this, build,
-        [this, name](const QByteArray& bytes) {
-            if (!SnackBarUtils::isMounted(this)) {
-                finishRun();
-                return;
+    // Each file is its share of the whole run's progress.
+    const double from = double(run.built) / run.toBuild;
+    const double to = double(run.built + 1) / run.toBuild;
+    ++run.built;
+    m_progress->begin();
+    m_progress->setFraction(from);
+    m_builds->run(
+        [records = run.records, fields = run.fields, exportedBy = run.exportedBy, file, from,
+         to](jobs::Job<jobs::JobProgress>& job) {
+            JobExportTask task(job, from, to);
+            const DelegationExportService service;
+            switch (file.format) {
+            case DelegationFormat::json:
+                return service.exportAsJson(records, file.delegate, exportedBy, fields, file.members, task);
+            case DelegationFormat::pdf:
+                return service.exportAsPdf(records, file.delegate, exportedBy, fields, file.members, task);
+            case DelegationFormat::excel: return service.exportAsExcel(records, file.delegate, file.members, task);
             }
-            QPointer<DelegationExportScreen> self(this);
-            whenExportWorkDone(FileShareUtils::saveOrShare(this, bytes, name), [self](QFuture<SaveOutcome> done) {
-                if (!self)
-                    return;
-                const SaveOutcome outcome = done.result();
-                // A cancelled dialog is no failure: the run goes on without this file.
-                if (outcome.isSaved())
-                    ++self->m_run->saved;
-                if (outcome.isSaved() && outcome.inDownloads)
-                    showDownloadsNotice(self, outcome.path);
-                if (outcome.status == SaveStatus::failed)
-                    SnackBarUtils::showErrorSnackBar(self, QStringLiteral("Fehler beim Export: ") + outcome.message);
-                self->nextFile();
-            });
+            return QByteArray();
         },
-        [this](const QString& failure) {
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Export: ") + failure);
-            finishRun();
-        });
+        [this, name](const QFuture<QByteArray>& done) { fileBuilt(done, name); },
+        [this](const jobs::JobProgress& progress) { m_progress->setFraction(progress.fraction); });
 }
 
-void DelegationExportScreen::finishRun()
+void DelegationExportScreen::fileBuilt(const QFuture<QByteArray>& done, const QString& name)
+{
+    m_progress->end();
+    if (!SnackBarUtils::isMounted(this)) {
+        finishRun();
+        return;
+    }
+    // Stopped by the user, even when the file was made just then: it is not saved.
+    if (m_run->cancelled || m_progress->cancelRequested()) {
+        finishRun(true);
+        return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = done.result();
+    } catch (const jobs::JobCancelled&) {
+        finishRun(true);
+        return;
+    } catch (const std::exception& e) {
+        SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Export: ") + failureText(e));
+        finishRun();
+        return;
+    }
+    QPointer<DelegationExportScreen> self(this);
+    whenExportWorkDone(FileShareUtils::saveOrShare(this, bytes, name), [self](QFuture<SaveOutcome> saved) {
+        if (!self)
+            return;
+        const SaveOutcome outcome = saved.result();
+        // A cancelled dialog is no failure: the run goes on without this file.
+        if (outcome.isSaved())
+            ++self->m_run->saved;
+        if (outcome.isSaved() && outcome.inDownloads)
+            showDownloadsNotice(self, outcome.path);
+        if (outcome.status == SaveStatus::failed)
+            SnackBarUtils::showErrorSnackBar(self, QStringLiteral("Fehler beim Export: ") + outcome.message);
+        self->nextFile();
+    });
+}
+
+void DelegationExportScreen::cancelExport()
+{
+    if (!m_run || m_run->cancelled)
+        return;
+    m_run->cancelled = true;
+    // A file being made stops at once; otherwise the run stops before the next one.
+    if (m_builds->isBusy())
+        m_progress->cancel();
+    refreshControls();
+}
+
+void DelegationExportScreen::finishRun(bool cancelled)
 {
     const int saved = m_run ? m_run->saved : 0;
     m_run.reset();
-    if (saved > 0)
+    if (cancelled)
+        SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Export abgebrochen"));
+    else if (saved > 0)
         SnackBarUtils::showSuccessSnackBar(this, QString::number(saved)
                                                      + (saved == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien"))
                                                      + QStringLiteral(" erfolgreich exportiert."));

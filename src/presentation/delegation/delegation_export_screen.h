@@ -12,6 +12,8 @@
 #include "domain/delegation/delegation_export_service.h"
 #include "domain/phone_list/phone_list_rules.h"
 
+#include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -21,6 +23,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -29,8 +32,12 @@ namespace tavrel {
 namespace state {
 class ProviderWatcher;
 }
+namespace jobs {
+class JobRunner;
+}
 
 class BusyButton;
+class JobProgress;
 
 enum class DelegationFormat { json, pdf, excel };
 
@@ -50,6 +57,10 @@ public:
     QCheckBox* fieldBox(DelegationExportField field) const;
     QCheckBox* formatBox(DelegationFormat format) const;
     BusyButton* exportButton() const { return m_exportButton; }
+    // "Abbrechen" beside the export button, shown while an export runs.
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    // The progress of the file being made; its dialog shows when that takes a while.
+    JobProgress* progress() const { return m_progress; }
     // The summary line; empty while it is hidden.
     QString summaryText() const;
     // The text shown instead of the sections ("Keine Delegierten vorhanden.", "Fehler: …").
@@ -69,6 +80,9 @@ public:
     void setFormatChosen(DelegationFormat format, bool chosen);
     // "Exportieren".
     void runExport();
+    // "Abbrechen": the file being made is not saved and no further file is made;
+    // files saved before stay.
+    void cancelExport();
 
 private:
     struct Run;
@@ -77,7 +91,8 @@ private:
     void buildSections(const QList<DelegateData>& delegates);
     void startRun(const QList<DelegateData>& delegates, const QString& exportedBy);
     void nextFile();
-    void finishRun();
+    void fileBuilt(const QFuture<QByteArray>& done, const QString& name);
+    void finishRun(bool cancelled = false);
 
     state::ProviderContainer& m_container;
     state::ProviderWatcher* m_watcher;
@@ -91,6 +106,9 @@ private:
     QList<QCheckBox*> m_formatBoxes;
     QLabel* m_summary = nullptr;
     BusyButton* m_exportButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    jobs::JobRunner* m_builds;
+    JobProgress* m_progress;
     QList<qint64> m_shownDelegates;
 
     QSet<qint64> m_chosen;

@@ -12,6 +12,7 @@
 #include "domain/export/file_share_utils.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/common/background_write.h"
+#include "presentation/common/job_progress.h"
 #include "presentation/delegation/call_list_state_saver.h"
 #include "presentation/delegation/delegation_dialogs.h"
 #include "presentation/delegation/delegation_widgets.h"
@@ -156,7 +157,13 @@ void CallListCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 // --- DelegationImportScreen ------------------------------------------------------------------
 
 DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& container, QWidget* parent)
-    : Page(parent), m_container(container)
+    : Page(parent),
+      m_container(container),
+      m_work(new jobs::JobRunner(this, 1)),
+      m_readProgress(new JobProgress(this, m_work, {QStringLiteral("Delegation importieren"),
+                                                    QStringLiteral("Datei wird gelesen …"), true})),
+      m_transferProgress(new JobProgress(this, m_work, {QStringLiteral("In Hauptliste übernehmen"),
+                                                        QStringLiteral("Anrufliste wird übernommen …"), false}))
 {
     setObjectName(QStringLiteral("delegationImportScreen"));
     setTitleBarColor(delegationAccent());
@@ -366,11 +373,14 @@ void DelegationImportScreen::openFile(const QString& path)
     const QString name = QFileInfo(path).fileName();
     // Refusals (no delegation file, no data, too large) warn; damage is a failure.
     auto refused = std::make_shared<bool>(false);
-    runOffThread(
-        this,
-        [path, name, refused] {
+    runWithProgress(
+        m_readProgress,
+        [path, name, refused](jobs::Job<jobs::JobProgress>& job) {
             try {
-                return readCallListFile(name, readDelegationFile(path));
+                QByteArray bytes = readDelegationFile(path);
+                // Stopped while the file was read: it is not looked at.
+                job.throwIfCancelled();
+                return readCallListFile(name, bytes);
             } catch (const CallListRefused&) {
                 *refused = true;
                 throw;
@@ -386,7 +396,9 @@ void DelegationImportScreen::openFile(const QString& path)
                 SnackBarUtils::showWarningSnackBar(this, failure);
             else
                 SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Öffnen: ") + failure);
-        });
+        },
+        // Stopped: the list shown stays as it was.
+        [this] { setBusy(false); });
 }
 
 void DelegationImportScreen::takeOpened(CallList opened)
@@ -467,8 +479,9 @@ void DelegationImportScreen::transferToMainList()
     setBusy(true);
     const auto service = m_container.read(delegationImportServiceProvider);
     const DataMode mode = dataMode();
-    runOffThread(
-        this, [service, list = m_list, mode] { return service->planTransfer(list, mode); },
+    runWithProgress(
+        m_transferProgress,
+        [service, list = m_list, mode](jobs::Job<jobs::JobProgress>&) { return service->planTransfer(list, mode); },
         [this](const TransferPlan& plan) {
             setBusy(false);
             if (!platform::Platform::messageBoxes().confirm(this, QStringLiteral("In Hauptliste übernehmen"),
@@ -512,8 +525,12 @@ void DelegationImportScreen::writeTransfer(const TransferPlan& plan, const QHash
 {
     setBusy(true);
     const auto service = m_container.read(delegationImportServiceProvider);
-    runOffThread(
-        this, [service, plan, keepExisting] { return service->transfer(plan, keepExisting); },
+    runWithProgress(
+        m_transferProgress,
+        [service, plan, keepExisting](jobs::Job<jobs::JobProgress>& job) {
+            return service->transfer(plan, keepExisting,
+                                     [&job](double fraction) { job.reportProgress({0, fraction}); });
+        },
         [this](const TransferCounts& counts) {
             setBusy(false);
             SnackBarUtils::showSuccessSnackBar(this, counts.noticeText());

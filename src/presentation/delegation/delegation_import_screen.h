@@ -30,6 +30,11 @@ class QStackedWidget;
 
 namespace tavrel {
 
+namespace jobs {
+class JobRunner;
+}
+
+class JobProgress;
 struct TransferPlan;
 
 // The members of a call list that the search lets through, as cards.
@@ -81,6 +86,10 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QListView* listView() const { return m_view; }
     CallListModel* model() const { return m_model; }
+    // The progress of reading a file and of a transfer into the phone list; their
+    // dialogs show when that takes a while.
+    JobProgress* readProgress() const { return m_readProgress; }
+    JobProgress* transferProgress() const { return m_transferProgress; }
     // "Von: …" and "Exportiert: …", one a line, and the three counts.
     QString headerText() const;
     QStringList chipTexts() const;
@@ -116,6 +125,9 @@ private:
     CallList m_list;
     bool m_loaded = false;
     bool m_busy = false;
+    jobs::JobRunner* m_work;
+    JobProgress* m_readProgress;
+    JobProgress* m_transferProgress;
 
     QStackedWidget* m_body = nullptr;
     QWidget* m_welcome = nullptr;

@@ -2,36 +2,29 @@
 
 #include "core/exceptions.h"
 #include "core/jobs/job_runner.h"
-#include "core/widgets/layout_helpers.h"
 #include "domain/export/export_service.h"
 #include "domain/export/export_work.h"
 #include "domain/export/exporter_base.h"
 #include "presentation/export/excel_password_dialog.h"
 #include "presentation/export/export_notices.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace tavrel {
 
+void JobExportTask::progress(double fraction)
+{
+    m_job.reportProgress({0, m_from + (m_to - m_from) * std::clamp(fraction, 0.0, 1.0)});
+}
+
+void JobExportTask::throwIfCancelled() const
+{
+    m_job.throwIfCancelled();
+}
+
 namespace {
-
-// The exporters' view of the job they run in.
-class JobExportTask final : public ExportTask {
-public:
-    explicit JobExportTask(jobs::Job<jobs::JobProgress>& job) : m_job(job) {}
-    void progress(double fraction) override { m_job.reportProgress({0, std::clamp(fraction, 0.0, 1.0)}); }
-    void throwIfCancelled() const override { m_job.throwIfCancelled(); }
-
-private:
-    jobs::Job<jobs::JobProgress>& m_job;
-};
 
 // One export from the start of the build to the notice. It lives with its screen: when
 // the screen goes, its runner stops the build and waits for it.
@@ -44,54 +37,34 @@ public:
           m_service(std::move(service)),
           m_job(std::move(job)),
           m_finished(std::move(finished)),
-          m_runner(new jobs::JobRunner(this))
+          m_runner(new jobs::JobRunner(this)),
+          m_progress(new JobProgress(screen, m_runner, exportProgressTexts()))
     {
     }
-    ~ExportRun() override { delete m_dialog; }
 
     void start()
     {
         // The fonts are registered on the window's thread before any worker lays out.
         ExporterBase::ensureFontsLoaded();
-        QTimer::singleShot(ExportProgressDialog::showDelayMs, this, [this] { showProgress(); });
+        m_progress->begin();
         m_runner->run(
             [build = m_job.build](jobs::Job<jobs::JobProgress>& job) {
                 JobExportTask task(job);
                 return build(task);
             },
             [this](const QFuture<QByteArray>& done) { built(done); },
-            [this](const jobs::JobProgress& progress) {
-                m_fraction = progress.fraction.value_or(m_fraction);
-                if (m_dialog)
-                    m_dialog->setFraction(m_fraction);
-            });
+            [this](const jobs::JobProgress& progress) { m_progress->setFraction(progress.fraction.value_or(0)); });
     }
 
 private:
-    void showProgress()
-    {
-        if (!m_runner->isBusy() || m_dialog)
-            return;
-        m_dialog = new ExportProgressDialog(m_screen->window());
-        m_dialog->setFraction(m_fraction);
-        connect(m_dialog, &ExportProgressDialog::cancelRequested, m_runner, &jobs::JobRunner::cancel);
-        m_dialog->open();
-    }
-
-    void closeProgress()
-    {
-        if (!m_dialog)
-            return;
-        m_dialog->hide();
-        m_dialog->deleteLater();
-        m_dialog = nullptr;
-    }
-
     void built(const QFuture<QByteArray>& done)
     {
-        closeProgress();
+        m_progress->end();
         QByteArray bytes;
         try {
+            // Stopped by the user just as it was done: nothing is saved all the same.
+            if (m_progress->cancelRequested())
+                throw jobs::JobCancelled();
             bytes = done.result();
         } catch (const jobs::JobCancelled&) {
             end(SaveOutcome::cancelled());
@@ -123,8 +96,7 @@ private:
     ExportJob m_job;
     std::function<void()> m_finished;
     jobs::JobRunner* m_runner;
-    QPointer<ExportProgressDialog> m_dialog;
-    double m_fraction = 0;
+    JobProgress* m_progress;
 };
 
 } // namespace
@@ -135,38 +107,9 @@ void runExport(QWidget* screen, std::shared_ptr<const ExportService> service, Ex
     (new ExportRun(screen, std::move(service), std::move(job), std::move(finished)))->start();
 }
 
-ExportProgressDialog::ExportProgressDialog(QWidget* parent) : QDialog(parent)
+JobProgressTexts exportProgressTexts()
 {
-    setObjectName(QStringLiteral("exportProgressDialog"));
-    setWindowTitle(QStringLiteral("Export"));
-    setWindowModality(Qt::WindowModal);
-    setMinimumWidth(360);
-    QVBoxLayout* column = layout::dialogColumn(this, QStringLiteral("Export wird erstellt …"), 12);
-    m_bar = new QProgressBar(this);
-    m_bar->setRange(0, 1000);
-    m_bar->setTextVisible(false);
-    column->addWidget(m_bar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancel = layout::dialogButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelExport"));
-    connect(m_cancel, &QPushButton::clicked, this, &ExportProgressDialog::reject);
-    buttons->addWidget(m_cancel);
-    column->addLayout(buttons);
-    m_cancel->setFocus();
-}
-
-void ExportProgressDialog::setFraction(double fraction)
-{
-    m_bar->setValue(int(std::clamp(fraction, 0.0, 1.0) * 1000));
-}
-
-void ExportProgressDialog::reject()
-{
-    // The dialog closes when the build has stopped; until then it says so.
-    m_cancel->setEnabled(false);
-    m_cancel->setText(QStringLiteral("Wird abgebrochen …"));
-    Q_EMIT cancelRequested();
+    return {QStringLiteral("Export"), QStringLiteral("Export wird erstellt …"), true};
 }
 
 } // namespace tavrel

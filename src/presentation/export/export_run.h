@@ -6,18 +6,16 @@
 // screen. Cancelling, or closing the screen, while the document is built writes
 // nothing.
 
+#include "core/jobs/job_runner.h"
 #include "domain/export/export_task.h"
 
+#include "presentation/common/job_progress.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace tavrel {
 
@@ -39,29 +37,24 @@ struct ExportJob {
 void runExport(QWidget* screen, std::shared_ptr<const ExportService> service, ExportJob job,
                std::function<void()> finished = {});
 
-// The dialog shown while a long export is built.
-class ExportProgressDialog : public QDialog {
-    Q_OBJECT
+// The exporters' view of the job they run in; their progress is told as the part from
+// `from` to `to` of the job's whole (one file of several, say).
+class JobExportTask final : public ExportTask {
 public:
-    // How long a build runs before the dialog shows itself.
-    static constexpr int showDelayMs = 300;
-
-    explicit ExportProgressDialog(QWidget* parent);
-
-    void setFraction(double fraction);
-    QProgressBar* bar() const { return m_bar; }
-    QPushButton* cancelButton() const { return m_cancel; }
-
-Q_SIGNALS:
-    // "Abbrechen", Escape or closing the dialog.
-    void cancelRequested();
-
-public:
-    void reject() override;
+    explicit JobExportTask(jobs::Job<jobs::JobProgress>& job, double from = 0, double to = 1)
+        : m_job(job), m_from(from), m_to(to)
+    {
+    }
+    void progress(double fraction) override;
+    void throwIfCancelled() const override;
 
 private:
-    QProgressBar* m_bar = nullptr;
-    QPushButton* m_cancel = nullptr;
+    jobs::Job<jobs::JobProgress>& m_job;
+    double m_from;
+    double m_to;
 };
+
+// The texts of the progress dialog of an export being built.
+JobProgressTexts exportProgressTexts();
 
 } // namespace tavrel
