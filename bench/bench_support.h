@@ -2,13 +2,18 @@
 
 // Runs a piece of work in a child process, so that the peak memory reported is the
 // work's alone and not the benchmark's; starts a program as a whole process and reads
-// what it printed; lets the event loop run until a condition holds.
+// what it printed; lets the event loop run until a condition holds; sets up a window
+// benchmark's process.
 
 #include "core/state/provider.h"
+#include "member_data.h"
+#include "support/fake_platform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <spawn.h>
@@ -155,5 +160,49 @@ inline void settleProviders(state::ProviderContainer& container)
         quietRounds = !container.hasWorkInFlight() && container.workStarted() == started ? quietRounds + 1 : 0;
     }
 }
+
+// Chooses the offscreen platform unless the environment names one; a base, so that it
+// comes before the application.
+struct OffscreenUnlessChosen {
+    OffscreenUnlessChosen()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+};
+
+// What a window benchmark's process sets up before it measures: the offscreen platform
+// unless another one is chosen, the application, the platform's fakes (the sheets and
+// file dialogs are answered through them) and the numbers given on the command line.
+class WindowBench : private OffscreenUnlessChosen {
+public:
+    WindowBench(int& argc, char** argv)
+        : m_app(argc, argv)
+        , m_argc(argc)
+        , m_argv(argv)
+    {
+    }
+
+    // The number given as argv[index], or `fallback` when there is none.
+    int argument(int index, int fallback) const { return m_argc > index ? std::atoi(m_argv[index]) : fallback; }
+
+    // Registers a data folder of its own and fills its database with `members` members
+    // through the program's own CSV import; the database file's path.
+    QString importMembers(int members)
+    {
+        useDataFolder(m_folder.path());
+        return bench::importMembers(members);
+    }
+    QString folderPath() const { return m_folder.path(); }
+
+    testing::FakePlatform& fakes() { return m_fakes; }
+
+private:
+    QApplication m_app;
+    int m_argc;
+    char** m_argv;
+    testing::FakePlatform m_fakes;
+    QTemporaryDir m_folder;
+};
 
 } // namespace tavrel::bench

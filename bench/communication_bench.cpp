@@ -23,7 +23,6 @@
 #include "support/fake_platform.h"
 #include "support/temp_database.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -164,12 +163,9 @@ using Factory = std::function<CommunicationListScreen*(state::ProviderContainer&
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int members = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-    tavrel::testing::FakePlatform fakes;
+    bench::WindowBench bench(argc, argv);
+    const int members = bench.argument(1, 20000);
+    const int rounds = bench.argument(2, 7);
     tavrel::testing::TempDatabase db;
     fill(*db, members);
 

@@ -25,14 +25,12 @@
 #include "window_probes.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
@@ -125,20 +123,16 @@ Figures timed(bench::BlockProbe& probe, const std::function<void()>& action, con
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
-    const int members = argc > 2 ? std::atoi(argv[2]) : 5000;
-    testing::FakePlatform fakes;
-    QTemporaryDir folder;
-    bench::useDataFolder(folder.path());
-    const QString original = bench::importMembers(members);
+    bench::WindowBench bench(argc, argv);
+    const int rounds = bench.argument(1, 7);
+    const int members = bench.argument(2, 5000);
+    testing::FakePlatform& fakes = bench.fakes();
+    const QString original = bench.importMembers(members);
     {
         AppDatabase db(original);
         fillDelegation(db, members);
     }
-    const QString result = QDir(folder.path()).filePath(QStringLiteral("ergebnis_Team_S_d_20250305.json"));
+    const QString result = QDir(bench.folderPath()).filePath(QStringLiteral("ergebnis_Team_S_d_20250305.json"));
     {
         QFile file(result);
         if (!file.open(QIODevice::WriteOnly) || file.write(resultFile(members)) < 0)
@@ -154,7 +148,7 @@ int main(int argc, char** argv)
     };
     qint64 sizes[3] = {0, 0, 0};
     for (int round = 0; round < rounds; ++round) {
-        const QString copy = QDir(folder.path()).filePath(QStringLiteral("round.sqlite"));
+        const QString copy = QDir(bench.folderPath()).filePath(QStringLiteral("round.sqlite"));
         QFile::remove(copy);
         if (!QFile::copy(original, copy))
             bench::fail("the database could not be copied");
@@ -182,7 +176,7 @@ int main(int argc, char** argv)
         const char* const extensions[] = {"json", "xlsx", "pdf"};
         for (int i = 0; i < 3; ++i) {
             exporter->setFormatChosen(formats[i], true);
-            const QString target = QDir(folder.path()).filePath(QStringLiteral("liste.") + QLatin1String(extensions[i]));
+            const QString target = QDir(bench.folderPath()).filePath(QStringLiteral("liste.") + QLatin1String(extensions[i]));
             QFile::remove(target);
             fakes.fileDialogs.answerWith(target);
             const Figures f = timed(

@@ -13,6 +13,7 @@
 // Every comparison runs its sides alternately, several times; medians and minimums.
 // Usage: bench_file_formats_bench [rows] [repetitions]   (default 100000, 5)
 //        bench_file_formats_bench --decrypt PATH | --derive   (one side of 1.)
+//        bench_file_formats_bench --write-encrypted PATH BYTES  (a file for --decrypt)
 //        bench_file_formats_bench --write PATH ROWS shared|inline   (the workbook alone)
 //        bench_file_formats_bench --read PATH                       (the reading side)
 
@@ -378,6 +379,11 @@ int main(int argc, char** argv)
         return decryptionCommand(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "--derive") == 0)
         return decryptionCommand(nullptr);
+    // Writes an encrypted package as the comparison does, for profiling --decrypt on its own.
+    if (argc == 4 && std::strcmp(argv[1], "--write-encrypted") == 0)
+        return writeFile(QString::fromLocal8Bit(argv[2]), encryptOfficeFile(zipShapedPackage(std::atoll(argv[3])), kPassword))
+            ? 0
+            : 1;
     // Writes the benchmark's workbook for profiling the reader on its own.
     if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
         const QString path = QString::fromLocal8Bit(argv[2]);

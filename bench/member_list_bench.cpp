@@ -14,14 +14,11 @@
 #include "domain/providers/providers.h"
 #include "member_data.h"
 #include "presentation/member/member_list_screen.h"
-#include "support/fake_platform.h"
 #include "window_probes.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -97,12 +94,9 @@ void measure(const QString& path, std::map<std::string, bench::Series>& series)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+    bench::WindowBench bench(argc, argv);
+    const int rounds = bench.argument(1, 7);
     const std::vector<int> sizes = bench::groupSizes(argc, argv, 2);
-    testing::FakePlatform fakes;
     const std::vector<bench::ImportedGroup> groups = bench::importGroups(sizes);
 
     std::map<int, std::map<std::string, bench::Series>> series;

@@ -20,15 +20,12 @@
 #include "presentation/phone_list/delegate_bar.h"
 #include "presentation/phone_list/phone_list_screen.h"
 #include "presentation/phone_list/phone_list_view.h"
-#include "support/fake_platform.h"
 #include "window_probes.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -118,16 +115,11 @@ bool shows(PhoneListScreen* screen)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
-    const int members = argc > 2 ? std::atoi(argv[2]) : 20000;
-    const int records = argc > 3 ? std::atoi(argv[3]) : 20000;
-    testing::FakePlatform fakes;
-    QTemporaryDir folder;
-    bench::useDataFolder(folder.path());
-    const QString path = bench::importMembers(members);
+    bench::WindowBench bench(argc, argv);
+    const int rounds = bench.argument(1, 7);
+    const int members = bench.argument(2, 20000);
+    const int records = bench.argument(3, 20000);
+    const QString path = bench.importMembers(members);
     {
         AppDatabase db(path);
         fillPhoneList(db, members, records);

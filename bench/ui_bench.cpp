@@ -55,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +153,38 @@ int sbvShown(MemberListScreen* screen)
     return screen->bodyWidget() == screen->listView() ? screen->model()->rowCount() : 0;
 }
 
+// Runs the event loop until `done` holds; ends the benchmark with `what` when it does not.
+void awaitOrFail(const std::function<bool()>& done, const char* what)
+{
+    if (!bench::runUntil(done))
+        bench::fail(what);
+}
+
+// One step as the user takes it, timed from its start, with the longest time the
+// window's thread could not turn to its events meanwhile.
+class Step {
+public:
+    explicit Step(bench::BlockProbe& probe)
+        : m_probe(probe)
+    {
+        m_probe.reset();
+        m_timer.start();
+    }
+    double elapsedMs() const { return double(m_timer.nsecsElapsed()) / 1e6; }
+    // Lets the event loop run `quietMs` longer, so that what the step set off is handled,
+    // and keeps the longest blocked stretch and the processor time within it.
+    void finish(int quietMs, double& blockedMs, double& busyMs) const
+    {
+        QTest::qWait(quietMs);
+        blockedMs = std::max(blockedMs, m_probe.longest());
+        busyMs = m_probe.longestCpu();
+    }
+
+private:
+    bench::BlockProbe& m_probe;
+    QElapsedTimer m_timer;
+};
+
 // One start of the window on the database of the registered data folder.
 Figures runOnce()
 {
@@ -167,16 +200,14 @@ Figures runOnce()
     window.installEventFilter(&windowPaints);
     runApp(window);
     window.show();
-    if (!bench::runUntil([&] { return windowPaints.paints > 0; }))
-        bench::fail("no first frame");
+    awaitOrFail([&] { return windowPaints.paints > 0; }, "no first frame");
     figures.firstFrameMs = timer.nsecsElapsed() / 1e6;
     figures.blockedStartMs = probe.longest();
     figures.busyStartMs = probe.longestCpu();
     // What follows the first frame (the database opened, the home screen built, the
     // birthday reminders, the counts) until three seconds after it.
     probe.reset();
-    if (!bench::runUntil([&] { return dashboardComplete(window); }))
-        bench::fail("the dashboard did not complete");
+    awaitOrFail([&] { return dashboardComplete(window); }, "the dashboard did not complete");
     figures.dashboardMs = timer.nsecsElapsed() / 1e6;
     const double settledAt = std::max(figures.dashboardMs, figures.firstFrameMs + 3000);
     QTest::qWait(int(std::max(0.0, settledAt - timer.nsecsElapsed() / 1e6)));
@@ -188,35 +219,28 @@ Figures runOnce()
 
     // The data mode to the (empty) election unit and back, until the dashboard is
     // complete again.
-    probe.reset();
-    timer.restart();
+    const Step modeSwitch(probe);
     switchMode(dashboard, DataMode::electionUnit);
-    if (!bench::runUntil([&] { return electionUnitShown(window); }))
-        bench::fail("the election unit's dashboard did not show");
+    awaitOrFail([&] { return electionUnitShown(window); }, "the election unit's dashboard did not show");
     switchMode(dashboard, DataMode::localGroup);
-    if (!bench::runUntil([&] { return dashboardComplete(window) && !dashboard->title().startsWith(QStringLiteral("Pellix")); }))
-        bench::fail("the dashboard did not complete after the switch back");
-    figures.modeSwitchMs = timer.nsecsElapsed() / 1e6;
+    awaitOrFail([&] { return dashboardComplete(window) && !dashboard->title().startsWith(QStringLiteral("Pellix")); },
+                "the dashboard did not complete after the switch back");
+    figures.modeSwitchMs = modeSwitch.elapsedMs();
     bench::settleProviders(container);
-    QTest::qWait(100);
-    figures.blockedModeSwitchMs = probe.longest();
-    figures.busyModeSwitchMs = probe.longestCpu();
+    modeSwitch.finish(100, figures.blockedModeSwitchMs, figures.busyModeSwitchMs);
 
-    probe.reset();
-    timer.restart();
+    const Step listOpen(probe);
     auto* screen = qobject_cast<MemberListScreen*>(openDestination(dashboard, container, Destination::memberList));
     if (!screen)
         bench::fail("the member list did not open");
     bench::PaintCounter paints;
     screen->listView()->viewport()->installEventFilter(&paints);
     bench::untilPainted(screen, paints, 0);
-    figures.listOpenMs = timer.nsecsElapsed() / 1e6;
+    figures.listOpenMs = listOpen.elapsedMs();
     figures.blockedOpenMs = probe.longest();
     // The rows laid out in batches after the first ones are painted count as well.
     bench::runUntil([&] { return !container.hasWorkInFlight(); });
-    QTest::qWait(300);
-    figures.blockedOpenMs = std::max(figures.blockedOpenMs, probe.longest());
-    figures.busyOpenMs = probe.longestCpu();
+    listOpen.finish(300, figures.blockedOpenMs, figures.busyOpenMs);
     figures.rssShownKb = residentKb();
 
     // A key as the keyboard sends it, with its text.
@@ -227,15 +251,13 @@ Figures runOnce()
         bench::untilPainted(screen, paints, before);
         return timer.nsecsElapsed() / 1e6;
     };
-    probe.reset();
+    const Step typing(probe);
     figures.keystrokeMs = typed(Qt::Key_M, QStringLiteral("m"));
     figures.narrowingMs = typed(Qt::Key_Udiaeresis, QStringLiteral("ü"));
     figures.backspaceMs = typed(Qt::Key_Backspace, QString());
     if (screen->searchField()->text() != QStringLiteral("m"))
         bench::fail("the search field does not hold what was typed");
-    QTest::qWait(100);
-    figures.blockedTypingMs = probe.longest();
-    figures.busyTypingMs = probe.longestCpu();
+    typing.finish(100, figures.blockedTypingMs, figures.busyTypingMs);
 
     // An SBV mark: the SBV list, its sheet of members, one marked.
     window.findChild<TavrelApp*>()->navigator()->pop();
@@ -249,15 +271,11 @@ Figures runOnce()
         sheet.markListed(0);
         return int(QDialog::Accepted);
     });
-    probe.reset();
-    timer.restart();
+    const Step sbvMark(probe);
     sbv->addSbvButton()->click();
-    if (!bench::runUntil([&] { return sbvShown(sbv) == marksBefore + 1; }))
-        bench::fail("the SBV list did not show the marked member");
-    figures.sbvMarkMs = timer.nsecsElapsed() / 1e6;
-    QTest::qWait(100);
-    figures.blockedSbvMarkMs = probe.longest();
-    figures.busySbvMarkMs = probe.longestCpu();
+    awaitOrFail([&] { return sbvShown(sbv) == marksBefore + 1; }, "the SBV list did not show the marked member");
+    figures.sbvMarkMs = sbvMark.elapsedMs();
+    sbvMark.finish(100, figures.blockedSbvMarkMs, figures.busySbvMarkMs);
     window.close();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -271,8 +289,7 @@ ReadFigures readOnce()
     state::ProviderContainer container;
     QElapsedTimer timer;
     timer.start();
-    if (!bench::runUntil([&] { return !container.read(allMembersProvider).isLoading(); }))
-        bench::fail("the members were not read");
+    awaitOrFail([&] { return !container.read(allMembersProvider).isLoading(); }, "the members were not read");
     figures.readMs = timer.nsecsElapsed() / 1e6;
     figures.rssReadKb = residentKb();
     return figures;
@@ -314,10 +331,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && (std::strcmp(argv[1], "--run") == 0 || std::strcmp(argv[1], "--read") == 0)) {
-        QApplication app(argc, argv);
+        bench::WindowBench bench(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Tavrel"));
-        testing::FakePlatform fakes;
-        runFakes = &fakes;
+        runFakes = &bench.fakes();
         bench::useDataFolder(QString::fromLocal8Bit(argv[2]));
         if (std::strcmp(argv[1], "--run") == 0) {
             const Figures figures = runOnce();

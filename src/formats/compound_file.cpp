@@ -200,15 +200,40 @@ void CfbReader::readDirectory()
     m_miniStream = readChain(root->startSector, root->size);
 }
 
+const CfbReader::DirEntry* CfbReader::findStream(const QString& name) const
+{
+    for (const DirEntry& e : m_entries)
+        if (e.type == 2 && e.name == name)
+            return &e;
+    return nullptr;
+}
+
 std::optional<QByteArray> CfbReader::readStream(const QString& name) const
 {
-    for (const DirEntry& e : m_entries) {
-        if (e.type != 2 || e.name != name)
-            continue;
-        return e.size < m_miniCutoff ? readMiniChain(e.startSector, e.size)
-                                     : readChain(e.startSector, e.size);
+    const DirEntry* e = findStream(name);
+    if (!e)
+        return std::nullopt;
+    return e->size < m_miniCutoff ? readMiniChain(e->startSector, e->size) : readChain(e->startSector, e->size);
+}
+
+std::optional<QByteArrayView> CfbReader::viewStream(const QString& name, QByteArray& copy) const
+{
+    const DirEntry* e = findStream(name);
+    if (!e)
+        return std::nullopt;
+    if (e->size >= m_miniCutoff) {
+        const std::vector<std::uint32_t> chain = chainOf(e->startSector, e->size);
+        const bool inOnePiece = !chain.empty()
+            && std::adjacent_find(chain.begin(), chain.end(),
+                                  [](std::uint32_t a, std::uint32_t b) { return b != a + 1; })
+                == chain.end();
+        if (inOnePiece) {
+            const std::uint64_t collected = std::uint64_t(chain.size()) * std::uint64_t(m_sectorSize);
+            return QByteArrayView(sector(chain.front()), qsizetype(std::min(e->size, collected)));
+        }
     }
-    return std::nullopt;
+    copy = *readStream(name);
+    return QByteArrayView(copy);
 }
 
 // ---------------------------------------------------------------------------------

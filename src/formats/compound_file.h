@@ -5,6 +5,7 @@
 // package.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -43,10 +44,16 @@ public:
 
     // The first stream of exactly that name, or nothing.
     std::optional<QByteArray> readStream(const QString& name) const;
+    // The same bytes without copying them where they lie in one piece in the file (a
+    // large stream whose sectors follow each other, as writers store it): a view into
+    // the reader's bytes, valid while the reader lives. Otherwise they are copied into
+    // `copy`, which the view then shows.
+    std::optional<QByteArrayView> viewStream(const QString& name, QByteArray& copy) const;
     const std::vector<DirEntry>& entries() const { return m_entries; }
     int sectorSize() const { return m_sectorSize; }
 
 private:
+    const DirEntry* findStream(const QString& name) const;
     QByteArray readChain(std::uint32_t start, std::uint64_t size) const;
     QByteArray readMiniChain(std::uint32_t start, std::uint64_t size) const;
     // All sectors of a chain in order, each checked and visited once.

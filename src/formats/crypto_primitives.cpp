@@ -14,20 +14,34 @@ namespace tavrel::crypto {
 
 namespace {
 
-// Fetched once; OpenSSL's implicit fetch on every init costs more than a SHA-512 block.
+// Each algorithm is fetched once, when it is first used (OpenSSL's implicit fetch on
+// every init costs more than a SHA-512 block, and fetching the ones a file does not
+// use costs its first decryption).
 const EVP_MD* digestOf(HashAlgorithm algorithm)
 {
-    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    static EVP_MD* const sha384 = EVP_MD_fetch(nullptr, "SHA384", nullptr);
-    static EVP_MD* const sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
     switch (algorithm) {
-    case HashAlgorithm::Sha1: return sha1;
-    case HashAlgorithm::Sha256: return sha256;
-    case HashAlgorithm::Sha384: return sha384;
-    case HashAlgorithm::Sha512: return sha512;
+    case HashAlgorithm::Sha1: {
+        static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+        return sha1;
     }
+    case HashAlgorithm::Sha256: {
+        static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return sha256;
+    }
+    case HashAlgorithm::Sha384: {
+        static EVP_MD* const sha384 = EVP_MD_fetch(nullptr, "SHA384", nullptr);
+        return sha384;
+    }
+    case HashAlgorithm::Sha512: break;
+    }
+    static EVP_MD* const sha512 = EVP_MD_fetch(nullptr, "SHA512", nullptr);
     return sha512;
+}
+
+EVP_MAC* hmacAlgorithm()
+{
+    static EVP_MAC* const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    return mac;
 }
 
 const char* digestName(HashAlgorithm algorithm)
@@ -41,19 +55,27 @@ const char* digestName(HashAlgorithm algorithm)
     return "SHA512";
 }
 
+// Fetched once each, when first used.
+template <const char* name>
+const EVP_CIPHER* fetchedCipher()
+{
+    static EVP_CIPHER* const cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
+    return cipher;
+}
+constexpr char kAes128Cbc[] = "AES-128-CBC";
+constexpr char kAes192Cbc[] = "AES-192-CBC";
+constexpr char kAes256Cbc[] = "AES-256-CBC";
+constexpr char kAes128Ecb[] = "AES-128-ECB";
+constexpr char kAes192Ecb[] = "AES-192-ECB";
+constexpr char kAes256Ecb[] = "AES-256-ECB";
+
 const EVP_CIPHER* cipherOf(qsizetype keyLength, AesCipher::Chaining chaining)
 {
     const bool cbc = chaining == AesCipher::Chaining::cbc;
-    static EVP_CIPHER* const cbc128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
-    static EVP_CIPHER* const cbc192 = EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr);
-    static EVP_CIPHER* const cbc256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
-    static EVP_CIPHER* const ecb128 = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
-    static EVP_CIPHER* const ecb192 = EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr);
-    static EVP_CIPHER* const ecb256 = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
     switch (keyLength) {
-    case 16: return cbc ? cbc128 : ecb128;
-    case 24: return cbc ? cbc192 : ecb192;
-    case 32: return cbc ? cbc256 : ecb256;
+    case 16: return cbc ? fetchedCipher<kAes128Cbc>() : fetchedCipher<kAes128Ecb>();
+    case 24: return cbc ? fetchedCipher<kAes192Cbc>() : fetchedCipher<kAes192Ecb>();
+    case 32: return cbc ? fetchedCipher<kAes256Cbc>() : fetchedCipher<kAes256Ecb>();
     default: break;
     }
     // Key lengths come from files; a length AES does not have means a damaged file.
@@ -103,10 +125,11 @@ QByteArray processBlocks(QByteArrayView data, QByteArrayView key, QByteArrayView
     if (chaining == AesCipher::Chaining::cbc && iv.size() != 16)
         throw ImportException(QStringLiteral("Die Datei ist beschädigt (ungültiger Initialisierungsvektor)."));
     const qsizetype rounded = (data.size() + 15) / 16 * 16;
-    QByteArray output(rounded, '\0');
+    QByteArray output(rounded, Qt::Uninitialized);
     if (rounded == 0)
         return output;
     std::memcpy(output.data(), data.data(), size_t(data.size()));
+    std::memset(output.data() + data.size(), 0, size_t(rounded - data.size()));
     auto* bytes = reinterpret_cast<unsigned char*>(output.data());
     cipher.run(bytes, rounded, reinterpret_cast<const unsigned char*>(iv.data()), bytes);
     return output;
@@ -196,31 +219,20 @@ QByteArray iteratedHash(HashAlgorithm algorithm, QByteArrayView salt, QByteArray
 
 QByteArray hmac(HashAlgorithm algorithm, QByteArrayView key, QByteArrayView data)
 {
-    QByteArray out(hashSize(algorithm), Qt::Uninitialized);
-    size_t length = 0;
-    auto* result = EVP_Q_mac(nullptr, "HMAC", nullptr, digestName(algorithm), nullptr, key.data(),
-                             size_t(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-                             size_t(data.size()), reinterpret_cast<unsigned char*>(out.data()),
-                             size_t(out.size()), &length);
-    if (!result || length != size_t(out.size()))
-        throw std::runtime_error("HMAC-Berechnung fehlgeschlagen");
-    return out;
+    HmacStream stream(algorithm, key);
+    stream.add(data);
+    return stream.result();
 }
 
 struct HmacStream::Impl {
-    EVP_MAC* mac = nullptr;
     EVP_MAC_CTX* context = nullptr;
-    ~Impl()
-    {
-        EVP_MAC_CTX_free(context);
-        EVP_MAC_free(mac);
-    }
+    ~Impl() { EVP_MAC_CTX_free(context); }
 };
 
 HmacStream::HmacStream(HashAlgorithm algorithm, QByteArrayView key) : m_impl(std::make_unique<Impl>())
 {
-    m_impl->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    m_impl->context = m_impl->mac ? EVP_MAC_CTX_new(m_impl->mac) : nullptr;
+    EVP_MAC* mac = hmacAlgorithm();
+    m_impl->context = mac ? EVP_MAC_CTX_new(mac) : nullptr;
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string("digest", const_cast<char*>(digestName(algorithm)), 0),
         OSSL_PARAM_construct_end(),
@@ -254,7 +266,7 @@ QByteArray pbkdf2(HashAlgorithm algorithm, QByteArrayView password, QByteArrayVi
 {
     QByteArray out(length, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(password.data(), int(password.size()), reinterpret_cast<const unsigned char*>(salt.data()),
-                          int(salt.size()), iterations, EVP_get_digestbyname(digestName(algorithm)), int(length),
+                          int(salt.size()), iterations, digestOf(algorithm), int(length),
                           reinterpret_cast<unsigned char*>(out.data()))
         != 1)
         throw std::runtime_error("Schlüsselableitung fehlgeschlagen");

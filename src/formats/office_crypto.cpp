@@ -9,7 +9,11 @@
 
 #include <pugixml.hpp>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <future>
 
@@ -197,14 +201,33 @@ QByteArray firstBytes(const QByteArray& bytes, qsizetype n, const char* what)
     return bytes.first(n);
 }
 
+// Maps the pages of a large buffer that is about to be written all at once, in one
+// call: the system otherwise stops the writer at each page it touches first, and for
+// megabytes those stops cost more than the work on them.
+void prefault(QByteArray& buffer)
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer.data()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + std::uintptr_t(buffer.size())) / page * page;
+    if (end > begin) // best effort: where it is refused, the pages come as they are touched
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+
 // The package in 4,096-byte segments, segment j with the IV hash(salt + j as 4 bytes
 // little-endian) cut to the block size. One cipher and one hash context serve all
 // segments, which go straight into one output buffer; a last segment that is not a
-// whole number of blocks is zero-padded, so the output has whole blocks.
+// whole number of blocks is zero-padded, so the output has whole blocks. (The output is
+// not cleared first: the cipher writes every byte of it, and clearing megabytes that
+// are written over at once costs as much as the decryption.)
 QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm hashAlgorithm, QByteArrayView salt,
                          AesCipher::Direction direction)
 {
-    QByteArray out((data.size() + 15) / 16 * 16, '\0');
+    QByteArray out((data.size() + 15) / 16 * 16, Qt::Uninitialized);
+    prefault(out);
     AesCipher cipher(key, AesCipher::Chaining::cbc, direction);
     Hasher hasher(hashAlgorithm);
     unsigned char digest[64]; // the longest hash, SHA-512
@@ -216,19 +239,21 @@ QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm 
         hasher.digest(salt, QByteArrayView(number, 4), digest);
         const qsizetype length = std::min<qsizetype>(kSegmentSize, data.size() - offset);
         const qsizetype rounded = (length + 15) / 16 * 16;
-        if (rounded != length)
-            std::memcpy(to + offset, from + offset, size_t(length)); // padded in place
+        if (rounded != length) { // padded in place
+            std::memcpy(to + offset, from + offset, size_t(length));
+            std::memset(to + offset + length, 0, size_t(rounded - length));
+        }
         cipher.run(rounded != length ? to + offset : from + offset, rounded, digest, to + offset);
     }
     return out;
 }
 
-QByteArray decryptSegments(const QByteArray& package, const AgileInfo& a, const QByteArray& secretKey)
+QByteArray decryptSegments(QByteArrayView package, const AgileInfo& a, const QByteArray& secretKey)
 {
     if (package.size() < 8)
         cfb::damaged(QStringLiteral("EncryptedPackage zu kurz"));
     const std::uint64_t size = le64(reinterpret_cast<const unsigned char*>(package.constData()));
-    const QByteArrayView data = QByteArrayView(package).sliced(8);
+    const QByteArrayView data = package.sliced(8);
     if (size > std::uint64_t(data.size()))
         cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
     QByteArray out = cryptSegments(data, secretKey, a.kdHash, a.kdSalt, AesCipher::Direction::decrypt);
@@ -236,7 +261,7 @@ QByteArray decryptSegments(const QByteArray& package, const AgileInfo& a, const 
     return out;
 }
 
-QByteArray decryptAgile(const QByteArray& info, const QByteArray& package, const QString& password)
+QByteArray decryptAgile(const QByteArray& info, QByteArrayView package, const QString& password)
 {
     const AgileInfo a = parseAgileInfo(info);
     Hasher keHasher(a.keHash);
@@ -273,7 +298,7 @@ QByteArray decryptAgile(const QByteArray& info, const QByteArray& package, const
     return decryptSegments(package, a, secretKey);
 }
 
-QByteArray decryptStandard(const QByteArray& info, const QByteArray& package, const QString& password)
+QByteArray decryptStandard(const QByteArray& info, QByteArrayView package, const QString& password)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(info.constData());
     const auto need = [&](std::uint64_t end) {
@@ -319,7 +344,7 @@ QByteArray decryptStandard(const QByteArray& info, const QByteArray& package, co
     if (package.size() < 8)
         cfb::damaged(QStringLiteral("EncryptedPackage zu kurz"));
     const std::uint64_t size = le64(reinterpret_cast<const unsigned char*>(package.constData()));
-    QByteArray out = aesEcb(QByteArrayView(package).sliced(8), key);
+    QByteArray out = aesEcb(package.sliced(8), key);
     if (size > std::uint64_t(out.size()))
         cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
     out.truncate(qsizetype(size));
@@ -388,7 +413,9 @@ QByteArray decryptOfficeFile(const QByteArray& bytes, const QString& password)
 {
     const CfbReader reader(bytes);
     const auto info = reader.readStream(QStringLiteral("EncryptionInfo"));
-    const auto package = reader.readStream(QStringLiteral("EncryptedPackage"));
+    // The package is read where it lies in the file: megabytes not copied.
+    QByteArray packageCopy;
+    const auto package = reader.viewStream(QStringLiteral("EncryptedPackage"), packageCopy);
     if (!info || !package)
         throw ImportException(kNoEncryptionInfo);
     if (info->size() < 8)

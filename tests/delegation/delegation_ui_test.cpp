@@ -125,17 +125,8 @@ protected:
     // (called without notes) and Zeynep (never called), all three with the delegate.
     qint64 addCallList()
     {
-        for (const MemberData& m : callListMembers()) {
-            MemberChanges row = memberRow(m.memberId, m.lastName, m.firstName);
-            row.mobilePrivate = m.mobilePrivate;
-            row.street = m.street;
-            row.postalCode = m.postalCode;
-            row.city = m.city;
-            row.ogName = m.ogName;
-            row.company1 = m.company1;
-            row.location1 = m.location1;
-            db->insert(db->members, row);
-        }
+        for (const MemberData& m : callListMembers())
+            db->insert(db->members, memberRowOf(m));
         const qint64 id = delegates()->createDelegate(kDelegate, og, 0xFF8E24AA).id;
         delegates()->assignDelegates({QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")}, id, og);
         callAt(QStringLiteral("100"), QDateTime(QDate(2025, 2, 1), QTime(10, 15)), true, QStringLiteral("erster"));

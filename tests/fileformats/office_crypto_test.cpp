@@ -198,6 +198,47 @@ TEST(CompoundFileTest, StreamsEndingAtAndInsideTheirLastSector)
     }
 }
 
+// A large stream is read where it lies when its sectors follow each other, and copied
+// together when they do not; both ways give the stream, and so does its decryption.
+TEST(CompoundFileTest, AStreamInOnePieceIsReadInPlaceAndAScatteredOneIsCopied)
+{
+    SeededRandomSource random(3);
+    const QByteArray package = patternedBytes(20000);
+    const QByteArray whole = encryptOfficeFile(package, kPassword, cheapOptions(random));
+    const QByteArray stored = CfbReader(whole).readStream(QStringLiteral("EncryptedPackage")).value();
+
+    // The second and third sector of the package's chain change places, in the file
+    // and in its allocation table: the stream's bytes stay the same.
+    QByteArray scattered = whole;
+    const std::uint32_t first = entryNamed(CfbReader(whole), QStringLiteral("EncryptedPackage")).startSector;
+    const auto at = [](std::uint32_t sector) { return qsizetype(sector + 1) * 512; };
+    const QByteArray second = scattered.mid(at(first + 1), 512);
+    scattered.replace(at(first + 1), 512, scattered.mid(at(first + 2), 512));
+    scattered.replace(at(first + 2), 512, second);
+    const qsizetype fat = at(headerField(whole, 76));
+    const auto link = [&](std::uint32_t from, std::uint32_t to) {
+        crypto::putLe32(reinterpret_cast<unsigned char*>(scattered.data() + fat + 4 * from), to);
+    };
+    link(first, first + 2);
+    link(first + 2, first + 1);
+    link(first + 1, first + 3);
+
+    for (const bool inOnePiece : {true, false}) {
+        SCOPED_TRACE(inOnePiece ? "in one piece" : "scattered");
+        const QByteArray& file = inOnePiece ? whole : scattered;
+        const CfbReader reader(file);
+        QByteArray copy;
+        const std::optional<QByteArrayView> view = reader.viewStream(QStringLiteral("EncryptedPackage"), copy);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(*view, stored);
+        EXPECT_EQ(reader.readStream(QStringLiteral("EncryptedPackage")), stored);
+        EXPECT_EQ(copy.isEmpty(), inOnePiece);
+        EXPECT_EQ(decryptOfficeFile(file, kPassword), package);
+    }
+    QByteArray unused;
+    EXPECT_FALSE(CfbReader(whole).viewStream(QStringLiteral("Fehlt"), unused));
+}
+
 TEST(CompoundFileTest, WritesUpTo109TableSectorsAndRefusesMore)
 {
     const QByteArray info(1500, 'i');

@@ -10,6 +10,7 @@
 
 #include "core/data_mode.h"
 #include "core/widgets/date_picker.h"
+#include "domain/settings/filename_pattern.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/import_screen.h"
@@ -21,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <optional>
 
 using namespace tavrel;
 
@@ -279,6 +282,42 @@ TEST_F(CsvImportScreenUi, FileNameNotMatchingPatternShowsRedCardAndRetryReturnsT
     EXPECT_EQ(importState().status, ImportStatus::idle);
     EXPECT_EQ(screen->outcomeCard(), nullptr);
     EXPECT_FALSE(screen->formArea()->isHidden());
+}
+
+// The page's hint and the refusal of a file name both name the ending the officer chose
+// for master-data files.
+TEST_F(CsvImportScreenUi, TheFileFormatHintNamesTheChosenEnding)
+{
+    const struct {
+        std::optional<QString> ending; // none: never chosen
+        QString expected;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("yyyymmdd_ogname_all.csv")},
+        {QStringLiteral("_export"), QStringLiteral("yyyymmdd_ogname_export.csv")},
+        {QStringLiteral("_stamm.daten"), QStringLiteral("yyyymmdd_ogname_stamm.daten.csv")},
+        {QString(), QStringLiteral("yyyymmdd_ogname.csv")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        if (c.ending) {
+            const window_thread::TestCodeScope testCode;
+            container.read(columnMappingServiceProvider)->saveFilenamePattern(filenamePatternForSuffix(*c.ending));
+        }
+        ImportScreen* screen = open(QStringLiteral("stammdaten"));
+        const auto* hint = screen->findChild<QLabel*>(QStringLiteral("importDescription"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->text().endsWith(QStringLiteral("Dateiformat: ") + c.expected)) << hint->text().toStdString();
+
+        fakes.fileDialogs.answerWith(writeFile(QStringLiteral("mitglieder.csv"), QByteArray("iD;Nachname;Vorname\n1;A;B\n")));
+        fakes.messageBoxes.dialogHandlers.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        screen->chooseFileButton()->click();
+        ASSERT_TRUE(waitForOutcome());
+        ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
+        EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Ungültiges Dateiformat. Erwartet: ") + c.expected);
+        screen->outcomeButton(QStringLiteral("Erneut versuchen"))->click();
+        navigator.pop();
+        settle();
+    }
 }
 
 TEST_F(CsvImportScreenUi, EmptyFileAndCancelledDialogsImportNothing)

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace tavrel;
@@ -341,6 +343,65 @@ TEST_F(PhoneListUi, RowsWorkFromTheKeyboard)
     tavrel::testing::press(Qt::Key_Return);
     EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
     EXPECT_EQ(fakes.urlLauncher.launched.size(), 1) << "Enter on the card opens it, it does not dial";
+}
+
+// The close mark of a delegate badge is a keyboard stop between the card and the phone
+// button, with the focus ring round it; Enter, Space and Delete on it lift the assignment.
+TEST_F(PhoneListUi, TheBadgesCloseMarkWorksFromTheKeyboard)
+{
+    const ScopedKeyboardAids aids;
+    const qint64 anna = addDelegate(QStringLiteral("Anna"), 0xFF8E24AA);
+    PhoneListScreen* screen = openScreen();
+    ASSERT_TRUE(activate(&navigator));
+    PhoneListView* list = screen->listView();
+    PhoneListRowDelegate* rows = screen->rowDelegate();
+    // The pixels of the ring's colour on the close mark of Adler's row, or on its phone button.
+    enum class Part { mark, phone };
+    const auto ringPixels = [&](Part part) {
+        const QModelIndex index = screen->model()->index(rowOf(screen, QStringLiteral("1")));
+        const QRect row = list->visualRect(index);
+        const std::optional<QRect> area = part == Part::mark
+            ? rows->unassignRect(*screen->model(), index.row(), row, list->font())
+            : rows->callButtonRect(*screen->model(), index.row(), row);
+        if (!area)
+            return -1;
+        const QColor ring = FocusRing::colorFor(list);
+        const QImage image = list->viewport()->grab(*area).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green())
+                             + std::abs(c.blue() - ring.blue()) < 40;
+            }
+        return count;
+    };
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Delete}) {
+        SCOPED_TRACE(QTest::toString(key));
+        testService(delegateServiceProvider)->assignDelegates({QStringLiteral("1")}, anna, og);
+        ASSERT_TRUE(waitFor([&] { return screen->model()->delegateOf(rowOf(screen, QStringLiteral("1"))); }));
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(screen->model()->index(rowOf(screen, QStringLiteral("1"))));
+        press(Qt::Key_Right);
+        EXPECT_TRUE(rows->keyboardOnMark());
+        press(Qt::Key_Right);
+        EXPECT_FALSE(rows->keyboardOnMark());
+        EXPECT_EQ(rows->keyboardButton(), 0) << "the phone button";
+        EXPECT_EQ(ringPixels(Part::mark), 0);
+        EXPECT_GT(ringPixels(Part::phone), 8) << "the ring shows round the phone button";
+        press(Qt::Key_Left);
+        ASSERT_TRUE(rows->keyboardOnMark());
+        EXPECT_GT(ringPixels(Part::mark), 8) << "the ring shows round the mark";
+        EXPECT_EQ(ringPixels(Part::phone), 0);
+        press(key);
+        waitForWrite(screen);
+        EXPECT_EQ(delegateOf(QStringLiteral("1")), std::nullopt);
+        EXPECT_FALSE(rows->keyboardOnMark());
+        EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty()) << "neither dialled nor opened";
+        EXPECT_TRUE(fakes.messageBoxes.dialogHandlers.empty());
+        list->setCurrentIndex({}); // the next round starts on the card
+    }
 }
 
 TEST_F(PhoneListUi, AFailedWriteIsToldAndChangesNothing)

@@ -25,6 +25,19 @@ MemberChanges memberRow(const QString& memberId, const QString& lastName, const 
     return row;
 }
 
+MemberChanges memberRowOf(const MemberData& m)
+{
+    MemberChanges row = memberRow(m.memberId, m.lastName, m.firstName, m.dataMode);
+    const MemberData empty;
+    MembersTableSchema::forEachField([&](auto column, auto recordField, auto changesField) {
+        using Col = MembersTableSchema::Col;
+        const bool databases = column == Col::id || column == Col::createdAt || column == Col::updatedAt;
+        if (!databases && m.*recordField != empty.*recordField)
+            row.*changesField = m.*recordField;
+    });
+    return row;
+}
+
 QDateTime localDate(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(0, 0));

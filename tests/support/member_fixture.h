@@ -18,6 +18,10 @@ MemberData member(const QString& lastName, const QString& firstName, const QStri
 MemberChanges memberRow(const QString& memberId, const QString& lastName, const QString& firstName,
                            const QString& mode = QStringLiteral("og"));
 
+// The insert form of a member row holding every field that `m` sets (a field that differs
+// from an empty record); the key and the insertion and change times are the database's.
+MemberChanges memberRowOf(const MemberData& m);
+
 // Local midnight of a date, as the imports store dates.
 QDateTime localDate(int year, int month, int day);
 

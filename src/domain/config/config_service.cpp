@@ -1,5 +1,6 @@
 #include "domain/config/config_service.h"
 
+#include "data/database/sql_value.h"
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"
@@ -16,8 +17,6 @@
 #include <QSet>
 
 #include <nlohmann/json.hpp>
-
-#include <type_traits>
 
 namespace tavrel {
 
@@ -116,18 +115,9 @@ OrderedJson phoneListArray(AppDatabase& db, OrderedJson& delegatesOut)
 // --- Reading back -------------------------------------------------------------------
 
 template <typename T>
-struct Unwrapped {
-    using type = T;
-};
-template <typename T>
-struct Unwrapped<std::optional<T>> {
-    using type = T;
-};
-
-template <typename T>
 void assignSetting(db::Value<T>& target, const ConfigValue& value)
 {
-    target = T(std::get<typename Unwrapped<T>::type>(value));
+    target = T(std::get<db::BaseType<T>>(value));
 }
 
 void applySetting(SettingsChanges& changes, const QString& key, const ConfigValue& value)

@@ -7,6 +7,7 @@
 #include "domain/import/csv_reader.h"
 #include "domain/import/import_rules.h"
 #include "domain/import/member_import_writer.h"
+#include "domain/settings/filename_pattern.h"
 
 namespace tavrel {
 
@@ -98,7 +99,8 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
             return ImportResult::error(QStringLiteral("Fehler beim Importieren: ") + failureText(failure));
         }
         if (!metadata)
-            return ImportResult::error(QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv"));
+            return ImportResult::error(QStringLiteral("Ungültiges Dateiformat. Erwartet: ")
+                                       + expectedFileName(m_mappings.getFilenamePattern()));
     }
 
     CsvDataFile file(bytes);

@@ -50,6 +50,11 @@ QString filenameSuffixOfPattern(const QString& pattern)
     return unescapedSuffix(rest.first(end));
 }
 
+QString expectedFileName(const QString& pattern)
+{
+    return QStringLiteral("yyyymmdd_ogname") + filenameSuffixOfPattern(pattern) + QStringLiteral(".csv");
+}
+
 std::optional<QString> filenamePatternProblem(const QString& pattern)
 {
     const QRegularExpression expression(pattern);

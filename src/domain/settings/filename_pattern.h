@@ -23,6 +23,10 @@ QString filenamePatternForSuffix(const QString& suffix);
 // or without "$" after it shows the default ending.
 QString filenameSuffixOfPattern(const QString& pattern);
 
+// The name of a master-data file as `pattern` expects it, for the officer to read:
+// "yyyymmdd_ogname", the ending, ".csv".
+QString expectedFileName(const QString& pattern);
+
 // Why a stored pattern cannot read file names (German), or nothing: it is no valid
 // regular expression, or it lacks the two groups for the date and the name.
 std::optional<QString> filenamePatternProblem(const QString& pattern);

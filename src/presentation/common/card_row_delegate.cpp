@@ -34,7 +34,7 @@ QList<QPair<CardButton, QRect>> CardRowDelegate::placeButtons(const QList<CardBu
     return placed;
 }
 
-QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                                  const QList<CardButton>& buttons) const
 {
     const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
@@ -53,11 +53,15 @@ QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
         const QPixmap pm = icons::pixmap(button.icon, button.color, 22, painter->device()->devicePixelRatioF());
         painter->drawPixmap(rect.center() - QPoint(11, 11), pm);
     }
-    if (m_view && (option.state & QStyle::State_HasFocus) && m_view->hasFocus() && FocusRing::keyboardInUse()) {
+    // (The view leaves the option's own index unset: the row is `index`.)
+    const bool onRow = index.row() == m_keyRow;
+    // On the mark, paintKeyMarkFocus draws the focus over it.
+    const bool onMark = onRow && m_keyOnMark && keyMark(index, option.rect, option.font);
+    if (showsKeyboardFocus(option) && !onMark) {
         painter->save();
         painter->setPen(QPen(FocusRing::colorFor(m_view), 2));
         painter->setBrush(Qt::NoBrush);
-        const int part = option.index.row() == m_keyRow ? m_keyButton : -1;
+        const int part = onRow ? m_keyButton : -1;
         if (part >= 0 && part < placed.size())
             painter->drawEllipse(QRectF(placed[part].second).adjusted(1, 1, -1, -1));
         else
@@ -69,6 +73,34 @@ QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
                  card.height() - 2 * kPadding);
 }
 
+bool CardRowDelegate::showsKeyboardFocus(const QStyleOptionViewItem& option) const
+{
+    return m_view && (option.state & QStyle::State_HasFocus) && m_view->hasFocus() && FocusRing::keyboardInUse();
+}
+
+void CardRowDelegate::paintKeyMarkFocus(QPainter* painter, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    if (!m_keyOnMark || index.row() != m_keyRow || !showsKeyboardFocus(option))
+        return;
+    const std::optional<QRect> mark = keyMark(index, option.rect, option.font);
+    if (!mark)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(FocusRing::colorFor(m_view), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(QRectF(*mark).adjusted(1, 1, -1, -1), 5, 5);
+    painter->restore();
+}
+
+std::optional<QRect> CardRowDelegate::keyMark(const QModelIndex&, const QRect&, const QFont&) const
+{
+    return std::nullopt;
+}
+
+void CardRowDelegate::runKeyMark(int) {}
+
 void CardRowDelegate::attachKeyboard(QAbstractItemView* view)
 {
     m_view = view;
@@ -76,7 +108,10 @@ void CardRowDelegate::attachKeyboard(QAbstractItemView* view)
     view->setProperty("drawsOwnFocus", true);
     view->installEventFilter(this);
     if (QItemSelectionModel* selection = view->selectionModel())
-        connect(selection, &QItemSelectionModel::currentChanged, this, [this] { m_keyButton = -1; });
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] {
+            m_keyButton = -1;
+            m_keyOnMark = false;
+        });
 }
 
 bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
@@ -90,24 +125,44 @@ bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
     if (current.row() != m_keyRow) {
         m_keyRow = current.row();
         m_keyButton = -1;
+        m_keyOnMark = false;
     }
     const QList<CardButton> buttons = cardButtons(current);
+    const bool hasMark = keyMark(current, m_view->visualRect(current), m_view->font()).has_value();
+    m_keyOnMark = m_keyOnMark && hasMark;
+    // The stops of the card from left to right: the card itself, its mark, its buttons.
+    const int firstButton = hasMark ? 2 : 1;
+    const auto runMark = [&] {
+        m_keyOnMark = false; // the mark may go with what it does; the card keeps the focus
+        m_view->viewport()->update(m_view->visualRect(current));
+        runKeyMark(current.row());
+    };
     switch (key->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        const int next = m_keyButton + (key->key() == Qt::Key_Right ? 1 : -1);
-        if (next >= -1 && next < buttons.size())
-            m_keyButton = next;
+        const int at = m_keyOnMark ? 1 : m_keyButton < 0 ? 0 : m_keyButton + firstButton;
+        const int next = at + (key->key() == Qt::Key_Right ? 1 : -1);
+        if (next >= 0 && next < firstButton + buttons.size()) {
+            m_keyOnMark = hasMark && next == 1;
+            m_keyButton = next >= firstButton ? next - firstButton : -1;
+        }
         m_view->viewport()->update(m_view->visualRect(current));
         return true;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (m_keyButton >= 0 && m_keyButton < buttons.size())
+        if (m_keyOnMark)
+            runMark();
+        else if (m_keyButton >= 0 && m_keyButton < buttons.size())
             Q_EMIT cardButtonClicked(current.row(), buttons[m_keyButton].action);
         else
             Q_EMIT cardActivated(current.row());
+        return true;
+    case Qt::Key_Delete:
+        if (!m_keyOnMark)
+            return false;
+        runMark();
         return true;
     default:
         return false;

@@ -14,8 +14,11 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <optional>
+
 class QAbstractItemView;
 class QAbstractItemModel;
+class QFont;
 class QListView;
 
 namespace tavrel {
@@ -37,11 +40,14 @@ public:
     static QList<QPair<CardButton, QRect>> placeButtons(const QList<CardButton>& buttons, const QRect& rowRect);
 
     // Lets `view` work its cards from the keyboard: Enter or Space opens the current
-    // card, Left and Right move onto its buttons and back (Enter or Space then runs the
-    // button), and the card or button the keyboard is on carries the focus mark.
+    // card, Left and Right move onto its mark (keyMark) and its buttons and back (Enter
+    // or Space then runs the mark or the button, Delete the mark too), and the card,
+    // mark or button the keyboard is on carries the focus mark.
     void attachKeyboard(QAbstractItemView* view);
-    // The button of the current card the keyboard is on; -1 for the card itself.
+    // The button of the current card the keyboard is on; -1 for the card itself or its mark.
     int keyboardButton() const { return m_keyButton; }
+    // Whether the keyboard is on the mark of the current card.
+    bool keyboardOnMark() const { return m_keyOnMark; }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -63,18 +69,31 @@ protected:
 
     // The buttons of the card at `index`.
     virtual QList<CardButton> cardButtons(const QModelIndex& index) const = 0;
+    // A mark among the card's texts that the keyboard reaches between the card and its
+    // buttons (a close mark): where it is on the card at `index` drawn in `rowRect` with
+    // `font`; none for a card without one.
+    virtual std::optional<QRect> keyMark(const QModelIndex& index, const QRect& rowRect, const QFont& font) const;
+    // What the mark of the card in `row` does, on Enter, Space or Delete.
+    virtual void runKeyMark(int row);
 
     static QRect cardRect(const QRect& rowRect);
     // Draws the card (shaded under the mouse) and its buttons; returns the room left for
     // the texts.
-    QRect paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QList<CardButton>& buttons) const;
+    QRect paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const QList<CardButton>& buttons) const;
+    // Draws the focus mark round the card's mark while the keyboard is on it; a subclass
+    // calls it once it has drawn the mark, so that nothing covers the focus.
+    void paintKeyMarkFocus(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool showsKeyboardFocus(const QStyleOptionViewItem& option) const;
+
     QPointer<QAbstractItemView> m_view;
     int m_keyRow = -1;
     int m_keyButton = -1;
+    bool m_keyOnMark = false;
 };
 
 // Sets up `list` to show the rows of `model` as the cards of `delegate`, all of the

@@ -102,7 +102,7 @@ void MemberRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect text = paintCard(painter, option, asCardButtons(content.buttons));
+    const QRect text = paintCard(painter, option, index, asCardButtons(content.buttons));
 
     QFont titleFont = option.font;
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.1);

@@ -120,7 +120,7 @@ void CallListCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const qreal ratio = painter->device()->devicePixelRatioF();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QRect text = paintCard(painter, option, {});
+    QRect text = paintCard(painter, option, index, {});
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(look.accentText(delegationAccent()), 2));
         painter->setBrush(Qt::NoBrush);

@@ -8,7 +8,9 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "domain/import/column_mapping_service.h"
 #include "domain/providers/providers.h"
+#include "domain/settings/filename_pattern.h"
 #include "presentation/common/background_write.h"
 #include "presentation/import/import_marks.h"
 
@@ -27,6 +29,12 @@ QString stammdatenType() { return QStringLiteral("stammdaten"); }
 
 } // namespace
 
+// How master-data file names are read: detected by the pattern, or typed in.
+struct ImportScreen::FileNameSettings {
+    bool autoDetect = true;
+    QString pattern;
+};
+
 ImportScreen::ImportScreen(state::ProviderContainer& container, const QString& importType, QWidget* parent)
     : ImportPage(container, parent), m_importType(importType)
 {
@@ -38,14 +46,19 @@ ImportScreen::ImportScreen(state::ProviderContainer& container, const QString& i
     m_stack->addWidget(new LoadingIndicator(QString(), m_stack));
     layout->addWidget(m_stack);
 
-    // The setting is read off the user-interface thread: while an import holds the
+    // The settings are read off the user-interface thread: while an import holds the
     // database, the page shows its loading state instead of freezing.
     auto mappings = container.read(columnMappingServiceProvider);
     runOffThread(
-        this, [mappings] { return mappings->isAutoDetectFilenameEnabled(); },
-        [this](bool enabled) { settingLoaded(enabled); },
-        // Unreadable settings: the default, detection from the file name.
-        [this](const QString&) { settingLoaded(true); });
+        this,
+        [mappings] {
+            return FileNameSettings{mappings->isAutoDetectFilenameEnabled(), mappings->getFilenamePattern()};
+        },
+        [this](const FileNameSettings& settings) { settingLoaded(settings); },
+        // Unreadable settings: the defaults, detection from the file name.
+        [this](const QString&) {
+            settingLoaded(FileNameSettings{true, ColumnMappingService::defaultFilenamePattern()});
+        });
 }
 
 bool ImportScreen::isStammdaten() const
@@ -58,9 +71,9 @@ QString ImportScreen::otherType(const QString& importType)
     return importType == stammdatenType() ? QStringLiteral("bewegungen") : stammdatenType();
 }
 
-void ImportScreen::settingLoaded(bool autoDetect)
+void ImportScreen::settingLoaded(const FileNameSettings& settings)
 {
-    m_autoDetect = autoDetect;
+    m_autoDetect = settings.autoDetect;
     m_loading = false;
     const QString title = isStammdaten() ? QStringLiteral("Stammdaten importieren")
                                          : QStringLiteral("Bewegungen importieren");
@@ -74,7 +87,8 @@ void ImportScreen::settingLoaded(bool autoDetect)
     look.icon = isStammdaten() ? importMarks::masterData : importMarks::movements;
     look.heading = title;
     look.description = isStammdaten() ? QStringLiteral("Importieren Sie eine CSV-Datei mit Mitgliederdaten.\n\n"
-                                                       "Dateiformat: yyyymmdd_ogname_all.csv")
+                                                       "Dateiformat: ")
+                                          + expectedFileName(settings.pattern)
                                       : QStringLiteral("Importieren Sie eine CSV-Datei mit Bewegungsdaten.");
     buildBody(content, look, buildForm());
     scroll->setWidget(content);

@@ -22,7 +22,7 @@ public:
 
     QString importType() const { return m_importType; }
     bool isStammdaten() const;
-    // True until the automatic-detection setting has been read.
+    // True until the file-name settings have been read.
     bool isLoading() const { return m_loading; }
     bool autoDetect() const { return m_autoDetect; }
 
@@ -45,7 +45,8 @@ protected:
     void addSuccessButtons(QVBoxLayout* layout) override;
 
 private:
-    void settingLoaded(bool autoDetect);
+    struct FileNameSettings;
+    void settingLoaded(const FileNameSettings& settings);
     QWidget* buildForm();
     void importChecked(const QByteArray& bytes, const QString& fileName, const ColumnCheck& check);
     void importFinished();

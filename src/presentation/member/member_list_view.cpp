@@ -130,7 +130,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect text = paintCard(painter, option, cardButtonsOf(member));
+    const QRect text = paintCard(painter, option, index, cardButtonsOf(member));
 
     const MemberRowTexts texts = memberRowTexts(member, m_showsOg);
     QFont nameFont = option.font;

@@ -183,8 +183,6 @@ DelegateBar::DelegateBar(QWidget* parent) : QWidget(parent)
     scroll->setWidget(strip);
     m_column->addWidget(scroll);
     rebuild();
-    // The chips are made in the colours of the theme: made again when it changes.
-    theme::followChanges(this, "chips", [this] { rebuild(); });
 }
 
 DelegateChip* DelegateBar::chip(qint64 delegateId) const
@@ -221,8 +219,8 @@ void DelegateBar::rebuild()
     m_chips.clear();
     m_all = nullptr;
     QWidget* strip = m_row->parentWidget();
-    const ThemeData theme = AppTheme::current();
-    const QColor accent = theme.accentText(m_content.accent.isValid() ? m_content.accent : AppTheme::ogAccent);
+    const QColor accentHue = m_content.accent.isValid() ? m_content.accent : AppTheme::ogAccent;
+    const theme::Shade accent = [accentHue](const ThemeData& look) { return look.accentText(accentHue); };
 
     m_hint->setVisible(m_content.assignMode);
     if (m_content.assignMode) {
@@ -231,41 +229,45 @@ void DelegateBar::rebuild()
             m_hintLabel->setText(QStringLiteral("Antippen zum Auswählen · Lang drücken & ziehen"));
             font.setItalic(true);
             font.setWeight(QFont::Normal);
-            layout::setTextColor(m_hintLabel, theme.accentText(phone_colors::assignHint));
+            theme::setTextColor(m_hintLabel, [](const ThemeData& look) { return look.accentText(phone_colors::assignHint); });
         } else {
             m_hintLabel->setText(QString::number(m_content.selectionCount)
                                  + QStringLiteral(" ausgewählt — Delegierten antippen zum Zuweisen"));
             font.setItalic(false);
             font.setWeight(QFont::DemiBold);
-            layout::setTextColor(m_hintLabel, accent);
+            theme::setTextColor(m_hintLabel, accent);
         }
         m_hintLabel->setFont(font);
         m_hintIcon->setVisible(m_content.selectionCount > 0);
-        m_hintIcon->setPixmap(icons::pixmap(IconKind::check, accent, 16, devicePixelRatioF()));
+        theme::setPixmap(m_hintIcon, IconKind::check, accent, 16);
         m_deselect->setVisible(m_content.selectionCount > 0);
     }
 
     if (!m_content.assignMode) {
         const bool allSelected = !m_content.selected;
-        m_all = new QPushButton(icons::icon(IconKind::people, allSelected ? accent : theme.mutedText, 14),
-                                QStringLiteral("Alle"), strip);
+        m_all = new QPushButton(QStringLiteral("Alle"), strip);
         m_all->setObjectName(QStringLiteral("allChip"));
         m_all->setCursor(Qt::PointingHandCursor);
         m_all->setProperty("selected", allSelected);
-        QColor quiet = theme.onSurface;
-        quiet.setAlphaF(0.35);
-        m_all->setStyleSheet(QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 14px; padding: 4px 12px;"
-                                            " background: transparent; color: %3; font-weight: %4; }"
-                                            " QPushButton:focus { border-width: 3px; }")
-                                 .arg(allSelected ? 2 : 1)
-                                 .arg(cssColor(allSelected ? accent : quiet), cssColor(allSelected ? accent : theme.mutedText),
-                                      allSelected ? QStringLiteral("bold") : QStringLiteral("normal")));
+        const theme::Shade ink = allSelected ? accent : theme::Shade(&ThemeData::mutedText);
+        theme::setIcon(m_all, IconKind::people, ink, 14);
+        theme::setStyleSheet(m_all, [allSelected, ink](const ThemeData& look) {
+            QColor quiet = look.onSurface;
+            quiet.setAlphaF(0.35);
+            return QStringLiteral("QPushButton { border: %1px solid %2; border-radius: 14px; padding: 4px 12px;"
+                                  " background: transparent; color: %3; font-weight: %4; }"
+                                  " QPushButton:focus { border-width: 3px; }")
+                .arg(allSelected ? 2 : 1)
+                .arg(cssColor(allSelected ? ink(look) : quiet), cssColor(ink(look)),
+                     allSelected ? QStringLiteral("bold") : QStringLiteral("normal"));
+        });
         connect(m_all, &QPushButton::clicked, this, &DelegateBar::allChosen);
         m_row->addWidget(m_all);
         auto* separator = new QFrame(strip);
         separator->setFrameShape(QFrame::VLine);
         separator->setFixedSize(1, 24);
-        separator->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.divider)));
+        theme::setStyleSheet(separator,
+                             [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
         m_row->addWidget(separator);
     }
     for (const DelegateData& delegate : m_content.delegates) {

@@ -113,7 +113,6 @@ QString deleteDelegateText(const QString& name, int count)
 DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* parent) : QWidget(parent), m_id(delegate.id)
 {
     setObjectName(QStringLiteral("delegateRow"));
-    const ThemeData theme = AppTheme::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(12);
@@ -133,7 +132,7 @@ DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* paren
     texts->addWidget(name);
     m_labels << name;
     QLabel* countLine = delegateRowLabel(assignedMembersText(count), this);
-    layout::setTextColor(countLine, theme.mutedText);
+    theme::setTextColor(countLine, &ThemeData::mutedText);
     texts->addWidget(countLine);
     m_labels << countLine;
     if (delegate.notes && !delegate.notes->isEmpty()) {
@@ -142,13 +141,14 @@ DelegateRow::DelegateRow(const DelegateData& delegate, int count, QWidget* paren
         QLabel* notes = delegateRowLabel(QString(), this);
         notes->setText(notes->fontMetrics().elidedText(oneLine, Qt::ElideRight, kDelegateNotesWidth));
         notes->setToolTip(layout::plainToolTip(*delegate.notes));
-        layout::setTextColor(notes, theme.mutedText);
+        theme::setTextColor(notes, &ThemeData::mutedText);
         texts->addWidget(notes);
         m_labels << notes;
     }
     row->addLayout(texts, 1);
 
-    m_edit = new QPushButton(icons::icon(IconKind::edit, theme.mutedText, 22), QString(), this);
+    m_edit = new QPushButton(this);
+    theme::setIcon(m_edit, IconKind::edit, &ThemeData::mutedText, 22);
     m_edit->setToolTip(QStringLiteral("Bearbeiten"));
     m_edit->setAccessibleName(QStringLiteral("Bearbeiten"));
     m_delete = new QPushButton(icons::icon(IconKind::trash, phone_colors::danger, 22), QString(), this);
@@ -203,15 +203,15 @@ DelegatesManagementScreen::DelegatesManagementScreen(state::ProviderContainer& c
     m_add->setCursor(Qt::PointingHandCursor);
     m_add->setFixedSize(56, 56);
     m_add->setIconSize(QSize(28, 28));
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 28px; }"
-                                        " QPushButton:focus { border: 3px solid %2; }")
-                             .arg(cssColor(AppTheme::lfAccent), cssColor(AppTheme::current().onSurface)));
+    theme::setStyleSheet(m_add, [](const ThemeData& look) {
+        return QStringLiteral("QPushButton { background-color: %1; border: none; border-radius: 28px; }"
+                              " QPushButton:focus { border: 3px solid %2; }")
+            .arg(cssColor(AppTheme::lfAccent), cssColor(look.onSurface));
+    });
     connect(m_add, &QPushButton::clicked, this, [this] { showDelegateDialog(std::nullopt); });
 
     connect(m_watcher, &state::ProviderWatcher::changed, this, &DelegatesManagementScreen::rebuild);
     rebuild();
-    // Colours built into the content: made again when the screen's theme changes.
-    theme::followChanges(this, "content", [this] { rebuild(); });
 }
 
 QString DelegatesManagementScreen::stateText() const
@@ -236,12 +236,12 @@ void DelegatesManagementScreen::rebuild()
         state = new QWidget;
         QVBoxLayout* centred = layout::centredColumn(state);
         auto* symbol = layout::centredImage(state);
-        symbol->setPixmap(icons::pixmap(IconKind::people, AppTheme::current().mutedText, 64, devicePixelRatioF()));
+        theme::setPixmap(symbol, IconKind::people, &ThemeData::mutedText, 64);
         centred->addWidget(symbol);
         centred->addWidget(layout::centredText(QStringLiteral("Noch keine Delegierten angelegt"), state, 16,
                                                layout::Weight::bold));
         QLabel* hint = layout::centredText(QStringLiteral("Tippe auf + um einen Delegierten hinzuzufügen"), state);
-        layout::setTextColor(hint, AppTheme::current().mutedText);
+        theme::setTextColor(hint, &ThemeData::mutedText);
         centred->addWidget(hint);
     }
 
@@ -263,13 +263,13 @@ void DelegatesManagementScreen::rebuild()
         placeAddButton();
         return;
     }
-    const ThemeData theme = AppTheme::current();
     int position = 0;
     for (const DelegateData& delegate : delegates.value()) {
         if (position > 0) {
             auto* line = new QFrame;
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.divider)));
+            theme::setStyleSheet(
+                line, [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
             m_list->insertWidget(position++, line);
         }
         const int count = counts.value(delegate.id, 0);
@@ -304,7 +304,7 @@ int DelegatesManagementScreen::showDelegateDialog(const std::optional<DelegateDa
     message->setObjectName(QStringLiteral("delegateNameMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setVisible(false);
-    layout::setTextColor(message, AppTheme::current().accentText(phone_colors::danger));
+    theme::setTextColor(message, [](const ThemeData& look) { return look.accentText(phone_colors::danger); });
     dialog.content()->addWidget(message);
     QPlainTextEdit* notes = addTextArea(dialog.content(), QStringLiteral("Notiz (optional)"), QString(), 2,
                                         editing ? delegate->notes.value_or(QString()) : QString(), &dialog);

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,17 +60,17 @@ public:
         m_box->setAccessibleName(label);
         connect(m_box, &QCheckBox::clicked, this, [onToggle](bool value) { onToggle(value); });
         row->addWidget(m_box);
-        const ThemeData theme = AppTheme::current();
-        const QColor ink = checked ? theme.accentText(color) : theme.mutedText;
+        const theme::Shade ink = checked ? theme::Shade([color](const ThemeData& look) { return look.accentText(color); })
+                                         : theme::Shade(&ThemeData::mutedText);
         auto* symbol = new QLabel(this);
-        symbol->setPixmap(icons::pixmap(icon, ink, 18, devicePixelRatioF()));
+        theme::setPixmap(symbol, icon, ink, 18);
         row->addWidget(symbol);
         auto* text = new QLabel(label, this);
         text->setTextFormat(Qt::PlainText);
         QFont font = text->font();
         font.setWeight(checked ? QFont::DemiBold : QFont::Normal);
         text->setFont(font);
-        layout::setTextColor(text, ink);
+        theme::setTextColor(text, ink);
         row->addWidget(text, 1);
         setCursor(Qt::PointingHandCursor);
     }
@@ -106,7 +107,10 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     m_search->setPlaceholderText(QStringLiteral("Name suchen..."));
     m_search->setClearButtonEnabled(true);
     m_search->setMinimumHeight(40);
-    m_search->addAction(icons::icon(IconKind::search, AppTheme::current().mutedText), QLineEdit::LeadingPosition);
+    QAction* searchMark = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(m_search, "searchMark", [searchMark](const ThemeData& look) {
+        searchMark->setIcon(icons::icon(IconKind::search, look.mutedText));
+    });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_filter.search = text;
         showRows();
@@ -202,8 +206,6 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
 
     connect(m_watcher, &state::ProviderWatcher::changed, this, &PhoneListScreen::rebuild);
     rebuild();
-    // Colours built into the content: made again when the screen's theme changes.
-    theme::followChanges(this, "content", [this] { rebuild(); });
 }
 
 PhoneListScreen::~PhoneListScreen() = default;
@@ -303,26 +305,29 @@ void PhoneListScreen::rebuildChrome()
     const bool wb = currentMode.isElectionUnit();
     setTitle(wb ? QStringLiteral("WB Telefonliste") : QStringLiteral("OG Telefonliste"));
     setTitleBarColor(wb ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
-    const QColor barInk = wb ? QColor(Qt::white) : AppTheme::current().titleBarText;
     const bool filled = m_filterOpen || m_filter.hasActiveFilters();
-    m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter, barInk));
-    m_delegationAction->setIcon(m_scope.assignMode ? icons::icon(IconKind::personCheck, phone_colors::assignMode)
-                                                   : icons::icon(IconKind::assignment, barInk));
+    const bool assignMode = m_scope.assignMode;
+    theme::follow(this, "titleBarIcons", [this, wb, filled, assignMode](const ThemeData& look) {
+        const QColor barInk = wb ? QColor(Qt::white) : look.titleBarText;
+        m_filterAction->setIcon(icons::icon(filled ? IconKind::filterFilled : IconKind::filter, barInk));
+        m_delegationAction->setIcon(assignMode ? icons::icon(IconKind::personCheck, phone_colors::assignMode)
+                                               : icons::icon(IconKind::assignment, barInk));
+    });
     m_assignAction->setText(m_scope.assignMode ? QStringLiteral("Zuweisung beenden")
                                                : QStringLiteral("Zuweisung starten"));
     const QColor accentColor = accent();
     m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
                                            " QLineEdit:focus { border: 2px solid %2; }")
                                 .arg(cssColor(phone_colors::plainDelegate(currentMode)), cssColor(accentColor)));
-    m_counter->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: 500; }")
-                                 .arg(cssColor(AppTheme::current().accentText(accentColor))));
+    theme::setStyleSheet(m_counter, [accentColor](const ThemeData& look) {
+        return QStringLiteral("QLabel { color: %1; font-weight: 500; }").arg(cssColor(look.accentText(accentColor)));
+    });
     m_rowDelegate->setAccent(accentColor);
     m_list->setAccent(accentColor);
 }
 
 void PhoneListScreen::rebuildSortBar()
 {
-    const ThemeData theme = AppTheme::current();
     const QColor accentColor = accent();
     for (PhoneListSortField field : {PhoneListSortField::name, PhoneListSortField::status}) {
         QPushButton* chip = sortButton(field);
@@ -334,15 +339,16 @@ void PhoneListScreen::rebuildSortBar()
         chip->setProperty("active", current);
         QColor faint = accentColor;
         faint.setAlphaF(0.4);
-        chip->setStyleSheet(current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
-                                                     " border: none; border-radius: 8px; padding: 6px 10px; }"
-                                                     " QPushButton:focus { border: 2px solid %3; }")
-                                          .arg(cssColor(accentColor), cssColor(textOnFill(accentColor)),
-                                               cssColor(theme.onSurface))
-                                    : QStringLiteral("QPushButton { background: transparent; color: %1;"
-                                                     " border: 1px solid %2; border-radius: 8px; padding: 6px 10px; }"
-                                                     " QPushButton:focus { border: 2px solid %1; }")
-                                          .arg(cssColor(theme.accentText(accentColor)), cssColor(faint)));
+        theme::setStyleSheet(chip, [current, accentColor, faint](const ThemeData& look) {
+            return current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
+                                            " border: none; border-radius: 8px; padding: 6px 10px; }"
+                                            " QPushButton:focus { border: 2px solid %3; }")
+                                 .arg(cssColor(accentColor), cssColor(textOnFill(accentColor)), cssColor(look.onSurface))
+                           : QStringLiteral("QPushButton { background: transparent; color: %1;"
+                                            " border: 1px solid %2; border-radius: 8px; padding: 6px 10px; }"
+                                            " QPushButton:focus { border: 2px solid %1; }")
+                                 .arg(cssColor(look.accentText(accentColor)), cssColor(faint));
+        });
     }
 }
 
@@ -507,7 +513,7 @@ void PhoneListScreen::showRows()
         if (stateText() != QStringLiteral("Keine Mitglieder gefunden")) {
             QWidget* empty = centredMessage(QStringLiteral("Keine Mitglieder gefunden"));
             for (QLabel* label : empty->findChildren<QLabel*>())
-                layout::setTextColor(label, AppTheme::current().mutedText);
+                theme::setTextColor(label, &ThemeData::mutedText);
             showState(empty);
         }
         return;

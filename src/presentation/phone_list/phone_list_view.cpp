@@ -275,6 +275,15 @@ std::optional<QRect> PhoneListRowDelegate::unassignRect(const PhoneListModel& mo
     return badge->close;
 }
 
+std::optional<QRect> PhoneListRowDelegate::keyMark(const QModelIndex& index, const QRect& rowRect,
+                                                  const QFont& font) const
+{
+    const auto* model = qobject_cast<const PhoneListModel*>(index.model());
+    if (!model || index.row() >= model->rowCount())
+        return std::nullopt;
+    return unassignRect(*model, index.row(), rowRect, font);
+}
+
 bool PhoneListRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                        const QModelIndex& index)
 {
@@ -321,7 +330,7 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setRenderHint(QPainter::Antialiasing);
     if (model->isDragged(row))
         painter->setOpacity(0.35);
-    paintCard(painter, option, cardButtons(index));
+    paintCard(painter, option, index, cardButtons(index));
     const QRect card = cardRect(option.rect);
     if (option.state & QStyle::State_HasFocus) {
         QPainterPath outline;
@@ -372,6 +381,7 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QRect close = badge->close;
         painter->drawPixmap(close.left() + (close.width() - 12) / 2, close.center().y() - 6,
                             icons::pixmap(IconKind::clear, ink, 12, ratio));
+        paintKeyMarkFocus(painter, option, index);
         nameRight = badge->box.left() - 8;
     }
     painter->setFont(nameFont);

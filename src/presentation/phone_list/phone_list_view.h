@@ -119,6 +119,10 @@ Q_SIGNALS:
 
 protected:
     QList<CardButton> cardButtons(const QModelIndex& index) const override;
+    // The close mark of the delegate badge: the keyboard reaches it between the card
+    // and the phone button, and Enter, Space or Delete on it lift the assignment.
+    std::optional<QRect> keyMark(const QModelIndex& index, const QRect& rowRect, const QFont& font) const override;
+    void runKeyMark(int row) override { Q_EMIT unassignRequested(row); }
 
 private:
     struct Badge {
