@@ -271,7 +271,7 @@ ReadFigures readOnce()
     state::ProviderContainer container;
     QElapsedTimer timer;
     timer.start();
-    if (!bench::runUntil([&] { return !container.read(allMembersProvider).isLoading(); }))
+    if (!bench::runUntil([&] { return !container.read(memberListRowsProvider).isLoading(); }))
         bench::fail("the members were not read");
     figures.readMs = timer.nsecsElapsed() / 1e6;
     figures.rssReadKb = residentKb();

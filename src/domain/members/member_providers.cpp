@@ -1,6 +1,7 @@
 #include "domain/members/member_providers.h"
 
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_category_service.h"
@@ -9,29 +10,68 @@
 
 namespace tavrel {
 
+namespace {
+
+// The rows of a list in the order lists show them: rows whose first and last name are
+// both blank left out; the query's byte order puts Öztürk after Zander, lists show last
+// names in German order, and equal ones keep the query's order.
+template <typename Row>
+QList<Row> inListOrder(QList<Row> rows)
+{
+    rows.removeIf([](const Row& row) { return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty(); });
+    return sortedByNames(std::move(rows), [](const Row& row) { return QStringList{row.lastName}; });
+}
+
+// The active mode is only settled once the stored settings have been read; until then
+// a list stays loading, rather than reading every member for a mode that may change
+// the moment the settings arrive. Without readable settings, the default mode holds.
+void awaitStartSettings(state::Ref& ref)
+{
+    if (ref.watch(startSettingsProvider).isLoading())
+        ref.watchValue(startSettingsProvider);
+}
+
+} // namespace
+
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
     "allMembersProvider", [](state::Ref& ref) {
+        awaitStartSettings(ref);
         const auto db = ref.watch(databaseProvider);
         const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, db->members);
         return [db, mode] {
             const auto& m = db->members;
-            QList<MemberData> rows = db->select(m)
-                                         .where(m.isActive.equals(true))
-                                         .where(m.isInExitProcess.equals(false))
-                                         .where(m.dataMode.equals(mode.storedText()))
-                                         .orderBy({m.lastName.asc()})
-                                         .get();
-            rows.removeIf([](const MemberData& row) {
-                return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
-            });
-            // The query's byte order puts Öztürk after Zander; lists show last names in
-            // German order, and equal ones keep the query's order.
-            return sortedByNames(std::move(rows), [](const MemberData& row) { return QStringList{row.lastName}; });
+            return inListOrder(db->select(m)
+                                   .where(m.isActive.equals(true))
+                                   .where(m.isInExitProcess.equals(false))
+                                   .where(m.dataMode.equals(mode.storedText()))
+                                   .orderBy({m.lastName.asc()})
+                                   .get());
         };
     });
 
-bool memberMatchesQuery(const MemberData& member, const QString& q)
+const state::AsyncProvider<QList<MemberListRow>> memberListRowsProvider(
+    "memberListRowsProvider", [](state::Ref& ref) {
+        awaitStartSettings(ref);
+        const auto db = ref.watch(databaseProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
+        watchTables(ref, db->members);
+        return [db, mode] { return inListOrder(readActiveMemberListRows(*db, mode.storedText())); };
+    });
+
+const state::AsyncProviderFamily<qint64, MemberData> memberRecordProvider(
+    "memberRecordProvider", [](state::Ref& ref, const qint64& id) {
+        const auto db = ref.watch(databaseProvider);
+        watchTables(ref, db->members);
+        return [db, id] {
+            const std::optional<MemberData> record = db->select(db->members).where(db->members.id.equals(id)).getSingleOrNull();
+            if (!record)
+                throw AppException(QStringLiteral("Das Mitglied ist nicht mehr gespeichert."));
+            return *record;
+        };
+    });
+
+bool memberMatchesQuery(const MemberListRow& member, const QString& q)
 {
     if ((member.firstName + QLatin1Char(' ') + member.lastName).toLower().contains(q))
         return true;
