@@ -499,7 +499,7 @@ protected:
     }
 
     int count(const state::AsyncProvider<int>& provider) { return tavrel::testing::valueOf(container, provider); }
-    int length(const state::AsyncProvider<QList<MemberData>>& provider)
+    int length(const state::AsyncProvider<QList<MemberListRow>>& provider)
     {
         return static_cast<int>(tavrel::testing::valueOf(container, provider).size());
     }

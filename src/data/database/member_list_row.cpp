@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <QStringList>
+
+#include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,8 +49,6 @@ enum ListColumn {
     cContributionGroup, cOgName
 };
 
-const char* const kListWhere = " FROM \"members\" WHERE \"is_active\" = ?1 AND \"is_in_exit_process\" = ?2"
-                               " AND \"data_mode\" = ?3";
 const char* const kListColumns =
     "SELECT \"id\", \"member_id\", \"last_name\", \"first_name\", \"birth_date\", \"gender\", \"fam_rs\", \"sbv\","
     " \"email_private\", \"email_aih\", \"phone_private\", \"mobile_private\", \"company1\", \"location1\","
@@ -71,12 +72,25 @@ public:
     ListStatement(const ListStatement&) = delete;
     ListStatement& operator=(const ListStatement&) = delete;
 
-    void bind(const QString& dataMode)
+    // Binds the values to ?1, ?2, ...; they must live until the statement has run.
+    void bind(const QList<db::SqlValue>& values)
     {
-        m_mode = dataMode.toUtf8();
-        check(sqlite3_bind_int64(m_statement, 1, 1));
-        check(sqlite3_bind_int64(m_statement, 2, 0));
-        check(sqlite3_bind_text(m_statement, 3, m_mode.constData(), int(m_mode.size()), SQLITE_STATIC));
+        int index = 0;
+        for (const db::SqlValue& value : values) {
+            ++index;
+            if (const auto* whole = std::get_if<qint64>(&value)) {
+                check(sqlite3_bind_int64(m_statement, index, *whole));
+            } else if (const auto* real = std::get_if<double>(&value)) {
+                check(sqlite3_bind_double(m_statement, index, *real));
+            } else if (const auto* text = std::get_if<QString>(&value)) {
+                const QByteArray& utf8 = m_texts.emplace_back(text->toUtf8());
+                check(sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+            } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+                check(sqlite3_bind_blob(m_statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC));
+            } else {
+                check(sqlite3_bind_null(m_statement, index));
+            }
+        }
     }
     bool step()
     {
@@ -98,7 +112,7 @@ private:
     }
     sqlite3* m_db;
     QString m_sql;
-    QByteArray m_mode;
+    std::list<QByteArray> m_texts;
     sqlite3_stmt* m_statement = nullptr;
 };
 
@@ -175,21 +189,29 @@ private:
 
 } // namespace
 
-QList<MemberListRow> readActiveMemberListRows(AppDatabase& database, const QString& dataMode)
+QList<MemberListRow> readMemberListRows(AppDatabase& database, const db::Expr& where,
+                                        const QList<db::OrderingTerm>& orderBy)
 {
-    const QString countSql = QStringLiteral("SELECT count(*)") + QLatin1String(kListWhere);
-    const QString rowsSql = QLatin1String(kListColumns) + QLatin1String(kListWhere)
-        + QStringLiteral(" ORDER BY \"last_name\" ASC");
+    const QString from = QStringLiteral(" FROM \"members\"")
+        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql());
+    QString rowsSql = QLatin1String(kListColumns) + from;
+    if (!orderBy.isEmpty()) {
+        QStringList terms;
+        for (const db::OrderingTerm& term : orderBy)
+            terms << term.sql;
+        rowsSql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    }
     window_thread::noteDiskAccess(rowsSql);
     db::Connection& connection = database.connection();
     const auto lock = connection.lock();
 
-    ListStatement count(connection, countSql);
-    count.bind(dataMode);
+    // The values stay with `where` while the statements run.
+    ListStatement count(connection, QStringLiteral("SELECT count(*)") + from);
+    count.bind(where.values());
     const qint64 expected = count.step() ? sqlite3_column_int64(count.handle(), 0) : 0;
 
     ListStatement select(connection, rowsSql);
-    select.bind(dataMode);
+    select.bind(where.values());
     QList<MemberListRow> rows;
     rows.reserve(qsizetype(expected));
     FieldReader read(select.handle());

@@ -50,9 +50,9 @@ struct MemberListRow {
     bool operator==(const MemberListRow&) const = default;
 };
 
-// The members of `dataMode` that are active and not in the exit process, as list rows,
-// in the members table's order of last names (SQLite's text order). One statement,
-// the result sized from a count first.
-QList<MemberListRow> readActiveMemberListRows(AppDatabase& database, const QString& dataMode);
+// The rows of the members table that `where` selects, as list rows, in the order of
+// `orderBy`: one statement, the result sized from a count first.
+QList<MemberListRow> readMemberListRows(AppDatabase& database, const db::Expr& where,
+                                        const QList<db::OrderingTerm>& orderBy);
 
 } // namespace tavrel

@@ -56,7 +56,13 @@ const state::AsyncProvider<QList<MemberListRow>> memberListRowsProvider(
         const auto db = ref.watch(databaseProvider);
         const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, db->members);
-        return [db, mode] { return inListOrder(readActiveMemberListRows(*db, mode.storedText())); };
+        return [db, mode] {
+            const auto& m = db->members;
+            return inListOrder(readMemberListRows(
+                *db,
+                m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(mode.storedText()),
+                {m.lastName.asc()}));
+        };
     });
 
 const state::AsyncProviderFamily<qint64, MemberData> memberRecordProvider(

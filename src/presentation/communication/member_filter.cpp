@@ -129,11 +129,6 @@ KeyedMembers::KeyedMembers(const QList<MemberData>& members)
 {
 }
 
-KeyedMembersPtr shareKeyedMembers(const QList<MemberData>& members)
-{
-    return shareKeyedMembers(QList<MemberListRow>(members.begin(), members.end()));
-}
-
 KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members)
 {
     return KeyedMembersPtr(new KeyedMembers(std::move(members)), [](const KeyedMembers* keyed) {

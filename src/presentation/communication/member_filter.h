@@ -50,7 +50,7 @@ public:
     static constexpr QChar kFieldEnd = QChar(0x1F);
 
     explicit KeyedMembers(QList<MemberListRow> members);
-    // The same of whole records (lists a service reads as such).
+    // The same of whole records (lists made of them, tests).
     explicit KeyedMembers(const QList<MemberData>& members);
 
     int size() const { return static_cast<int>(m_members.size()); }
@@ -83,8 +83,6 @@ using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 // A load to share among screens. Whoever lets go of it last, a worker frees it: freeing
 // the members of a large group takes the window's thread too long.
 KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members);
-// The same of whole records (lists a service reads as such).
-KeyedMembersPtr shareKeyedMembers(const QList<MemberData>& members);
 
 // The member fields the choice filters work on.
 enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };

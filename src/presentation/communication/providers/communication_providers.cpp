@@ -36,11 +36,11 @@ auto ofActiveMode(Read read)
 
 const DatabaseServiceProvider<DataValidationService> dataValidationServiceProvider("dataValidationServiceProvider");
 
-const state::AsyncProvider<QList<MemberData>> allOutdatedMembersProvider(
+const state::AsyncProvider<QList<MemberListRow>> allOutdatedMembersProvider(
     "allOutdatedMembersProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.getOutdatedMembers(mode);
     }));
-const state::AsyncProvider<QList<MemberData>> membersWithoutFamRsProvider(
+const state::AsyncProvider<QList<MemberListRow>> membersWithoutFamRsProvider(
     "membersWithoutFamRsProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.getMembersWithoutFamRs(mode);
     }));
