@@ -31,39 +31,37 @@ void awaitStartSettings(state::Ref& ref)
         ref.watchValue(startSettingsProvider);
 }
 
+// The compute of a list of the active members of the active mode (active, not in the
+// exit process) in the order lists show them; `read` takes the database, the condition
+// and the order of the query.
+template <typename Read>
+auto activeMembersInListOrder(Read read)
+{
+    return [read](state::Ref& ref) {
+        awaitStartSettings(ref);
+        const auto db = ref.watch(databaseProvider);
+        const DataMode mode = ref.watch(activeViewProvider);
+        watchTables(ref, db->members);
+        return [db, mode, read] {
+            const auto& m = db->members;
+            return inListOrder(read(
+                *db,
+                m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(mode.storedText()),
+                QList<db::OrderingTerm>{m.lastName.asc()}));
+        };
+    };
+}
+
 } // namespace
 
 const state::AsyncProvider<QList<MemberData>> allMembersProvider(
-    "allMembersProvider", [](state::Ref& ref) {
-        awaitStartSettings(ref);
-        const auto db = ref.watch(databaseProvider);
-        const DataMode mode = ref.watch(activeViewProvider);
-        watchTables(ref, db->members);
-        return [db, mode] {
-            const auto& m = db->members;
-            return inListOrder(db->select(m)
-                                   .where(m.isActive.equals(true))
-                                   .where(m.isInExitProcess.equals(false))
-                                   .where(m.dataMode.equals(mode.storedText()))
-                                   .orderBy({m.lastName.asc()})
-                                   .get());
-        };
-    });
+    "allMembersProvider",
+    activeMembersInListOrder([](AppDatabase& db, const db::Expr& where, const QList<db::OrderingTerm>& order) {
+        return db.select(db.members).where(where).orderBy(order).get();
+    }));
 
-const state::AsyncProvider<QList<MemberListRow>> memberListRowsProvider(
-    "memberListRowsProvider", [](state::Ref& ref) {
-        awaitStartSettings(ref);
-        const auto db = ref.watch(databaseProvider);
-        const DataMode mode = ref.watch(activeViewProvider);
-        watchTables(ref, db->members);
-        return [db, mode] {
-            const auto& m = db->members;
-            return inListOrder(readMemberListRows(
-                *db,
-                m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(mode.storedText()),
-                {m.lastName.asc()}));
-        };
-    });
+const state::AsyncProvider<QList<MemberListRow>> memberListRowsProvider("memberListRowsProvider",
+                                                                      activeMembersInListOrder(&readMemberListRows));
 
 const state::AsyncProviderFamily<qint64, MemberData> memberRecordProvider(
     "memberRecordProvider", [](state::Ref& ref, const qint64& id) {
