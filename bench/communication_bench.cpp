@@ -228,7 +228,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         state::ProviderContainer fresh;
         fresh.overrideWithValue(databaseProvider, db.database());
-        reads.push_back(timedRead(fresh, allMembersProvider));
+        reads.push_back(timedRead(fresh, memberListRowsProvider));
         keys.push_back(timedRead(fresh, keyedAllMembersProvider));
     }
 

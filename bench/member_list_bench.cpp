@@ -86,7 +86,7 @@ void measure(const QString& path, std::map<std::string, bench::Series>& series)
     fresh.overrideWithValue(databaseProvider, database);
     QElapsedTimer timer;
     timer.start();
-    bench::runUntil([&] { return !fresh.read(allMembersProvider).isLoading(); });
+    bench::runUntil([&] { return !fresh.read(memberListRowsProvider).isLoading(); });
     series[kRows[1]].add(timer.nsecsElapsed() / 1e6);
 }
 

@@ -289,7 +289,7 @@ ReadFigures readOnce()
     state::ProviderContainer container;
     QElapsedTimer timer;
     timer.start();
-    awaitOrFail([&] { return !container.read(allMembersProvider).isLoading(); }, "the members were not read");
+    awaitOrFail([&] { return !container.read(memberListRowsProvider).isLoading(); }, "the members were not read");
     figures.readMs = timer.nsecsElapsed() / 1e6;
     figures.rssReadKb = residentKb();
     return figures;

@@ -36,10 +36,11 @@ std::optional<QString> opt(const char* text)
     return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
 }
 
-QStringList lastNames(const QList<MemberData>& members)
+template <typename Member>
+QStringList lastNames(const QList<Member>& members)
 {
     QStringList names;
-    for (const MemberData& m : members)
+    for (const Member& m : members)
         names << m.lastName;
     return names;
 }
@@ -184,7 +185,7 @@ TEST_P(RecipientRule, WorkAddressFirstEvenWhenEmpty)
     m.emailAih = opt(c.emailAih);
     m.emailPrivate = opt(c.emailPrivate);
     EXPECT_EQ(recipientAddress(m), opt(c.address));
-    const KeyedMembers members({m});
+    const KeyedMembers members(QList<MemberData>{m});
     EXPECT_EQ(recipientAddresses(members, members.allRows()),
               c.mailed ? QStringList{QString::fromUtf8(c.address)} : QStringList());
 }
@@ -206,7 +207,7 @@ TEST(RecipientRule, ListOrderWithDuplicates)
     MemberData b = member(QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("2"));
     MemberData c = member(QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("3"));
     c.emailAih = QStringLiteral("same@x.de");
-    const KeyedMembers members({a, b, c});
+    const KeyedMembers members(QList<MemberData>{a, b, c});
     EXPECT_EQ(recipientAddresses(members, {2, 1, 0}), (QStringList{QStringLiteral("same@x.de"), QStringLiteral("same@x.de")}));
 }
 
@@ -293,7 +294,7 @@ protected:
     }
 
     bool groupTest = false;
-    KeyedMembers members{{
+    KeyedMembers members{QList<MemberData>{
         make("10017", "Anna", "Müller", [](MemberData& m) { m.activity = QStringLiteral("Lokführer"); }),
         make("20017", "Bernd", "Annaberg", [](MemberData& m) { m.company1 = QStringLiteral("DB Cargo"); }),
         make("30001", "Clara", "Schmidt", [](MemberData& m) {
@@ -498,7 +499,7 @@ protected:
     }
 
     int count(const state::AsyncProvider<int>& provider) { return tavrel::testing::valueOf(container, provider); }
-    int length(const state::AsyncProvider<QList<MemberData>>& provider)
+    int length(const state::AsyncProvider<QList<MemberListRow>>& provider)
     {
         return static_cast<int>(tavrel::testing::valueOf(container, provider).size());
     }

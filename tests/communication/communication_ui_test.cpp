@@ -56,10 +56,11 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
-QStringList lastNames(const QList<MemberData>& members)
+template <typename Member>
+QStringList lastNames(const QList<Member>& members)
 {
     QStringList names;
-    for (const MemberData& m : members)
+    for (const Member& m : members)
         names << m.lastName;
     return names;
 }
@@ -103,7 +104,7 @@ protected:
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
         const QRect rect = list->visualRect(index);
-        const MemberData member = screen->shownMembers().at(row);
+        const MemberListRow member = screen->shownMembers().at(row);
         for (const auto& [button, place] : screen->rowDelegate()->buttonRects(member, rect)) {
             if (button.tooltip == tooltip) {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
@@ -368,6 +369,7 @@ TEST_F(DataCheckUi, OutdatedListLeavesGroupsOutUntilLetIn)
 
     // One member: the template filled for him.
     clickRowButton(screen, 0, s("Email"));
+    settle(); // the whole record is read first
     EXPECT_EQ(fakes.urlLauncher.launched.last(),
               s("mailto:x@aih.de?subject=Datenabgleich%20erforderlich&body=Hallo%20Anna%2C%20MTE%2005.03.2020.%20"
                 "Gru%C3%9F%2C%20Petra"));
@@ -447,6 +449,7 @@ TEST_F(DataCheckUi, FamRsListAndItsMessages)
     clickRowButton(screen, 0, s("Nachricht"));
     EXPECT_EQ(fakes.urlLauncher.launched, QStringList{s("sgnl://signal.me/#p/01701234")});
     clickRowButton(screen, 0, s("Email"));
+    settle(); // the whole record is read first
     EXPECT_EQ(fakes.urlLauncher.launched.last(), s("mailto:x@aih.de?subject=Familienrechtsschutz&body=FamRS%3A%20Nein"));
 }
 
@@ -552,6 +555,7 @@ TEST_F(YouthUi, FiltersCountDescriptionExportAndMail)
 
     // The export takes the members the list shows and names the file after its limit.
     screen->exportAction()->trigger();
+    settle(); // the whole record is read first
     auto* exporting = qobject_cast<MemberExportScreen*>(navigator.current());
     ASSERT_NE(exporting, nullptr);
     EXPECT_EQ(exporting->title(), s("Jugend Export"));
@@ -582,6 +586,7 @@ TEST_F(YouthUi, ElectionUnitStartsAt25AndCardOpensTheMember)
     EXPECT_EQ(screen->ageField()->text(), s("25"));
     ASSERT_EQ(lastNames(screen->shownMembers()), QStringList{s("Wahl")});
     screen->openShownRow(0);
+    settle(); // the card shows the whole record, read first
     EXPECT_NE(qobject_cast<MemberCardScreen*>(navigator.current()), nullptr);
 }
 
@@ -615,6 +620,7 @@ TEST_F(CommunicationUi, WomensRepresentationWithAndWithoutDivers)
 
     // The export names the file after the category and the members let in.
     screen->exportAction()->trigger();
+    settle(); // the whole record is read first
     auto* exporting = qobject_cast<MemberExportScreen*>(navigator.current());
     ASSERT_NE(exporting, nullptr);
     EXPECT_EQ(exporting->title(), s("Frauenvertretung Export"));

@@ -318,7 +318,7 @@ TEST_F(MemberListUi, RowButtonsLaunchTheContactLinks)
 {
     MemberListScreen* screen = open();
     ASSERT_EQ(shown(screen).value(1), QStringLiteral("Berg"));
-    const MemberData& berg = screen->model()->member(1);
+    const MemberListRow& berg = screen->model()->member(1);
     // Berg has only a landline and an office address: call and e-mail, no message.
     const auto buttons = memberRowButtons(berg, false, QColor(Qt::green));
     ASSERT_EQ(buttons.size(), 2);

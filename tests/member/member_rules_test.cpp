@@ -36,10 +36,11 @@ std::optional<QString> opt(const char* text)
     return QString::fromUtf8(text);
 }
 
-QStringList names(const QList<MemberData>& members)
+template <typename Member>
+QStringList names(const QList<Member>& members)
 {
     QStringList result;
-    for (const MemberData& m : members)
+    for (const Member& m : members)
         result << m.lastName + QLatin1Char(',') + m.firstName;
     return result;
 }
@@ -175,7 +176,7 @@ TEST(SortMembers, NameIgnoresCaseInGermanOrder)
     EXPECT_EQ(names(MemberSortBar::sortMembers(input, MemberSortField::name, MemberSortOrder::desc)).first(),
               QStringLiteral("Zimmer,Zoe"));
     EXPECT_EQ(names(input).first(), QStringLiteral("Özdemir,Ali")); // the input keeps its order
-    EXPECT_TRUE(MemberSortBar::sortMembers({}, MemberSortField::name, MemberSortOrder::asc).isEmpty());
+    EXPECT_TRUE(MemberSortBar::sortMembers(QList<MemberData>{}, MemberSortField::name, MemberSortOrder::asc).isEmpty());
 }
 
 // Names as a German reader looks them up: umlauts and other marks with their base
@@ -278,7 +279,7 @@ TEST_P(MemberSearch, QueryIsAPartOfNameOrWorkFields)
     const QString query = QString::fromUtf8(GetParam().query).toLower();
     EXPECT_EQ(memberMatchesQuery(m, query), GetParam().found) << GetParam().query;
     // The member list compares the texts it keeps per load: the same answer.
-    const KeyedMembers keyed({m});
+    const KeyedMembers keyed(QList<MemberData>{m});
     EXPECT_EQ(matchesMemberSearch(keyed, 0, query), GetParam().found) << GetParam().query;
 }
 
@@ -303,7 +304,7 @@ TEST(MemberSearch, KeptTextsAnswerAsTheRuleForEveryLetter)
     second.activity = QStringLiteral("Lokführer");
     MemberData third = member(QStringLiteral("Bahn"), QStringLiteral("Ida"));
     third.company1 = QStringLiteral("DB");
-    const KeyedMembers keyed({first, second, third});
+    const KeyedMembers keyed(QList<MemberData>{first, second, third});
     for (const char* typed : {"i̇", "i", "çeli", "σοφια", "σοφ", "ß", "groß", "ss", "straße\u00a0n", "i̇stanbul",
                               "istanbul", "α ç", "nord", "x", "lok", "i̇i̇i̇", "ida bahn", "bahn\x1f", "db", "r"}) {
         const QString query = QString::fromUtf8(typed).toLower();
@@ -323,7 +324,7 @@ TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
     senior.contributionGroup = QStringLiteral("Rentner");
     senior.gender = QStringLiteral("weiblich");
     senior.company1 = QStringLiteral("Bahn");
-    const KeyedMembers rows({young, senior});
+    const KeyedMembers rows(QList<MemberData>{young, senior});
     const auto scoped = [&rows](const MemberListFilter& filter, DataMode mode, bool sbvOnly = false) {
         const QDateTime now = localDate(2026, 12, 14);
         return names(rows.membersAt(scopedRows(rows, sbvOnly, filter, mode, now)));
@@ -348,7 +349,7 @@ TEST(MemberListFilter, CategoriesFieldFiltersAndSbvList)
     // The SBV list ignores every filter but the mark.
     EXPECT_EQ(scoped(filter, DataMode::localGroup, true), QStringList{QStringLiteral("Jung,J")});
 
-    EXPECT_EQ(distinctFieldValues({young, senior, senior}, &MemberData::gender),
+    EXPECT_EQ(distinctFieldValues({young, senior, senior}, &MemberListRow::gender),
               (QStringList{QStringLiteral("divers"), QStringLiteral("weiblich")}));
 }
 
@@ -387,12 +388,12 @@ TEST(MemberListRows, SortByPlacesGivesTheOrderOfSortingTheMembers)
     for (const MemberSortField field : {MemberSortField::name, MemberSortField::ogName}) {
         for (const MemberSortOrder order : {MemberSortOrder::asc, MemberSortOrder::desc}) {
             for (const MemberRows& rows : {load.allRows(), some}) {
-                const QList<MemberData> members = load.membersAt(rows);
+                const QList<MemberListRow> members = load.membersAt(rows);
                 QStringList ids;
-                for (const MemberData& m : MemberSortBar::sortMembers(members, field, order))
+                for (const MemberListRow& m : MemberSortBar::sortMembers(members, field, order))
                     ids << m.memberId;
                 QStringList byPlaces;
-                for (const MemberData& m : load.membersAt(sortRows(load, rows, {field, order})))
+                for (const MemberListRow& m : load.membersAt(sortRows(load, rows, {field, order})))
                     byPlaces << m.memberId;
                 EXPECT_EQ(byPlaces, ids) << int(field) << int(order) << rows.size();
             }

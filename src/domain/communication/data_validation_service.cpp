@@ -1,5 +1,6 @@
 #include "domain/communication/data_validation_service.h"
 
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/excluded_groups.h"
 
@@ -57,26 +58,21 @@ bool DataValidationService::groupContainsAny(const std::optional<QString>& contr
     return false;
 }
 
-QList<MemberData> DataValidationService::getOutdatedMembers(DataMode dataMode,
-                                                            const QStringList& excludedWords) const
+QList<MemberListRow> DataValidationService::getOutdatedMembers(DataMode dataMode,
+                                                               const QStringList& excludedWords) const
 {
     const auto& m = database().members;
-    QList<MemberData> rows = database()
-                                 .select(m)
-                                 .where(activeOfMode(m, dataMode))
-                                 .where(outdatedCondition(m, m_clock.now()))
-                                 .orderBy({m.mteSince.asc()})
-                                 .get();
+    QList<MemberListRow> rows = readMemberListRows(
+        database(), activeOfMode(m, dataMode) && outdatedCondition(m, m_clock.now()), {m.mteSince.asc()});
     if (!excludedWords.isEmpty())
-        rows.removeIf([&](const MemberData& row) { return groupContainsAny(row.contributionGroup, excludedWords); });
+        rows.removeIf([&](const MemberListRow& row) { return groupContainsAny(row.contributionGroup, excludedWords); });
     return rows;
 }
 
-QList<MemberData> DataValidationService::getMembersWithoutFamRs(DataMode dataMode) const
+QList<MemberListRow> DataValidationService::getMembersWithoutFamRs(DataMode dataMode) const
 {
-    const auto& m = database().members;
-    QList<MemberData> rows = database().select(m).where(activeOfMode(m, dataMode)).get();
-    rows.removeIf([](const MemberData& row) { return !isFamRsMissing(row.famRs); });
+    QList<MemberListRow> rows = readMemberListRows(database(), activeOfMode(database().members, dataMode), {});
+    rows.removeIf([](const MemberListRow& row) { return !isFamRsMissing(row.famRs); });
     return rows;
 }
 

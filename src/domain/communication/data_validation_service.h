@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/member_list_row.h"
 #include "data/database/query.h"
 #include "data/database/tables/members_table.h"
 #include "domain/common/database_service.h"
@@ -45,10 +46,10 @@ public:
     // The active members of the mode with out-of-date data, oldest MTE date first;
     // members whose contribution group contains one of `excludedWords` are left out.
     // "Now" is read once.
-    QList<MemberData> getOutdatedMembers(DataMode dataMode, const QStringList& excludedWords = {}) const;
+    QList<MemberListRow> getOutdatedMembers(DataMode dataMode, const QStringList& excludedWords = {}) const;
     // The active members of the mode without family legal protection, whatever their
     // contribution group.
-    QList<MemberData> getMembersWithoutFamRs(DataMode dataMode) const;
+    QList<MemberListRow> getMembersWithoutFamRs(DataMode dataMode) const;
 
     // The numbers the two lists show at their defaults, with the excluded contribution
     // groups left out (excluded_groups.h), read without loading whole rows.

@@ -63,12 +63,12 @@ bool MemberCategoryService::isBeamterGroup(const std::optional<QString>& contrib
     return groupContains(contributionGroup, {"beamt"});
 }
 
-bool MemberCategoryService::isSenior(const MemberData& member)
+bool MemberCategoryService::isSenior(const MemberListRow& member)
 {
     return isSeniorGroup(member.contributionGroup);
 }
 
-bool MemberCategoryService::isBeamter(const MemberData& member)
+bool MemberCategoryService::isBeamter(const MemberListRow& member)
 {
     return isBeamterGroup(member.contributionGroup);
 }
@@ -81,7 +81,7 @@ bool MemberCategoryService::isFemaleGender(const std::optional<QString>& gender)
     return !g.isEmpty() && g.startsWith(QLatin1Char('w'));
 }
 
-bool MemberCategoryService::isFemale(const MemberData& member)
+bool MemberCategoryService::isFemale(const MemberListRow& member)
 {
     return isFemaleGender(member.gender);
 }
@@ -94,17 +94,17 @@ bool MemberCategoryService::isDiversGender(const std::optional<QString>& gender)
     return !g.isEmpty() && (g.contains(QLatin1String("divers")) || g.startsWith(QLatin1Char('d')));
 }
 
-bool MemberCategoryService::isDivers(const MemberData& member)
+bool MemberCategoryService::isDivers(const MemberListRow& member)
 {
     return isDiversGender(member.gender);
 }
 
-bool MemberCategoryService::isFrauenvertretung(const MemberData& member, bool includeDivers)
+bool MemberCategoryService::isFrauenvertretung(const MemberListRow& member, bool includeDivers)
 {
     return isFemale(member) || (includeDivers && isDivers(member));
 }
 
-bool MemberCategoryX::matches(MemberCategory category, const MemberData& member, bool includeDivers)
+bool MemberCategoryX::matches(MemberCategory category, const MemberListRow& member, bool includeDivers)
 {
     switch (category) {
     case MemberCategory::senioren: return MemberCategoryService::isSenior(member);
@@ -122,7 +122,7 @@ bool MemberCategoryX::isAvailableInMode(MemberCategory category, DataMode mode)
     return true;
 }
 
-bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode,
+bool groupFilterMatches(const MemberListRow& member, const QString& key, DataMode mode,
                         const QDateTime& now)
 {
     if (key == QLatin1String("jugend")) {
@@ -141,7 +141,7 @@ bool groupFilterMatches(const MemberData& member, const QString& key, DataMode m
     return true;
 }
 
-bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode)
+bool groupFilterMatches(const MemberListRow& member, const QString& key, DataMode mode)
 {
     return groupFilterMatches(member, key, mode, defaultClock().now());
 }

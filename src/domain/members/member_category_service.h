@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data_mode.h"
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 
 #include <QColor>
@@ -40,13 +41,13 @@ public:
     static const QStringList& seniorGroupWords();
     static bool isSeniorGroup(const std::optional<QString>& contributionGroup);
     static bool isBeamterGroup(const std::optional<QString>& contributionGroup);
-    static bool isSenior(const MemberData& member);
-    static bool isBeamter(const MemberData& member);
+    static bool isSenior(const MemberListRow& member);
+    static bool isBeamter(const MemberListRow& member);
     static bool isFemaleGender(const std::optional<QString>& gender);
-    static bool isFemale(const MemberData& member);
+    static bool isFemale(const MemberListRow& member);
     static bool isDiversGender(const std::optional<QString>& gender);
-    static bool isDivers(const MemberData& member);
-    static bool isFrauenvertretung(const MemberData& member, bool includeDivers);
+    static bool isDivers(const MemberListRow& member);
+    static bool isFrauenvertretung(const MemberListRow& member, bool includeDivers);
 
 private:
     static bool groupContains(const std::optional<QString>& text,
@@ -55,7 +56,7 @@ private:
 
 // Operations on a category value.
 struct MemberCategoryX {
-    static bool matches(MemberCategory category, const MemberData& member, bool includeDivers);
+    static bool matches(MemberCategory category, const MemberListRow& member, bool includeDivers);
     // Seniors and civil servants have no list of their own in the election unit.
     static bool isAvailableInMode(MemberCategory category, DataMode mode);
 };
@@ -63,12 +64,13 @@ struct MemberCategoryX {
 // Whether the member belongs to the group named by `key` ("jugend", "sbv", "senioren",
 // "beamte", "frauenvertretung"; any other key selects everyone) in `mode`. The youth
 // test uses `now` as the current local date and time.
-bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode,
+bool groupFilterMatches(const MemberListRow& member, const QString& key, DataMode mode,
                         const QDateTime& now);
-bool groupFilterMatches(const MemberData& member, const QString& key, DataMode mode);
+bool groupFilterMatches(const MemberListRow& member, const QString& key, DataMode mode);
 
 // The SBV mark: only the exact text "1" marks a member.
-inline bool isSbv(const MemberData& member)
+template <typename Member>
+bool isSbv(const Member& member)
 {
     return member.sbv && *member.sbv == QLatin1String("1");
 }

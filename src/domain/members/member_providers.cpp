@@ -1,6 +1,7 @@
 #include "domain/members/member_providers.h"
 
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_category_service.h"
@@ -9,29 +10,72 @@
 
 namespace tavrel {
 
-const state::AsyncProvider<QList<MemberData>> allMembersProvider(
-    "allMembersProvider", [](state::Ref& ref) {
+namespace {
+
+// The rows of a list in the order lists show them: rows whose first and last name are
+// both blank left out; the query's byte order puts Öztürk after Zander, lists show last
+// names in German order, and equal ones keep the query's order.
+template <typename Row>
+QList<Row> inListOrder(QList<Row> rows)
+{
+    rows.removeIf([](const Row& row) { return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty(); });
+    return sortedByNames(std::move(rows), [](const Row& row) { return QStringList{row.lastName}; });
+}
+
+// The active mode is only settled once the stored settings have been read; until then
+// a list stays loading, rather than reading every member for a mode that may change
+// the moment the settings arrive. Without readable settings, the default mode holds.
+void awaitStartSettings(state::Ref& ref)
+{
+    if (ref.watch(startSettingsProvider).isLoading())
+        ref.watchValue(startSettingsProvider);
+}
+
+// The compute of a list of the active members of the active mode (active, not in the
+// exit process) in the order lists show them; `read` takes the database, the condition
+// and the order of the query.
+template <typename Read>
+auto activeMembersInListOrder(Read read)
+{
+    return [read](state::Ref& ref) {
+        awaitStartSettings(ref);
         const auto db = ref.watch(databaseProvider);
         const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, db->members);
-        return [db, mode] {
+        return [db, mode, read] {
             const auto& m = db->members;
-            QList<MemberData> rows = db->select(m)
-                                         .where(m.isActive.equals(true))
-                                         .where(m.isInExitProcess.equals(false))
-                                         .where(m.dataMode.equals(mode.storedText()))
-                                         .orderBy({m.lastName.asc()})
-                                         .get();
-            rows.removeIf([](const MemberData& row) {
-                return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty();
-            });
-            // The query's byte order puts Öztürk after Zander; lists show last names in
-            // German order, and equal ones keep the query's order.
-            return sortedByNames(std::move(rows), [](const MemberData& row) { return QStringList{row.lastName}; });
+            return inListOrder(read(
+                *db,
+                m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(mode.storedText()),
+                QList<db::OrderingTerm>{m.lastName.asc()}));
+        };
+    };
+}
+
+} // namespace
+
+const state::AsyncProvider<QList<MemberData>> allMembersProvider(
+    "allMembersProvider",
+    activeMembersInListOrder([](AppDatabase& db, const db::Expr& where, const QList<db::OrderingTerm>& order) {
+        return db.select(db.members).where(where).orderBy(order).get();
+    }));
+
+const state::AsyncProvider<QList<MemberListRow>> memberListRowsProvider("memberListRowsProvider",
+                                                                      activeMembersInListOrder(&readMemberListRows));
+
+const state::AsyncProviderFamily<qint64, MemberData> memberRecordProvider(
+    "memberRecordProvider", [](state::Ref& ref, const qint64& id) {
+        const auto db = ref.watch(databaseProvider);
+        watchTables(ref, db->members);
+        return [db, id] {
+            const std::optional<MemberData> record = db->select(db->members).where(db->members.id.equals(id)).getSingleOrNull();
+            if (!record)
+                throw AppException(QStringLiteral("Das Mitglied ist nicht mehr gespeichert."));
+            return *record;
         };
     });
 
-bool memberMatchesQuery(const MemberData& member, const QString& q)
+bool memberMatchesQuery(const MemberListRow& member, const QString& q)
 {
     if ((member.firstName + QLatin1Char(' ') + member.lastName).toLower().contains(q))
         return true;

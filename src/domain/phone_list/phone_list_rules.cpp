@@ -57,9 +57,9 @@ bool PhoneListFilter::keepOnlyDelegates(const QSet<qint64>& existing)
     return delegates.size() != before;
 }
 
-std::optional<QString> MemberData::*phoneListGroupField(DataMode mode)
+std::optional<QString> MemberListRow::*phoneListGroupField(DataMode mode)
 {
-    return mode.isElectionUnit() ? &MemberData::ogName : &MemberData::company1;
+    return mode.isElectionUnit() ? &MemberListRow::ogName : &MemberListRow::company1;
 }
 
 QString phoneListGroupLabel(DataMode mode)
@@ -79,7 +79,7 @@ PhoneListMatcher::PhoneListMatcher(const PhoneListFilter& filter, const PhoneLis
 {
 }
 
-bool PhoneListMatcher::passes(const MemberData& member, const PhoneListFacts& facts) const
+bool PhoneListMatcher::passes(const MemberListRow& member, const PhoneListFacts& facts) const
 {
     if (!m_groups.isEmpty()) {
         const std::optional<QString>& group = member.*m_groupField;
@@ -135,7 +135,7 @@ QStringList splitPhoneNumbers(const std::optional<QString>& text)
     return numbers;
 }
 
-QStringList phoneListNumbers(const MemberData& member)
+QStringList phoneListNumbers(const MemberListRow& member)
 {
     // A mobile field without a number (empty, or only separators) leaves the call to the
     // landline, so that the row never shows one number and dials another.
@@ -145,7 +145,7 @@ QStringList phoneListNumbers(const MemberData& member)
     return numbers;
 }
 
-std::optional<QString> phoneListCallNumber(const MemberData& member)
+std::optional<QString> phoneListCallNumber(const MemberListRow& member)
 {
     const QStringList numbers = phoneListNumbers(member);
     if (numbers.isEmpty())

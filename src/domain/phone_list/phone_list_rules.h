@@ -5,6 +5,7 @@
 // counters of the phone list screen, and how stored phone numbers are split.
 
 #include "core/data_mode.h"
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
@@ -86,7 +87,7 @@ struct PhoneListScope {
 
 // The member field of the group filter: the company in the local group, the OG name in
 // the election unit; and the label of its field.
-std::optional<QString> MemberData::*phoneListGroupField(DataMode mode);
+std::optional<QString> MemberListRow::*phoneListGroupField(DataMode mode);
 QString phoneListGroupLabel(DataMode mode);
 
 // Every rule of the filters and the scope but the search (which compares the load's
@@ -94,14 +95,14 @@ QString phoneListGroupLabel(DataMode mode);
 class PhoneListMatcher {
 public:
     PhoneListMatcher(const PhoneListFilter& filter, const PhoneListScope& scope, DataMode mode);
-    bool passes(const MemberData& member, const PhoneListFacts& facts) const;
+    bool passes(const MemberListRow& member, const PhoneListFacts& facts) const;
 
 private:
     bool passesDelegate(const PhoneListFacts& facts) const;
 
     QSet<QString> m_groups;
     QSet<QString> m_activities;
-    std::optional<QString> MemberData::*m_groupField;
+    std::optional<QString> MemberListRow::*m_groupField;
     std::optional<CallStatus> m_call;
     std::optional<bool> m_documents;
     QSet<qint64> m_delegates;
@@ -125,8 +126,8 @@ struct PhoneListCounts {
 QStringList splitPhoneNumbers(const std::optional<QString>& text);
 // The numbers a member row shows and dials: the mobile numbers, or when there are none
 // the landline numbers.
-QStringList phoneListNumbers(const MemberData& member);
+QStringList phoneListNumbers(const MemberListRow& member);
 // The number the phone button dials: the first of those; none without any.
-std::optional<QString> phoneListCallNumber(const MemberData& member);
+std::optional<QString> phoneListCallNumber(const MemberListRow& member);
 
 } // namespace tavrel

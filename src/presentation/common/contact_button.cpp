@@ -6,6 +6,7 @@
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/providers/providers.h"
+#include "presentation/common/when_loaded.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -79,47 +80,19 @@ void runGuarded(QWidget* context, const QString& failurePrefix, const std::funct
     }
 }
 
-namespace {
-
-using SettingsAction = std::function<void(const SettingsData&)>;
-
-// True when the attempt is over: the action ran, or the read failed and was reported.
-bool runWhenRead(state::ProviderContainer& container, const QPointer<QWidget>& context,
-                 const QString& failurePrefix, const SettingsAction& action)
-{
-    const state::AsyncValue<SettingsData> settings = container.read(settingsProvider);
-    if (settings.isLoading())
-        return false;
-    if (settings.hasError()) {
-        SnackBarUtils::showErrorSnackBar(context, QStringLiteral("Fehler beim Laden der Einstellungen: ")
-                                                      + settings.error());
-        return true;
-    }
-    runGuarded(context, failurePrefix, [&] { action(settings.value()); });
-    return true;
-}
-
-} // namespace
-
 void withSettingsRow(state::ProviderContainer& container, QWidget* context, const QString& failurePrefix,
-                     SettingsAction action)
+                     std::function<void(const SettingsData&)> action)
 {
     const QPointer<QWidget> screen(context);
-    if (runWhenRead(container, screen, failurePrefix, action))
-        return;
-    // Still loading: try again each time the settings provider tells of a change. The
-    // retry leaves the notification first, so that the subscription may end itself.
-    auto subscription = std::make_shared<state::Subscription>();
-    auto done = std::make_shared<bool>(false);
-    *subscription = container.listen(settingsProvider, [&container, screen, failurePrefix, action, subscription,
-                                                        done] {
-        container.post([&container, screen, failurePrefix, action, subscription, done] {
-            if (*done || !runWhenRead(container, screen, failurePrefix, action))
-                return;
-            *done = true;
-            subscription->cancel();
-        });
-    });
+    whenLoaded(container, settingsProvider,
+               [screen, failurePrefix, action](const state::AsyncValue<SettingsData>& settings) {
+                   if (settings.hasError()) {
+                       SnackBarUtils::showErrorSnackBar(screen, QStringLiteral("Fehler beim Laden der Einstellungen: ")
+                                                                    + settings.error());
+                       return;
+                   }
+                   runGuarded(screen, failurePrefix, [&] { action(settings.value()); });
+               });
 }
 
 } // namespace tavrel

@@ -104,7 +104,7 @@ void MemberSortBar::rebuild()
     }
 }
 
-MemberSortBar::SortKey MemberSortBar::sortKeyOf(const MemberData& m, MemberSortField field)
+MemberSortBar::SortKey MemberSortBar::sortKeyOf(const MemberListRow& m, MemberSortField field)
 {
     if (field == MemberSortField::name)
         return {nameSortKey(m.lastName), nameSortKey(m.firstName)};
@@ -117,19 +117,6 @@ bool MemberSortBar::sortsBefore(const SortKey& a, const SortKey& b, MemberSortOr
     if (c == 0)
         c = QStringView(a.secondary).compare(QStringView(b.secondary), Qt::CaseSensitive);
     return order == MemberSortOrder::asc ? c < 0 : c > 0;
-}
-
-QList<MemberData> MemberSortBar::sortMembers(const QList<MemberData>& members, MemberSortField field,
-                                            MemberSortOrder order)
-{
-    // The same keys as sortKeyOf, compared the same way as sortsBefore.
-    return sortedByNames(
-        members,
-        [field](const MemberData& m) {
-            return field == MemberSortField::name ? QStringList{m.lastName, m.firstName}
-                                                  : QStringList{m.ogName.value_or(QString()), m.lastName};
-        },
-        order == MemberSortOrder::desc);
 }
 
 } // namespace tavrel

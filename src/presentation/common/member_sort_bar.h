@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/name_collation.h"
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 
 #include <QList>
@@ -39,8 +41,18 @@ public:
     // Sorted copy of `members`: by last then first name, or by OG name then last name,
     // in the order a German reader expects (see nameSortKey); members with equal
     // names keep their order.
-    static QList<MemberData> sortMembers(const QList<MemberData>& members, MemberSortField field,
-                                         MemberSortOrder order);
+    template <typename Member>
+    static QList<Member> sortMembers(QList<Member> members, MemberSortField field, MemberSortOrder order)
+    {
+        // The same keys as sortKeyOf, compared the same way as sortsBefore.
+        return sortedByNames(
+            std::move(members),
+            [field](const Member& m) {
+                return field == MemberSortField::name ? QStringList{m.lastName, m.firstName}
+                                                      : QStringList{m.ogName.value_or(QString()), m.lastName};
+            },
+            order == MemberSortOrder::desc);
+    }
 
     // The texts a member is ordered by under `field`: the key and its tie-break, as
     // nameSortKey gives them. Lists that sort often keep them rather than making them
@@ -49,7 +61,7 @@ public:
         QString primary;
         QString secondary;
     };
-    static SortKey sortKeyOf(const MemberData& member, MemberSortField field);
+    static SortKey sortKeyOf(const MemberListRow& member, MemberSortField field);
     // The order of sortMembers on such keys.
     static bool sortsBefore(const SortKey& a, const SortKey& b, MemberSortOrder order);
 

@@ -9,6 +9,7 @@
 #include "domain/communication/template_service.h"
 #include "presentation/common/contact_button.h"
 #include "presentation/communication/member_filter.h"
+#include "presentation/member/member_navigation.h"
 
 #include <QPointer>
 
@@ -26,11 +27,6 @@ bool dialable(QWidget* context, const QString& number)
         return true;
     SnackBarUtils::showWarningSnackBar(context, unusableNumberText(number));
     return false;
-}
-
-std::optional<QString> callNumberOf(const MemberData& member)
-{
-    return member.mobilePrivate ? member.mobilePrivate : member.phonePrivate;
 }
 
 QString unusableNumberText(const QString& number)
@@ -80,16 +76,21 @@ void messageMember(state::ProviderContainer& container, QWidget* context, const 
     });
 }
 
-void mailMember(state::ProviderContainer& container, QWidget* context, const MemberData& member,
+void mailMember(state::ProviderContainer& container, QWidget* context, const MemberListRow& row,
                 SettingsTemplate templateField, const QString& subject)
 {
-    const QPointer<QWidget> screen(context);
-    withSettingsRow(container, context, kOpenFailed,
-                    [screen, member, templateField, subject](const SettingsData& settings) {
-                        const QString body = TemplateService::fillTemplate(
-                            (settings.*templateField).value_or(QString()), member, settings, settings.emailSignature);
-                        mailTo(screen, recipientAddress(member).value_or(QString()), subject, body);
-                    });
+    // The template may name any field (address, salutation): the whole record is read.
+    withMemberRecord(container, context, row, kOpenFailed,
+                     [&container, screen = QPointer<QWidget>(context), templateField, subject](const MemberData& member) {
+                         withSettingsRow(container, screen, kOpenFailed,
+                                         [screen, member, templateField, subject](const SettingsData& settings) {
+                                             const QString body = TemplateService::fillTemplate(
+                                                 (settings.*templateField).value_or(QString()), member, settings,
+                                                 settings.emailSignature);
+                                             mailTo(screen, recipientAddress(member).value_or(QString()), subject,
+                                                    body);
+                                         });
+                     });
 }
 
 void mailAll(state::ProviderContainer& container, QWidget* context, const QStringList& addresses,

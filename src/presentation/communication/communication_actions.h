@@ -5,6 +5,7 @@
 // ends in an error notice.
 
 #include "core/state/provider.h"
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
 
@@ -21,7 +22,11 @@ namespace tavrel {
 using SettingsTemplate = std::optional<QString> SettingsData::*;
 
 // The number a call goes to: the mobile number when present, else the landline one.
-std::optional<QString> callNumberOf(const MemberData& member);
+template <typename Member>
+std::optional<QString> callNumberOf(const Member& member)
+{
+    return member.mobilePrivate ? member.mobilePrivate : member.phonePrivate;
+}
 
 // The warning for a number that holds no digit and no "+": it is not dialled.
 QString unusableNumberText(const QString& number);
@@ -46,7 +51,7 @@ void messageMember(state::ProviderContainer& container, QWidget* context, const 
                    const std::optional<QString>& text = std::nullopt);
 // Opens one e-mail to the member's address with the subject and the template filled
 // with the member's data and the stored signature.
-void mailMember(state::ProviderContainer& container, QWidget* context, const MemberData& member,
+void mailMember(state::ProviderContainer& container, QWidget* context, const MemberListRow& member,
                 SettingsTemplate templateField, const QString& subject);
 // One e-mail to all `addresses` in blind copy: with the template as a body for all
 // (member placeholders removed, the signature filled), or without a body when there is

@@ -346,7 +346,7 @@ void CommunicationListScreen::buildListView()
 
     m_rowsArea = new QStackedWidget(m_listPage);
     m_model = new MemberRowsModel(this);
-    m_delegate = new MemberRowsDelegate(cardLines(), [this](const MemberData& m) { return rowContent(m); }, this);
+    m_delegate = new MemberRowsDelegate(cardLines(), [this](const MemberListRow& m) { return rowContent(m); }, this);
     m_list = new QListView(m_rowsArea);
     m_list->setObjectName(QStringLiteral("memberRows"));
     showAsCards(m_list, m_model, m_delegate);
@@ -433,12 +433,12 @@ QString CommunicationListScreen::emptyText() const
     return QStringLiteral("Keine Mitglieder gefunden");
 }
 
-std::optional<QString> CommunicationListScreen::messageFor(const MemberData&) const
+std::optional<QString> CommunicationListScreen::messageFor(const MemberListRow&) const
 {
     return std::nullopt;
 }
 
-void CommunicationListScreen::openMember(const MemberData&)
+void CommunicationListScreen::openMember(const MemberListRow&)
 {
 }
 
@@ -638,14 +638,14 @@ void CommunicationListScreen::clearFilters()
 
 // --- Reading and acting ---------------------------------------------------------------------
 
-QList<MemberData> CommunicationListScreen::filteredMembers() const
+QList<MemberListRow> CommunicationListScreen::filteredMembers() const
 {
-    return m_members ? m_members->membersAt(m_filtered) : QList<MemberData>();
+    return m_members ? m_members->membersAt(m_filtered) : QList<MemberListRow>();
 }
 
-QList<MemberData> CommunicationListScreen::shownMembers() const
+QList<MemberListRow> CommunicationListScreen::shownMembers() const
 {
-    return m_members ? m_members->membersAt(m_shown) : QList<MemberData>();
+    return m_members ? m_members->membersAt(m_shown) : QList<MemberListRow>();
 }
 
 QString CommunicationListScreen::placeholderText() const
@@ -676,7 +676,7 @@ void CommunicationListScreen::runRowAction(int shownRow, RowAction action)
 {
     if (shownRow < 0 || shownRow >= m_model->rowCount())
         return;
-    const MemberData member = m_model->member(shownRow);
+    const MemberListRow member = m_model->member(shownRow);
     switch (action) {
     case RowAction::call:
         callMember(this, callNumberOf(member).value_or(QString()));

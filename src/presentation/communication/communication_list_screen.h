@@ -55,9 +55,9 @@ public:
     MemberSortState sortState() const { return m_sort; }
     // The members that pass every filter, in the order of the screen's members: they
     // are counted and mailed.
-    QList<MemberData> filteredMembers() const;
+    QList<MemberListRow> filteredMembers() const;
     // The rows on screen: sorted, then narrowed by the in-list search.
-    QList<MemberData> shownMembers() const;
+    QList<MemberListRow> shownMembers() const;
     // Whether the member rows (rather than the filter panel) are in view.
     bool isListInView() const { return m_listInView; }
     void setListInView(bool inView);
@@ -132,7 +132,7 @@ protected:
     // The screen's members among them (default: all), in their order.
     virtual MemberRows baseRows(const KeyedMembers& members) const;
     virtual Controls controlsFor(DataMode mode) const = 0;
-    virtual RowContent rowContent(const MemberData& member) const = 0;
+    virtual RowContent rowContent(const MemberListRow& member) const = 0;
     // How many lines a card has below its title.
     virtual int cardLines() const = 0;
     virtual Mail mail() const = 0;
@@ -142,9 +142,9 @@ protected:
     virtual QString countText(int count) const;
     virtual QString emptyText() const;
     // The message of a row's "Nachricht" (none: no text).
-    virtual std::optional<QString> messageFor(const MemberData& member) const;
+    virtual std::optional<QString> messageFor(const MemberListRow& member) const;
     // What a click on a row beside its buttons does (default: nothing).
-    virtual void openMember(const MemberData& member);
+    virtual void openMember(const MemberListRow& member);
     // Tooltips of the bar's toggle: list hidden, list shown.
     virtual QPair<QString, QString> toggleTooltips() const;
 

@@ -28,7 +28,7 @@ DataCheckProfile DataCheckScreen::outdatedProfile()
     p.infoIcon = IconKind::warning;
     p.infoText = QStringLiteral("MTE-Datum älter als 365 Tage");
     p.lineIcon = IconKind::calendar;
-    p.lineText = [](const MemberData& m) {
+    p.lineText = [](const MemberListRow& m) {
         return QStringLiteral("MTE seit: ") + (m.mteSince ? m.mteSince->toString(QStringLiteral("dd.MM.yyyy")) : QString());
     };
     p.templateField = &SettingsData::outdatedDataEmailTemplate;
@@ -49,7 +49,7 @@ DataCheckProfile DataCheckScreen::famRsProfile()
     p.infoText = QStringLiteral("Mitglieder ohne Familienrechtsschutz");
     p.companyInBothModes = true;
     p.lineIcon = IconKind::shield;
-    p.lineText = [](const MemberData&) { return QStringLiteral("Kein Familienrechtsschutz"); };
+    p.lineText = [](const MemberListRow&) { return QStringLiteral("Kein Familienrechtsschutz"); };
     p.templateField = &SettingsData::familienrechtsschutzTemplate;
     p.subject = QStringLiteral("Familienrechtsschutz");
     p.messageTail = QStringLiteral(", ich möchte dich auf den Familienrechtsschutz aufmerksam machen.");
@@ -117,7 +117,7 @@ void DataCheckScreen::addPanelHead(QVBoxLayout* panel)
     panel->addWidget(box);
 }
 
-RowContent DataCheckScreen::rowContent(const MemberData& m) const
+RowContent DataCheckScreen::rowContent(const MemberListRow& m) const
 {
     RowContent content;
     content.title = nameFirstLast(m.firstName, m.lastName);
@@ -142,7 +142,7 @@ CommunicationListScreen::Mail DataCheckScreen::mail() const
     return {m_profile.subject, m_profile.templateField};
 }
 
-std::optional<QString> DataCheckScreen::messageFor(const MemberData& member) const
+std::optional<QString> DataCheckScreen::messageFor(const MemberListRow& member) const
 {
     return QStringLiteral("Hallo ") + member.firstName + m_profile.messageTail;
 }

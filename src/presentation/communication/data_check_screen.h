@@ -23,7 +23,7 @@ struct DataCheckProfile {
     bool companyInBothModes = false; // "Unternehmen" also in the election unit
     IconKind lineIcon = IconKind::calendar;
     // The tinted line of a card, before the contribution group.
-    std::function<QString(const MemberData&)> lineText;
+    std::function<QString(const MemberListRow&)> lineText;
     SettingsTemplate templateField = nullptr;
     QString subject;
     QString messageTail; // after "Hallo " and the first name
@@ -43,11 +43,11 @@ protected:
     QString titleFor(DataMode mode) const override;
     state::AsyncValue<KeyedMembersPtr> watchMembers(state::ProviderWatcher& watcher) override;
     Controls controlsFor(DataMode mode) const override;
-    RowContent rowContent(const MemberData& member) const override;
+    RowContent rowContent(const MemberListRow& member) const override;
     int cardLines() const override { return 2; }
     Mail mail() const override;
     void addPanelHead(QVBoxLayout* panel) override;
-    std::optional<QString> messageFor(const MemberData& member) const override;
+    std::optional<QString> messageFor(const MemberListRow& member) const override;
     QColor exclusionTint() const override;
 
 private:

@@ -39,7 +39,7 @@ CommunicationListScreen::Controls GroupEmailScreen::controlsFor(DataMode mode) c
     return controls;
 }
 
-RowContent GroupEmailScreen::rowContent(const MemberData& m) const
+RowContent GroupEmailScreen::rowContent(const MemberListRow& m) const
 {
     RowContent content;
     content.title = nameFirstLast(m.firstName, m.lastName);

@@ -20,7 +20,7 @@ protected:
     QString titleFor(DataMode mode) const override;
     state::AsyncValue<KeyedMembersPtr> watchMembers(state::ProviderWatcher& watcher) override;
     Controls controlsFor(DataMode mode) const override;
-    RowContent rowContent(const MemberData& member) const override;
+    RowContent rowContent(const MemberListRow& member) const override;
     int cardLines() const override { return 2; }
     Mail mail() const override;
     QString countText(int count) const override;

@@ -137,7 +137,7 @@ QString JugendScreen::descriptionSentence() const
     return QStringLiteral("Mitglieder unter %1 Jahre am Stichtag %2.").arg(m_limit).arg(formatDate(m_stichtag.date()));
 }
 
-std::optional<RowLine> JugendScreen::groupLine(const MemberData& member) const
+std::optional<RowLine> JugendScreen::groupLine(const MemberListRow& member) const
 {
     if (!member.birthDate)
         return std::nullopt;

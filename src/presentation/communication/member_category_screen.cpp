@@ -114,7 +114,7 @@ QString MemberCategoryScreen::descriptionSentence() const
     return {};
 }
 
-std::optional<RowLine> MemberCategoryScreen::groupLine(const MemberData& member) const
+std::optional<RowLine> MemberCategoryScreen::groupLine(const MemberListRow& member) const
 {
     const std::optional<QString>& value = isFrauenvertretung() ? member.gender : member.contributionGroup;
     if (!value || value->isEmpty())

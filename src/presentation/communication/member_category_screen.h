@@ -31,7 +31,7 @@ protected:
     QString countNoun() const override;
     QString descriptionTitle() const override;
     QString descriptionSentence() const override;
-    std::optional<RowLine> groupLine(const MemberData& member) const override;
+    std::optional<RowLine> groupLine(const MemberListRow& member) const override;
     QString exportBase() const override;
     QStringList exportPresetFilters() const override;
 

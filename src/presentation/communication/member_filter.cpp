@@ -1,11 +1,13 @@
 #include "presentation/communication/member_filter.h"
 
+#include "core/utils/name_collation.h"
 #include "core/utils/text_order.h"
 #include "core/window_thread.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/data_validation_service.h"
 #include "domain/members/member_providers.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QThreadPool>
 
@@ -18,19 +20,49 @@ namespace tavrel {
 namespace {
 
 // The fields of a member's search text (see KeyedMembers::searchText), after the name.
-std::array<const std::optional<QString>*, 6> searchedFields(const MemberData& m)
+std::array<const std::optional<QString>*, 6> searchedFields(const MemberListRow& m)
 {
     return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
 }
 
+// A text made once per distinct piece of a load: the texts that many members share
+// (names, groups, company) are one copy each, so they are told apart by where their
+// characters lie; a piece met again costs a lookup.
+class PieceMemo {
+public:
+    explicit PieceMemo(QString (*make)(const QString&)) : m_make(make) {}
+    const QString& of(const QString& piece)
+    {
+        auto found = m_made.find(piece.constData());
+        if (found == m_made.end())
+            found = m_made.insert(piece.constData(), m_make(piece));
+        return *found;
+    }
+
+private:
+    QString (*m_make)(const QString&);
+    QHash<const QChar*, QString> m_made;
+};
+
+QString lowerCased(const QString& text)
+{
+    return text.toLower();
+}
+
 // Each member's place in the order of `field`; members with equal keys share one, so
-// that a stable sort by places keeps their order in either direction.
-std::vector<int> placesBy(const QList<MemberData>& members, MemberSortField field)
+// that a stable sort by places keeps their order in either direction. The keys are
+// those of MemberSortBar::sortKeyOf.
+std::vector<int> placesBy(const QList<MemberListRow>& members, MemberSortField field, PieceMemo& sortKeys)
 {
     std::vector<MemberSortBar::SortKey> keys;
     keys.reserve(static_cast<std::size_t>(members.size()));
-    for (const MemberData& m : members)
-        keys.push_back(MemberSortBar::sortKeyOf(m, field));
+    static const QString none;
+    for (const MemberListRow& m : members) {
+        if (field == MemberSortField::name)
+            keys.push_back({sortKeys.of(m.lastName), sortKeys.of(m.firstName)});
+        else
+            keys.push_back({sortKeys.of(m.ogName ? *m.ogName : none), sortKeys.of(m.lastName)});
+    }
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&keys](int a, int b) {
@@ -50,51 +82,54 @@ std::vector<int> placesBy(const QList<MemberData>& members, MemberSortField fiel
 
 } // namespace
 
-KeyedMembers::KeyedMembers(QList<MemberData> members) : m_members(std::move(members))
+KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(members))
 {
-    const std::vector<int> byName = placesBy(m_members, MemberSortField::name);
-    const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName);
+    PieceMemo sortKeys(&nameSortKey);
+    const std::vector<int> byName = placesBy(m_members, MemberSortField::name, sortKeys);
+    const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName, sortKeys);
     m_keys.reserve(static_cast<std::size_t>(m_members.size()));
     qsizetype textSize = 0;
-    for (const MemberData& m : std::as_const(m_members)) {
+    for (const MemberListRow& m : std::as_const(m_members)) {
         textSize += m.firstName.size() + m.lastName.size() + 2;
         for (const std::optional<QString>* field : searchedFields(m))
             textSize += (*field ? (*field)->size() : 0) + 1;
     }
-    // A few letters grow when lower-cased (İ becomes i and a dot), so each member's
-    // text is lower-cased before its end is known.
+    // A few letters grow when lower-cased (İ becomes i and a dot); lower-casing goes
+    // letter by letter, so each piece is lower-cased once and the pieces are joined.
     m_searchTexts.reserve(textSize + textSize / 16);
     m_searchStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
-    QString text;
-    for (const MemberData& m : std::as_const(m_members)) {
-        text.resize(0);
-        text += m.firstName + QLatin1Char(' ') + m.lastName + kFieldEnd;
+    PieceMemo lower(&lowerCased);
+    for (const MemberListRow& m : std::as_const(m_members)) {
+        Keys keys;
+        keys.full = QString(lower.of(m.firstName) + QLatin1Char(' ') + lower.of(m.lastName));
+        m_searchStarts.push_back(m_searchTexts.size());
+        m_searchTexts += keys.full;
+        m_searchTexts += kFieldEnd;
         for (const std::optional<QString>* field : searchedFields(m)) {
             if (*field)
-                text += **field;
-            text += kFieldEnd;
+                m_searchTexts += lower.of(**field);
+            m_searchTexts += kFieldEnd;
         }
-        m_searchStarts.push_back(m_searchTexts.size());
-        m_searchTexts += text.toLower();
-    }
-    m_searchStarts.push_back(m_searchTexts.size());
-    m_searchTexts.squeeze();
-    for (qsizetype row = 0; row < m_members.size(); ++row) {
-        const MemberData& m = m_members.at(row);
-        Keys keys;
-        keys.full = QString(m.firstName + QLatin1Char(' ') + m.lastName).toLower();
         keys.id = m.memberId.toLower();
         if (m.contributionGroup)
-            keys.group = m.contributionGroup->toLower();
-        keys.byName = byName[std::size_t(row)];
-        keys.byOgName = byOgName[std::size_t(row)];
+            keys.group = lower.of(*m.contributionGroup);
+        const auto at = m_keys.size();
+        keys.byName = byName[at];
+        keys.byOgName = byOgName[at];
         if (m.birthDate)
             keys.birthDate = m.birthDate->date();
         m_keys.push_back(std::move(keys));
     }
+    m_searchStarts.push_back(m_searchTexts.size());
+    m_searchTexts.squeeze();
 }
 
-KeyedMembersPtr shareKeyedMembers(QList<MemberData> members)
+KeyedMembers::KeyedMembers(const QList<MemberData>& members)
+    : KeyedMembers(QList<MemberListRow>(members.begin(), members.end()))
+{
+}
+
+KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members)
 {
     return KeyedMembersPtr(new KeyedMembers(std::move(members)), [](const KeyedMembers* keyed) {
         if (window_thread::isWindowThread())
@@ -111,27 +146,36 @@ MemberRows KeyedMembers::allRows() const
     return rows;
 }
 
-QList<MemberData> KeyedMembers::membersAt(const MemberRows& rows) const
+QList<MemberListRow> KeyedMembers::membersAt(const MemberRows& rows) const
 {
-    QList<MemberData> result;
+    QList<MemberListRow> result;
     result.reserve(rows.size());
     for (int row : rows)
         result.append(m_members.at(row));
     return result;
 }
 
-std::optional<QString> MemberData::*memberField(FilterField field)
+QList<qint64> KeyedMembers::idsAt(const MemberRows& rows) const
+{
+    QList<qint64> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids.append(m_members.at(row).id);
+    return ids;
+}
+
+std::optional<QString> MemberListRow::*memberField(FilterField field)
 {
     switch (field) {
-    case FilterField::ogName: return &MemberData::ogName;
-    case FilterField::activity: return &MemberData::activity;
-    case FilterField::company: return &MemberData::company1;
-    case FilterField::location: return &MemberData::location1;
-    case FilterField::preferredLocation: return &MemberData::preferredLocation;
-    case FilterField::contributionGroup: return &MemberData::contributionGroup;
-    case FilterField::gender: return &MemberData::gender;
+    case FilterField::ogName: return &MemberListRow::ogName;
+    case FilterField::activity: return &MemberListRow::activity;
+    case FilterField::company: return &MemberListRow::company1;
+    case FilterField::location: return &MemberListRow::location1;
+    case FilterField::preferredLocation: return &MemberListRow::preferredLocation;
+    case FilterField::contributionGroup: return &MemberListRow::contributionGroup;
+    case FilterField::gender: return &MemberListRow::gender;
     }
-    return &MemberData::ogName;
+    return &MemberListRow::ogName;
 }
 
 bool MemberFilter::hasActiveFilters() const
@@ -241,7 +285,7 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
     MemberRows kept;
     kept.reserve(base.size());
     for (int row : base) {
-        const MemberData& m = members.member(row);
+        const MemberListRow& m = members.member(row);
         if (!words.isEmpty() && !matchesWordSearch(members.keys(row), words))
             continue;
         if (!filter.excluded.isEmpty() && filter.excluded.contains(m.memberId))
@@ -307,11 +351,6 @@ MemberRows sortRows(const KeyedMembers& members, MemberRows rows, const MemberSo
         return ascending ? pa < pb : pa > pb;
     });
     return rows;
-}
-
-std::optional<QString> recipientAddress(const MemberData& member)
-{
-    return member.emailAih ? member.emailAih : member.emailPrivate;
 }
 
 QStringList recipientAddresses(const KeyedMembers& members, const MemberRows& rows)

@@ -8,6 +8,7 @@
 // (row numbers) instead of copying them; each filter step makes a new list of row
 // numbers in the order of the load.
 
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/excluded_groups.h"
 #include "presentation/common/member_sort_bar.h"
@@ -48,11 +49,13 @@ public:
     // field by field.
     static constexpr QChar kFieldEnd = QChar(0x1F);
 
-    explicit KeyedMembers(QList<MemberData> members);
+    explicit KeyedMembers(QList<MemberListRow> members);
+    // The same of whole records (lists made of them, tests).
+    explicit KeyedMembers(const QList<MemberData>& members);
 
     int size() const { return static_cast<int>(m_members.size()); }
-    const QList<MemberData>& members() const { return m_members; }
-    const MemberData& member(int row) const { return m_members.at(row); }
+    const QList<MemberListRow>& members() const { return m_members; }
+    const MemberListRow& member(int row) const { return m_members.at(row); }
     const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
     // What the member list searches, lower-cased, each field closed by kFieldEnd: the
     // joined name, company, establishment, election unit, place of work, contribution
@@ -65,10 +68,12 @@ public:
     // Every position, in the order of the load.
     MemberRows allRows() const;
     // The members at `rows`, in that order.
-    QList<MemberData> membersAt(const MemberRows& rows) const;
+    QList<MemberListRow> membersAt(const MemberRows& rows) const;
+    // Their row ids (MemberListRow::id), in that order: how the whole records are asked for.
+    QList<qint64> idsAt(const MemberRows& rows) const;
 
 private:
-    QList<MemberData> m_members;
+    QList<MemberListRow> m_members;
     std::vector<Keys> m_keys;
     QString m_searchTexts;
     std::vector<qsizetype> m_searchStarts; // one more than members: the end
@@ -77,11 +82,11 @@ using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
 // A load to share among screens. Whoever lets go of it last, a worker frees it: freeing
 // the members of a large group takes the window's thread too long.
-KeyedMembersPtr shareKeyedMembers(QList<MemberData> members);
+KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members);
 
 // The member fields the choice filters work on.
 enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };
-std::optional<QString> MemberData::*memberField(FilterField field);
+std::optional<QString> MemberListRow::*memberField(FilterField field);
 
 // The choices of one open screen; nothing of it is stored.
 struct MemberFilter {
@@ -160,7 +165,11 @@ private:
 
 // The address the communication lists write to: `emailAih` when present (also when
 // empty), else `emailPrivate`.
-std::optional<QString> recipientAddress(const MemberData& member);
+template <typename Member>
+std::optional<QString> recipientAddress(const Member& member)
+{
+    return member.emailAih ? member.emailAih : member.emailPrivate;
+}
 // The addresses of the rows in their order; absent and empty ones dropped, duplicates
 // kept.
 QStringList recipientAddresses(const KeyedMembers& members, const MemberRows& rows);

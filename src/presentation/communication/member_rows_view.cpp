@@ -46,7 +46,7 @@ QVariant MemberRowsModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QString MemberRowsModel::displayName(const MemberData& member) const
+QString MemberRowsModel::displayName(const MemberListRow& member) const
 {
     return nameFirstLast(member.firstName, member.lastName);
 }
@@ -72,7 +72,7 @@ QList<CardButton> MemberRowsDelegate::cardButtons(const QModelIndex& index) cons
     return model ? asCardButtons(m_content(model->member(index.row())).buttons) : QList<CardButton>();
 }
 
-QList<QPair<RowButton, QRect>> MemberRowsDelegate::buttonRects(const MemberData& member, const QRect& rowRect) const
+QList<QPair<RowButton, QRect>> MemberRowsDelegate::buttonRects(const MemberListRow& member, const QRect& rowRect) const
 {
     QList<QPair<RowButton, QRect>> result;
     for (const auto& [button, rect] : placeButtons(asCardButtons(m_content(member).buttons), rowRect))

@@ -43,7 +43,7 @@ struct RowContent {
     QList<RowLine> lines;
     QList<RowButton> buttons;
 };
-using RowContentRule = std::function<RowContent(const MemberData&)>;
+using RowContentRule = std::function<RowContent(const MemberListRow&)>;
 
 // The red button that removes a member from a list ("Ausschließen").
 RowButton excludeButton();
@@ -65,14 +65,14 @@ public:
     {
         return m_members == members && m_rows == rows;
     }
-    const MemberData& member(int row) const { return m_members->member(m_rows.at(row)); }
+    const MemberListRow& member(int row) const { return m_members->member(m_rows.at(row)); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
     // The text a row reads as (display and accessibility).
-    virtual QString displayName(const MemberData& member) const;
+    virtual QString displayName(const MemberListRow& member) const;
 
 private:
     KeyedMembersPtr m_members;
@@ -87,9 +87,9 @@ class MemberRowsDelegate : public CardRowDelegate {
 public:
     MemberRowsDelegate(int lineCount, RowContentRule content, QObject* parent = nullptr);
 
-    RowContent contentOf(const MemberData& member) const { return m_content(member); }
+    RowContent contentOf(const MemberListRow& member) const { return m_content(member); }
     // Where the buttons of a row drawn in `rowRect` are.
-    QList<QPair<RowButton, QRect>> buttonRects(const MemberData& member, const QRect& rowRect) const;
+    QList<QPair<RowButton, QRect>> buttonRects(const MemberListRow& member, const QRect& rowRect) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

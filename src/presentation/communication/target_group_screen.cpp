@@ -45,7 +45,7 @@ CommunicationListScreen::Controls TargetGroupScreen::commonControls(DataMode mod
     return controls;
 }
 
-RowContent TargetGroupScreen::rowContent(const MemberData& m) const
+RowContent TargetGroupScreen::rowContent(const MemberListRow& m) const
 {
     RowContent content;
     content.title = nameLastFirst(m.lastName, m.firstName);
@@ -64,7 +64,7 @@ RowContent TargetGroupScreen::rowContent(const MemberData& m) const
     return content;
 }
 
-void TargetGroupScreen::openMember(const MemberData& member)
+void TargetGroupScreen::openMember(const MemberListRow& member)
 {
     openMemberCard(this, container(), member);
 }
@@ -122,8 +122,8 @@ void TargetGroupScreen::openExport()
         return;
     const DataMode mode = container().read(activeViewProvider);
     openMemberExport(this, container(),
-                     {members()->membersAt(filteredRows()), exportBase(), titleFor(mode) + QStringLiteral(" Export"),
-                      exportPresetFilters()});
+                     {std::nullopt, exportBase(), titleFor(mode) + QStringLiteral(" Export"), exportPresetFilters(),
+                      members()->idsAt(filteredRows())});
 }
 
 } // namespace tavrel

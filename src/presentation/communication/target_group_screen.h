@@ -32,15 +32,15 @@ protected:
     virtual QString descriptionTitle() const = 0;
     virtual QString descriptionSentence() const = 0;
     // The second line of a card (none: no line).
-    virtual std::optional<RowLine> groupLine(const MemberData& member) const = 0;
+    virtual std::optional<RowLine> groupLine(const MemberListRow& member) const = 0;
     // What the export names its file after: the group's word and the filters the
     // screen applies of its own ("unter25", "divers").
     virtual QString exportBase() const = 0;
     virtual QStringList exportPresetFilters() const { return {}; }
 
-    RowContent rowContent(const MemberData& member) const override;
+    RowContent rowContent(const MemberListRow& member) const override;
     int cardLines() const override { return 2; }
-    void openMember(const MemberData& member) override;
+    void openMember(const MemberListRow& member) override;
     // The controls every group list offers in the mode; the screens add their own.
     Controls commonControls(DataMode mode) const;
 

@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -159,6 +160,25 @@ MemberExportScreen::MemberExportScreen(state::ProviderContainer& container, Memb
     rebuild();
 }
 
+namespace {
+
+// The members of `all` with the row ids `ids`, in the order of `ids`.
+QList<MemberData> membersWithIds(const QList<MemberData>& all, const QList<qint64>& ids)
+{
+    QHash<qint64, qsizetype> at;
+    at.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        at.insert(all.at(i).id, i);
+    QList<MemberData> picked;
+    picked.reserve(ids.size());
+    for (qint64 id : ids)
+        if (const auto found = at.constFind(id); found != at.cend())
+            picked.append(all.at(*found));
+    return picked;
+}
+
+} // namespace
+
 void MemberExportScreen::rebuild()
 {
     const DataMode mode = m_watcher->watch(activeViewProvider);
@@ -173,7 +193,7 @@ void MemberExportScreen::rebuild()
     } else {
         const state::AsyncValue<QList<MemberData>> all = m_watcher->watch(allMembersProvider);
         if (all.hasValue())
-            m_source = all.value();
+            m_source = m_request.memberIds ? membersWithIds(all.value(), *m_request.memberIds) : all.value();
         else if (all.hasError())
             failure = all.error();
     }

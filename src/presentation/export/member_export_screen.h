@@ -40,6 +40,9 @@ struct MemberExportRequest {
     QString filenameBase;
     std::optional<QString> title; // none: "OG Liste Export" or "WB Liste Export"
     QStringList presetFilters;
+    // Without `members`: only the active members with these row ids (MemberData::id), in
+    // this order, read whole when the screen opens (lists hand over what they show).
+    std::optional<QList<qint64>> memberIds = std::nullopt;
 };
 
 QString memberExportTitle(const MemberExportRequest& request, DataMode mode);

@@ -54,7 +54,7 @@ public:
     {
         if (!m_members || !index.isValid() || index.row() >= m_rows.size())
             return {};
-        const MemberData& m = m_members->member(m_rows.at(index.row()));
+        const MemberListRow& m = m_members->member(m_rows.at(index.row()));
         switch (role) {
         case Qt::DisplayRole:
             // Every row two lines high, so that all rows have one height.
@@ -172,9 +172,9 @@ MemberRows AddSbvDialog::matching(const KeyedMembers& members, const MemberRows&
     return result;
 }
 
-QList<MemberData> AddSbvDialog::listedCandidates() const
+QList<MemberListRow> AddSbvDialog::listedCandidates() const
 {
-    return m_members ? m_members->membersAt(m_listed) : QList<MemberData>();
+    return m_members ? m_members->membersAt(m_listed) : QList<MemberListRow>();
 }
 
 void AddSbvDialog::refill()

@@ -33,7 +33,7 @@ public:
     // "Fertig": closes the sheet.
     QPushButton* doneButton() const { return m_done; }
     // The candidates the search currently lists, in order.
-    QList<MemberData> listedCandidates() const;
+    QList<MemberListRow> listedCandidates() const;
     // Marks the listed candidate at `row` (what a click on the row does).
     void markListed(int row);
 

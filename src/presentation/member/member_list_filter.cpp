@@ -39,17 +39,17 @@ void MemberListFilter::reset()
     contributionGroup.clear();
 }
 
-std::function<bool(const MemberData&)> MemberListFilter::test(DataMode mode, const QDateTime& now) const
+std::function<bool(const MemberListRow&)> MemberListFilter::test(DataMode mode, const QDateTime& now) const
 {
     const bool wb = mode.isElectionUnit();
-    std::function<bool(const MemberData&)> inCategory;
+    std::function<bool(const MemberListRow&)> inCategory;
     switch (category) {
     case MemberListCategory::alle:
         break;
     case MemberListCategory::jugend: {
         const int limit = YouthService::defaultMaxAge(mode);
         const QDate today = now.date();
-        inCategory = [limit, today](const MemberData& m) {
+        inCategory = [limit, today](const MemberListRow& m) {
             return m.birthDate && YouthService::isYoungAt(m.birthDate->date(), today, limit);
         };
         break;
@@ -64,22 +64,22 @@ std::function<bool(const MemberData&)> MemberListFilter::test(DataMode mode, con
         break;
     case MemberListCategory::frauenvertretung: {
         const bool divers = includeDivers;
-        inCategory = [divers](const MemberData& m) { return MemberCategoryService::isFrauenvertretung(m, divers); };
+        inCategory = [divers](const MemberListRow& m) { return MemberCategoryService::isFrauenvertretung(m, divers); };
         break;
     }
     }
-    using Field = std::optional<QString> MemberData::*;
+    using Field = std::optional<QString> MemberListRow::*;
     std::vector<std::pair<QSet<QString>, Field>> fieldTests;
     const std::pair<const QStringList*, Field> filters[] = {
-        {&activity, &MemberData::activity},
-        {&company, &MemberData::company1},
-        {&gender, &MemberData::gender},
-        {&contributionGroup, &MemberData::contributionGroup},
+        {&activity, &MemberListRow::activity},
+        {&company, &MemberListRow::company1},
+        {&gender, &MemberListRow::gender},
+        {&contributionGroup, &MemberListRow::contributionGroup},
     };
     for (const auto& [chosen, field] : filters)
         if (!chosen->isEmpty())
             fieldTests.emplace_back(QSet<QString>(chosen->begin(), chosen->end()), field);
-    return [inCategory, fieldTests](const MemberData& m) {
+    return [inCategory, fieldTests](const MemberListRow& m) {
         if (inCategory && !inCategory(m))
             return false;
         for (const auto& [allowed, field] : fieldTests) {
@@ -96,8 +96,8 @@ MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberLis
 {
     if (!sbvOnly && !filter.isActive())
         return members.allRows();
-    const std::function<bool(const MemberData&)> keep =
-        sbvOnly ? std::function<bool(const MemberData&)>(&isSbv) : filter.test(mode, now);
+    const std::function<bool(const MemberListRow&)> keep =
+        sbvOnly ? std::function<bool(const MemberListRow&)>(&isSbv<MemberListRow>) : filter.test(mode, now);
     MemberRows rows;
     for (int row = 0; row < members.size(); ++row)
         if (keep(members.member(row)))
@@ -105,12 +105,12 @@ MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberLis
     return rows;
 }
 
-QStringList distinctFieldValues(const QList<MemberData>& rows,
-                                std::optional<QString> MemberData::*field)
+QStringList distinctFieldValues(const QList<MemberListRow>& rows,
+                                std::optional<QString> MemberListRow::*field)
 {
     QStringList values;
     QSet<QString> seen;
-    for (const MemberData& m : rows) {
+    for (const MemberListRow& m : rows) {
         const std::optional<QString>& value = m.*field;
         if (value && !value->isEmpty() && !seen.contains(*value)) {
             seen.insert(*value);

@@ -35,7 +35,7 @@ struct MemberListFilter {
     void reset();
 
     // Whether a member passes the category and the field filters.
-    std::function<bool(const MemberData&)> test(DataMode mode, const QDateTime& now) const;
+    std::function<bool(const MemberListRow&)> test(DataMode mode, const QDateTime& now) const;
 };
 
 // The rows a member list shows before sorting, in the order of the load: on the SBV
@@ -45,7 +45,7 @@ MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberLis
                       DataMode mode, const QDateTime& now);
 
 // The present, non-empty values of a field, each once, in first-seen order.
-QStringList distinctFieldValues(const QList<MemberData>& rows,
-                                std::optional<QString> MemberData::*field);
+QStringList distinctFieldValues(const QList<MemberListRow>& rows,
+                                std::optional<QString> MemberListRow::*field);
 
 } // namespace tavrel

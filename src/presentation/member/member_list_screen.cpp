@@ -404,14 +404,14 @@ void MemberListScreen::rebuildFilterArea()
     const KeyedMembersPtr members = all.hasValue() ? all.value() : nullptr;
     struct FieldFilter {
         QString label;
-        std::optional<QString> MemberData::*field;
+        std::optional<QString> MemberListRow::*field;
         QStringList* chosen;
     };
     const FieldFilter fields[] = {
-        {QStringLiteral("Berufsgruppe"), &MemberData::activity, &m_filter.activity},
-        {QStringLiteral("Unternehmen"), &MemberData::company1, &m_filter.company},
-        {QStringLiteral("Geschlecht"), &MemberData::gender, &m_filter.gender},
-        {QStringLiteral("Beitragsgruppe"), &MemberData::contributionGroup, &m_filter.contributionGroup},
+        {QStringLiteral("Berufsgruppe"), &MemberListRow::activity, &m_filter.activity},
+        {QStringLiteral("Unternehmen"), &MemberListRow::company1, &m_filter.company},
+        {QStringLiteral("Geschlecht"), &MemberListRow::gender, &m_filter.gender},
+        {QStringLiteral("Beitragsgruppe"), &MemberListRow::contributionGroup, &m_filter.contributionGroup},
     };
     if (members && members != m_optionsOf) {
         // The values of a load do not change: counted once, not at each rebuild.
@@ -445,7 +445,7 @@ void MemberListScreen::rebuildFilterArea()
     fitFilterArea();
 }
 
-QList<MemberData> MemberListScreen::currentAllMembers()
+QList<MemberListRow> MemberListScreen::currentAllMembers()
 {
     const auto all = m_container.read(keyedAllMembersProvider);
     if (all.hasError())
@@ -468,7 +468,7 @@ void MemberListScreen::sendSbvEmail()
 {
     QStringList addresses;
     try {
-        for (const MemberData& m : currentAllMembers()) {
+        for (const MemberListRow& m : currentAllMembers()) {
             if (!isSbv(m))
                 continue;
             const std::optional<QString> address = m.emailAih ? m.emailAih : m.emailPrivate;
@@ -490,17 +490,17 @@ void MemberListScreen::exportList()
         openMemberExport(this, m_container, {std::nullopt, QStringLiteral("mitglieder"), std::nullopt, {}});
         return;
     }
-    QList<MemberData> marked;
+    QList<qint64> marked;
     try {
-        for (const MemberData& m : currentAllMembers())
+        for (const MemberListRow& m : currentAllMembers())
             if (isSbv(m))
-                marked.append(m);
+                marked.append(m.id);
     } catch (const std::exception& e) {
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Mitglieder: ") + failureText(e));
         return;
     }
     openMemberExport(this, m_container,
-                     {marked, QStringLiteral("sbv"), modeTitle(mode(), QStringLiteral("SBV Export")), {}});
+                     {std::nullopt, QStringLiteral("sbv"), modeTitle(mode(), QStringLiteral("SBV Export")), {}, marked});
 }
 
 void MemberListScreen::showAddSbvDialog()
@@ -524,7 +524,7 @@ void MemberListScreen::runRowAction(int row, MemberRowAction action)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    const MemberData member = m_model->member(row);
+    const MemberListRow member = m_model->member(row);
     switch (action) {
     case MemberRowAction::call:
         callMember(this, callNumberOf(member).value_or(QString()));

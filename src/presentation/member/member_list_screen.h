@@ -91,7 +91,7 @@ private:
     void rebuildChrome();
     void placeFab();
     DataMode mode();
-    QList<MemberData> currentAllMembers();
+    QList<MemberListRow> currentAllMembers();
 
     state::ProviderContainer& m_container;
     state::ProviderWatcher* m_watcher;

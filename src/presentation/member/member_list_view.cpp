@@ -13,12 +13,12 @@ namespace {
 const QColor kRemoveRed(0xFFE53935);
 } // namespace
 
-QString MemberListModel::displayName(const MemberData& member) const
+QString MemberListModel::displayName(const MemberListRow& member) const
 {
     return memberRowTexts(member).name;
 }
 
-QList<MemberRowButton> memberRowButtons(const MemberData& m, bool sbvOnly, const QColor& accent)
+QList<MemberRowButton> memberRowButtons(const MemberListRow& m, bool sbvOnly, const QColor& accent)
 {
     QList<MemberRowButton> buttons;
     const QColor neutral = AppTheme::current().isDark() ? QColor(Qt::white) : QColor(0, 0, 0, 222);
@@ -34,18 +34,18 @@ QList<MemberRowButton> memberRowButtons(const MemberData& m, bool sbvOnly, const
     return buttons;
 }
 
-MemberRowLines memberRowLines(const MemberData& m, bool showsOg)
+MemberRowLines memberRowLines(const MemberListRow& m, bool showsOg)
 {
     return {showsOg, m.activity && !m.activity->isEmpty(), m.company1 || m.workLocation};
 }
 
-QString memberOgLine(const MemberData& m)
+QString memberOgLine(const MemberListRow& m)
 {
     const QString og = m.ogName.value_or(QString()).trimmed();
     return og.isEmpty() ? QStringLiteral("Ohne OG") : QStringLiteral("OG ") + og;
 }
 
-MemberRowTexts memberRowTexts(const MemberData& m, bool showsOg)
+MemberRowTexts memberRowTexts(const MemberListRow& m, bool showsOg)
 {
     const MemberRowLines lines = memberRowLines(m, showsOg);
     MemberRowTexts texts;
@@ -74,7 +74,7 @@ MemberRowDelegate::MemberRowDelegate(bool sbvOnly, QObject* parent)
     connect(this, &CardRowDelegate::cardActivated, this, &MemberRowDelegate::rowActivated);
 }
 
-QList<CardButton> MemberRowDelegate::cardButtonsOf(const MemberData& member) const
+QList<CardButton> MemberRowDelegate::cardButtonsOf(const MemberListRow& member) const
 {
     QList<CardButton> buttons;
     // Resolved now, so that the rows follow a switch between light and dark.
@@ -89,7 +89,7 @@ QList<CardButton> MemberRowDelegate::cardButtons(const QModelIndex& index) const
     return model ? cardButtonsOf(model->member(index.row())) : QList<CardButton>();
 }
 
-QList<QPair<MemberRowButton, QRect>> MemberRowDelegate::buttonRects(const MemberData& member,
+QList<QPair<MemberRowButton, QRect>> MemberRowDelegate::buttonRects(const MemberListRow& member,
                                                                    const QRect& rowRect) const
 {
     QList<QPair<MemberRowButton, QRect>> result;
@@ -126,7 +126,7 @@ void MemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const auto* model = qobject_cast<const MemberListModel*>(index.model());
     if (!model)
         return;
-    const MemberData& member = model->member(index.row());
+    const MemberListRow& member = model->member(index.row());
     const ThemeData& look = theme::of(qobject_cast<const QWidget*>(option.widget));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

@@ -23,7 +23,7 @@ public:
     using MemberRowsModel::MemberRowsModel;
 
 protected:
-    QString displayName(const MemberData& member) const override;
+    QString displayName(const MemberListRow& member) const override;
 };
 
 // The contact actions a member row offers, in button order.
@@ -38,7 +38,7 @@ struct MemberRowButton {
 
 // The buttons of one row: only those whose fields are present (an empty text counts as
 // present); the removal of the SBV mark only on the SBV list.
-QList<MemberRowButton> memberRowButtons(const MemberData& member, bool sbvOnly, const QColor& accent);
+QList<MemberRowButton> memberRowButtons(const MemberListRow& member, bool sbvOnly, const QColor& accent);
 
 // The texts of a row: "Last, First", the local group (while the list is ordered by
 // it), the occupation, and company and place of work.
@@ -49,9 +49,9 @@ struct MemberRowTexts {
     QString workplace;     // empty and !hasWorkplace: no line
     bool hasWorkplace = false;
 };
-MemberRowTexts memberRowTexts(const MemberData& member, bool showsOg = false);
+MemberRowTexts memberRowTexts(const MemberListRow& member, bool showsOg = false);
 // The local-group line of a row: "OG " and the group's name, or "Ohne OG".
-QString memberOgLine(const MemberData& member);
+QString memberOgLine(const MemberListRow& member);
 // Which of the lines below the name a row has, without making their texts (the list
 // asks every row for its height).
 struct MemberRowLines {
@@ -59,7 +59,7 @@ struct MemberRowLines {
     bool activity = false;
     bool workplace = false;
 };
-MemberRowLines memberRowLines(const MemberData& member, bool showsOg = false);
+MemberRowLines memberRowLines(const MemberListRow& member, bool showsOg = false);
 
 // Paints each member as a card with its contact buttons.
 class MemberRowDelegate : public CardRowDelegate {
@@ -76,7 +76,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Where the row's buttons are, for a row drawn in `rowRect`.
-    QList<QPair<MemberRowButton, QRect>> buttonRects(const MemberData& member, const QRect& rowRect) const;
+    QList<QPair<MemberRowButton, QRect>> buttonRects(const MemberListRow& member, const QRect& rowRect) const;
 
 Q_SIGNALS:
     void actionTriggered(int row, tavrel::MemberRowAction action);
@@ -86,7 +86,7 @@ protected:
     QList<CardButton> cardButtons(const QModelIndex& index) const override;
 
 private:
-    QList<CardButton> cardButtonsOf(const MemberData& member) const;
+    QList<CardButton> cardButtonsOf(const MemberListRow& member) const;
     bool m_sbvOnly;
     bool m_showsOg = false;
     QColor m_accent;

@@ -67,7 +67,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     QWidget* content = sheetContent();
     QVBoxLayout* column = sheetColumn();
 
-    const MemberData& member = m_details.member;
+    const MemberListRow& member = m_details.member;
     auto* name = sheetLabel(member.firstName + QLatin1Char(' ') + member.lastName, content);
     name->setObjectName(QStringLiteral("sheetName"));
     QFont nameFont = name->font();

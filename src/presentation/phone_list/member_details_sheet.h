@@ -36,7 +36,7 @@ class WriteGate;
 
 // What the sheet takes when it opens.
 struct MemberDetails {
-    MemberData member;
+    MemberListRow member;
     QList<PhoneCallRecordData> records; // newest first
     std::optional<DelegateData> delegate;
     QList<DelegateData> delegates;      // of the mode, by name

@@ -14,7 +14,7 @@ PhoneListJoin::PhoneListJoin(KeyedMembersPtr members, PhoneListEntries entries, 
     : m_members(std::move(members)), m_entries(std::move(entries)), m_records(std::move(records))
 {
     m_facts.reserve(static_cast<std::size_t>(m_members->size()));
-    for (const MemberData& member : m_members->members()) {
+    for (const MemberListRow& member : m_members->members()) {
         const auto entry = m_entries.constFind(member.memberId);
         const auto calls = m_records.constFind(member.memberId);
         m_facts.push_back(phoneListFactsOf(entry == m_entries.cend() ? nullptr : &entry.value(),

@@ -97,7 +97,7 @@ QString PhoneListRowTexts::phoneLine() const
     return og + (numbers.isEmpty() ? QStringLiteral("  ") : QStringLiteral(" | ")) + number;
 }
 
-PhoneListRowTexts phoneListRowTexts(const MemberData& member, const PhoneListFacts& facts)
+PhoneListRowTexts phoneListRowTexts(const MemberListRow& member, const PhoneListFacts& facts)
 {
     PhoneListRowTexts texts;
     texts.name = member.lastName + QStringLiteral(", ") + member.firstName;
@@ -192,7 +192,7 @@ QVariant PhoneListModel::data(const QModelIndex& index, int role) const
     return MemberRowsModel::data(index, role);
 }
 
-QString PhoneListModel::displayName(const MemberData& member) const
+QString PhoneListModel::displayName(const MemberListRow& member) const
 {
     return member.lastName + QStringLiteral(", ") + member.firstName;
 }
@@ -319,7 +319,7 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!model || index.row() >= model->rowCount())
         return;
     const int row = index.row();
-    const MemberData& member = model->member(row);
+    const MemberListRow& member = model->member(row);
     const PhoneListFacts& facts = model->facts(row);
     const PhoneListRowTexts texts = phoneListRowTexts(member, facts);
     const ThemeData theme = AppTheme::current();
@@ -447,7 +447,7 @@ QMimeData* PhoneListView::dragDataOf(int row) const
 QPixmap PhoneListView::dragLabelOf(int row) const
 {
     const PhoneListModel* rows = phoneModel();
-    const MemberData& member = rows->member(row);
+    const MemberListRow& member = rows->member(row);
     QFont font = this->font();
     font.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(font);

@@ -49,7 +49,7 @@ struct PhoneListRowTexts {
     // The line with OG and numbers as it reads.
     QString phoneLine() const;
 };
-PhoneListRowTexts phoneListRowTexts(const MemberData& member, const PhoneListFacts& facts);
+PhoneListRowTexts phoneListRowTexts(const MemberListRow& member, const PhoneListFacts& facts);
 
 class PhoneListModel : public MemberRowsModel {
     Q_OBJECT
@@ -81,7 +81,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
-    QString displayName(const MemberData& member) const override;
+    QString displayName(const MemberListRow& member) const override;
 
 private:
     void redraw();

@@ -10,10 +10,11 @@ namespace tavrel {
 namespace {
 
 // The keyed form of a member list provider: computed again whenever the list is.
-state::AsyncProvider<KeyedMembersPtr>::Compute keyed(const state::AsyncProvider<QList<MemberData>>& source)
+template <typename Row>
+state::AsyncProvider<KeyedMembersPtr>::Compute keyed(const state::AsyncProvider<QList<Row>>& source)
 {
     return [&source](state::Ref& ref) -> state::Work<KeyedMembersPtr> {
-        const QList<MemberData> members = ref.watchValue(source);
+        const QList<Row> members = ref.watchValue(source);
         return [members] { return shareKeyedMembers(members); };
     };
 }
@@ -35,11 +36,11 @@ auto ofActiveMode(Read read)
 
 const DatabaseServiceProvider<DataValidationService> dataValidationServiceProvider("dataValidationServiceProvider");
 
-const state::AsyncProvider<QList<MemberData>> allOutdatedMembersProvider(
+const state::AsyncProvider<QList<MemberListRow>> allOutdatedMembersProvider(
     "allOutdatedMembersProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.getOutdatedMembers(mode);
     }));
-const state::AsyncProvider<QList<MemberData>> membersWithoutFamRsProvider(
+const state::AsyncProvider<QList<MemberListRow>> membersWithoutFamRsProvider(
     "membersWithoutFamRsProvider", ofActiveMode([](const DataValidationService& service, DataMode mode) {
         return service.getMembersWithoutFamRs(mode);
     }));
@@ -51,7 +52,7 @@ const state::AsyncProvider<int> membersWithoutFamRsCountProvider(
     }));
 
 const state::AsyncProvider<KeyedMembersPtr> keyedAllMembersProvider("keyedAllMembersProvider",
-                                                                    keyed(allMembersProvider));
+                                                                    keyed(memberListRowsProvider));
 const state::AsyncProvider<KeyedMembersPtr> keyedOutdatedMembersProvider("keyedOutdatedMembersProvider",
                                                                          keyed(allOutdatedMembersProvider));
 const state::AsyncProvider<KeyedMembersPtr> keyedMembersWithoutFamRsProvider("keyedMembersWithoutFamRsProvider",

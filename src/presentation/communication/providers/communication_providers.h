@@ -22,9 +22,9 @@ extern const DatabaseServiceProvider<DataValidationService> dataValidationServic
 
 // Active members of the active mode with out-of-date data, oldest MTE date first (no
 // contribution group left out: the screen does that with its switches).
-extern const state::AsyncProvider<QList<MemberData>> allOutdatedMembersProvider;
+extern const state::AsyncProvider<QList<MemberListRow>> allOutdatedMembersProvider;
 // Active members of the active mode without family legal protection.
-extern const state::AsyncProvider<QList<MemberData>> membersWithoutFamRsProvider;
+extern const state::AsyncProvider<QList<MemberListRow>> membersWithoutFamRsProvider;
 // Their number, for the dashboard's tile "FamilienRS".
 extern const state::AsyncProvider<int> membersWithoutFamRsCountProvider;
 
