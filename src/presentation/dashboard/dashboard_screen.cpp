@@ -190,6 +190,7 @@ void DashboardScreen::refresh()
 
 void DashboardScreen::openMenu()
 {
+    m_menu->ensureBuilt();
     m_drawer->openDrawer();
 }
 
