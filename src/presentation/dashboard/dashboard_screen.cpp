@@ -289,6 +289,8 @@ void DashboardScreen::replaceBody(const BodyPlan& plan, const std::optional<Sett
         setFocus(Qt::OtherFocusReason);
     if (QWidget* old = m_body.data()) {
         m_body = nullptr;
+        // On its way out: a new accent need not reach it.
+        old->setProperty(theme::kThemeWhenShown, true);
         old->hide();
         m_bodyColumn->removeWidget(old);
         // A new accent restyles everything the screen holds: the old body leaves first.
