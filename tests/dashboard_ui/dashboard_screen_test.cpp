@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "core/data_mode.h"
+#include "core/navigation/page.h"
 #include "core/window_thread.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/error_view.h"
@@ -201,6 +202,43 @@ TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
     navigator->pop();
     screen->searchAction()->trigger();
     EXPECT_NE(qobject_cast<MemberListScreen*>(navigator->current()), nullptr);
+}
+
+// Under another page the dashboard keeps reading what changes and shows it as soon as
+// it is back on top, without loading again.
+TEST_F(Dashboard, ACoveredDashboardShowsWhatChangedWhenItIsBackOnTop)
+{
+    addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+    settle();
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
+    ASSERT_EQ(screen->tile(QStringLiteral("board"))->badgeText(), QStringLiteral("0"));
+    ASSERT_EQ(screen->birthdayCard()->entries().size(), 0);
+
+    navigator->push(new Page);
+    addMember(QStringLiteral("2"), QStringLiteral("Berg"), QStringLiteral("Bert"), QStringLiteral("og"),
+              [](MemberChanges& m) { m.birthDate = localDate(1980, 6, 15); });
+    db->insert(db->boardMembers, BoardMemberChanges::insert(QStringLiteral("2"), QStringLiteral("Vorsitz"),
+                                                                localDate(2020, 1, 1)));
+    settle();
+    navigator->pop();
+
+    EXPECT_EQ(screen->bodyKind(), QStringLiteral("dashboardContent"));
+    ASSERT_NE(screen->tile(QStringLiteral("board")), nullptr);
+    EXPECT_EQ(screen->tile(QStringLiteral("board"))->badgeText(), QStringLiteral("1"));
+    ASSERT_NE(screen->birthdayCard(), nullptr);
+    EXPECT_EQ(screen->birthdayCard()->entries().size(), 1);
+}
+
+// A large group has hundreds of birthdays a day: the card shows every one of them.
+TEST_F(Dashboard, ALongBirthdayListShowsEveryEntry)
+{
+    for (int i = 0; i < 150; ++i)
+        addMember(QString::number(1000 + i), QStringLiteral("Name%1").arg(i), QStringLiteral("Vorname"),
+                  QStringLiteral("og"), [](MemberChanges& m) { m.birthDate = localDate(1970, 6, 15); });
+    settle();
+    ASSERT_NE(screen->birthdayCard(), nullptr);
+    EXPECT_EQ(screen->birthdayCard()->entries().size(), 150);
+    EXPECT_EQ(screen->birthdayCard()->emptyText(), QString());
 }
 
 TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)

@@ -108,6 +108,17 @@ public:
         m_slots.emplace_back(QByteArray(slot), std::move(apply));
     }
 
+    // A widget inside a hidden one that waits for its next showing (see
+    // kThemeWhenShown) looks again when it is shown.
+    bool waitsForShow() const
+    {
+        for (const QWidget* w = m_widget; w; w = w->parentWidget())
+            if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                && w->property(kThemeWhenShown).toBool())
+                return true;
+        return false;
+    }
+
     void recheck()
     {
         const LookKey key = lookKeyOf(m_widget);
@@ -240,7 +251,7 @@ void refresh()
     for (const auto& entry : followers())
         all.emplace_back(entry.second);
     for (const QPointer<Follower>& follower : all)
-        if (follower)
+        if (follower && !follower->waitsForShow())
             follower->recheck();
 }
 

@@ -83,7 +83,14 @@ void setPixmap(QLabel* label, IconKind kind, Shade shade, int size);
 // can be read.
 void setTintedBox(QWidget* box, const QString& objectName, const Shade& hue, int radius = 12);
 
-// Looks again at every followed widget; called when the theme has changed.
+// A widget with this property set to true takes a new theme or accent, while it is
+// hidden, only when it is shown again, and so does everything inside it: for what is
+// shown all of a piece (a side menu, content on its way out). Nothing inside may be drawn
+// while it is hidden.
+inline constexpr const char* kThemeWhenShown = "themeWhenShown";
+
+// Looks again at every followed widget (but those waiting for their next showing);
+// called when the theme has changed.
 void refresh();
 
 } // namespace tavrel::theme

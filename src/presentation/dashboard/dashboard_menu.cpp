@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -174,6 +175,33 @@ DashboardMenu::DashboardMenu(state::ProviderContainer& container, QWidget* paren
 
 void DashboardMenu::rebuild()
 {
+    if (!isVisible()) {
+        // Still read and watched: the values are there when the menu opens, and a
+        // change marks it out of date again.
+        m_watcher->watch(activeViewProvider);
+        m_watcher->watch(settingsProvider);
+        m_watcher->watch(currentDataImportProvider);
+        m_stale = true;
+        return;
+    }
+    build();
+}
+
+void DashboardMenu::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ensureBuilt();
+}
+
+void DashboardMenu::ensureBuilt() const
+{
+    if (m_stale)
+        const_cast<DashboardMenu*>(this)->build();
+}
+
+void DashboardMenu::build()
+{
+    m_stale = false;
     while (QLayoutItem* item = m_list->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -394,6 +422,7 @@ void DashboardMenu::addDivider()
 
 QStringList DashboardMenu::entryLabels() const
 {
+    ensureBuilt();
     QStringList labels;
     for (int i = 0; i < m_list->count(); ++i)
         if (QWidget* widget = m_list->itemAt(i)->widget(); widget && widget->objectName() == QLatin1String("menuEntry"))
@@ -403,6 +432,7 @@ QStringList DashboardMenu::entryLabels() const
 
 bool DashboardMenu::activate(const QString& label)
 {
+    ensureBuilt();
     for (int i = 0; i < m_list->count(); ++i) {
         auto* entry = dynamic_cast<Clickable<QWidget>*>(m_list->itemAt(i)->widget());
         if (entry && entry->objectName() == QLatin1String("menuEntry") && entry->property("label").toString() == label) {
@@ -420,6 +450,7 @@ bool DashboardMenu::activate(const QString& label)
 
 QPushButton* DashboardMenu::modeSwitchPart(DataMode mode) const
 {
+    ensureBuilt();
     for (int i = 0; i < m_list->count(); ++i)
         if (QWidget* widget = m_list->itemAt(i)->widget(); widget && widget->objectName() == QLatin1String("modeSwitch"))
             return widget->findChild<QPushButton*>(QStringLiteral("modePart_") + mode.storedText());
@@ -428,6 +459,7 @@ QPushButton* DashboardMenu::modeSwitchPart(DataMode mode) const
 
 QString DashboardMenu::headerTitle() const
 {
+    ensureBuilt();
     for (int i = 0; i < m_list->count(); ++i)
         if (QWidget* widget = m_list->itemAt(i)->widget(); widget && widget->objectName() == QLatin1String("menuHeader"))
             return widget->findChild<QLabel*>(QStringLiteral("menuTitle"))->text();
@@ -436,6 +468,7 @@ QString DashboardMenu::headerTitle() const
 
 QStringList DashboardMenu::headerStatus() const
 {
+    ensureBuilt();
     QStringList lines;
     for (int i = 0; i < m_list->count(); ++i) {
         QWidget* widget = m_list->itemAt(i)->widget();

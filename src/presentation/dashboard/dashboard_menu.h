@@ -59,8 +59,18 @@ public:
 
     void showModeConfigDialog();
 
+    // Makes the entries if they are out of date; called before the menu opens, so that
+    // they are there (and take the focus) as it shows.
+    void ensureBuilt() const;
+
+protected:
+    // The entries are made while the menu shows (or is asked about): a closed menu
+    // only notes that they are out of date.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
+    void build();
     void addEntry(const QString& label, IconKind icon, std::function<void()> action,
                   const QString& subtitle = QString());
     void addDivider();
@@ -73,6 +83,7 @@ private:
     state::ProviderWatcher* m_watcher;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_list = nullptr;
+    bool m_stale = true;
 };
 
 } // namespace tavrel

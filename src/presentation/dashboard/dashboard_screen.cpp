@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
@@ -44,25 +46,32 @@ namespace {
 constexpr int kContentMaxWidth = 820;
 constexpr int kMenuWidth = 304;
 constexpr double kHiddenOpacity = 0.4;
+constexpr const char* kBirthdayBlock = "card_birthdays";
+constexpr const char* kJubileeBlock = "card_jubilees";
 
 // The content in a column of at most `maxWidth`, centred in whatever width there is.
-QWidget* centred(QWidget* inner, int maxWidth, const QString& objectName)
+// `outer` is made first, so that the content is built in its final place.
+QWidget* centredOuter(QWidget* parent, const QString& objectName)
 {
-    auto* outer = new QWidget;
+    auto* outer = new QWidget(parent);
     outer->setObjectName(objectName);
     auto* row = new QHBoxLayout(outer);
     row->setContentsMargins(20, 20, 20, 28);
-    row->addStretch(0);
-    inner->setParent(outer);
-    inner->setMaximumWidth(maxWidth);
-    row->addWidget(inner, 1);
-    row->addStretch(0);
     return outer;
 }
 
-QWidget* centredView(QWidget* view, const QString& objectName)
+void placeCentred(QWidget* outer, QWidget* inner, int maxWidth)
 {
-    auto* outer = new QWidget;
+    auto* row = static_cast<QHBoxLayout*>(outer->layout());
+    row->addStretch(0);
+    inner->setMaximumWidth(maxWidth);
+    row->addWidget(inner, 1);
+    row->addStretch(0);
+}
+
+QWidget* centredView(QWidget* view, const QString& objectName, QWidget* parent)
+{
+    auto* outer = new QWidget(parent);
     outer->setObjectName(objectName);
     auto* column = new QVBoxLayout(outer);
     column->addStretch(1);
@@ -93,12 +102,12 @@ QPushButton* accentButton(const QString& text, bool filled, QWidget* parent)
 // loading view or the error view whose retry reloads the list.
 template <typename Card, typename P>
 QWidget* occasionBlock(state::ProviderWatcher& watcher, const P& provider, const QString& loading,
-                       const QString& failure)
+                       const QString& failure, QWidget* parent)
 {
     const auto list = watcher.watch(provider);
     if (list.hasValue())
-        return new Card(watcher, list.value());
-    auto* frame = new QFrame;
+        return new Card(watcher, list.value(), parent);
+    auto* frame = new QFrame(parent);
     styleAsCard(frame, QStringLiteral("occasionState"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 16, 16, 16);
@@ -118,6 +127,19 @@ DashboardScreen::DashboardScreen(state::ProviderContainer& container, QWidget* p
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     m_scroll = fillWithVerticalScroller(this);
+    m_bodyHolder = new QWidget;
+    m_bodyColumn = new QVBoxLayout(m_bodyHolder);
+    m_bodyColumn->setContentsMargins(0, 0, 0, 0);
+    m_bodyColumn->setSpacing(0);
+    m_scroll->setWidget(m_bodyHolder);
+    // A card is made anew when its list or its group filter changed since it was made.
+    const auto countChanges = [this](const char* block) {
+        return [this, block = QString::fromLatin1(block)] { ++m_occasionRevision[block]; };
+    };
+    m_occasionListeners.push_back(m_container.listen(todayBirthdaysProvider, countChanges(kBirthdayBlock)));
+    m_occasionListeners.push_back(m_container.listen(birthdayFilterProvider, countChanges(kBirthdayBlock)));
+    m_occasionListeners.push_back(m_container.listen(currentMonthJubileesProvider, countChanges(kJubileeBlock)));
+    m_occasionListeners.push_back(m_container.listen(jubileeGroupFilterProvider, countChanges(kJubileeBlock)));
 
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("menuButton"));
@@ -168,6 +190,7 @@ void DashboardScreen::refresh()
 
 void DashboardScreen::openMenu()
 {
+    m_menu->ensureBuilt();
     m_drawer->openDrawer();
 }
 
@@ -181,6 +204,20 @@ void DashboardScreen::navigate(Destination destination)
     openDestination(this, m_container, destination);
 }
 
+void DashboardScreen::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    if (m_rebuildPending)
+        rebuild();
+}
+
+bool DashboardScreen::isCovered() const
+{
+    // The navigator hides the pages below the top one; a screen that was never shown
+    // is hidden as well, but not on purpose.
+    return isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
 void DashboardScreen::rebuild()
 {
     const DataMode mode = m_watcher->watch(activeViewProvider);
@@ -188,27 +225,163 @@ void DashboardScreen::rebuild()
     const std::optional<SettingsData> settings =
         settingsValue.hasValue() ? std::optional<SettingsData>(settingsValue.value()) : std::nullopt;
     const bool editMode = m_watcher->watch(dashboardEditModeProvider);
-    rebuildChrome(mode, settings, editMode);
+    const BodyPlan plan = planBody(mode, settings, editMode);
+    // Under another page the values are still read, so that they are there when the
+    // user comes back; the widgets follow once the screen shows again.
+    if (m_body && isCovered()) {
+        if (plan.kind == BodyPlan::Kind::content)
+            updateContent(plan, false);
+        m_rebuildPending = true;
+        return;
+    }
+    m_rebuildPending = false;
+    if (m_body && plan.kind == BodyPlan::Kind::content && plan.shape == m_contentShape) {
+        rebuildChrome(mode, settings, editMode);
+        updateContent(plan, true);
+        return;
+    }
+    replaceBody(plan, settings, editMode);
+}
 
+DashboardScreen::BodyPlan DashboardScreen::planBody(DataMode mode, const std::optional<SettingsData>& settings,
+                                                    bool editMode)
+{
+    BodyPlan plan;
+    plan.mode = mode;
+    const auto count = m_watcher->watch(memberCountProvider);
+    if (count.isLoading())
+        return plan;
+    if (count.hasError()) {
+        plan.kind = BodyPlan::Kind::failed;
+        plan.failure = count.error();
+        return plan;
+    }
+    if (count.value() == 0) {
+        plan.kind = BodyPlan::Kind::welcome;
+        return plan;
+    }
+    plan.layout = m_watcher->watch(dashboardLayoutProvider);
+    plan.importMode = importModeOf(settings);
+    if (editMode) {
+        plan.kind = BodyPlan::Kind::editList;
+        return plan;
+    }
+    plan.kind = BodyPlan::Kind::content;
+    plan.shape = familyKeyText(mode) + QLatin1Char('/') + QString::number(int(plan.importMode));
+    for (const QString& block : shownBlocks(plan.layout, mode, plan.importMode)) {
+        plan.shape += QLatin1Char(';') + block;
+        if (isSectionBlock(block))
+            plan.shape += QLatin1Char(':') + sectionTiles(plan.layout, block, mode, plan.importMode, false).join(',');
+    }
+    return plan;
+}
+
+void DashboardScreen::replaceBody(const BodyPlan& plan, const std::optional<SettingsData>& settings, bool editMode)
+{
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int scrolled = bar->value();
     // The control the keyboard is on stays in focus through the rebuild; while the new
     // content has no such control yet (it loads), the screen holds the focus for it.
-    QStringList focused = focusPath(m_scroll->viewport());
+    QStringList focused = m_body ? focusPath(m_body) : QStringList();
     if (focused.isEmpty() && QApplication::focusWidget() == this)
         focused = m_heldFocus;
     if (!focused.isEmpty())
         setFocus(Qt::OtherFocusReason);
-    QWidget* body = buildDashboardBody(mode, settings, editMode);
-    if (QWidget* old = m_scroll->takeWidget()) {
+    if (QWidget* old = m_body.data()) {
+        m_body = nullptr;
+        // On its way out: a new accent need not reach it.
+        old->setProperty(theme::kThemeWhenShown, true);
         old->hide();
+        m_bodyColumn->removeWidget(old);
+        // A new accent restyles everything the screen holds: the old body leaves first.
+        // Otherwise it stays hidden in its place until it is deleted, which spares
+        // restyling it for the move.
+        if (m_bodyMode != plan.mode)
+            old->setParent(nullptr);
         old->deleteLater();
     }
-    m_scroll->setWidget(body);
-    m_heldFocus = restoreFocus(m_scroll->viewport(), focused) ? QStringList() : focused;
+    rebuildChrome(plan.mode, settings, editMode);
+    m_bodyMode = plan.mode;
+    m_contentShape = plan.kind == BodyPlan::Kind::content ? plan.shape : QString();
+    m_body = buildDashboardBody(plan, m_bodyHolder);
+    m_bodyColumn->addWidget(m_body);
+    m_body->show();
+    m_heldFocus = restoreFocus(m_body, focused) ? QStringList() : focused;
     // The new content has its height only after the layout ran.
     bar->setValue(scrolled);
     QTimer::singleShot(0, bar, [bar, scrolled] { bar->setValue(scrolled); });
+}
+
+void DashboardScreen::updateContent(const BodyPlan& plan, bool apply)
+{
+    bool cardMade = false;
+    for (const QString& block : shownBlocks(plan.layout, plan.mode, plan.importMode)) {
+        if (!isSectionBlock(block)) {
+            if (block == QLatin1String(kBirthdayBlock))
+                m_watcher->watch(todayBirthdaysProvider);
+            else
+                m_watcher->watch(currentMonthJubileesProvider);
+            if (!apply)
+                continue;
+            if (!cardMade)
+                cardMade = updateOccasionBlock(block);
+            else if (!m_updateQueued) {
+                m_updateQueued = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_updateQueued = false;
+                        rebuild();
+                    },
+                    Qt::QueuedConnection);
+            }
+            continue;
+        }
+        if (!sectionCarriesCounts(block))
+            continue;
+        for (const QString& id : sectionTiles(plan.layout, block, plan.mode, plan.importMode, false)) {
+            const std::optional<TileDef> def = tileDef(id, plan.mode);
+            if (!def || !def->count)
+                continue;
+            const auto count = m_watcher->watch(*def->count);
+            if (!apply)
+                continue;
+            if (DashboardTile* shown = tile(id))
+                shown->setCount(count.hasValue() ? std::optional<int>(count.value()) : std::nullopt);
+        }
+    }
+}
+
+bool DashboardScreen::updateOccasionBlock(const QString& block)
+{
+    QWidget* old = contentBlock(block);
+    if (!old || old->property("revision").toULongLong() == m_occasionRevision[block])
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInside = focus && old->isAncestorOf(focus);
+    const QStringList focused = focusInside ? focusPath(m_body) : QStringList();
+    if (focusInside)
+        setFocus(Qt::OtherFocusReason);
+    QWidget* holder = old->parentWidget();
+    QWidget* fresh = buildOccasionBlock(block, holder);
+    delete holder->layout()->replaceWidget(old, fresh);
+    fresh->show();
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+    if (focusInside && !restoreFocus(m_body, focused))
+        m_heldFocus = focused;
+    return true;
+}
+
+QWidget* DashboardScreen::contentBlock(const QString& block) const
+{
+    if (!m_body)
+        return nullptr;
+    for (QWidget* widget : m_body->findChildren<QWidget*>())
+        if (widget->property("blockId").toString() == block)
+            return widget;
+    return nullptr;
 }
 
 void DashboardScreen::rebuildChrome(DataMode mode, const std::optional<SettingsData>& settings, bool editMode)
@@ -227,34 +400,36 @@ void DashboardScreen::rebuildChrome(DataMode mode, const std::optional<SettingsD
     setTitleBarActions(actions);
 }
 
-QWidget* DashboardScreen::buildDashboardBody(DataMode mode, const std::optional<SettingsData>& settings,
-                                             bool editMode)
+QWidget* DashboardScreen::buildDashboardBody(const BodyPlan& plan, QWidget* parent)
 {
-    const auto count = m_watcher->watch(memberCountProvider);
-    if (count.isLoading())
+    switch (plan.kind) {
+    case BodyPlan::Kind::loading:
         return centredView(new LoadingIndicator(QStringLiteral("Lade Dashboard...")),
-                           QStringLiteral("dashboardLoading"));
-    if (count.hasError()) {
+                           QStringLiteral("dashboardLoading"), parent);
+    case BodyPlan::Kind::failed: {
         // The reason tells the user what to do (another program holds the database ...).
         QString message = QStringLiteral("Fehler beim Laden des Dashboards");
-        if (!count.error().isEmpty())
-            message += QStringLiteral(":\n") + count.error();
+        if (!plan.failure.isEmpty())
+            message += QStringLiteral(":\n") + plan.failure;
         return centredView(new ErrorView(message, [this] { m_container.invalidate(memberCountProvider); }),
-                           QStringLiteral("dashboardError"));
+                           QStringLiteral("dashboardError"), parent);
     }
-    if (count.value() == 0)
-        return buildWelcomePage(mode);
-    const DashboardLayout layout = m_watcher->watch(dashboardLayoutProvider);
-    const ImportMode importMode = importModeOf(settings);
-    return editMode ? buildEditList(layout, mode, importMode) : buildDashboardContent(layout, mode, importMode);
+    case BodyPlan::Kind::welcome:
+        return buildWelcomePage(plan.mode, parent);
+    case BodyPlan::Kind::editList:
+        return buildEditList(plan.layout, plan.mode, plan.importMode, parent);
+    case BodyPlan::Kind::content:
+        break;
+    }
+    return buildDashboardContent(plan, parent);
 }
 
 // --- Welcome page ---------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
+QWidget* DashboardScreen::buildWelcomePage(DataMode mode, QWidget* parent)
 {
     const bool wb = isWbMode(mode);
-    auto* page = new QWidget;
+    auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("welcomePage"));
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(24, 32, 24, 32);
@@ -337,32 +512,38 @@ QWidget* DashboardScreen::buildWelcomePage(DataMode mode)
 
 // --- Normal view ----------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildDashboardContent(const DashboardLayout& layout, DataMode mode,
-                                                ImportMode importMode)
+QWidget* DashboardScreen::buildDashboardContent(const BodyPlan& plan, QWidget* parent)
 {
-    auto* column = new QWidget;
+    QWidget* outer = centredOuter(parent, QStringLiteral("dashboardContent"));
+    auto* column = new QWidget(outer);
     auto* blocks = new QVBoxLayout(column);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(0);
-    for (const QString& block : shownBlocks(layout, mode, importMode)) {
+    for (const QString& block : shownBlocks(plan.layout, plan.mode, plan.importMode)) {
         const bool section = isSectionBlock(block);
         if (blocks->count() > 0)
             blocks->addSpacing(section ? 24 : 16);
-        QWidget* widget = section ? buildNormalBlock(layout, block, mode, importMode) : buildOccasionBlock(block);
+        QWidget* widget = section ? buildNormalBlock(plan.layout, block, plan.mode, plan.importMode, column)
+                                  : buildOccasionBlock(block, column);
         widget->setProperty("blockId", block);
         blocks->addWidget(widget);
     }
     blocks->addStretch(1);
-    return centred(column, kContentMaxWidth, QStringLiteral("dashboardContent"));
+    placeCentred(outer, column, kContentMaxWidth);
+    return outer;
 }
 
-QWidget* DashboardScreen::buildOccasionBlock(const QString& block)
+QWidget* DashboardScreen::buildOccasionBlock(const QString& block, QWidget* parent)
 {
-    if (block == QLatin1String("card_birthdays"))
-        return occasionBlock<BirthdayCard>(*m_watcher, todayBirthdaysProvider, QStringLiteral("Lade Geburtstage..."),
-                                           QStringLiteral("Fehler beim Laden der Geburtstage"));
-    return occasionBlock<JubileeCard>(*m_watcher, currentMonthJubileesProvider, QStringLiteral("Lade Jubiläen..."),
-                                      QStringLiteral("Fehler beim Laden der Jubiläen"));
+    QWidget* widget =
+        block == QLatin1String(kBirthdayBlock)
+            ? occasionBlock<BirthdayCard>(*m_watcher, todayBirthdaysProvider, QStringLiteral("Lade Geburtstage..."),
+                                          QStringLiteral("Fehler beim Laden der Geburtstage"), parent)
+            : occasionBlock<JubileeCard>(*m_watcher, currentMonthJubileesProvider, QStringLiteral("Lade Jubiläen..."),
+                                         QStringLiteral("Fehler beim Laden der Jubiläen"), parent);
+    widget->setProperty("blockId", block);
+    widget->setProperty("revision", QVariant::fromValue(m_occasionRevision[block]));
+    return widget;
 }
 
 QWidget* DashboardScreen::buildSectionHeader(const QString& section, DataMode mode, QWidget* parent)
@@ -374,20 +555,21 @@ QWidget* DashboardScreen::buildSectionHeader(const QString& section, DataMode mo
 }
 
 QWidget* DashboardScreen::buildNormalBlock(const DashboardLayout& layout, const QString& section,
-                                           DataMode mode, ImportMode importMode)
+                                           DataMode mode, ImportMode importMode, QWidget* parent)
 {
-    auto* block = new QWidget;
+    auto* block = new QWidget(parent);
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(buildSectionHeader(section, mode, block));
     for (const QString& id : sectionTiles(layout, section, mode, importMode, false))
-        if (DashboardTile* tile = buildTile(id, mode, sectionCarriesCounts(section), true))
+        if (DashboardTile* tile = buildTile(id, mode, sectionCarriesCounts(section), true, block))
             column->addWidget(tile);
     return block;
 }
 
-DashboardTile* DashboardScreen::buildTile(const QString& id, DataMode mode, bool withCount, bool interactive)
+DashboardTile* DashboardScreen::buildTile(const QString& id, DataMode mode, bool withCount, bool interactive,
+                                          QWidget* parent)
 {
     const std::optional<TileDef> col = tileDef(id, mode);
     if (!col)
@@ -401,12 +583,13 @@ DashboardTile* DashboardScreen::buildTile(const QString& id, DataMode mode, bool
     std::function<void()> onTap;
     if (interactive)
         onTap = [this, destination = col->destination] { navigate(destination); };
-    return new DashboardTile(*col, count, std::move(onTap));
+    return new DashboardTile(*col, count, std::move(onTap), parent);
 }
 
 // --- Customisation --------------------------------------------------------------------
 
-QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode mode, ImportMode importMode)
+QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode mode, ImportMode importMode,
+                                        QWidget* parent)
 {
     auto* column = new ReorderableColumn(12);
     column->setObjectName(QStringLiteral("blockColumn"));
@@ -419,12 +602,15 @@ QWidget* DashboardScreen::buildEditList(const DashboardLayout& layout, DataMode 
     column->onReorder = [this, offered](int oldIndex, int newIndex) {
         runLayoutChange([&](DashboardLayoutNotifier& notifier) { notifier.reorderBlocks(offered, oldIndex, newIndex); });
     };
-    auto* holder = new QWidget;
+    QWidget* outer = centredOuter(parent, QStringLiteral("dashboardEditList"));
+    auto* holder = new QWidget(outer);
     auto* holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(0, 0, 0, 0);
+    column->setParent(holder);
     holderColumn->addWidget(column);
     holderColumn->addStretch(1);
-    return centred(holder, kContentMaxWidth, QStringLiteral("dashboardEditList"));
+    placeCentred(outer, holder, kContentMaxWidth);
+    return outer;
 }
 
 QWidget* DashboardScreen::buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
@@ -543,7 +729,7 @@ void DashboardScreen::confirmResetLayout()
 
 QWidget* DashboardScreen::bodyWidget() const
 {
-    return m_scroll->widget();
+    return m_body;
 }
 
 QString DashboardScreen::bodyKind() const
@@ -561,9 +747,17 @@ QStringList DashboardScreen::blockIds() const
             ids << column->rowAt(i)->property("blockId").toString();
         return ids;
     }
+    // In the order of the column (a card made anew is the column's newest child).
+    QList<QWidget*> blocks;
     for (QWidget* widget : bodyWidget()->findChildren<QWidget*>())
         if (widget->property("blockId").isValid())
-            ids << widget->property("blockId").toString();
+            blocks << widget;
+    std::stable_sort(blocks.begin(), blocks.end(), [](const QWidget* a, const QWidget* b) {
+        const QLayout* column = a->parentWidget()->layout();
+        return column && b->parentWidget() == a->parentWidget() && column->indexOf(a) < column->indexOf(b);
+    });
+    for (const QWidget* widget : blocks)
+        ids << widget->property("blockId").toString();
     return ids;
 }
 

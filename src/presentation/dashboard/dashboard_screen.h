@@ -16,6 +16,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 class QAction;
 class QScrollArea;
 class QToolButton;
@@ -68,20 +72,52 @@ public:
     void navigate(Destination destination);
     void confirmResetLayout();
 
+protected:
+    // A rebuild that waited while another page covered the screen runs now.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // What the body shows, read from the providers (watching them).
+    struct BodyPlan {
+        enum class Kind { loading, failed, welcome, content, editList };
+        Kind kind = Kind::loading;
+        DataMode mode = DataMode::localGroup;
+        QString failure;
+        DashboardLayout layout;
+        ImportMode importMode = ImportMode::csv;
+        // The blocks and tiles of the content: while it stays the same, the content is
+        // updated where it stands (counts, occasion cards) instead of being made anew.
+        QString shape;
+    };
+
     void rebuild();
+    BodyPlan planBody(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
+    // Makes the body anew.
+    void replaceBody(const BodyPlan& plan, const std::optional<SettingsData>& settings, bool editMode);
+    // Reads the tiles' counts and the occasion lists of the content; with `apply` shows
+    // them in the content that is there (a count on its tile, a card whose list changed
+    // made anew in its place).
+    void updateContent(const BodyPlan& plan, bool apply);
+    // False when the card is as its list; a card made anew takes one turn of the event
+    // loop, so a second one waits for the next turn.
+    bool updateOccasionBlock(const QString& block);
+    // Whether another page of the navigator covers this one.
+    bool isCovered() const;
     void rebuildChrome(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
-    QWidget* buildDashboardBody(DataMode mode, const std::optional<SettingsData>& settings, bool editMode);
-    QWidget* buildWelcomePage(DataMode mode);
-    QWidget* buildDashboardContent(const DashboardLayout& layout, DataMode mode, ImportMode importMode);
-    QWidget* buildEditList(const DashboardLayout& layout, DataMode mode, ImportMode importMode);
-    QWidget* buildOccasionBlock(const QString& block);
+    QWidget* buildDashboardBody(const BodyPlan& plan, QWidget* parent);
+    QWidget* buildWelcomePage(DataMode mode, QWidget* parent);
+    QWidget* buildDashboardContent(const BodyPlan& plan, QWidget* parent);
+    QWidget* buildEditList(const DashboardLayout& layout, DataMode mode, ImportMode importMode, QWidget* parent);
+    QWidget* buildOccasionBlock(const QString& block, QWidget* parent);
     QWidget* buildNormalBlock(const DashboardLayout& layout, const QString& section, DataMode mode,
-                              ImportMode importMode);
+                              ImportMode importMode, QWidget* parent);
     QWidget* buildEditBlock(const DashboardLayout& layout, const QString& block, DataMode mode,
                             ImportMode importMode);
     QWidget* buildSectionHeader(const QString& section, DataMode mode, QWidget* parent);
-    DashboardTile* buildTile(const QString& id, DataMode mode, bool withCount, bool interactive);
+    DashboardTile* buildTile(const QString& id, DataMode mode, bool withCount, bool interactive,
+                             QWidget* parent = nullptr);
+    // The block of the shown content with this id.
+    QWidget* contentBlock(const QString& block) const;
     QToolButton* visibilityToggle(const QString& id, bool hidden, QWidget* parent);
     // The widget of the body with this object name whose property has this value.
     template <typename W>
@@ -93,6 +129,20 @@ private:
     QStringList m_heldFocus;
     state::ProviderWatcher* m_watcher;
     QScrollArea* m_scroll = nullptr;
+    // The scroller's one widget, which holds the body: a body is put in and taken out
+    // without moving it between parents, which would restyle every widget in it.
+    QWidget* m_bodyHolder = nullptr;
+    QVBoxLayout* m_bodyColumn = nullptr;
+    QPointer<QWidget> m_body;
+    // The shape of the content shown; empty while the body is no content.
+    QString m_contentShape;
+    std::optional<DataMode> m_bodyMode;
+    bool m_rebuildPending = false;
+    bool m_updateQueued = false;
+    // How often the list of an occasion card (or its group filter) changed, by block; a
+    // card carries the count it was made at.
+    std::map<QString, std::uint64_t> m_occasionRevision;
+    std::vector<state::Subscription> m_occasionListeners;
     SideDrawer* m_drawer = nullptr;
     DashboardMenu* m_menu = nullptr;
     QToolButton* m_menuButton = nullptr;

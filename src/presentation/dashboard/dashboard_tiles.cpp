@@ -75,7 +75,7 @@ std::optional<TileDef> tileDef(const QString& id, DataMode mode)
 
 DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::function<void()> onTap,
                              QWidget* parent)
-    : Clickable<QFrame>(onTap, parent), m_id(col.id), m_interactive(static_cast<bool>(onTap))
+    : Clickable<QFrame>(onTap, parent), m_id(col.id), m_tint(col.tint), m_interactive(static_cast<bool>(onTap))
 {
     styleAsCard(this, QStringLiteral("dashboardTile"));
     setProperty("tileId", col.id);
@@ -96,22 +96,36 @@ DashboardTile::DashboardTile(const TileDef& col, std::optional<int> count, std::
     m_label->setFont(font);
     row->addWidget(m_label, 1);
 
-    if (count) {
-        m_badge = new QLabel(QString::number(*count), this);
-        m_badge->setObjectName(QStringLiteral("tileBadge"));
-        m_badge->setAlignment(Qt::AlignCenter);
-        m_badge->setMinimumWidth(32);
-        theme::setStyleSheet(m_badge, [hue = col.tint](const ThemeData& look) {
-            const ThemeData::Tint badge = look.tint(hue);
-            return QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
-                                  "padding: 2px 10px; font-weight: bold; }")
-                .arg(cssColor(badge.text), cssColor(badge.background));
-        });
-        row->addWidget(m_badge);
-    }
     auto* chevron = new QLabel(this);
     theme::setPixmap(chevron, IconKind::chevronRight, &ThemeData::mutedText, 20);
     row->addWidget(chevron);
+    setCount(count);
+}
+
+void DashboardTile::setCount(std::optional<int> count)
+{
+    if (!count) {
+        delete m_badge;
+        m_badge = nullptr;
+        return;
+    }
+    if (m_badge) {
+        m_badge->setText(QString::number(*count));
+        return;
+    }
+    m_badge = new QLabel(QString::number(*count), this);
+    m_badge->setObjectName(QStringLiteral("tileBadge"));
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setMinimumWidth(32);
+    theme::setStyleSheet(m_badge, [hue = m_tint](const ThemeData& look) {
+        const ThemeData::Tint badge = look.tint(hue);
+        return QStringLiteral("QLabel#tileBadge { color: %1; background-color: %2; border-radius: 11px; "
+                              "padding: 2px 10px; font-weight: bold; }")
+            .arg(cssColor(badge.text), cssColor(badge.background));
+    });
+    // Between the label and the chevron.
+    static_cast<QHBoxLayout*>(layout())->insertWidget(2, m_badge);
+    m_badge->show();
 }
 
 void DashboardTile::keyPressEvent(QKeyEvent* event)

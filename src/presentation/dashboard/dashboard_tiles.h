@@ -46,6 +46,8 @@ public:
     QString label() const;
     // The number on the badge; none when the tile shows no badge.
     std::optional<QString> badgeText() const;
+    // Shows the number on the badge, or no badge.
+    void setCount(std::optional<int> count);
     bool isInteractive() const { return m_interactive; }
 
 protected:
@@ -54,6 +56,7 @@ protected:
 
 private:
     QString m_id;
+    QColor m_tint;
     bool m_interactive;
     QLabel* m_label = nullptr;
     QLabel* m_badge = nullptr;

@@ -102,7 +102,7 @@ QStringList groupFilterKeys(bool isWbMode)
 
 GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode,
                                      std::function<void(const QString&)> onSelected, QWidget* parent)
-    : QToolButton(parent), m_shownKey(coerceGroupFilterForMode(currentKey, isWbMode)),
+    : QToolButton(parent), m_shownKey(coerceGroupFilterForMode(currentKey, isWbMode)), m_wbMode(isWbMode),
       m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("groupFilterButton"));
@@ -114,24 +114,33 @@ GroupFilterButton::GroupFilterButton(const QString& currentKey, bool isWbMode,
     setCursor(Qt::PointingHandCursor);
 
     m_menu = new QMenu(this);
-    for (const QString& key : groupFilterKeys(isWbMode)) {
+    connect(m_menu, &QMenu::aboutToShow, this, &GroupFilterButton::fillMenu);
+    setMenu(m_menu);
+}
+
+void GroupFilterButton::fillMenu() const
+{
+    if (!m_menu->isEmpty())
+        return;
+    auto* self = const_cast<GroupFilterButton*>(this);
+    for (const QString& key : groupFilterKeys(m_wbMode)) {
         auto* action = new QWidgetAction(m_menu);
         action->setData(key);
         action->setText(groupFilterLabel(key));
-        const auto pick = [this, key] {
-            m_menu->hide();
-            choose(key);
+        const auto pick = [self, key] {
+            self->m_menu->hide();
+            self->choose(key);
         };
         action->setDefaultWidget(menuRow(key, key == m_shownKey, pick));
         // Enter on the row the menu's arrows are on.
-        connect(action, &QAction::triggered, this, pick);
+        connect(action, &QAction::triggered, self, pick);
         m_menu->addAction(action);
     }
-    setMenu(m_menu);
 }
 
 QList<QAction*> GroupFilterButton::entries() const
 {
+    fillMenu();
     return m_menu->actions();
 }
 

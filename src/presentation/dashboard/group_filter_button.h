@@ -37,7 +37,12 @@ public:
     void choose(const QString& key);
 
 private:
+    // The menu's rows are made when it is first needed: a card shows the button at once,
+    // its menu seldom.
+    void fillMenu() const;
+
     QString m_shownKey;
+    bool m_wbMode;
     QMenu* m_menu = nullptr;
     std::function<void(const QString&)> m_onSelected;
 };

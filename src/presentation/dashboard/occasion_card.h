@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 class QLabel;
@@ -62,14 +63,15 @@ protected:
     }
 
     // One entry per item, or without items the empty text: "<emptyBase>" for the group
-    // "alle", else "<emptyBase> (<group label>)".
+    // "alle", else "<emptyBase> (<group label>)". A long list (a large group has hundreds
+    // of birthdays a day) shows its first entries at once and the others in the next
+    // turns of the event loop, a batch at a time, so that the window is not held up.
     template <typename T, typename MakeEntry>
     void showEntries(const QList<T>& items, const QString& emptyBase, MakeEntry makeEntry)
     {
         if (items.isEmpty())
             setEmptyText(emptyBase);
-        for (const T& item : items)
-            addEntry(makeEntry(item));
+        showEntriesFrom(items, 0, kFirstEntries, std::move(makeEntry));
     }
     // Pushes the member card on the navigator that shows this card.
     void openMemberCard(const MemberData& member);
@@ -83,6 +85,20 @@ protected:
     std::function<void()> openFromDialog(OccasionListDialog& dialog, const MemberData& member);
 
 private:
+    static constexpr qsizetype kFirstEntries = 40;
+    static constexpr qsizetype kEntryBatch = 60;
+
+    template <typename T, typename MakeEntry>
+    void showEntriesFrom(const QList<T>& items, qsizetype from, qsizetype count, MakeEntry makeEntry)
+    {
+        const qsizetype end = std::min(items.size(), from + count);
+        for (qsizetype i = from; i < end; ++i)
+            addEntry(makeEntry(items[i]));
+        if (end < items.size())
+            QMetaObject::invokeMethod(
+                this, [this, items, end, makeEntry] { showEntriesFrom(items, end, kEntryBatch, makeEntry); },
+                Qt::QueuedConnection);
+    }
     void addEntry(MemberEntry* entry);
     void setEmptyText(const QString& base);
 

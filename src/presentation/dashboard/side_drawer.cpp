@@ -1,5 +1,6 @@
 #include "presentation/dashboard/side_drawer.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/widgets/keyboard_focus.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ SideDrawer::SideDrawer(QWidget* host) : QWidget(host)
     setObjectName(QStringLiteral("sideDrawer"));
     setFocusPolicy(Qt::StrongFocus);
     host->installEventFilter(this);
+    // Closed, it takes a new theme or accent when it opens again.
+    setProperty(theme::kThemeWhenShown, true);
     hide();
 }
 
