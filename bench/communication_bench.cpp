@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
@@ -164,6 +165,7 @@ using Factory = std::function<CommunicationListScreen*(state::ProviderContainer&
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -12,6 +12,7 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
@@ -125,6 +126,7 @@ Figures timed(bench::BlockProbe& probe, const std::function<void()>& action, con
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
@@ -97,6 +98,7 @@ void measure(const QString& path, std::map<std::string, bench::Series>& series)
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

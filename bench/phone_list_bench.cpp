@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/phone_list/phone_list_providers.h"
@@ -118,6 +119,7 @@ bool shows(PhoneListScreen* screen)
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
