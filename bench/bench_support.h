@@ -6,6 +6,7 @@
 // benchmark's process.
 
 #include "core/state/provider.h"
+#include "core/utils/local_time_zone.h"
 #include "member_data.h"
 #include "support/fake_platform.h"
 
@@ -161,18 +162,20 @@ inline void settleProviders(state::ProviderContainer& container)
     }
 }
 
-// Chooses the offscreen platform unless the environment names one; a base, so that it
-// comes before the application.
+// Chooses the offscreen platform unless the environment names one, and keeps the time
+// zone for the process as the program does; a base, so that it comes before the
+// application.
 struct OffscreenUnlessChosen {
     OffscreenUnlessChosen()
     {
+        keepProcessTimeZone();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 };
 
 // What a window benchmark's process sets up before it measures: the offscreen platform
-// unless another one is chosen, the application, the platform's fakes (the sheets and
+// unless another one is chosen, the program's time-zone setting, the application, the platform's fakes (the sheets and
 // file dialogs are answered through them) and the numbers given on the command line.
 class WindowBench : private OffscreenUnlessChosen {
 public:

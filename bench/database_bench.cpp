@@ -6,6 +6,7 @@
 //
 // Usage: bench_database_bench [rows] [rounds]
 
+#include "core/utils/local_time_zone.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 
@@ -295,6 +296,7 @@ void report(const char* what, int rows, const Times& ours, const Times& raw)
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;

@@ -12,6 +12,7 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"

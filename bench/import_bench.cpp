@@ -17,6 +17,7 @@
 //        bench_import_bench --import-child csv|xlsx FILE DATABASE
 
 #include "core/data_mode.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 #include "domain/import/column_mapping_service.h"
@@ -338,6 +339,7 @@ void compete(QList<Contestant>& contestants, int rounds, int members, const QStr
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     // For profiling: `--write-csv file members` and `--write-xlsx file members` write
     // the files, `--import-child csv|xlsx file database` imports one as the benchmark's
     // own process does.

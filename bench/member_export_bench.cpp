@@ -14,6 +14,7 @@
 //        bench_member_export_bench --ours-xlsx|--ours-pdf <folder> <file> or
 //        bench_member_export_bench --plain-xlsx <database file> <file>: one side alone
 
+#include "core/utils/local_time_zone.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 #include "domain/export/member_list_exporter.h"
@@ -248,6 +249,7 @@ Run runChild(const char* self, const char* mode, const QByteArray& source, const
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && std::strncmp(argv[1], "--", 2) == 0) {
         if (std::strcmp(argv[1], "--plain-xlsx") == 0)

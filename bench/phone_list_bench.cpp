@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/phone_list/phone_list_providers.h"

@@ -22,6 +22,7 @@
 #include "app.h"
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
+#include "core/utils/local_time_zone.h"
 #include "domain/members/member_providers.h"
 #include "main.h"
 #include "member_data.h"
@@ -328,6 +329,7 @@ Figures measureInProcess(const char* self, const char* mode, const QString& dir)
 
 int main(int argc, char** argv)
 {
+    keepProcessTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && (std::strcmp(argv[1], "--run") == 0 || std::strcmp(argv[1], "--read") == 0)) {

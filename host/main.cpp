@@ -2,6 +2,7 @@
 // and hands the window to the application library. It holds no application logic.
 
 #include "core/platform/platform.h"
+#include "core/utils/local_time_zone.h"
 #include "main.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread: dates are converted in the zone read at the start.
+    tavrel::keepProcessTimeZone();
     QApplication application(argc, argv);
     tavrel::prepareApplication(application);
     QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));

@@ -6,6 +6,8 @@
 #include "support/time_zone_scope.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -65,4 +67,28 @@ TEST(LocalTimeZone, LooksTheZoneUpWhenMade)
     EXPECT_EQ(LocalTimeZone().startOfDay(day), utcMidnight - 9 * 3600);
     qputenv("TZ", "Europe/Berlin");
     EXPECT_EQ(LocalTimeZone().startOfDay(day), utcMidnight - 3600);
+}
+
+TEST(LocalTimeZone, KeepingTheProcessZoneNamesTheSystemZoneOnlyWhereNoneIsNamed)
+{
+    const TimeZoneScope scope("Europe/Berlin");
+    keepProcessTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+
+    // Without TZ: the same file the C library reads by default, so the same dates.
+    const auto localTexts = [] {
+        QStringList texts;
+        for (const qint64 seconds : {qint64(-757382400), qint64(0), qint64(1711846800), qint64(1729989000)})
+            texts << QDateTime::fromSecsSinceEpoch(seconds).toString(Qt::ISODateWithMs)
+                         + QString::number(QDateTime::fromSecsSinceEpoch(seconds).offsetFromUtc());
+        return texts;
+    };
+    qunsetenv("TZ");
+    tzset();
+    const QStringList byDefault = localTexts();
+    keepProcessTimeZone();
+    if (QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    }
+    EXPECT_EQ(localTexts(), byDefault);
 }

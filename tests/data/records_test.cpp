@@ -3,6 +3,7 @@
 
 #include "data/database/app_database.h"
 #include "data/database/database_errors.h"
+#include "data/database/member_list_row.h"
 #include "data/database/record_json.h"
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
@@ -20,8 +21,10 @@
 #include "data/database/tables/strike_leaders_table.h"
 #include "schema_catalogue.h"
 #include "support/temp_database.h"
+#include "support/time_zone_scope.h"
 
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 using namespace tavrel;
 using tavrel::testing::notNullColumnsAnd;
 using tavrel::testing::TempDatabase;
+using tavrel::testing::TimeZoneScope;
 
 namespace {
 
@@ -537,4 +541,50 @@ TEST(TableRules, DefaultsAndUnenforcedReferences)
     history.position = QStringLiteral("Kasse");
     history.startDate = utc(2020, 1, 1, 0, 0, 0);
     EXPECT_THROW(db->insert(db->positionHistory, history), db::InvalidDataException) << "the type has no default";
+}
+
+TEST(MemberListRows, DatesReadAsTheWholeRecordReadsThem)
+{
+    // Berlin: midnights either side of both changes, the hour after the spring gap, the
+    // autumn hour that comes twice, Berlin's double summer time of 1945, a midnight before
+    // 1970, and values stored as real and as text.
+    const TimeZoneScope berlin("Europe/Berlin");
+    const QStringList storedValues = {
+        QString::number(localMidnight(2024, 3, 30).toSecsSinceEpoch()),
+        QString::number(localMidnight(2024, 3, 31).toSecsSinceEpoch()),
+        QString::number(utc(2024, 3, 31, 1, 0, 0).toSecsSinceEpoch()),
+        QString::number(localMidnight(2024, 10, 27).toSecsSinceEpoch()),
+        QString::number(utc(2024, 10, 27, 0, 30, 0).toSecsSinceEpoch()),
+        QString::number(utc(2024, 10, 27, 1, 30, 0).toSecsSinceEpoch()),
+        QString::number(utc(1945, 6, 1, 12, 0, 0).toSecsSinceEpoch()),
+        QString::number(localMidnight(1960, 5, 17).toSecsSinceEpoch()),
+        QStringLiteral("-1.9"),
+        QStringLiteral("'86400'"),
+        QStringLiteral("NULL")};
+    TempDatabase db;
+    db->customStatement(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    for (qsizetype i = 0; i < storedValues.size(); ++i) {
+        const qint64 id = db->insert(db->members, member(QString::number(100 + i)));
+        // Each value once as a date of birth and once, in another row, as an entry date.
+        db->customStatement(QStringLiteral("UPDATE members SET birth_date = %1, mte_since = %2 WHERE id = ?")
+                                .arg(storedValues[i], storedValues[(i + 1) % storedValues.size()]),
+                            {id});
+    }
+
+    const QList<MemberData> records = db->select(db->members).orderBy({db->members.id.asc()}).get();
+    const QList<MemberListRow> rows = readMemberListRows(*db, {}, {db->members.id.asc()});
+    ASSERT_EQ(rows.size(), records.size());
+    const auto text = [](const std::optional<QDateTime>& date) {
+        return date ? date->toString(Qt::ISODateWithMs) + QLatin1Char(' ') + QString::number(date->offsetFromUtc())
+                          + QLatin1Char(' ') + QString::number(int(date->timeSpec()))
+                    : QStringLiteral("null");
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(storedValues[i].toStdString());
+        EXPECT_EQ(rows[i], MemberListRow(records[i]));
+        EXPECT_EQ(text(rows[i].birthDate), text(records[i].birthDate));
+        EXPECT_EQ(text(rows[i].mteSince), text(records[i].mteSince));
+    }
+    EXPECT_EQ(text(rows[4].birthDate), QStringLiteral("2024-10-27T02:30:00.000 7200 0"));
+    EXPECT_EQ(text(rows[5].birthDate), QStringLiteral("2024-10-27T02:30:00.000 3600 0"));
 }

@@ -1,6 +1,7 @@
 #include "core/utils/local_time_zone.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <ctime>
 
@@ -9,6 +10,8 @@ namespace tavrel {
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
+// The system's zone, which the C library reads when TZ names none.
+constexpr char kSystemZoneFile[] = "/etc/localtime";
 // Julian day of 1 January 1970.
 constexpr qint64 kEpochJulianDay = 2440588;
 // No zone's offset has ever changed by this much at once, so an offset that holds this
@@ -66,6 +69,15 @@ QDate LocalTimeZone::dateOf(qint64 secondsSinceEpoch) const
 {
     const std::optional<Local> fields = local(secondsSinceEpoch);
     return fields ? fields->date : QDate();
+}
+
+void keepProcessTimeZone()
+{
+    if (qEnvironmentVariableIsSet("TZ") || !QFileInfo::exists(QLatin1String(kSystemZoneFile)))
+        return;
+    // The leading colon makes the C library read the named file as it does by default.
+    qputenv("TZ", QByteArray(":") + kSystemZoneFile);
+    tzset();
 }
 
 } // namespace tavrel

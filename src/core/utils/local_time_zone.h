@@ -38,4 +38,13 @@ private:
     mutable qint64 m_offset = 0;
 };
 
+// Keeps the zone the C library reads first for the whole process, by naming the
+// system's zone file in TZ when nothing is named there. With TZ unset, every local
+// conversion (Qt's local date-times, mktime) checks the zone's file again, which makes
+// reading tens of thousands of dates cost a multiple of the conversions themselves;
+// with it named, the file is read once. The zone is the same file either way; a change
+// of the system's zone takes effect at the next start. Call first thing in main, while
+// no other thread reads the environment.
+void keepProcessTimeZone();
+
 } // namespace tavrel
