@@ -52,8 +52,9 @@ def check_command(args):
 units = []
 for e in json.load(open(os.path.join(build, "compile_commands.json"))):
     f = e["file"]
-    # The generated sources (moc output, resources) are not ours to check.
-    if "_autogen" in f or "/qrc_" in f or f.endswith(".c"):
+    # The generated sources (moc output, resources) are not ours to check; the sanitizer
+    # build of the fuzz test reads sources that their own targets bring already.
+    if "_autogen" in f or "/qrc_" in f or f.endswith(".c") or "_asan.dir/" in f:
         continue
     units.append((e["directory"], check_command(shlex.split(e["command"]))))
 

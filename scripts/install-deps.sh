@@ -10,7 +10,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES="
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git mold
     clang-14
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
     libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6test6 libqt6concurrent6
