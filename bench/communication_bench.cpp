@@ -12,7 +12,6 @@
 #include "bench_support.h"
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
-#include "core/utils/local_time_zone.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"

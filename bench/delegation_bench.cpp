@@ -12,7 +12,6 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
-#include "core/utils/local_time_zone.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
@@ -153,13 +152,9 @@ int main(int argc, char** argv)
         QFile::remove(copy);
         if (!QFile::copy(original, copy))
             bench::fail("the database could not be copied");
-        const auto database = std::make_shared<AppDatabase>(copy);
-        database->open();
-        state::ProviderContainer container;
-        container.overrideWithValue(databaseProvider, database);
-        Navigator navigator;
-        navigator.resize(1000, 800);
-        navigator.show();
+        bench::ShownWindow window(copy);
+        state::ProviderContainer& container = window.container;
+        Navigator& navigator = window.navigator;
         navigator.push(new Page);
         bench::runUntil([] { return true; });
         bench::BlockProbe probe;
@@ -209,7 +204,7 @@ int main(int argc, char** argv)
         });
         bool transferred = false;
         const auto written = [&] {
-            const QList<PhoneCallRecordData> records = database->select(database->phoneCallRecords).get();
+            const QList<PhoneCallRecordData> records = window.database->select(window.database->phoneCallRecords).get();
             transferred = !importer->isBusy() && records.size() >= members / 2;
             return transferred;
         };

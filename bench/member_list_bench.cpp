@@ -9,7 +9,6 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
-#include "core/utils/local_time_zone.h"
 #include "data/database/tables/members_table.h"
 #include "domain/members/member_providers.h"
 #include "domain/providers/providers.h"
@@ -39,13 +38,9 @@ const char* const kRows[] = {"open, members not yet loaded", "  of which reading
 // One round on the database at `path`: a fresh provider scope, so the members are read anew.
 void measure(const QString& path, std::map<std::string, bench::Series>& series)
 {
-    const auto database = std::make_shared<AppDatabase>(path);
-    database->open();
-    state::ProviderContainer container;
-    container.overrideWithValue(databaseProvider, database);
-    Navigator navigator;
-    navigator.resize(1000, 800);
-    navigator.show();
+    bench::ShownWindow window(path);
+    state::ProviderContainer& container = window.container;
+    Navigator& navigator = window.navigator;
 
     const auto opened = [&](double& ms) {
         QElapsedTimer timer;
@@ -84,7 +79,7 @@ void measure(const QString& path, std::map<std::string, bench::Series>& series)
     series[kRows[2]].add(warmMs);
 
     state::ProviderContainer fresh;
-    fresh.overrideWithValue(databaseProvider, database);
+    fresh.overrideWithValue(databaseProvider, window.database);
     QElapsedTimer timer;
     timer.start();
     bench::runUntil([&] { return !fresh.read(memberListRowsProvider).isLoading(); });

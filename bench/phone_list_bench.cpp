@@ -11,7 +11,6 @@
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
-#include "core/utils/local_time_zone.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/phone_list/phone_list_providers.h"
@@ -134,13 +133,9 @@ int main(int argc, char** argv)
     };
     int shownRows = 0;
     for (int round = 0; round < rounds; ++round) {
-        const auto database = std::make_shared<AppDatabase>(path);
-        database->open();
-        state::ProviderContainer container;
-        container.overrideWithValue(databaseProvider, database);
-        Navigator navigator;
-        navigator.resize(1000, 800);
-        navigator.show();
+        bench::ShownWindow window(path);
+        state::ProviderContainer& container = window.container;
+        Navigator& navigator = window.navigator;
         navigator.push(new Page);
         bench::runUntil([] { return true; });
         bench::BlockProbe probe;

@@ -5,6 +5,9 @@
 // minimum of repeated figures.
 
 #include "bench_support.h"
+#include "core/navigation/navigator.h"
+#include "data/database/app_database.h"
+#include "domain/providers/providers.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/member/member_list_view.h"
 
@@ -18,9 +21,28 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace tavrel::bench {
+
+// A window over the database at `path`, in a provider scope of its own, as the program
+// opens it: the database open, the scope holding it, the navigator shown. The members
+// are declared in the order they must end in reverse: the screens, then the scope.
+struct ShownWindow {
+    explicit ShownWindow(const QString& path)
+        : database(std::make_shared<AppDatabase>(path))
+    {
+        database->open();
+        container.overrideWithValue(databaseProvider, database);
+        navigator.resize(1000, 800);
+        navigator.show();
+    }
+
+    std::shared_ptr<AppDatabase> database;
+    state::ProviderContainer container;
+    Navigator navigator;
+};
 
 [[noreturn]] inline void fail(const char* what)
 {
