@@ -83,6 +83,9 @@ public:
         int columnCount() const;
         QString columnName(int index) const;
         SqlValue value(int index) const;
+        // SQLite's own statement, for a reader that takes the current row's columns
+        // without converting each into a value first.
+        sqlite3_stmt* handle() const { return m_statement; }
 
     private:
         friend class Connection;

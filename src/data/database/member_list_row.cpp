@@ -1,6 +1,5 @@
 #include "data/database/member_list_row.h"
 
-#include "core/window_thread.h"
 #include "data/database/app_database.h"
 #include "data/database/database_errors.h"
 #include "data/database/sql_value.h"
@@ -9,7 +8,7 @@
 
 #include <QStringList>
 
-#include <list>
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,78 +41,43 @@ MemberListRow::MemberListRow(const MemberData& m)
 
 namespace {
 
-// The columns in the order the statement selects them.
-enum ListColumn {
-    cId, cMemberId, cLastName, cFirstName, cBirthDate, cGender, cFamRs, cSbv, cEmailPrivate, cEmailAih,
-    cPhonePrivate, cMobilePrivate, cCompany1, cLocation1, cPreferredLocation, cWorkLocation, cActivity, cMteSince,
-    cContributionGroup, cOgName
-};
+using Members = MembersTableSchema;
+using Col = Members::Col;
 
-const char* const kListColumns =
-    "SELECT \"id\", \"member_id\", \"last_name\", \"first_name\", \"birth_date\", \"gender\", \"fam_rs\", \"sbv\","
-    " \"email_private\", \"email_aih\", \"phone_private\", \"mobile_private\", \"company1\", \"location1\","
-    " \"preferred_location\", \"work_location\", \"activity\", \"mte_since\", \"contribution_group\", \"og_name\"";
+// The columns a list row carries, in the order the statement selects them.
+constexpr std::array kListedColumns{
+    int(Col::id), int(Col::memberId), int(Col::lastName), int(Col::firstName), int(Col::birthDate),
+    int(Col::gender), int(Col::famRs), int(Col::sbv), int(Col::emailPrivate), int(Col::emailAih),
+    int(Col::phonePrivate), int(Col::mobilePrivate), int(Col::company1), int(Col::location1),
+    int(Col::preferredLocation), int(Col::workLocation), int(Col::activity), int(Col::mteSince),
+    int(Col::contributionGroup), int(Col::ogName)};
+
+// Where the statement puts each column of the table (-1: not selected), looked up once
+// per field of every row.
+constexpr auto kResultIndex = [] {
+    std::array<int, Col::count> at{};
+    at.fill(-1);
+    for (std::size_t i = 0; i < kListedColumns.size(); ++i)
+        at[std::size_t(kListedColumns[i])] = int(i);
+    return at;
+}();
+
+constexpr int resultIndex(int column)
+{
+    return kResultIndex[std::size_t(column)];
+}
+
+QString listedColumnsSql()
+{
+    QStringList names;
+    for (const int column : kListedColumns)
+        names << QLatin1Char('"') + QLatin1String(Members::columns[std::size_t(column)].sqlName) + QLatin1Char('"');
+    return QStringLiteral("SELECT ") + names.join(QStringLiteral(", "));
+}
 
 struct ByteHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
-};
-
-// One statement of this read, finalized when it ends; the connection's lock is held by
-// the caller throughout.
-class ListStatement {
-public:
-    ListStatement(db::Connection& connection, const QString& sql) : m_db(connection.handle()), m_sql(sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        check(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr));
-    }
-    ~ListStatement() { sqlite3_finalize(m_statement); }
-    ListStatement(const ListStatement&) = delete;
-    ListStatement& operator=(const ListStatement&) = delete;
-
-    // Binds the values to ?1, ?2, ...; they must live until the statement has run.
-    void bind(const QList<db::SqlValue>& values)
-    {
-        int index = 0;
-        for (const db::SqlValue& value : values) {
-            ++index;
-            if (const auto* whole = std::get_if<qint64>(&value)) {
-                check(sqlite3_bind_int64(m_statement, index, *whole));
-            } else if (const auto* real = std::get_if<double>(&value)) {
-                check(sqlite3_bind_double(m_statement, index, *real));
-            } else if (const auto* text = std::get_if<QString>(&value)) {
-                const QByteArray& utf8 = m_texts.emplace_back(text->toUtf8());
-                check(sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
-            } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
-                check(sqlite3_bind_blob(m_statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC));
-            } else {
-                check(sqlite3_bind_null(m_statement, index));
-            }
-        }
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            check(rc);
-        return false;
-    }
-    sqlite3_stmt* handle() const { return m_statement; }
-
-private:
-    void check(int rc) const
-    {
-        if (rc != SQLITE_OK)
-            throw db::SqliteException(rc, sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)),
-                                      m_sql);
-    }
-    sqlite3* m_db;
-    QString m_sql;
-    std::list<QByteArray> m_texts;
-    sqlite3_stmt* m_statement = nullptr;
 };
 
 // Turns the columns of a result row into fields: repeated texts come out of one shared
@@ -122,8 +86,9 @@ class FieldReader {
 public:
     explicit FieldReader(sqlite3_stmt* statement) : m_statement(statement) {}
 
-    std::optional<QString> text(int column, bool shared)
+    std::optional<QString> text(int tableColumn, bool shared)
     {
+        const int column = resultIndex(tableColumn);
         const int type = sqlite3_column_type(m_statement, column);
         if (type == SQLITE_NULL)
             return std::nullopt;
@@ -140,18 +105,19 @@ public:
             .first->second;
     }
     // A column that the table requires: a missing value is a damaged row.
-    QString required(int column, bool shared, const char* name)
+    QString required(int tableColumn, bool shared)
     {
-        std::optional<QString> read = text(column, shared);
+        std::optional<QString> read = text(tableColumn, shared);
         if (!read)
-            throw db::RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"members\" muss einen Wert "
+            throw db::RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"%2\" muss einen Wert "
                                                       "haben, enthält aber keinen.")
-                                           .arg(QLatin1String(name))
+                                           .arg(QLatin1String(sqlName(tableColumn)), QLatin1String(Members::tableName))
                                            .toStdString());
         return *std::move(read);
     }
-    std::optional<QDateTime> date(int column, const char* name)
+    std::optional<QDateTime> date(int tableColumn)
     {
+        const int column = resultIndex(tableColumn);
         const int type = sqlite3_column_type(m_statement, column);
         if (type == SQLITE_NULL)
             return std::nullopt;
@@ -160,13 +126,16 @@ public:
         try {
             return db::decodeField<QDateTime>(value(column, type), &m_dates);
         } catch (const db::ValueConversionError& e) {
-            throw db::RowReadException(QStringLiteral("Spalte \"%1\" der Tabelle \"members\": %2")
-                                           .arg(QLatin1String(name), QString::fromUtf8(e.what()))
+            throw db::RowReadException(QStringLiteral("Spalte \"%1\" der Tabelle \"%2\": %3")
+                                           .arg(QLatin1String(sqlName(tableColumn)), QLatin1String(Members::tableName),
+                                                QString::fromUtf8(e.what()))
                                            .toStdString());
         }
     }
 
 private:
+    static const char* sqlName(int tableColumn) { return Members::columns[std::size_t(tableColumn)].sqlName; }
+
     db::SqlValue value(int column, int type) const
     {
         switch (type) {
@@ -192,51 +161,50 @@ private:
 QList<MemberListRow> readMemberListRows(AppDatabase& database, const db::Expr& where,
                                         const QList<db::OrderingTerm>& orderBy)
 {
-    const QString from = QStringLiteral(" FROM \"members\"")
+    const QString from = QStringLiteral(" FROM \"") + QLatin1String(Members::tableName) + QLatin1Char('"')
         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql());
-    QString rowsSql = QLatin1String(kListColumns) + from;
+    QString rowsSql = listedColumnsSql() + from;
     if (!orderBy.isEmpty()) {
         QStringList terms;
         for (const db::OrderingTerm& term : orderBy)
             terms << term.sql;
         rowsSql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
     }
-    window_thread::noteDiskAccess(rowsSql);
     db::Connection& connection = database.connection();
+    // One lock over both statements, so that the count sizes the rows that are read.
     const auto lock = connection.lock();
 
-    // The values stay with `where` while the statements run.
-    ListStatement count(connection, QStringLiteral("SELECT count(*)") + from);
+    db::Connection::Statement count = connection.prepare(QStringLiteral("SELECT count(*)") + from);
     count.bind(where.values());
     const qint64 expected = count.step() ? sqlite3_column_int64(count.handle(), 0) : 0;
 
-    ListStatement select(connection, rowsSql);
+    db::Connection::Statement select = connection.prepare(rowsSql);
     select.bind(where.values());
     QList<MemberListRow> rows;
     rows.reserve(qsizetype(expected));
     FieldReader read(select.handle());
     while (select.step()) {
         MemberListRow& row = rows.emplace_back();
-        row.id = sqlite3_column_int64(select.handle(), cId);
-        row.memberId = read.required(cMemberId, false, "member_id");
-        row.lastName = read.required(cLastName, true, "last_name");
-        row.firstName = read.required(cFirstName, true, "first_name");
-        row.birthDate = read.date(cBirthDate, "birth_date");
-        row.gender = read.text(cGender, true);
-        row.famRs = read.text(cFamRs, true);
-        row.sbv = read.text(cSbv, true);
-        row.emailPrivate = read.text(cEmailPrivate, false);
-        row.emailAih = read.text(cEmailAih, false);
-        row.phonePrivate = read.text(cPhonePrivate, false);
-        row.mobilePrivate = read.text(cMobilePrivate, false);
-        row.company1 = read.text(cCompany1, true);
-        row.location1 = read.text(cLocation1, true);
-        row.preferredLocation = read.text(cPreferredLocation, true);
-        row.workLocation = read.text(cWorkLocation, true);
-        row.activity = read.text(cActivity, true);
-        row.mteSince = read.date(cMteSince, "mte_since");
-        row.contributionGroup = read.text(cContributionGroup, true);
-        row.ogName = read.text(cOgName, true);
+        row.id = sqlite3_column_int64(select.handle(), resultIndex(Col::id));
+        row.memberId = read.required(Col::memberId, false);
+        row.lastName = read.required(Col::lastName, true);
+        row.firstName = read.required(Col::firstName, true);
+        row.birthDate = read.date(Col::birthDate);
+        row.gender = read.text(Col::gender, true);
+        row.famRs = read.text(Col::famRs, true);
+        row.sbv = read.text(Col::sbv, true);
+        row.emailPrivate = read.text(Col::emailPrivate, false);
+        row.emailAih = read.text(Col::emailAih, false);
+        row.phonePrivate = read.text(Col::phonePrivate, false);
+        row.mobilePrivate = read.text(Col::mobilePrivate, false);
+        row.company1 = read.text(Col::company1, true);
+        row.location1 = read.text(Col::location1, true);
+        row.preferredLocation = read.text(Col::preferredLocation, true);
+        row.workLocation = read.text(Col::workLocation, true);
+        row.activity = read.text(Col::activity, true);
+        row.mteSince = read.date(Col::mteSince);
+        row.contributionGroup = read.text(Col::contributionGroup, true);
+        row.ogName = read.text(Col::ogName, true);
     }
     return rows;
 }
