@@ -1,6 +1,7 @@
 #include "presentation/common/bottom_sheet.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -35,8 +36,9 @@ BottomSheet::BottomSheet(QWidget* screen, int startPercent, int spacing)
 
     auto* handle = new QFrame(m_content);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(AppTheme::current().divider)));
+    theme::setStyleSheet(handle, [](const ThemeData& look) {
+        return QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(look.divider));
+    });
     m_column->addWidget(handle, 0, Qt::AlignHCenter);
 }
 

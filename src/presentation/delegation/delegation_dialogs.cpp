@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "domain/delegation/call_list_files.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tavrel {
 
@@ -35,12 +38,12 @@ QFrame* sheetDivider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(AppTheme::current().divider)));
+    theme::setStyleSheet(line, [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
     return line;
 }
 
 // A box across the width in a light wash of `hue`: a small bold title and the text.
-QFrame* conflictBox(const QString& title, const QString& text, const QColor& hue, const QColor& titleColor,
+QFrame* conflictBox(const QString& title, const QString& text, const QColor& hue, theme::Shade titleColor,
                     QWidget* parent)
 {
     auto* box = new QFrame(parent);
@@ -59,7 +62,7 @@ QFrame* conflictBox(const QString& title, const QString& text, const QColor& hue
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 0.9);
     heading->setFont(bold);
-    layout::setTextColor(heading, titleColor);
+    theme::setTextColor(heading, std::move(titleColor));
     column->addWidget(heading);
     column->addWidget(sheetPlainLabel(text, box));
     return box;
@@ -77,8 +80,6 @@ CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget
 {
     setObjectName(QStringLiteral("callListDetailsSheet"));
     setWindowTitle(member.displayName());
-    const ThemeData theme = AppTheme::current();
-    const QColor accent = theme.accentText(delegationAccent());
     QWidget* content = sheetContent();
     QVBoxLayout* column = sheetColumn();
     QLabel* name = sheetPlainLabel(member.displayName(), content);
@@ -93,7 +94,7 @@ CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
         auto* symbol = new QLabel(content);
-        symbol->setPixmap(icons::pixmap(icon, accent, 20, devicePixelRatioF()));
+        theme::setPixmap(symbol, icon, [](const ThemeData& look) { return look.accentText(delegationAccent()); }, 20);
         row->addWidget(symbol, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
@@ -101,7 +102,7 @@ CallListDetailsSheet::CallListDetailsSheet(const CallListMember& member, QWidget
         QFont small = caption->font();
         small.setPointSizeF(small.pointSizeF() * 0.85);
         caption->setFont(small);
-        layout::setTextColor(caption, theme.mutedText);
+        theme::setTextColor(caption, &ThemeData::mutedText);
         texts->addWidget(caption);
         QLabel* shown = sheetPlainLabel(value, content);
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -170,7 +171,6 @@ TransferConflictDialog::TransferConflictDialog(const CallListMember& member, con
 {
     setObjectName(QStringLiteral("transferConflictDialog"));
     setWindowTitle(QStringLiteral("Datensatz bereits vorhanden"));
-    const ThemeData theme = AppTheme::current();
     QVBoxLayout* column = layout::dialogColumn(this, QStringLiteral("Datensatz bereits vorhanden"), 12);
 
     auto* scroll = new QScrollArea(this);
@@ -198,9 +198,10 @@ TransferConflictDialog::TransferConflictDialog(const CallListMember& member, con
         m_importText += QLatin1Char('\n') + member.callNotes.join(QLatin1Char('\n'));
     const QColor grey = QColor(0x75, 0x75, 0x75);
     inner->addWidget(conflictBox(QStringLiteral("Bereits vorhanden"), m_existingText, grey,
-                                 theme.isDark() ? theme.mutedText : QColor(0x42, 0x42, 0x42), content));
+                                 [](const ThemeData& look) { return look.isDark() ? look.mutedText : QColor(0x42, 0x42, 0x42); },
+                                 content));
     inner->addWidget(conflictBox(QStringLiteral("Import"), m_importText, delegationAccent(),
-                                 theme.accentText(delegationAccent()), content));
+                                 [](const ThemeData& look) { return look.accentText(delegationAccent()); }, content));
     m_applyToAll = new QCheckBox(QStringLiteral("Für alle weiteren Konflikte anwenden"), content);
     m_applyToAll->setObjectName(QStringLiteral("applyToAll"));
     inner->addWidget(m_applyToAll);

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -36,12 +37,13 @@ QPushButton* sheetCallButton(const QString& text, IconKind icon, const QColor& f
     auto* button = new QPushButton(icons::icon(icon, textOnFill(fill), 20), text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
-                                         " border-radius: 8px; padding: 8px 12px; font-weight: bold; }"
-                                         " QPushButton:focus { border: 2px solid %3; }"
-                                         " QPushButton:disabled { background-color: %4; }")
-                              .arg(cssColor(fill), cssColor(textOnFill(fill)), cssColor(AppTheme::current().onSurface),
-                                   cssColor(AppTheme::current().divider)));
+    theme::setStyleSheet(button, [fill](const ThemeData& look) {
+        return QStringLiteral("QPushButton { background-color: %1; color: %2; border: none;"
+                              " border-radius: 8px; padding: 8px 12px; font-weight: bold; }"
+                              " QPushButton:focus { border: 2px solid %3; }"
+                              " QPushButton:disabled { background-color: %4; }")
+            .arg(cssColor(fill), cssColor(textOnFill(fill)), cssColor(look.onSurface), cssColor(look.divider));
+    });
     return button;
 }
 
@@ -62,7 +64,6 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
 {
     setObjectName(QStringLiteral("memberDetailsSheet"));
     setWindowTitle(m_details.member.firstName + QLatin1Char(' ') + m_details.member.lastName);
-    const ThemeData theme = AppTheme::current();
     m_gate = new WriteGate(this, screen);
     QWidget* content = sheetContent();
     QVBoxLayout* column = sheetColumn();
@@ -77,7 +78,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     column->addWidget(name);
     if (member.ogName && !member.ogName->isEmpty()) {
         auto* og = sheetLabel(QStringLiteral("OG: ") + *member.ogName, content);
-        layout::setTextColor(og, theme.mutedText);
+        theme::setTextColor(og, &ThemeData::mutedText);
         column->addWidget(og);
     }
 
@@ -88,7 +89,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 16);
     auto* noteRow = new QHBoxLayout;
     auto* noteIcon = new QLabel(content);
-    noteIcon->setPixmap(icons::pixmap(IconKind::note, theme.mutedText, 20, devicePixelRatioF()));
+    theme::setPixmap(noteIcon, IconKind::note, &ThemeData::mutedText, 20);
     noteRow->addWidget(noteIcon, 0, Qt::AlignTop);
     noteRow->addWidget(m_note, 1);
     column->addLayout(noteRow);
@@ -109,7 +110,10 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
     m_documents = new QCheckBox(QStringLiteral("Unterlagen vorhanden"), content);
     m_documents->setObjectName(QStringLiteral("documentsSwitch"));
     m_documents->setChecked(m_details.hasDocuments);
-    m_documents->setIcon(icons::icon(IconKind::document, m_details.hasDocuments ? phone_colors::reached : theme.mutedText, 20));
+    const bool hasDocuments = m_details.hasDocuments;
+    theme::setIcon(m_documents, IconKind::document,
+                   [hasDocuments](const ThemeData& look) { return hasDocuments ? phone_colors::reached : look.mutedText; },
+                   20);
     connect(m_documents, &QCheckBox::clicked, this, [this](bool checked) { setDocuments(checked); });
     column->addWidget(m_documents);
     // After a write the switch shows what is stored again: a failed one changed nothing,
@@ -129,7 +133,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
         m_delegateLabel = sheetLabel(QString(), content);
         line->addWidget(m_delegateLabel, 1);
         m_delegateButton = new QToolButton(content);
-        m_delegateButton->setIcon(icons::icon(IconKind::edit, theme.mutedText, 20));
+        theme::setIcon(m_delegateButton, IconKind::edit, &ThemeData::mutedText, 20);
         m_delegateButton->setToolTip(QStringLiteral("Delegierten zuweisen"));
         m_delegateButton->setAccessibleName(QStringLiteral("Delegierten zuweisen"));
         m_delegateButton->setAutoRaise(true);
@@ -154,7 +158,7 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
 
     auto* divider = new QFrame(content);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(theme.divider)));
+    theme::setStyleSheet(divider, [](const ThemeData& look) { return QStringLiteral("color: %1;").arg(cssColor(look.divider)); });
     column->addWidget(divider);
     m_historyHeading = new QLabel(QStringLiteral("Anruf-Historie (%1)").arg(m_details.records.size()), content);
     QFont headingFont = m_historyHeading->font();
@@ -169,14 +173,13 @@ MemberDetailsSheet::MemberDetailsSheet(state::ProviderContainer& container, Memb
 
 void MemberDetailsSheet::addHistory(QVBoxLayout* column)
 {
-    const ThemeData theme = AppTheme::current();
     QWidget* parent = column->parentWidget();
     if (m_details.records.isEmpty()) {
         auto* none = layout::centredText(QStringLiteral("Noch keine Anrufe verzeichnet"), parent);
         QFont italic = none->font();
         italic.setItalic(true);
         none->setFont(italic);
-        layout::setTextColor(none, theme.mutedText);
+        theme::setTextColor(none, &ThemeData::mutedText);
         column->addWidget(none);
         return;
     }
@@ -185,9 +188,9 @@ void MemberDetailsSheet::addHistory(QVBoxLayout* column)
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         auto* icon = new QLabel(line);
-        icon->setPixmap(icons::pixmap(record.reached ? IconKind::callReceived : IconKind::callMissed,
-                                      record.reached ? theme.accentText(m_accent) : theme.accentText(phone_colors::missed), 20,
-                                      devicePixelRatioF()));
+        const QColor hue = record.reached ? m_accent : phone_colors::missed;
+        theme::setPixmap(icon, record.reached ? IconKind::callReceived : IconKind::callMissed,
+                         [hue](const ThemeData& look) { return look.accentText(hue); }, 20);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         QString when = record.callDate.toString(QStringLiteral("dd.MM.yyyy – HH:mm"));
@@ -196,7 +199,7 @@ void MemberDetailsSheet::addHistory(QVBoxLayout* column)
         texts->addWidget(sheetLabel(when, line));
         if (record.notes && !record.notes->isEmpty()) {
             auto* note = sheetLabel(*record.notes, line);
-            layout::setTextColor(note, theme.mutedText);
+            theme::setTextColor(note, &ThemeData::mutedText);
             texts->addWidget(note);
         }
         row->addLayout(texts, 1);
@@ -253,13 +256,14 @@ void MemberDetailsSheet::showDelegate()
 {
     if (!m_delegateLabel)
         return;
-    const ThemeData theme = AppTheme::current();
     const std::optional<DelegateData>& delegate = m_details.delegate;
-    const QColor color = delegate ? theme.accentText(delegateColor(*delegate, m_accent)) : theme.mutedText;
-    m_delegateIcon->setPixmap(icons::pixmap(IconKind::person, color, 20, devicePixelRatioF()));
+    const std::optional<QColor> hue = delegate ? std::optional<QColor>(delegateColor(*delegate, m_accent)) : std::nullopt;
+    // Called again when the delegate changes: the same slots replace the earlier colouring.
+    theme::setPixmap(m_delegateIcon, IconKind::person,
+                     [hue](const ThemeData& look) { return hue ? look.accentText(*hue) : look.mutedText; }, 20);
     m_delegateLabel->setText(delegate ? QStringLiteral("Delegiert an: ") + delegate->name
                                       : QStringLiteral("Nicht delegiert"));
-    layout::setTextColor(m_delegateLabel, delegate ? theme.onSurface : theme.mutedText);
+    theme::setTextColor(m_delegateLabel, delegate ? theme::Shade(&ThemeData::onSurface) : theme::Shade(&ThemeData::mutedText));
 }
 
 void MemberDetailsSheet::recordCall(bool reached)
