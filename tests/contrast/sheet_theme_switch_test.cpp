@@ -1,6 +1,7 @@
-// A switch between light and dark while a bottom sheet is open over a screen: the sheet
-// shows the new theme at once, as if it had been opened in it, and every text on it can
-// be read. Sheets and dialogs are modal, so the officer cannot close one to see the new theme.
+// A switch between light and dark while a bottom sheet or a form dialog is open over a
+// screen: it shows the new theme at once, as if it had been opened in it, and every text
+// on it can be read. They are modal: the officer cannot reopen one without losing what
+// was typed.
 
 #include "contrast/drawn_contrast.h"
 #include "core/theme/app_theme.h"
@@ -10,6 +11,8 @@
 #include "domain/delegation/call_list.h"
 #include "domain/providers/providers.h"
 #include "presentation/delegation/delegation_dialogs.h"
+#include "presentation/export/board_export_dialog.h"
+#include "presentation/export/formblatt21_dialog.h"
 #include "presentation/phone_list/member_details_sheet.h"
 #include "support/fake_platform.h"
 #include "support/screen_test.h"
@@ -147,6 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
                                      return new TransferConflictDialog(callListMember(),
                                                                        detailsWithEverything().records.first(), screen);
+                                 }},
+                      SheetEntry{"boardExport",
+                                 [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                                     return new BoardExportDialog(QStringLiteral("OG Mitte"), true, QDate(2025, 3, 15),
+                                                                  screen);
+                                 }},
+                      SheetEntry{"formblatt21",
+                                 [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                                     return new Formblatt21Dialog(QStringLiteral("OG Mitte"), QDate(2025, 1, 1),
+                                                                  QDate(2025, 3, 15), screen);
                                  }}),
     [](const ::testing::TestParamInfo<SheetEntry>& info) { return info.param.name; });
 

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/dialog_section.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/labeled_checkbox.h"
@@ -66,7 +67,7 @@ QWidget* fileInfoBox(const ConfigPreview& preview)
     auto* row = new QHBoxLayout;
     static_cast<QVBoxLayout*>(box->layout())->addLayout(row);
     auto* symbol = new QLabel(box);
-    symbol->setPixmap(icons::pixmap(IconKind::info, AppTheme::current().tint(AppTheme::infoHue).text, 20, box->devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::info, [](const ThemeData& look) { return look.tint(AppTheme::infoHue).text; }, 20);
     row->addWidget(symbol, 0, Qt::AlignTop);
     const QString version = preview.version.value_or(QStringLiteral("Unbekannt"));
     const QString date = preview.exportDate ? preview.exportDate->toString(QStringLiteral("dd.MM.yyyy"))

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "presentation/config/config_options_dialog.h"
@@ -20,7 +21,7 @@ namespace {
 struct ConflictSide {
     QString heading;
     IconKind icon;
-    QColor color;
+    QColor hue; // shown as the theme's readable text of this hue
     const QStringList* names;
 };
 
@@ -31,26 +32,27 @@ void addConflictSection(QVBoxLayout* column, QWidget* parent, const QString& tit
         return;
     auto* head = new QHBoxLayout;
     auto* symbol = new QLabel(parent);
-    symbol->setPixmap(icons::pixmap(icon, AppTheme::current().onSurface, 20, parent->devicePixelRatioF()));
+    theme::setPixmap(symbol, icon, &ThemeData::onSurface, 20);
     head->addWidget(symbol);
     head->addWidget(boldLabel(title, 14, parent), 1);
     column->addSpacing(8);
     column->addLayout(head);
-    const ThemeData& theme = AppTheme::current();
     const QList<ConflictSide> sides{
-        {QStringLiteral("Nur auf diesem Gerät"), IconKind::phone, theme.accentText(palette::blue), &onlyLocal},
-        {QStringLiteral("Nur in der Cloud-Datei"), IconKind::download, theme.accentText(palette::orange), &onlyInFile},
+        {QStringLiteral("Nur auf diesem Gerät"), IconKind::phone, palette::blue, &onlyLocal},
+        {QStringLiteral("Nur in der Cloud-Datei"), IconKind::download, palette::orange, &onlyInFile},
     };
     for (const ConflictSide& side : sides) {
         if (side.names->isEmpty())
             continue;
         auto* row = new QHBoxLayout;
         auto* sideSymbol = new QLabel(parent);
-        sideSymbol->setPixmap(icons::pixmap(side.icon, side.color, 16, parent->devicePixelRatioF()));
+        const QColor hue = side.hue;
+        const auto sideColor = [hue](const ThemeData& look) { return look.accentText(hue); };
+        theme::setPixmap(sideSymbol, side.icon, sideColor, 16);
         row->addSpacing(8);
         row->addWidget(sideSymbol);
         auto* heading = new QLabel(side.heading, parent);
-        layout::setTextColor(heading, side.color);
+        theme::setTextColor(heading, sideColor);
         row->addWidget(heading, 1);
         column->addLayout(row);
         QStringList bullets;
@@ -74,7 +76,7 @@ public:
         QVBoxLayout* inner = configDialogBody(this, column);
         QWidget* body = inner->parentWidget();
         auto* intro = new QLabel(QStringLiteral("Die Cloud-Datei enthält andere Daten als dieses Gerät."), body);
-        layout::setTextColor(intro, AppTheme::current().mutedText);
+        theme::setTextColor(intro, &ThemeData::mutedText);
         inner->addWidget(intro);
         addConflictSection(inner, body, QStringLiteral("Vorstand"), IconKind::people, conflict.boardOnlyLocal,
                            conflict.boardOnlyInFile);

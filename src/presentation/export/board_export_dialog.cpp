@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/labeled_checkbox.h"
 #include "core/widgets/layout_helpers.h"
@@ -22,15 +23,14 @@ namespace tavrel {
 
 namespace {
 
-const QColor kHeadingGrey(0x61, 0x61, 0x61);
-
 QLabel* heading(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    layout::setTextColor(label, kHeadingGrey);
+    // The theme's secondary text: a fixed grey could not be read on the dark surface.
+    theme::setTextColor(label, &ThemeData::mutedText);
     return label;
 }
 
@@ -81,7 +81,7 @@ BoardExportDialog::BoardExportDialog(const std::optional<QString>& ogName, bool 
     columns->addSpacing(8);
     // The name is always exported: shown ticked, not to be changed.
     m_nameBox = new LabeledCheckbox(QStringLiteral("Name"), true, [](bool) {}, true, false, m_columnsPanel);
-    layout::setTextColor(m_nameBox->labelWidget(), AppTheme::current().mutedText);
+    theme::setTextColor(m_nameBox->labelWidget(), &ThemeData::mutedText);
     m_nameBox->box()->setEnabled(false);
     columns->addWidget(m_nameBox);
     const std::pair<QString, bool BoardColumns::*> switches[] = {
@@ -104,7 +104,7 @@ BoardExportDialog::BoardExportDialog(const std::optional<QString>& ogName, bool 
     auto* form = new QVBoxLayout(m_formPanel);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(4);
-    form->addWidget(smallLine(QStringLiteral("Zusammensetzung des Ortsgruppen-Vorstandes"), 13, QColor(0x75, 0x75, 0x75),
+    form->addWidget(smallLine(QStringLiteral("Zusammensetzung des Ortsgruppen-Vorstandes"), 13, &ThemeData::mutedText,
                               m_formPanel));
     form->addSpacing(16);
     m_ortsgruppe = addFormTextField(form, QStringLiteral("Ortsgruppe"), QStringLiteral("z.B. Düsseldorf"),

@@ -1,16 +1,21 @@
 #include "presentation/export/export_form_widgets.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tavrel {
 
@@ -22,13 +27,15 @@ QLineEdit* addFormTextField(QVBoxLayout* column, const QString& caption, const Q
     auto* field = new QLineEdit(text, parent);
     field->setPlaceholderText(hint);
     field->setMinimumHeight(36);
-    field->addAction(icons::icon(icon, AppTheme::current().mutedText), QLineEdit::LeadingPosition);
+    QAction* symbol = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    theme::follow(field, "leadingIcon",
+                  [symbol, icon](const ThemeData& look) { symbol->setIcon(icons::icon(icon, look.mutedText)); });
     label->setBuddy(field);
     column->addWidget(field);
     return field;
 }
 
-QLabel* smallLine(const QString& text, int pixelSize, const QColor& colour, QWidget* parent)
+QLabel* smallLine(const QString& text, int pixelSize, theme::Shade colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -36,7 +43,7 @@ QLabel* smallLine(const QString& text, int pixelSize, const QColor& colour, QWid
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);
-    layout::setTextColor(label, colour);
+    theme::setTextColor(label, std::move(colour));
     return label;
 }
 

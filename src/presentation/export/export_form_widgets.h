@@ -2,7 +2,8 @@
 
 // Pieces the export dialogs share.
 
-#include <QColor>
+#include "core/theme/widget_theme.h"
+
 #include <QString>
 
 class QDialog;
@@ -21,8 +22,8 @@ enum class IconKind;
 QLineEdit* addFormTextField(QVBoxLayout* column, const QString& caption, const QString& hint, IconKind icon,
                             const QString& text, QWidget* parent);
 
-// A line of small text in a colour of its own.
-QLabel* smallLine(const QString& text, int pixelSize, const QColor& colour, QWidget* parent);
+// A line of small text in a colour of the theme.
+QLabel* smallLine(const QString& text, int pixelSize, theme::Shade colour, QWidget* parent);
 
 // The body of an export dialog, which scrolls when the window is too low, added to the
 // dialog's column `outer`; its column is the content's layout.

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "presentation/export/export_form_widgets.h"
@@ -23,7 +24,7 @@ QPushButton* dateBox(const QString& label, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setAccessibleName(label);
-    button->setIcon(icons::icon(IconKind::calendar, AppTheme::current().mutedText));
+    theme::setIcon(button, IconKind::calendar, &ThemeData::mutedText);
     button->setMinimumHeight(52);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -43,7 +44,7 @@ Formblatt21Dialog::Formblatt21Dialog(const std::optional<QString>& ogName, const
     auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     column->addWidget(smallLine(QStringLiteral("Antrag auf QLV-Ehrennadeln/Urkunden/Plaketten"), 13,
-                                QColor(0x75, 0x75, 0x75), content));
+                                &ThemeData::mutedText, content));
     column->addSpacing(16);
     m_ortsgruppe = addFormTextField(column, QStringLiteral("Ortsgruppe"), QStringLiteral("z.B. Düsseldorf"),
                                     IconKind::people, ogName.value_or(QString()), content);
@@ -51,7 +52,7 @@ Formblatt21Dialog::Formblatt21Dialog(const std::optional<QString>& ogName, const
     m_bezirk = addFormTextField(column, QStringLiteral("Bezirk"), QStringLiteral("z.B. Vekland"),
                                 IconKind::publicBuilding, QString(), content);
     column->addSpacing(16);
-    QLabel* period = smallLine(QStringLiteral("Zeitraum"), 13, QColor(0x61, 0x61, 0x61), content);
+    QLabel* period = smallLine(QStringLiteral("Zeitraum"), 13, &ThemeData::mutedText, content);
     QFont medium = period->font();
     medium.setWeight(QFont::Medium);
     period->setFont(medium);
