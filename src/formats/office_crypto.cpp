@@ -1,6 +1,7 @@
 #include "formats/office_crypto.h"
 
 #include "core/exceptions.h"
+#include "core/utils/page_mapping.h"
 #include "formats/compound_file.h"
 #include "formats/crypto_primitives.h"
 
@@ -9,14 +10,10 @@
 
 #include <pugixml.hpp>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <future>
-#include <utility>
 
 namespace tavrel {
 
@@ -202,60 +199,11 @@ QByteArray firstBytes(const QByteArray& bytes, qsizetype n, const char* what)
     return bytes.first(n);
 }
 
-// The first touch of a page stops the toucher while the system maps it, and for
-// megabytes those stops cost more than the cipher's work on them. Under some virtual
-// machines even pages that the system has already filled (a file read into memory) or
-// mapped on request stop their first reader or writer. These two take the stops ahead,
-// on a thread that would otherwise wait.
-
-// The page-aligned part of [data, data + size).
-std::pair<std::uintptr_t, std::uintptr_t> wholePages(const char* data, qsizetype size, std::uintptr_t page)
-{
-    const auto from = reinterpret_cast<std::uintptr_t>(data);
-    return {(from + page - 1) / page * page, (from + std::uintptr_t(size)) / page * page};
-}
-
-// Reads a byte of every page.
-void touchForReading(QByteArrayView data)
-{
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto [begin, end] = wholePages(data.data(), data.size(), page);
-    unsigned char sink = 0;
-    for (std::uintptr_t at = begin; at < end; at += page)
-        sink ^= *reinterpret_cast<const volatile unsigned char*>(at);
-    static_cast<void>(sink);
-}
-
-// Maps the pages of a buffer that is about to be written all at once: in one call (as
-// huge pages where the system offers them), then a store per page for what the call
-// leaves to the first touch.
-void prefault(QByteArray& buffer)
-{
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto [begin, end] = wholePages(buffer.data(), buffer.size(), page);
-    if (end <= begin)
-        return;
-    // Best effort: where the system refuses either call, the pages come as they are touched.
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = 2 << 20;
-    const std::uintptr_t hugeBegin = (begin + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t hugeEnd = end / kHugePage * kHugePage;
-    if (hugeEnd > hugeBegin)
-        madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
-    // The cipher writes every byte afterwards; what is stored here does not matter.
-    for (std::uintptr_t at = begin; at < end; at += page)
-        *reinterpret_cast<volatile char*>(at) = 0;
-}
-
 // Output for `size` bytes of segments: whole AES blocks, pages mapped.
 QByteArray segmentOutput(qsizetype size)
 {
     QByteArray out((size + 15) / 16 * 16, Qt::Uninitialized);
-    prefault(out);
+    mapForWriting(out.data(), out.size());
     return out;
 }
 
@@ -313,7 +261,7 @@ public:
             const QByteArrayView data = package.sliced(8);
             if (size > std::uint64_t(data.size()))
                 cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
-            touchForReading(package); // the integrity check reads it first
+            touchForReading(package.data(), package.size()); // the integrity check reads it first
             QByteArray out = segmentOutput(data.size());
             prefetchAesCbc(a.keKeyBits / 8); // for the password's check
             prefetchAesCbc(a.kdKeyBits / 8);
