@@ -18,6 +18,8 @@
 //        bench_file_formats_bench --read PATH                       (the reading side)
 
 #include "bench_support.h"
+#include "core/exceptions.h"
+#include "core/platform/file_dialogs.h"
 #include "formats/crypto_primitives.h"
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
@@ -101,11 +103,12 @@ const char* const kMsoffcryptoScript = "import io, sys, time\n"
 int decryptionCommand(const char* path)
 {
     QByteArray file;
-    if (path) {
-        QFile f(QString::fromLocal8Bit(path));
-        if (!f.open(QIODevice::ReadOnly))
+    if (path) { // as the program reads it
+        try {
+            file = platform::readWholeFile(QString::fromLocal8Bit(path)).bytes;
+        } catch (const AppException&) {
             return 1;
-        file = f.readAll();
+        }
     }
     double times[2] = {0, 0};
     qsizetype size = 0;

@@ -17,6 +17,7 @@
 //        bench_import_bench --import-child csv|xlsx FILE DATABASE
 
 #include "core/data_mode.h"
+#include "core/platform/file_dialogs.h"
 #include "core/utils/local_time_zone.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
@@ -178,20 +179,13 @@ Run runProcess(const QStringList& arguments, const QString& inputPath = {})
     return Run{timer.nsecsElapsed() / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 // The child process of our side: opens (creates) the database, reads the file and
 // imports it, as the program does.
 int importInThisProcess(const QString& kind, const QString& filePath, const QString& dbPath)
 {
     auto database = std::make_shared<AppDatabase>(dbPath);
     database->open();
-    const QByteArray bytes = readAll(filePath);
+    const QByteArray bytes = platform::readWholeFile(filePath).bytes;
     const ImportResult result = kind == QLatin1String("csv")
         ? CsvImportService(database).importStammdatenWithMapping(bytes, QFileInfo(filePath).fileName(),
                                                                 ColumnMappingService::defaultStammdatenMapping())

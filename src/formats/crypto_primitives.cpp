@@ -115,6 +115,12 @@ void AesCipher::run(const unsigned char* in, qsizetype size, const unsigned char
         throw std::runtime_error("AES-Verschlüsselung fehlgeschlagen");
 }
 
+void prefetchAesCbc(qsizetype keyLength)
+{
+    if (keyLength == 16 || keyLength == 24 || keyLength == 32)
+        cipherOf(keyLength, AesCipher::Chaining::cbc);
+}
+
 namespace {
 
 // Common body of CBC and ECB: zero-pad to whole blocks, run the cipher without padding.

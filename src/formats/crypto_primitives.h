@@ -88,6 +88,11 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// Fetches AES-CBC with a key of `keyLength` bytes (16, 24 or 32; others are left to
+// the first use) ahead of that use: the first fetch in a process costs about a
+// millisecond, which a thread that would wait anyway can spend.
+void prefetchAesCbc(qsizetype keyLength);
+
 // AES in CBC mode (key of 16, 24 or 32 bytes chooses AES-128/192/256). The data is
 // zero-padded to a whole number of 16-byte blocks; nothing else is added or removed.
 QByteArray aesCbcDecrypt(QByteArrayView data, QByteArrayView key, QByteArrayView iv);

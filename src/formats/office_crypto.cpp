@@ -1,6 +1,7 @@
 #include "formats/office_crypto.h"
 
 #include "core/exceptions.h"
+#include "core/utils/page_mapping.h"
 #include "formats/compound_file.h"
 #include "formats/crypto_primitives.h"
 
@@ -8,9 +9,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <pugixml.hpp>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -201,38 +199,27 @@ QByteArray firstBytes(const QByteArray& bytes, qsizetype n, const char* what)
     return bytes.first(n);
 }
 
-// Maps the pages of a large buffer that is about to be written all at once, in one
-// call: the system otherwise stops the writer at each page it touches first, and for
-// megabytes those stops cost more than the work on them.
-void prefault(QByteArray& buffer)
+// Output for `size` bytes of segments: whole AES blocks, pages mapped.
+QByteArray segmentOutput(qsizetype size)
 {
-#ifdef MADV_POPULATE_WRITE
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer.data()) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + std::uintptr_t(buffer.size())) / page * page;
-    if (end > begin) // best effort: where it is refused, the pages come as they are touched
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(buffer);
-#endif
+    QByteArray out((size + 15) / 16 * 16, Qt::Uninitialized);
+    mapForWriting(out.data(), out.size());
+    return out;
 }
 
 // The package in 4,096-byte segments, segment j with the IV hash(salt + j as 4 bytes
 // little-endian) cut to the block size. One cipher and one hash context serve all
-// segments, which go straight into one output buffer; a last segment that is not a
-// whole number of blocks is zero-padded, so the output has whole blocks. (The output is
-// not cleared first: the cipher writes every byte of it, and clearing megabytes that
-// are written over at once costs as much as the decryption.)
-QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm hashAlgorithm, QByteArrayView salt,
-                         AesCipher::Direction direction)
+// segments, which go straight into `to` (room for whole blocks); a last segment that is
+// not a whole number of blocks is zero-padded. (The output is not cleared first: the
+// cipher writes every byte of it, and clearing megabytes that are written over at once
+// costs as much as the decryption.)
+void cryptSegmentsInto(QByteArrayView data, unsigned char* to, QByteArrayView key, HashAlgorithm hashAlgorithm,
+                       QByteArrayView salt, AesCipher::Direction direction)
 {
-    QByteArray out((data.size() + 15) / 16 * 16, Qt::Uninitialized);
-    prefault(out);
     AesCipher cipher(key, AesCipher::Chaining::cbc, direction);
     Hasher hasher(hashAlgorithm);
     unsigned char digest[64]; // the longest hash, SHA-512
     unsigned char number[4];
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
     const auto* from = reinterpret_cast<const unsigned char*>(data.data());
     for (qsizetype offset = 0, j = 0; offset < data.size(); offset += kSegmentSize, ++j) {
         putLe32(number, std::uint32_t(j));
@@ -245,25 +232,63 @@ QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm 
         }
         cipher.run(rounded != length ? to + offset : from + offset, rounded, digest, to + offset);
     }
+}
+
+QByteArray cryptSegments(QByteArrayView data, QByteArrayView key, HashAlgorithm hashAlgorithm, QByteArrayView salt,
+                         AesCipher::Direction direction)
+{
+    QByteArray out = segmentOutput(data.size());
+    cryptSegmentsInto(data, reinterpret_cast<unsigned char*>(out.data()), key, hashAlgorithm, salt, direction);
     return out;
 }
 
-QByteArray decryptSegments(QByteArrayView package, const AgileInfo& a, const QByteArray& secretKey)
-{
-    if (package.size() < 8)
-        cfb::damaged(QStringLiteral("EncryptedPackage zu kurz"));
-    const std::uint64_t size = le64(reinterpret_cast<const unsigned char*>(package.constData()));
-    const QByteArrayView data = package.sliced(8);
-    if (size > std::uint64_t(data.size()))
-        cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
-    QByteArray out = cryptSegments(data, secretKey, a.kdHash, a.kdSalt, AesCipher::Direction::decrypt);
-    out.truncate(qsizetype(size));
-    return out;
-}
+// Decrypts the package on a helper thread. Most of a large package's first decryption
+// is not the cipher but the pages of the package and of the output touched for the
+// first time, the cipher's first fetch and the thread's start, and none of that needs
+// the key: the helper does it while the caller derives the key, then waits for the key
+// and decrypts. The caller meanwhile checks the data integrity over the encrypted
+// bytes; the result is taken only after that check.
+class PackageDecryption {
+public:
+    PackageDecryption(QByteArrayView package, const AgileInfo& a)
+    {
+        m_result = std::async(std::launch::async, [package, a, key = m_key.get_future()]() mutable {
+            // The checks come first, but their failure is seen only once the password
+            // has been found right, as if the package were read after it.
+            if (package.size() < 8)
+                cfb::damaged(QStringLiteral("EncryptedPackage zu kurz"));
+            const std::uint64_t size = le64(reinterpret_cast<const unsigned char*>(package.constData()));
+            const QByteArrayView data = package.sliced(8);
+            if (size > std::uint64_t(data.size()))
+                cfb::damaged(QStringLiteral("Paketgröße passt nicht zu den Daten"));
+            touchForReading(package.data(), package.size()); // the integrity check reads it first
+            QByteArray out = segmentOutput(data.size());
+            prefetchAesCbc(a.keKeyBits / 8); // for the password's check
+            prefetchAesCbc(a.kdKeyBits / 8);
+            cryptSegmentsInto(data, reinterpret_cast<unsigned char*>(out.data()), key.get(), a.kdHash, a.kdSalt,
+                              AesCipher::Direction::decrypt);
+            out.truncate(qsizetype(size));
+            return out;
+        });
+    }
+    // Without a key the helper ends (its wait fails); the result's end waits for it.
+    ~PackageDecryption() { m_key = {}; }
+    PackageDecryption(const PackageDecryption&) = delete;
+    PackageDecryption& operator=(const PackageDecryption&) = delete;
+
+    void start(const QByteArray& secretKey) { m_key.set_value(secretKey); }
+    // The decrypted package, or the helper's failure.
+    QByteArray result() { return m_result.get(); }
+
+private:
+    std::promise<QByteArray> m_key;
+    std::future<QByteArray> m_result;
+};
 
 QByteArray decryptAgile(const QByteArray& info, QByteArrayView package, const QString& password)
 {
     const AgileInfo a = parseAgileInfo(info);
+    PackageDecryption decryption(package, a);
     Hasher keHasher(a.keHash);
     const QByteArray h = iteratedHash(a.keHash, a.keSalt, utf16le(password), a.spinCount);
     const QByteArray iv = fitLength(a.keSalt, a.keBlockSize);
@@ -278,6 +303,7 @@ QByteArray decryptAgile(const QByteArray& info, QByteArrayView package, const QS
 
     const QByteArray secretKey = firstBytes(aesCbcDecrypt(a.encryptedKeyValue, blockKey(kBlockKeyValue), iv),
                                             a.kdKeyBits / 8, "Schlüssel");
+    decryption.start(secretKey);
 
     if (a.hasIntegrity) {
         Hasher kdHasher(a.kdHash);
@@ -287,15 +313,11 @@ QByteArray decryptAgile(const QByteArray& info, QByteArrayView package, const QS
         };
         const QByteArray hmacKey = integrityPart(a.encryptedHmacKey, kBlockIntegrityKey);
         const QByteArray hmacValue = integrityPart(a.encryptedHmacValue, kBlockIntegrityValue);
-        // The check and the decryption need nothing of each other: they run side by
-        // side (the check costs more than the decryption), and the check's verdict
-        // comes first, as if it had run before.
-        auto decrypted = std::async(std::launch::async, [&] { return decryptSegments(package, a, secretKey); });
+        // The check's verdict comes first, as if it had run before the decryption.
         if (!constantTimeEquals(hmac(a.kdHash, hmacKey, package), hmacValue))
-            throw ImportException(kIntegrityFailed); // the future waits for the decryption as it goes
-        return decrypted.get();
+            throw ImportException(kIntegrityFailed);
     }
-    return decryptSegments(package, a, secretKey);
+    return decryption.result();
 }
 
 QByteArray decryptStandard(const QByteArray& info, QByteArrayView package, const QString& password)

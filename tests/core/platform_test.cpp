@@ -32,6 +32,25 @@ TEST(FileDialogs, ReadingAMissingFileFailsInGerman)
     }
 }
 
+// Files are read into memory mapped ahead of the read: every size around a page and a
+// huge page comes back whole, and a file that states no size is read to its end.
+TEST(FileDialogs, ReadsWholeFilesOfEverySize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("daten.bin"));
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(4095), qsizetype(4096), qsizetype(4097),
+                                 qsizetype(2 << 20) + 3, qsizetype(5 << 20) - 1}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char((i * 7 + i / 4096) & 0xFF);
+        writeWholeFile(path, bytes);
+        EXPECT_EQ(readWholeFile(path).bytes, bytes) << size;
+    }
+    const QByteArray status = readWholeFile(QStringLiteral("/proc/self/status")).bytes;
+    EXPECT_TRUE(status.startsWith("Name:")) << status.left(40).toStdString();
+    EXPECT_TRUE(status.contains("\nVmRSS:"));
+}
+
 TEST(FileDialogs, FakeAnswersInOrderRecordsRequestsAndSavesBytes)
 {
     FakePlatform fakes;

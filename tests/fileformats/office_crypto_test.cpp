@@ -305,6 +305,19 @@ QByteArray withInfoText(const QString& from, const QString& to)
     return writeCfb(s.package, s.info);
 }
 
+// Our file without its data-integrity element (older writers leave it out), its
+// package stream changed by `patch`.
+QByteArray withoutIntegrity(const std::function<void(QByteArray& package)>& patch = {})
+{
+    Streams s = streamsOf(ourFile());
+    QString info = QString::fromUtf8(s.info.mid(8));
+    info.remove(QRegularExpression(QStringLiteral("<dataIntegrity [^>]*/>")));
+    s.info = s.info.first(8) + info.toUtf8();
+    if (patch)
+        patch(s.package);
+    return writeCfb(s.package, s.info);
+}
+
 QByteArray withStandardInfo(const std::function<void(QByteArray& info, int headerSize)>& patch)
 {
     Streams s = streamsOf(readFixture(QStringLiteral("standard_aes128_v4.bin")));
@@ -433,6 +446,15 @@ std::vector<FailureCase> failureCases()
              return writeCfb(s.package, s.info);
          },
          QStringLiteral("Die Datei ist beschädigt oder das Passwort ist falsch (Integritätsprüfung fehlgeschlagen).")},
+        // Without the integrity check, the package's own checks speak (the
+        // decryption runs beside the key derivation, and its failures must still
+        // arrive as the file's).
+        {"package of 5 bytes, no integrity element",
+         [] { return withoutIntegrity([](QByteArray& package) { package.truncate(5); }); },
+         QStringLiteral("Die Datei ist beschädigt (EncryptedPackage zu kurz).")},
+        {"package size beyond its data, no integrity element",
+         [] { return withoutIntegrity([](QByteArray& package) { setLe32(package, 0, 6001); }); },
+         QStringLiteral("Die Datei ist beschädigt (Paketgröße passt nicht zu den Daten).")},
         {"package chain loops",
          [] {
              return patchedFile([](QByteArray& f) {
@@ -483,10 +505,19 @@ TEST_P(DamagedFileTest, FailsWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(failureCases()));
 
-TEST(OfficeCryptoTest, AcceptsAHashNameInLowerCase)
+TEST(OfficeCryptoTest, AcceptsAHashNameInLowerCaseAndAFileWithoutIntegrityElement)
 {
-    const QByteArray file = withInfoText(QStringLiteral("hashAlgorithm=\"SHA512\""), QStringLiteral("hashAlgorithm=\"sha512\""));
-    EXPECT_EQ(decryptOfficeFile(file, kPassword), patternedBytes(6000));
+    const QByteArray files[] = {
+        withInfoText(QStringLiteral("hashAlgorithm=\"SHA512\""), QStringLiteral("hashAlgorithm=\"sha512\"")),
+        withoutIntegrity(),
+    };
+    for (const QByteArray& file : files) {
+        EXPECT_EQ(decryptOfficeFile(file, kPassword), patternedBytes(6000));
+        // A wrong password is found before the package is looked at.
+        EXPECT_EQ(importFailure([&] { decryptOfficeFile(file, QStringLiteral("geheim123")); }), kWrongPassword);
+    }
+    const QByteArray damaged = withoutIntegrity([](QByteArray& package) { package.truncate(5); });
+    EXPECT_EQ(importFailure([&] { decryptOfficeFile(damaged, QStringLiteral("geheim123")); }), kWrongPassword);
 }
 
 // ---- interoperability with Debian's msoffcrypto-tool --------------------------------

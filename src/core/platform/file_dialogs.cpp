@@ -2,11 +2,14 @@
 
 #include "core/exceptions.h"
 #include "core/platform/platform.h"
+#include "core/utils/page_mapping.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace tavrel::platform {
 
@@ -27,7 +30,16 @@ OpenedFile readWholeFile(const QString& path)
     OpenedFile result;
     result.path = QFileInfo(path).absoluteFilePath();
     result.name = QFileInfo(path).fileName();
-    result.bytes = file.readAll();
+    // Read into memory mapped ahead (see mapForWriting): for a file of megabytes, the
+    // pages that the read would otherwise map one at a time cost more than reading it.
+    // A file that reports no size (a device, a pipe) or grows meanwhile is read to its end.
+    const qint64 size = file.size();
+    if (size > 0) {
+        result.bytes = QByteArray(size, Qt::Uninitialized);
+        mapForWriting(result.bytes.data(), result.bytes.size());
+        result.bytes.truncate(std::max<qint64>(file.read(result.bytes.data(), size), 0));
+    }
+    result.bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AppException(QStringLiteral("Die Datei konnte nicht gelesen werden: %1")
                                .arg(fileErrorText(file.errorString())));
