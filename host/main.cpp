@@ -6,11 +6,40 @@
 #include "main.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
+
+namespace {
+
+// For the start-up benchmark: with TAVREL_REPORT_FIRST_FRAME set, the program prints the
+// monotonic clock's time of its window's first paint in nanoseconds and ends, so that a
+// launcher reading the same clock sees how long the start took.
+class FirstFrameReport : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first frame ns: %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_reported = false;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -39,6 +68,10 @@ int main(int argc, char* argv[])
     Platform::registerClipboard(std::make_unique<tavrel::platform::SystemClipboard>());
     Platform::registerFileOpener(std::make_unique<tavrel::platform::DesktopFileOpener>());
     Platform::registerMessageBoxes(std::make_unique<tavrel::platform::QtMessageBoxes>());
+
+    FirstFrameReport firstFrameReport;
+    if (!qEnvironmentVariableIsEmpty("TAVREL_REPORT_FIRST_FRAME"))
+        window.installEventFilter(&firstFrameReport);
 
     tavrel::runApp(window);
     window.show();
