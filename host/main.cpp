@@ -2,6 +2,7 @@
 // and hands the window to the application library. It holds no application logic.
 
 #include "core/platform/platform.h"
+#include "core/platform/url_launcher.h"
 #include "core/utils/local_time_zone.h"
 #include "main.h"
 
@@ -17,26 +18,38 @@
 
 namespace {
 
-// For the start-up benchmark: with TAVREL_REPORT_FIRST_FRAME set, the program prints the
-// monotonic clock's time of its window's first paint in nanoseconds and ends, so that a
-// launcher reading the same clock sees how long the start took.
-class FirstFrameReport : public QObject {
+// What waits for the window's first paint. The URL launcher's questions to the desktop
+// start only then, so that their scripts do not compete with the start. For the
+// start-up benchmark, with TAVREL_REPORT_FIRST_FRAME set, the program prints the
+// monotonic clock's time of that paint in nanoseconds and ends, so that a launcher
+// reading the same clock sees how long the start took.
+class FirstFrame : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit FirstFrame(tavrel::platform::DesktopUrlLauncher& urlLauncher)
+        : m_urlLauncher(urlLauncher), m_report(!qEnvironmentVariableIsEmpty("TAVREL_REPORT_FIRST_FRAME"))
     {
-        if (event->type() == QEvent::Paint && !m_reported) {
-            m_reported = true;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        watched->removeEventFilter(this);
+        if (m_report) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             std::printf("first frame ns: %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            return false;
         }
+        m_urlLauncher.askUsualSchemes();
         return false;
     }
 
 private:
-    bool m_reported = false;
+    tavrel::platform::DesktopUrlLauncher& m_urlLauncher;
+    bool m_report;
 };
 
 } // namespace
@@ -62,16 +75,15 @@ int main(int argc, char* argv[])
     using tavrel::platform::Platform;
     Platform::registerFileDialogs(std::make_unique<tavrel::platform::QtFileDialogs>());
     Platform::registerNotifications(std::make_unique<tavrel::platform::DesktopNotifications>());
-    Platform::registerUrlLauncher(std::make_unique<tavrel::platform::DesktopUrlLauncher>());
+    auto urlLauncher = std::make_unique<tavrel::platform::DesktopUrlLauncher>();
+    FirstFrame firstFrame(*urlLauncher);
+    window.installEventFilter(&firstFrame);
+    Platform::registerUrlLauncher(std::move(urlLauncher));
     Platform::registerAddressBook(std::make_unique<tavrel::platform::VCardAddressBook>());
     Platform::registerDirectories(std::make_unique<tavrel::platform::StandardDirectories>());
     Platform::registerClipboard(std::make_unique<tavrel::platform::SystemClipboard>());
     Platform::registerFileOpener(std::make_unique<tavrel::platform::DesktopFileOpener>());
     Platform::registerMessageBoxes(std::make_unique<tavrel::platform::QtMessageBoxes>());
-
-    FirstFrameReport firstFrameReport;
-    if (!qEnvironmentVariableIsEmpty("TAVREL_REPORT_FIRST_FRAME"))
-        window.installEventFilter(&firstFrameReport);
 
     tavrel::runApp(window);
     window.show();
