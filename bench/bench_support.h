@@ -86,10 +86,28 @@ struct ProcessRun {
     bool ok = false;          // started and ended with 0
 };
 
-// Starts a program and waits for it, process start and end included, as a user runs it.
+// The bench's own environment with `settings` ("NAME=value") put over it.
+inline std::vector<std::string> environmentWith(const std::vector<std::string>& settings)
+{
+    const auto overridden = [&](const char* entry) {
+        return std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+            const std::size_t nameLength = setting.find('=') + 1; // with the '='
+            return std::strncmp(entry, setting.c_str(), nameLength) == 0;
+        });
+    };
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (!overridden(*entry))
+            environment.emplace_back(*entry);
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    return environment;
+}
+
+// Starts a program and waits for it, process start and end included, as a user runs it;
+// `environment` ("NAME=value") is set for it over the bench's own.
 // (Its peak memory it prints itself: the resource usage of a child counts the memory
 // of the parent it started from.)
-inline ProcessRun runProcess(const std::vector<std::string>& arguments)
+inline ProcessRun runProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
 {
     ProcessRun run;
     int pipeFds[2];
@@ -103,9 +121,14 @@ inline ProcessRun runProcess(const std::vector<std::string>& arguments)
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> childEnvironment = environmentWith(environment);
+    std::vector<char*> envp;
+    for (const std::string& e : childEnvironment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     run.launchedNs = monotonicNs();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned == 0) {

@@ -2,15 +2,57 @@
 // and hands the window to the application library. It holds no application logic.
 
 #include "core/platform/platform.h"
+#include "core/platform/url_launcher.h"
 #include "core/utils/local_time_zone.h"
 #include "main.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 
+#include <cstdio>
+#include <ctime>
 #include <memory>
+
+namespace {
+
+// What waits for the window's first paint. The URL launcher's questions to the desktop
+// start only then, so that their scripts do not compete with the start. For the
+// start-up benchmark, with TAVREL_REPORT_FIRST_FRAME set, the program prints the
+// monotonic clock's time of that paint in nanoseconds and ends, so that a launcher
+// reading the same clock sees how long the start took.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(tavrel::platform::DesktopUrlLauncher& urlLauncher)
+        : m_urlLauncher(urlLauncher), m_report(!qEnvironmentVariableIsEmpty("TAVREL_REPORT_FIRST_FRAME"))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        watched->removeEventFilter(this);
+        if (m_report) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first frame ns: %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            return false;
+        }
+        m_urlLauncher.askUsualSchemes();
+        return false;
+    }
+
+private:
+    tavrel::platform::DesktopUrlLauncher& m_urlLauncher;
+    bool m_report;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -33,7 +75,10 @@ int main(int argc, char* argv[])
     using tavrel::platform::Platform;
     Platform::registerFileDialogs(std::make_unique<tavrel::platform::QtFileDialogs>());
     Platform::registerNotifications(std::make_unique<tavrel::platform::DesktopNotifications>());
-    Platform::registerUrlLauncher(std::make_unique<tavrel::platform::DesktopUrlLauncher>());
+    auto urlLauncher = std::make_unique<tavrel::platform::DesktopUrlLauncher>();
+    FirstFrame firstFrame(*urlLauncher);
+    window.installEventFilter(&firstFrame);
+    Platform::registerUrlLauncher(std::move(urlLauncher));
     Platform::registerAddressBook(std::make_unique<tavrel::platform::VCardAddressBook>());
     Platform::registerDirectories(std::make_unique<tavrel::platform::StandardDirectories>());
     Platform::registerClipboard(std::make_unique<tavrel::platform::SystemClipboard>());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 using namespace tavrel;
 using namespace tavrel::platform;
 using tavrel::testing::FakePlatform;
@@ -126,6 +128,33 @@ TEST(UrlLauncher, CanLaunchAsksTheMimeDatabaseForTheScheme)
     EXPECT_FALSE(launcher.canLaunch(QStringLiteral("whatsapp://send")));
     EXPECT_FALSE(launcher.canLaunch(QStringLiteral("kein link")));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("tg"), QStringLiteral("whatsapp")}));
+}
+
+// The program asks for the usual schemes after its first frame; the kept answers serve
+// the next checks without asking again.
+TEST(UrlLauncher, UsualSchemesAreAskedInTheBackgroundAndTheirAnswersKept)
+{
+    std::mutex mutex;
+    QStringList asked;
+    DesktopUrlLauncher launcher([&](const QString& scheme) {
+        const std::lock_guard guard(mutex);
+        asked << scheme;
+        return scheme == QLatin1String("tel") ? QStringLiteral("phone.desktop") : QString();
+    });
+    const auto askedSoFar = [&] {
+        const std::lock_guard guard(mutex);
+        return asked;
+    };
+    launcher.askUsualSchemes();
+    // One question at a time: when the last has started, the others are answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return askedSoFar().size() == 7; }, 10000)) << askedSoFar().join(u' ').toStdString();
+    EXPECT_EQ(askedSoFar(), (QStringList{QStringLiteral("mailto"), QStringLiteral("tel"), QStringLiteral("sms"),
+                                         QStringLiteral("whatsapp"), QStringLiteral("tg"), QStringLiteral("sgnl"),
+                                         QStringLiteral("https")}));
+    EXPECT_TRUE(launcher.canLaunch(QStringLiteral("tel:+4930123")));
+    EXPECT_FALSE(launcher.canLaunch(QStringLiteral("mailto:a%40b.de")));
+    EXPECT_FALSE(launcher.canLaunch(QStringLiteral("whatsapp://send")));
+    EXPECT_EQ(askedSoFar().size(), 7);
 }
 
 TEST(UrlLauncher, FakeRecordsTheExactStringAndAnswersFromItsTable)

@@ -32,12 +32,7 @@ struct DesktopUrlLauncher::Answers {
     QThreadPool questions;
 };
 
-DesktopUrlLauncher::DesktopUrlLauncher() : DesktopUrlLauncher(&DesktopUrlLauncher::queryXdgMime)
-{
-    // The schemes of calls, messages, e-mails and the messengers' app and web links.
-    for (const char* scheme : {"mailto", "tel", "sms", "whatsapp", "tg", "sgnl", "https"})
-        askInBackground(QString::fromLatin1(scheme));
-}
+DesktopUrlLauncher::DesktopUrlLauncher() : DesktopUrlLauncher(&DesktopUrlLauncher::queryXdgMime) {}
 
 DesktopUrlLauncher::DesktopUrlLauncher(HandlerQuery query)
     : m_query(std::move(query)), m_answers(std::make_unique<Answers>())
@@ -48,6 +43,12 @@ DesktopUrlLauncher::DesktopUrlLauncher(HandlerQuery query)
 DesktopUrlLauncher::~DesktopUrlLauncher()
 {
     m_answers->questions.waitForDone();
+}
+
+void DesktopUrlLauncher::askUsualSchemes()
+{
+    for (const char* scheme : {"mailto", "tel", "sms", "whatsapp", "tg", "sgnl", "https"})
+        askInBackground(QString::fromLatin1(scheme));
 }
 
 void DesktopUrlLauncher::askInBackground(const QString& scheme)

@@ -25,10 +25,10 @@ public:
 // Linux: QDesktopServices opens the link; whether a scheme has a handler is asked of
 // the desktop's MIME database (`xdg-mime query default x-scheme-handler/<scheme>`).
 // That query starts a shell script, which can take a second on a busy machine: the
-// answers are kept, the usual schemes are asked for in the background from the start,
-// and an answer older than a few seconds is renewed in the background when it is used,
-// so that a program installed meanwhile is noticed at the next click. Only a scheme
-// never asked before makes the caller wait.
+// answers are kept, the usual schemes are asked for in the background once the window
+// has shown (askUsualSchemes), and an answer older than a few seconds is renewed in the
+// background when it is used, so that a program installed meanwhile is noticed at the
+// next click. Only a scheme never asked before makes the caller wait.
 class DesktopUrlLauncher final : public UrlLauncher {
 public:
     using HandlerQuery = std::function<QString(const QString& scheme)>;
@@ -39,6 +39,11 @@ public:
     ~DesktopUrlLauncher() override;
     DesktopUrlLauncher(const DesktopUrlLauncher&) = delete;
     DesktopUrlLauncher& operator=(const DesktopUrlLauncher&) = delete;
+
+    // Asks for the schemes of calls, messages, e-mails and the messengers' app and web
+    // links in the background. The program calls it after its first frame: the scripts
+    // it starts (hundreds of small processes) would otherwise compete with the start.
+    void askUsualSchemes();
 
     bool canLaunch(const QString& url) override;
     bool launch(const QString& url, LaunchMode mode) override;

@@ -1,7 +1,9 @@
 #pragma once
 
 // The part of a PDF that Qt does not write: AcroForm text fields. PoDoFo opens the
-// finished document, adds the fields and writes it anew.
+// finished document, adds the fields and writes it anew; it sits in the PDF form module,
+// opened on the first call (form_field_writer.h). When the module is missing, both
+// functions throw ExportException with a German text that names it.
 
 #include "formats/pdf/pdf_fonts.h"
 #include "formats/pdf/pdf_writer.h"
@@ -27,8 +29,5 @@ QByteArray addTextFields(const QByteArray& pdf, const std::vector<PlacedField>& 
 // Looks up /AcroForm in the catalogue, creates an empty one when it is missing and sets
 // its /NeedAppearances to true, keeping everything else.
 QByteArray enableNeedAppearances(const QByteArray& pdf);
-
-// Whether Helvetica with the Windows-1252 ("WinAnsi") encoding can show the text.
-bool fitsWinAnsi(const QString& text);
 
 } // namespace tavrel::pdf
