@@ -42,6 +42,9 @@ DesktopUrlLauncher::DesktopUrlLauncher(HandlerQuery query)
 
 DesktopUrlLauncher::~DesktopUrlLauncher()
 {
+    // Questions not yet started are dropped: each one runs a shell script, and a program
+    // closed soon after its start would otherwise linger until all of them had run.
+    m_answers->questions.clear();
     m_answers->questions.waitForDone();
 }
 
