@@ -37,12 +37,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -229,7 +232,8 @@ TEST_F(Dashboard, ACoveredDashboardShowsWhatChangedWhenItIsBackOnTop)
     EXPECT_EQ(screen->birthdayCard()->entries().size(), 1);
 }
 
-// A large group has hundreds of birthdays a day: the card shows every one of them.
+// A large group has hundreds of birthdays a day: the card shows every one of them, in
+// one column as evenly spaced as a short list, though they arrive in several turns.
 TEST_F(Dashboard, ALongBirthdayListShowsEveryEntry)
 {
     for (int i = 0; i < 150; ++i)
@@ -237,8 +241,29 @@ TEST_F(Dashboard, ALongBirthdayListShowsEveryEntry)
                   QStringLiteral("og"), [](MemberChanges& m) { m.birthDate = localDate(1970, 6, 15); });
     settle();
     ASSERT_NE(screen->birthdayCard(), nullptr);
-    EXPECT_EQ(screen->birthdayCard()->entries().size(), 150);
+    ASSERT_TRUE(waitFor([&] { return screen->birthdayCard()->entries().size() == 150; }))
+        << screen->birthdayCard()->entries().size() << " entries";
     EXPECT_EQ(screen->birthdayCard()->emptyText(), QString());
+
+    OccasionCard* card = screen->birthdayCard();
+    QList<MemberEntry*> entries = card->entries();
+    const auto top = [card](const MemberEntry* entry) { return entry->mapTo(card, QPoint(0, 0)); };
+    std::sort(entries.begin(), entries.end(), [&](auto* a, auto* b) { return top(a).y() < top(b).y(); });
+    QStringList shown;
+    for (const MemberEntry* entry : entries)
+        shown << entry->member().memberId;
+    QStringList listed;
+    for (const MemberData& member : container->read(todayBirthdaysProvider).value())
+        listed << member.memberId;
+    EXPECT_EQ(shown, listed) << "the entries follow the list's order from top to bottom";
+    const int gap = top(entries[1]).y() - (top(entries[0]).y() + entries[0]->height());
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(entries[i]->isVisible());
+        EXPECT_EQ(top(entries[i]).x(), top(entries[0]).x());
+        EXPECT_EQ(entries[i]->width(), entries[0]->width());
+        EXPECT_EQ(top(entries[i]).y() - (top(entries[i - 1]).y() + entries[i - 1]->height()), gap);
+    }
 }
 
 TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
