@@ -34,10 +34,12 @@
 #include "presentation/strike_leader/strike_leader_screen.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -321,6 +323,40 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     settle();
     EXPECT_FALSE(screen->isMenuOpen());
     EXPECT_EQ(container->read(activeViewProvider), DataMode::electionUnit);
+}
+
+// The content of the mode left behind is not styled again for the accent of the next
+// one on its way out (with a large group that alone held up the window noticeably).
+TEST_F(Dashboard, TheContentLeftBehindByAModeSwitchIsNotRestyled)
+{
+    addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+    addMember(QStringLiteral("2"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
+    restart();
+    class StyleChanges : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    };
+    for (const DataMode next : {DataMode::electionUnit, DataMode::localGroup}) {
+        SCOPED_TRACE(familyKeyText(next).toStdString());
+        StyleChanges changes;
+        const QPointer<DashboardTile> leaving = screen->tile(QStringLiteral("board"));
+        ASSERT_NE(leaving, nullptr);
+        leaving->installEventFilter(&changes);
+        screen->openMenu();
+        screen->menu()->modeSwitchPart(next)->click();
+        settle();
+        EXPECT_EQ(leaving, nullptr) << "the old content is gone";
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_EQ(screen->accent(), next == DataMode::electionUnit ? std::optional<QColor>(AppTheme::lfAccent)
+                                                                   : std::nullopt);
+        ASSERT_NE(screen->tile(QStringLiteral("board")), nullptr);
+        EXPECT_TRUE(screen->tile(QStringLiteral("board"))->isVisible());
+    }
 }
 
 TEST_F(Dashboard, SingleModeChoiceForcesTheModeAndHidesTheSwitch)
