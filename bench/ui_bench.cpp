@@ -262,6 +262,9 @@ Figures runOnce()
 
     // An SBV mark: the SBV list, its sheet of members, one marked.
     window.findChild<TavrelApp*>()->navigator()->pop();
+    // The page left is deleted as soon as the program's event loop turns again; the
+    // bench turns the loop by hand, outside any loop that would delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* sbv = qobject_cast<MemberListScreen*>(openDestination(dashboard, container, Destination::sbvList));
     if (!sbv)
         bench::fail("the SBV list did not open");
