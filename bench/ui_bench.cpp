@@ -138,10 +138,12 @@ bool electionUnitShown(const QMainWindow& window)
            && dashboard->bodyKind() == QLatin1String("welcomePage");
 }
 
-// Switches the data mode through the dashboard's menu, as the user does.
+// Switches the data mode through the dashboard's menu, as the user does: the menu opens
+// with one click and the mode is chosen with the next, events of their own.
 void switchMode(DashboardScreen* dashboard, DataMode mode)
 {
     dashboard->openMenu();
+    QCoreApplication::processEvents();
     QPushButton* part = dashboard->menu()->modeSwitchPart(mode);
     if (!part)
         bench::fail("the menu offers no mode switch");

@@ -91,7 +91,7 @@ private:
     // entry costs the same again on a slow or busy machine, so a count would not do).
     static constexpr qsizetype kFirstEntries = 12;
     static constexpr qsizetype kEntryBatch = 60;
-    static constexpr qint64 kBatchBudgetMs = 8;
+    static constexpr qint64 kBatchBudgetMs = 5;
 
     template <typename T, typename MakeEntry>
     void showEntriesFrom(const QList<T>& items, qsizetype from, qsizetype count, MakeEntry makeEntry)
