@@ -37,6 +37,7 @@
 #include "window_probes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -349,7 +350,11 @@ int main(int argc, char** argv)
             const ReadFigures figures = readOnce();
             (void)!write(STDOUT_FILENO, &figures, sizeof figures);
         }
-        _exit(0); // the figures are out; tearing the window's state down is not measured
+        // The figures are out; tearing the window's state down is not measured, but the
+        // process's own (unused) folders are not left behind.
+        QDir(bench.folderPath()).removeRecursively();
+        QDir(bench.fakes().rootDir()).removeRecursively();
+        _exit(0);
     }
 
     QCoreApplication app(argc, argv);
