@@ -37,6 +37,7 @@
 #include "window_probes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -138,10 +139,12 @@ bool electionUnitShown(const QMainWindow& window)
            && dashboard->bodyKind() == QLatin1String("welcomePage");
 }
 
-// Switches the data mode through the dashboard's menu, as the user does.
+// Switches the data mode through the dashboard's menu, as the user does: the menu opens
+// with one click and the mode is chosen with the next, events of their own.
 void switchMode(DashboardScreen* dashboard, DataMode mode)
 {
     dashboard->openMenu();
+    QCoreApplication::processEvents();
     QPushButton* part = dashboard->menu()->modeSwitchPart(mode);
     if (!part)
         bench::fail("the menu offers no mode switch");
@@ -262,6 +265,9 @@ Figures runOnce()
 
     // An SBV mark: the SBV list, its sheet of members, one marked.
     window.findChild<TavrelApp*>()->navigator()->pop();
+    // The page left is deleted as soon as the program's event loop turns again; the
+    // bench turns the loop by hand, outside any loop that would delete it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto* sbv = qobject_cast<MemberListScreen*>(openDestination(dashboard, container, Destination::sbvList));
     if (!sbv)
         bench::fail("the SBV list did not open");
@@ -344,7 +350,11 @@ int main(int argc, char** argv)
             const ReadFigures figures = readOnce();
             (void)!write(STDOUT_FILENO, &figures, sizeof figures);
         }
-        _exit(0); // the figures are out; tearing the window's state down is not measured
+        // The figures are out; tearing the window's state down is not measured, but the
+        // process's own (unused) folders are not left behind.
+        QDir(bench.folderPath()).removeRecursively();
+        QDir(bench.fakes().rootDir()).removeRecursively();
+        _exit(0);
     }
 
     QCoreApplication app(argc, argv);

@@ -34,15 +34,20 @@
 #include "presentation/strike_leader/strike_leader_screen.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -229,7 +234,8 @@ TEST_F(Dashboard, ACoveredDashboardShowsWhatChangedWhenItIsBackOnTop)
     EXPECT_EQ(screen->birthdayCard()->entries().size(), 1);
 }
 
-// A large group has hundreds of birthdays a day: the card shows every one of them.
+// A large group has hundreds of birthdays a day: the card shows every one of them, in
+// one column as evenly spaced as a short list, though they arrive in several turns.
 TEST_F(Dashboard, ALongBirthdayListShowsEveryEntry)
 {
     for (int i = 0; i < 150; ++i)
@@ -237,8 +243,29 @@ TEST_F(Dashboard, ALongBirthdayListShowsEveryEntry)
                   QStringLiteral("og"), [](MemberChanges& m) { m.birthDate = localDate(1970, 6, 15); });
     settle();
     ASSERT_NE(screen->birthdayCard(), nullptr);
-    EXPECT_EQ(screen->birthdayCard()->entries().size(), 150);
+    ASSERT_TRUE(waitFor([&] { return screen->birthdayCard()->entries().size() == 150; }))
+        << screen->birthdayCard()->entries().size() << " entries";
     EXPECT_EQ(screen->birthdayCard()->emptyText(), QString());
+
+    OccasionCard* card = screen->birthdayCard();
+    QList<MemberEntry*> entries = card->entries();
+    const auto top = [card](const MemberEntry* entry) { return entry->mapTo(card, QPoint(0, 0)); };
+    std::sort(entries.begin(), entries.end(), [&](auto* a, auto* b) { return top(a).y() < top(b).y(); });
+    QStringList shown;
+    for (const MemberEntry* entry : entries)
+        shown << entry->member().memberId;
+    QStringList listed;
+    for (const MemberData& member : container->read(todayBirthdaysProvider).value())
+        listed << member.memberId;
+    EXPECT_EQ(shown, listed) << "the entries follow the list's order from top to bottom";
+    const int gap = top(entries[1]).y() - (top(entries[0]).y() + entries[0]->height());
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(entries[i]->isVisible());
+        EXPECT_EQ(top(entries[i]).x(), top(entries[0]).x());
+        EXPECT_EQ(entries[i]->width(), entries[0]->width());
+        EXPECT_EQ(top(entries[i]).y() - (top(entries[i - 1]).y() + entries[i - 1]->height()), gap);
+    }
 }
 
 TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
@@ -296,6 +323,40 @@ TEST_F(Dashboard, ModeSwitchChangesTitleAccentTilesAndCounts)
     settle();
     EXPECT_FALSE(screen->isMenuOpen());
     EXPECT_EQ(container->read(activeViewProvider), DataMode::electionUnit);
+}
+
+// The content of the mode left behind is not styled again for the accent of the next
+// one on its way out (with a large group that alone held up the window noticeably).
+TEST_F(Dashboard, TheContentLeftBehindByAModeSwitchIsNotRestyled)
+{
+    addMember(QStringLiteral("1"), QStringLiteral("Adler"), QStringLiteral("Anna"));
+    addMember(QStringLiteral("2"), QStringLiteral("Wolf"), QStringLiteral("Wera"), QStringLiteral("lf"));
+    restart();
+    class StyleChanges : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    };
+    for (const DataMode next : {DataMode::electionUnit, DataMode::localGroup}) {
+        SCOPED_TRACE(familyKeyText(next).toStdString());
+        StyleChanges changes;
+        const QPointer<DashboardTile> leaving = screen->tile(QStringLiteral("board"));
+        ASSERT_NE(leaving, nullptr);
+        leaving->installEventFilter(&changes);
+        screen->openMenu();
+        screen->menu()->modeSwitchPart(next)->click();
+        settle();
+        EXPECT_EQ(leaving, nullptr) << "the old content is gone";
+        EXPECT_EQ(changes.count, 0);
+        EXPECT_EQ(screen->accent(), next == DataMode::electionUnit ? std::optional<QColor>(AppTheme::lfAccent)
+                                                                   : std::nullopt);
+        ASSERT_NE(screen->tile(QStringLiteral("board")), nullptr);
+        EXPECT_TRUE(screen->tile(QStringLiteral("board"))->isVisible());
+    }
 }
 
 TEST_F(Dashboard, SingleModeChoiceForcesTheModeAndHidesTheSwitch)

@@ -8,7 +8,9 @@
 #include "shell_test_support.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -115,6 +117,47 @@ TEST(Controls, LoadingIndicatorAndEmptyStateShowTheirTexts)
                      s("Importiere zuerst eine Datei."));
     EXPECT_TRUE(showsText(empty, s("Keine Mitglieder")));
     EXPECT_TRUE(showsText(empty, s("Importiere zuerst eine Datei.")));
+}
+
+// Symbols drawn once are kept: each request still gets its own symbol in the colour,
+// size and pixel ratio asked for, whatever was asked for before.
+TEST(Controls, SymbolsComeInTheKindColourSizeAndRatioAskedFor)
+{
+    struct Case {
+        IconKind kind;
+        QColor color;
+        int size;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {IconKind::people, Qt::red, 24, 1.0}, {IconKind::people, Qt::blue, 24, 1.0},
+        {IconKind::people, Qt::red, 48, 1.0}, {IconKind::people, Qt::red, 24, 2.0},
+        {IconKind::search, Qt::red, 24, 1.0},
+    };
+    QList<QImage> firstRound;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", " << c.color.name().toStdString() << ", "
+                                            << c.size << " px, ratio " << c.ratio);
+            const QPixmap symbol = icons::pixmap(c.kind, c.color, c.size, c.ratio);
+            EXPECT_EQ(symbol.size(), QSize(c.size, c.size) * c.ratio);
+            EXPECT_EQ(symbol.devicePixelRatio(), c.ratio);
+            const QImage image = symbol.toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            int otherColour = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255) {
+                        ++inked;
+                        otherColour += QColor(image.pixel(x, y)).rgb() != c.color.rgb();
+                    }
+            EXPECT_GT(inked, 0);
+            EXPECT_EQ(otherColour, 0);
+            if (round == 0)
+                firstRound << image;
+        }
+    // The kinds differ in shape.
+    EXPECT_NE(firstRound[0], firstRound[4]);
 }
 
 TEST(Controls, DialogSectionStartsClosedAndTogglesOnItsHeader)

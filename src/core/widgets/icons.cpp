@@ -1,7 +1,10 @@
 #include "core/widgets/icons.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 
 #include <cmath>
 
@@ -420,7 +423,9 @@ void draw(QPainter& p, IconKind kind, const QColor& color)
 
 } // namespace
 
-QPixmap pixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRatio)
+namespace {
+
+QPixmap drawn(IconKind kind, const QColor& color, int size, qreal devicePixelRatio)
 {
     QPixmap pm(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
@@ -430,6 +435,44 @@ QPixmap pixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRa
     p.scale(size / 24.0, size / 24.0);
     draw(p, kind, color);
     return pm;
+}
+
+// What tells one drawn symbol from another.
+struct SymbolKey {
+    IconKind kind;
+    QRgb color;
+    int size;
+    qreal devicePixelRatio;
+    bool operator==(const SymbolKey&) const = default;
+};
+
+size_t qHash(const SymbolKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, int(key.kind), key.color, key.size, key.devicePixelRatio);
+}
+
+} // namespace
+
+QPixmap pixmap(IconKind kind, const QColor& color, int size, qreal devicePixelRatio)
+{
+    // The same few symbols in the same colours are asked for again and again (every
+    // entry of a long card paints its buttons), so each is drawn once. Pixmaps belong
+    // to the window's thread; elsewhere the symbol is drawn anew.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return drawn(kind, color, size, devicePixelRatio);
+    static QCache<SymbolKey, QPixmap>& symbols = [] () -> QCache<SymbolKey, QPixmap>& {
+        static QCache<SymbolKey, QPixmap> cache(512);
+        // Let go while the application still exists, as pixmaps must be.
+        qAddPostRoutine([] { cache.clear(); });
+        return cache;
+    }();
+    const SymbolKey key{kind, color.rgba(), size, devicePixelRatio};
+    if (const QPixmap* known = symbols.object(key))
+        return *known;
+    QPixmap fresh = drawn(kind, color, size, devicePixelRatio);
+    symbols.insert(key, new QPixmap(fresh));
+    return fresh;
 }
 
 QIcon icon(IconKind kind, const QColor& color, int size)

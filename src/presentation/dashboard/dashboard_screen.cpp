@@ -279,7 +279,8 @@ DashboardScreen::BodyPlan DashboardScreen::planBody(DataMode mode, const std::op
 void DashboardScreen::replaceBody(const BodyPlan& plan, const std::optional<SettingsData>& settings, bool editMode)
 {
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    const int scrolled = bar->value();
+    const int scrolled = m_heldScroll.value_or(bar->value());
+    m_heldScroll.reset();
     // The control the keyboard is on stays in focus through the rebuild; while the new
     // content has no such control yet (it loads), the screen holds the focus for it.
     QStringList focused = m_body ? focusPath(m_body) : QStringList();
@@ -287,15 +288,31 @@ void DashboardScreen::replaceBody(const BodyPlan& plan, const std::optional<Sett
         focused = m_heldFocus;
     if (!focused.isEmpty())
         setFocus(Qt::OtherFocusReason);
+    if (QWidget* old = m_body.data(); old && m_bodyMode != plan.mode && !m_leavingBody) {
+        // A new accent restyles everything the screen holds, a hidden body as well, and
+        // so would taking the body out of the screen: the old body is deleted first, in
+        // place and still shown, and the new one is made in the turn after that.
+        m_body = nullptr;
+        m_leavingBody = old;
+        m_heldFocus = focused;
+        m_heldScroll = scrolled;
+        old->deleteLater();
+        QMetaObject::invokeMethod(this, &DashboardScreen::rebuild, Qt::QueuedConnection);
+        return;
+    }
+    if (QWidget* leaving = m_leavingBody.data()) {
+        // Its deletion waits for an event loop further out (a dialog is open).
+        leaving->hide();
+        leaving->setParent(nullptr);
+    }
     if (QWidget* old = m_body.data()) {
         m_body = nullptr;
         // On its way out: a new accent need not reach it.
         old->setProperty(theme::kThemeWhenShown, true);
         old->hide();
         m_bodyColumn->removeWidget(old);
-        // A new accent restyles everything the screen holds: the old body leaves first.
-        // Otherwise it stays hidden in its place until it is deleted, which spares
-        // restyling it for the move.
+        // Under a new accent it leaves first; otherwise it stays hidden in its place until
+        // it is deleted, which spares restyling it for the move.
         if (m_bodyMode != plan.mode)
             old->setParent(nullptr);
         old->deleteLater();

@@ -134,6 +134,11 @@ private:
     QWidget* m_bodyHolder = nullptr;
     QVBoxLayout* m_bodyColumn = nullptr;
     QPointer<QWidget> m_body;
+    // A body of another mode on its way out: it stays in place until it is deleted, and
+    // the new body (with the new accent) follows then.
+    QPointer<QWidget> m_leavingBody;
+    // Where the scroller stood meanwhile.
+    std::optional<int> m_heldScroll;
     // The shape of the content shown; empty while the body is no content.
     QString m_contentShape;
     std::optional<DataMode> m_bodyMode;

@@ -82,9 +82,32 @@ QString OccasionCard::emptyText() const
     return m_empty ? m_empty->text() : QString();
 }
 
-void OccasionCard::addEntry(MemberEntry* entry)
+QWidget* OccasionCard::newEntryBatch()
 {
-    m_body->addWidget(entry);
+    auto* batch = new QWidget(this);
+    batch->setObjectName(QStringLiteral("entryBatch"));
+    batch->hide();
+    auto* column = new QVBoxLayout(batch);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_body->spacing());
+    return batch;
+}
+
+void OccasionCard::addEntry(QWidget* batch, MemberEntry* entry)
+{
+    batch->layout()->addWidget(entry);
+    // Styled now, within the batch's time, not when the batch is shown.
+    entry->ensurePolished();
+}
+
+void OccasionCard::showEntryBatch(QWidget* batch)
+{
+    if (batch->layout()->isEmpty()) {
+        delete batch;
+        return;
+    }
+    m_body->addWidget(batch);
+    batch->show();
 }
 
 void OccasionCard::setEmptyText(const QString& base)

@@ -9,6 +9,7 @@
 #include "data/database/tables/members_table.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -85,21 +86,35 @@ protected:
     std::function<void()> openFromDialog(OccasionListDialog& dialog, const MemberData& member);
 
 private:
-    static constexpr qsizetype kFirstEntries = 40;
+    // The first entries come with the card; the others follow in batches, each made
+    // within a few milliseconds of one turn of the event loop (making and styling an
+    // entry costs the same again on a slow or busy machine, so a count would not do).
+    static constexpr qsizetype kFirstEntries = 12;
     static constexpr qsizetype kEntryBatch = 60;
+    static constexpr qint64 kBatchBudgetMs = 5;
 
     template <typename T, typename MakeEntry>
     void showEntriesFrom(const QList<T>& items, qsizetype from, qsizetype count, MakeEntry makeEntry)
     {
-        const qsizetype end = std::min(items.size(), from + count);
-        for (qsizetype i = from; i < end; ++i)
-            addEntry(makeEntry(items[i]));
+        const qsizetype last = std::min(items.size(), from + count);
+        QElapsedTimer clock;
+        clock.start();
+        QWidget* batch = newEntryBatch();
+        qsizetype end = from;
+        while (end < last && (end == from || clock.elapsed() < kBatchBudgetMs))
+            addEntry(batch, makeEntry(items[end++]));
+        showEntryBatch(batch);
         if (end < items.size())
             QMetaObject::invokeMethod(
                 this, [this, items, end, makeEntry] { showEntriesFrom(items, end, kEntryBatch, makeEntry); },
                 Qt::QueuedConnection);
     }
-    void addEntry(MemberEntry* entry);
+    // The entries of one batch are made and styled in a hidden widget of their own,
+    // which joins the card once it is full: shown one by one, each entry would lay out
+    // the card and the screen around it again, the whole card for every entry.
+    QWidget* newEntryBatch();
+    static void addEntry(QWidget* batch, MemberEntry* entry);
+    void showEntryBatch(QWidget* batch);
     void setEmptyText(const QString& base);
 
     state::ProviderWatcher& m_watcher;

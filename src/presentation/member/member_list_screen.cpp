@@ -513,6 +513,7 @@ void MemberListScreen::showAddSbvDialog()
     }
     const KeyedMembersPtr members = all.value();
     MemberRows candidates;
+    candidates.reserve(members->size());
     for (int row = 0; row < members->size(); ++row)
         if (!isSbv(members->member(row)))
             candidates.append(row);
