@@ -98,19 +98,29 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
     // letter by letter, so each piece is lower-cased once and the pieces are joined.
     m_searchTexts.reserve(textSize + textSize / 16);
     m_searchStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
+    // The joined names and member numbers are pieces of the blocks, not texts of their
+    // own; the pieces are pointed at once the blocks are complete and no longer move.
+    std::vector<qsizetype> fullLengths;
+    std::vector<qsizetype> idStarts;
+    fullLengths.reserve(static_cast<std::size_t>(m_members.size()));
+    idStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
     PieceMemo lower(&lowerCased);
     for (const MemberListRow& m : std::as_const(m_members)) {
-        Keys keys;
-        keys.full = QString(lower.of(m.firstName) + QLatin1Char(' ') + lower.of(m.lastName));
-        m_searchStarts.push_back(m_searchTexts.size());
-        m_searchTexts += keys.full;
+        const qsizetype start = m_searchTexts.size();
+        m_searchStarts.push_back(start);
+        m_searchTexts += lower.of(m.firstName);
+        m_searchTexts += QLatin1Char(' ');
+        m_searchTexts += lower.of(m.lastName);
+        fullLengths.push_back(m_searchTexts.size() - start);
         m_searchTexts += kFieldEnd;
         for (const std::optional<QString>* field : searchedFields(m)) {
             if (*field)
                 m_searchTexts += lower.of(**field);
             m_searchTexts += kFieldEnd;
         }
-        keys.id = m.memberId.toLower();
+        idStarts.push_back(m_idTexts.size());
+        m_idTexts += m.memberId.toLower();
+        Keys keys;
         if (m.contributionGroup)
             keys.group = lower.of(*m.contributionGroup);
         const auto at = m_keys.size();
@@ -121,7 +131,13 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
         m_keys.push_back(std::move(keys));
     }
     m_searchStarts.push_back(m_searchTexts.size());
+    idStarts.push_back(m_idTexts.size());
     m_searchTexts.squeeze();
+    m_idTexts.squeeze();
+    for (std::size_t at = 0; at < m_keys.size(); ++at) {
+        m_keys[at].full = QStringView(m_searchTexts).sliced(m_searchStarts[at], fullLengths[at]);
+        m_keys[at].id = QStringView(m_idTexts).sliced(idStarts[at], idStarts[at + 1] - idStarts[at]);
+    }
 }
 
 KeyedMembers::KeyedMembers(const QList<MemberData>& members)

@@ -36,8 +36,9 @@ using MemberRows = QList<int>;
 class KeyedMembers {
 public:
     struct Keys {
-        QString full;  // lower-case first name, a blank, lower-case last name
-        QString id;    // lower-case member number
+        // Both lie in the load's blocks of search texts, which live as long as the load.
+        QStringView full; // lower-case first name, a blank, lower-case last name
+        QStringView id;   // lower-case member number
         std::optional<QString> group; // lower-case contribution group
         // Places in the German name order of the whole load: by last then first name,
         // and by OG name then last name. Equal names share a place.
@@ -77,6 +78,7 @@ private:
     std::vector<Keys> m_keys;
     QString m_searchTexts;
     std::vector<qsizetype> m_searchStarts; // one more than members: the end
+    QString m_idTexts; // the lower-case member numbers side by side
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
