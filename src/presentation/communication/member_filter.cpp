@@ -1,11 +1,11 @@
 #include "presentation/communication/member_filter.h"
 
+#include "core/utils/freed_memory.h"
 #include "core/utils/name_collation.h"
 #include "core/utils/text_order.h"
 #include "core/window_thread.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/data_validation_service.h"
-#include "domain/members/member_providers.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -19,8 +19,8 @@ namespace tavrel {
 
 namespace {
 
-// The fields of a member's search text (see KeyedMembers::searchText), after the name.
-std::array<const std::optional<QString>*, 6> searchedFields(const MemberListRow& m)
+// The work fields the member list searches (see KeyedMembers::searchFinds).
+std::array<const std::optional<QString>*, KeyedMembers::kSearchedFields> searchedFields(const MemberListRow& m)
 {
     return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
 }
@@ -87,39 +87,46 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
     PieceMemo sortKeys(&nameSortKey);
     const std::vector<int> byName = placesBy(m_members, MemberSortField::name, sortKeys);
     const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName, sortKeys);
-    m_keys.reserve(static_cast<std::size_t>(m_members.size()));
-    qsizetype textSize = 0;
-    for (const MemberListRow& m : std::as_const(m_members)) {
-        textSize += m.firstName.size() + m.lastName.size() + 2;
-        for (const std::optional<QString>* field : searchedFields(m))
-            textSize += (*field ? (*field)->size() : 0) + 1;
-    }
+    const auto count = static_cast<std::size_t>(m_members.size());
+    m_keys.reserve(count);
+    m_fieldsOf.reserve(count);
+    qsizetype namesSize = 0;
+    for (const MemberListRow& m : std::as_const(m_members))
+        namesSize += m.firstName.size() + m.lastName.size() + 1;
     // A few letters grow when lower-cased (İ becomes i and a dot); lower-casing goes
     // letter by letter, so each piece is lower-cased once and the pieces are joined.
-    m_searchTexts.reserve(textSize + textSize / 16);
-    m_searchStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
+    m_nameTexts.reserve(namesSize + namesSize / 16);
     // The joined names and member numbers are pieces of the blocks, not texts of their
     // own; the pieces are pointed at once the blocks are complete and no longer move.
-    std::vector<qsizetype> fullLengths;
+    std::vector<qsizetype> nameStarts;
     std::vector<qsizetype> idStarts;
-    fullLengths.reserve(static_cast<std::size_t>(m_members.size()));
-    idStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
+    nameStarts.reserve(count + 1);
+    idStarts.reserve(count + 1);
     PieceMemo lower(&lowerCased);
+    // The work fields that members share are one text each, told apart by where their
+    // characters lie (see PieceMemo).
+    QHash<const QChar*, int> fieldNumbers;
     for (const MemberListRow& m : std::as_const(m_members)) {
-        const qsizetype start = m_searchTexts.size();
-        m_searchStarts.push_back(start);
-        m_searchTexts += lower.of(m.firstName);
-        m_searchTexts += QLatin1Char(' ');
-        m_searchTexts += lower.of(m.lastName);
-        fullLengths.push_back(m_searchTexts.size() - start);
-        m_searchTexts += kFieldEnd;
-        for (const std::optional<QString>* field : searchedFields(m)) {
-            if (*field)
-                m_searchTexts += lower.of(**field);
-            m_searchTexts += kFieldEnd;
-        }
+        nameStarts.push_back(m_nameTexts.size());
+        m_nameTexts += lower.of(m.firstName);
+        m_nameTexts += QLatin1Char(' ');
+        m_nameTexts += lower.of(m.lastName);
         idStarts.push_back(m_idTexts.size());
         m_idTexts += m.memberId.toLower();
+        std::array<int, kSearchedFields> fields{};
+        const auto searched = searchedFields(m);
+        for (std::size_t i = 0; i < searched.size(); ++i) {
+            fields[i] = -1;
+            if (const std::optional<QString>& field = *searched[i]) {
+                auto known = fieldNumbers.find(field->constData());
+                if (known == fieldNumbers.end()) {
+                    known = fieldNumbers.insert(field->constData(), int(m_fieldTexts.size()));
+                    m_fieldTexts.append(lower.of(*field));
+                }
+                fields[i] = *known;
+            }
+        }
+        m_fieldsOf.push_back(fields);
         Keys keys;
         if (m.contributionGroup)
             keys.group = lower.of(*m.contributionGroup);
@@ -130,14 +137,33 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
             keys.birthDate = m.birthDate->date();
         m_keys.push_back(std::move(keys));
     }
-    m_searchStarts.push_back(m_searchTexts.size());
+    nameStarts.push_back(m_nameTexts.size());
     idStarts.push_back(m_idTexts.size());
-    m_searchTexts.squeeze();
+    m_nameTexts.squeeze();
     m_idTexts.squeeze();
     for (std::size_t at = 0; at < m_keys.size(); ++at) {
-        m_keys[at].full = QStringView(m_searchTexts).sliced(m_searchStarts[at], fullLengths[at]);
+        m_keys[at].full = QStringView(m_nameTexts).sliced(nameStarts[at], nameStarts[at + 1] - nameStarts[at]);
         m_keys[at].id = QStringView(m_idTexts).sliced(idStarts[at], idStarts[at + 1] - idStarts[at]);
     }
+}
+
+std::vector<bool> KeyedMembers::fieldsContaining(QStringView lowerQuery) const
+{
+    std::vector<bool> found(static_cast<std::size_t>(m_fieldTexts.size()));
+    for (qsizetype i = 0; i < m_fieldTexts.size(); ++i)
+        found[static_cast<std::size_t>(i)] = m_fieldTexts[i].contains(lowerQuery);
+    return found;
+}
+
+bool KeyedMembers::searchFinds(int row, QStringView lowerQuery, const std::vector<bool>& fieldsFound) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    if (m_keys[at].full.contains(lowerQuery))
+        return true;
+    for (const int field : m_fieldsOf[at])
+        if (field >= 0 && fieldsFound[static_cast<std::size_t>(field)])
+            return true;
+    return false;
 }
 
 KeyedMembers::KeyedMembers(const QList<MemberData>& members)
@@ -147,12 +173,20 @@ KeyedMembers::KeyedMembers(const QList<MemberData>& members)
 
 KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members)
 {
-    return KeyedMembersPtr(new KeyedMembers(std::move(members)), [](const KeyedMembers* keyed) {
+    const auto release = [](const KeyedMembers* keyed) {
+        delete keyed;
+        releaseFreedMemory();
+    };
+    KeyedMembersPtr shared(new KeyedMembers(std::move(members)), [release](const KeyedMembers* keyed) {
         if (window_thread::isWindowThread())
-            QThreadPool::globalInstance()->start([keyed] { delete keyed; });
+            QThreadPool::globalInstance()->start([release, keyed] { release(keyed); });
         else
-            delete keyed;
+            release(keyed);
     });
+    // Reading and keying a large load leaves tens of megabytes freed behind; they are
+    // handed back beside the list being shown, not before it.
+    QThreadPool::globalInstance()->start(&releaseFreedMemory);
+    return shared;
 }
 
 MemberRows KeyedMembers::allRows() const
@@ -225,9 +259,7 @@ bool matchesWordSearch(const KeyedMembers::Keys& keys, const QStringList& words)
 
 bool matchesMemberSearch(const KeyedMembers& members, int row, const QString& lowerQuery)
 {
-    if (lowerQuery.contains(KeyedMembers::kFieldEnd))
-        return memberMatchesQuery(members.member(row), lowerQuery);
-    return members.searchText(row).contains(lowerQuery);
+    return members.searchFinds(row, lowerQuery, members.fieldsContaining(lowerQuery));
 }
 
 MemberSearchResults::MemberSearchResults(KeyedMembersPtr members, MemberRows rows)
@@ -249,8 +281,9 @@ MemberRows MemberSearchResults::search(const QString& query)
         if (it->size() < from->size() && text.contains(it.key()))
             from = &it.value();
     MemberRows found;
+    const std::vector<bool> fieldsFound = m_members->fieldsContaining(text);
     for (int row : *from)
-        if (matchesMemberSearch(*m_members, row, text))
+        if (m_members->searchFinds(row, text, fieldsFound))
             found.append(row);
     m_rowsCompared += from->size();
     if (m_keptOrder.size() >= kKept)

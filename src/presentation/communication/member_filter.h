@@ -22,6 +22,7 @@
 #include <QStringView>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,9 +47,9 @@ public:
         int byOgName = 0;
         QDate birthDate; // invalid when none is stored
     };
-    // Ends each field of a member's search text; a search text holding it is compared
-    // field by field.
-    static constexpr QChar kFieldEnd = QChar(0x1F);
+    // The work fields the member list searches besides the joined name: company,
+    // establishment, election unit, place of work, contribution group and occupation.
+    static constexpr int kSearchedFields = 6;
 
     explicit KeyedMembers(QList<MemberListRow> members);
     // The same of whole records (lists made of them, tests).
@@ -58,14 +59,12 @@ public:
     const QList<MemberListRow>& members() const { return m_members; }
     const MemberListRow& member(int row) const { return m_members.at(row); }
     const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
-    // What the member list searches, lower-cased, each field closed by kFieldEnd: the
-    // joined name, company, establishment, election unit, place of work, contribution
-    // group and occupation. The texts of all members lie side by side in one block.
-    QStringView searchText(int row) const
-    {
-        const auto at = static_cast<std::size_t>(row);
-        return QStringView(m_searchTexts).sliced(m_searchStarts[at], m_searchStarts[at + 1] - m_searchStarts[at]);
-    }
+    // Which of the load's distinct lower-cased work fields contain `lowerQuery`, by
+    // their number: found once per search, as many members share each of them.
+    std::vector<bool> fieldsContaining(QStringView lowerQuery) const;
+    // Whether the joined name of the member at `row`, or one of its work fields among
+    // `fieldsFound` (from fieldsContaining), contains `lowerQuery`.
+    bool searchFinds(int row, QStringView lowerQuery, const std::vector<bool>& fieldsFound) const;
     // Every position, in the order of the load.
     MemberRows allRows() const;
     // The members at `rows`, in that order.
@@ -76,9 +75,11 @@ public:
 private:
     QList<MemberListRow> m_members;
     std::vector<Keys> m_keys;
-    QString m_searchTexts;
-    std::vector<qsizetype> m_searchStarts; // one more than members: the end
-    QString m_idTexts; // the lower-case member numbers side by side
+    QString m_nameTexts; // the lower-case joined names side by side
+    QString m_idTexts;   // the lower-case member numbers side by side
+    QStringList m_fieldTexts; // each distinct lower-cased work field once
+    // The work fields of each member as numbers in m_fieldTexts, -1 where none is stored.
+    std::vector<std::array<int, kSearchedFields>> m_fieldsOf;
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
