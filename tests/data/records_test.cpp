@@ -589,6 +589,25 @@ TEST(MemberListRows, DatesReadAsTheWholeRecordReadsThem)
     EXPECT_EQ(text(rows[5].birthDate), QStringLiteral("2024-10-27T02:30:00.000 3600 0"));
 }
 
+TEST(MemberListRows, AbsentAndEmptyTextsStayApart)
+{
+    // A whole record may hold a present text that is null; the list row keeps it as
+    // present, as rules such as "family legal protection missing" tell the two apart.
+    const struct {
+        std::optional<QString> stored;
+        bool present;
+    } cases[] = {{std::nullopt, false}, {QString(), true}, {QStringLiteral(""), true}, {QStringLiteral("Nein"), true}};
+    for (const auto& c : cases) {
+        MemberData record;
+        record.famRs = c.stored;
+        const MemberListRow row(record);
+        EXPECT_EQ(bool(row.famRs), c.present);
+        EXPECT_EQ(std::optional<QString>(row.famRs), c.present ? std::optional(c.stored.value_or(QString())) : std::nullopt);
+        EXPECT_EQ(row.famRs == OptionalText(), !c.present);
+        EXPECT_EQ(row.famRs == OptionalText(QStringLiteral("")), c.present && c.stored->isEmpty());
+    }
+}
+
 TEST(MemberListRows, TextsReadAsTheWholeRecordReadsThem)
 {
     // Stored bytes as another program may have left them: each once in a field that

@@ -20,7 +20,7 @@ namespace tavrel {
 namespace {
 
 // The work fields the member list searches (see KeyedMembers::searchFinds).
-std::array<const std::optional<QString>*, KeyedMembers::kSearchedFields> searchedFields(const MemberListRow& m)
+std::array<const OptionalText*, KeyedMembers::kSearchedFields> searchedFields(const MemberListRow& m)
 {
     return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
 }
@@ -117,7 +117,7 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
         const auto searched = searchedFields(m);
         for (std::size_t i = 0; i < searched.size(); ++i) {
             fields[i] = -1;
-            if (const std::optional<QString>& field = *searched[i]) {
+            if (const OptionalText& field = *searched[i]) {
                 auto known = fieldNumbers.find(field->constData());
                 if (known == fieldNumbers.end()) {
                     known = fieldNumbers.insert(field->constData(), int(m_fieldTexts.size()));
@@ -214,7 +214,7 @@ QList<qint64> KeyedMembers::idsAt(const MemberRows& rows) const
     return ids;
 }
 
-std::optional<QString> MemberListRow::*memberField(FilterField field)
+OptionalText MemberListRow::*memberField(FilterField field)
 {
     switch (field) {
     case FilterField::ogName: return &MemberListRow::ogName;

@@ -89,7 +89,7 @@ KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members);
 
 // The member fields the choice filters work on.
 enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };
-std::optional<QString> MemberListRow::*memberField(FilterField field);
+OptionalText MemberListRow::*memberField(FilterField field);
 
 // The choices of one open screen; nothing of it is stored.
 struct MemberFilter {
