@@ -137,13 +137,16 @@ public:
     std::optional<QString> text(int tableColumn, bool shared)
     {
         const int column = resultIndex(tableColumn);
-        const int type = sqlite3_column_type(m_statement, column);
+        // The column's value is read without SQLite's lock for each call: the
+        // connection's own lock, held while the rows are read, keeps other threads out.
+        sqlite3_value* const field = sqlite3_column_value(m_statement, column);
+        const int type = sqlite3_value_type(field);
         if (type == SQLITE_NULL)
             return std::nullopt;
         if (type != SQLITE_TEXT)
             return db::Codec<QString>::decode(value(column, type));
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        const std::string_view utf8(bytes, std::size_t(sqlite3_column_bytes(m_statement, column)));
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(field));
+        const std::string_view utf8(bytes, std::size_t(sqlite3_value_bytes(field)));
         if (!shared)
             return m_texts.add(utf8);
         const auto known = m_shared.find(utf8);
@@ -165,11 +168,12 @@ public:
     std::optional<QDateTime> date(int tableColumn)
     {
         const int column = resultIndex(tableColumn);
-        const int type = sqlite3_column_type(m_statement, column);
+        sqlite3_value* const field = sqlite3_column_value(m_statement, column);
+        const int type = sqlite3_value_type(field);
         if (type == SQLITE_NULL)
             return std::nullopt;
         if (type == SQLITE_INTEGER)
-            return m_dates.fromSeconds(sqlite3_column_int64(m_statement, column));
+            return m_dates.fromSeconds(sqlite3_value_int64(field));
         try {
             return db::decodeField<QDateTime>(value(column, type), &m_dates);
         } catch (const db::ValueConversionError& e) {
