@@ -173,9 +173,14 @@ KeyedMembers::KeyedMembers(const QList<MemberData>& members)
 
 KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members)
 {
+    // From this many members on, a load leaves enough freed behind to be worth handing
+    // back (see below).
+    static constexpr int kLargeLoad = 50000;
     const auto release = [](const KeyedMembers* keyed) {
+        const bool large = keyed->size() >= kLargeLoad;
         delete keyed;
-        releaseFreedMemory();
+        if (large)
+            releaseFreedMemory();
     };
     KeyedMembersPtr shared(new KeyedMembers(std::move(members)), [release](const KeyedMembers* keyed) {
         if (window_thread::isWindowThread())
@@ -184,8 +189,10 @@ KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members)
             release(keyed);
     });
     // Reading and keying a large load leaves tens of megabytes freed behind; they are
-    // handed back beside the list being shown, not before it.
-    QThreadPool::globalInstance()->start(&releaseFreedMemory);
+    // handed back beside the list being shown, not before it. A smaller load leaves
+    // little, and handing back would only compete with showing it.
+    if (shared->size() >= kLargeLoad)
+        QThreadPool::globalInstance()->start(&releaseFreedMemory);
     return shared;
 }
 
