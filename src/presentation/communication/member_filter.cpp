@@ -1,6 +1,5 @@
 #include "presentation/communication/member_filter.h"
 
-#include "core/utils/freed_memory.h"
 #include "core/utils/name_collation.h"
 #include "core/utils/text_order.h"
 #include "core/window_thread.h"
@@ -173,27 +172,12 @@ KeyedMembers::KeyedMembers(const QList<MemberData>& members)
 
 KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members)
 {
-    // From this many members on, a load leaves enough freed behind to be worth handing
-    // back (see below).
-    static constexpr int kLargeLoad = 50000;
-    const auto release = [](const KeyedMembers* keyed) {
-        const bool large = keyed->size() >= kLargeLoad;
-        delete keyed;
-        if (large)
-            releaseFreedMemory();
-    };
-    KeyedMembersPtr shared(new KeyedMembers(std::move(members)), [release](const KeyedMembers* keyed) {
+    return KeyedMembersPtr(new KeyedMembers(std::move(members)), [](const KeyedMembers* keyed) {
         if (window_thread::isWindowThread())
-            QThreadPool::globalInstance()->start([release, keyed] { release(keyed); });
+            QThreadPool::globalInstance()->start([keyed] { delete keyed; });
         else
-            release(keyed);
+            delete keyed;
     });
-    // Reading and keying a large load leaves tens of megabytes freed behind; they are
-    // handed back beside the list being shown, not before it. A smaller load leaves
-    // little, and handing back would only compete with showing it.
-    if (shared->size() >= kLargeLoad)
-        QThreadPool::globalInstance()->start(&releaseFreedMemory);
-    return shared;
 }
 
 MemberRows KeyedMembers::allRows() const
