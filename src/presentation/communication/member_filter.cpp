@@ -97,7 +97,7 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
     m_nameTexts.reserve(namesSize + namesSize / 16);
     // The joined names and member numbers are pieces of the blocks, not texts of their
     // own; the pieces are pointed at once the blocks are complete and no longer move.
-    std::vector<qsizetype> nameStarts;
+    std::vector<qsizetype>& nameStarts = m_nameStarts;
     std::vector<qsizetype> idStarts;
     nameStarts.reserve(count + 1);
     idStarts.reserve(count + 1);
@@ -156,8 +156,10 @@ std::vector<bool> KeyedMembers::fieldsContaining(QStringView lowerQuery) const
 
 bool KeyedMembers::searchFinds(int row, QStringView lowerQuery, const std::vector<bool>& fieldsFound) const
 {
+    // Read from the blocks side by side rather than through each member's keys: a
+    // search goes through every member, and its memory is what bounds it.
     const auto at = static_cast<std::size_t>(row);
-    if (m_keys[at].full.contains(lowerQuery))
+    if (QStringView(m_nameTexts).sliced(m_nameStarts[at], m_nameStarts[at + 1] - m_nameStarts[at]).contains(lowerQuery))
         return true;
     for (const int field : m_fieldsOf[at])
         if (field >= 0 && fieldsFound[static_cast<std::size_t>(field)])

@@ -76,6 +76,7 @@ private:
     QList<MemberListRow> m_members;
     std::vector<Keys> m_keys;
     QString m_nameTexts; // the lower-case joined names side by side
+    std::vector<qsizetype> m_nameStarts; // one more than members: the end
     QString m_idTexts;   // the lower-case member numbers side by side
     QStringList m_fieldTexts; // each distinct lower-cased work field once
     // The work fields of each member as numbers in m_fieldTexts, -1 where none is stored.
