@@ -289,13 +289,13 @@ MemberRows MemberSearchResults::search(const QString& query)
 namespace {
 
 // A single choice: the field holds exactly the chosen text.
-bool passesChoice(const std::optional<QString>& chosen, const std::optional<QString>& value)
+bool passesChoice(const std::optional<QString>& chosen, const OptionalText& value)
 {
     return !chosen || (value && *value == *chosen);
 }
 
 // A set of choices: the field holds one of them.
-bool passesChoices(const QSet<QString>& chosen, const std::optional<QString>& value)
+bool passesChoices(const QSet<QString>& chosen, const OptionalText& value)
 {
     return chosen.isEmpty() || (value && chosen.contains(*value));
 }
@@ -356,7 +356,7 @@ QStringList filterOptions(const KeyedMembers& members, const MemberRows& base, F
     const auto memberValue = memberField(field);
     QSet<QString> values;
     for (int row : base) {
-        const std::optional<QString>& value = members.member(row).*memberValue;
+        const OptionalText& value = members.member(row).*memberValue;
         if (value && !value->isEmpty())
             values.insert(*value);
     }
