@@ -588,3 +588,72 @@ TEST(MemberListRows, DatesReadAsTheWholeRecordReadsThem)
     EXPECT_EQ(text(rows[4].birthDate), QStringLiteral("2024-10-27T02:30:00.000 7200 0"));
     EXPECT_EQ(text(rows[5].birthDate), QStringLiteral("2024-10-27T02:30:00.000 3600 0"));
 }
+
+TEST(MemberListRows, AbsentAndEmptyTextsStayApart)
+{
+    // A whole record may hold a present text that is null; the list row keeps it as
+    // present, as rules such as "family legal protection missing" tell the two apart.
+    const struct {
+        std::optional<QString> stored;
+        bool present;
+    } cases[] = {{std::nullopt, false}, {QString(), true}, {QStringLiteral(""), true}, {QStringLiteral("Nein"), true}};
+    for (const auto& c : cases) {
+        MemberData record;
+        record.famRs = c.stored;
+        const MemberListRow row(record);
+        EXPECT_EQ(bool(row.famRs), c.present);
+        EXPECT_EQ(std::optional<QString>(row.famRs), c.present ? std::optional(c.stored.value_or(QString())) : std::nullopt);
+        EXPECT_EQ(row.famRs == OptionalText(), !c.present);
+        EXPECT_EQ(row.famRs == OptionalText(QStringLiteral("")), c.present && c.stored->isEmpty());
+    }
+}
+
+TEST(MemberListRows, TextsReadAsTheWholeRecordReadsThem)
+{
+    // Stored bytes as another program may have left them: each once in a field that
+    // members share (company) and once in one of their own (private address).
+    const QList<QByteArray> storedTexts = {
+        QByteArray("Stahlwerk Nord GmbH"),
+        QByteArray(),                             // empty, not absent
+        QByteArray("M\xc3\xbcller & S\xc3\xb6hne"), // umlauts
+        QByteArray("\xef\xbb\xbfmit BOM"),        // byte order mark in front
+        QByteArray("kaputt \xff\xfe ende"),        // not UTF-8
+        QByteArray("abgeschnitten \xc3"),          // a sequence cut off at the end
+        QByteArray("\xf0\x9f\x9a\x82 Zug"),        // outside the basic plane
+        QByteArray(70000, 'x'),                   // longer than a block of texts
+        QByteArray("nach dem langen")};
+    TempDatabase db;
+    for (qsizetype i = 0; i < storedTexts.size(); ++i) {
+        const qint64 id = db->insert(db->members, member(QString::number(100 + i)));
+        db->customStatement(QStringLiteral("UPDATE members SET company1 = CAST(? AS TEXT), "
+                                           "email_private = CAST(? AS TEXT) WHERE id = ?"),
+                            {storedTexts[i], storedTexts[i], id});
+    }
+    const qint64 absent = db->insert(db->members, member(QStringLiteral("200")));
+
+    const QList<MemberData> records = db->select(db->members).orderBy({db->members.id.asc()}).get();
+    QList<MemberListRow> rows = readMemberListRows(*db, {}, {db->members.id.asc()});
+    ASSERT_EQ(rows.size(), records.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i], MemberListRow(records[i]));
+        ASSERT_TRUE(rows[i].id == absent || rows[i].company1);
+        if (rows[i].company1) {
+            EXPECT_EQ(*rows[i].company1, QString::fromUtf8(storedTexts[i]));
+            // Characters end in a 0, as Qt's own conversions to other forms rely on.
+            EXPECT_EQ(rows[i].emailPrivate->utf16()[rows[i].emailPrivate->size()], u'\0');
+        }
+    }
+    EXPECT_FALSE(rows.last().company1);
+    EXPECT_FALSE(rows.last().emailPrivate);
+
+    // The texts outlive their rows, and changing one changes no other.
+    QString first = *rows[0].emailPrivate;
+    QString next = *rows[2].emailPrivate;
+    rows.clear();
+    first += QStringLiteral(" und mehr");
+    EXPECT_EQ(next, QString::fromUtf8(storedTexts[2]));
+    next.append(QLatin1Char('!'));
+    EXPECT_EQ(first, QStringLiteral("Stahlwerk Nord GmbH und mehr"));
+    EXPECT_EQ(next, QString::fromUtf8(storedTexts[2]) + QLatin1Char('!'));
+}

@@ -79,7 +79,7 @@ bool memberMatchesQuery(const MemberListRow& member, const QString& q)
 {
     if ((member.firstName + QLatin1Char(' ') + member.lastName).toLower().contains(q))
         return true;
-    for (const std::optional<QString>* field :
+    for (const OptionalText* field :
          {&member.company1, &member.location1, &member.preferredLocation, &member.workLocation,
           &member.contributionGroup, &member.activity}) {
         if (*field && (*field)->toLower().contains(q))

@@ -57,7 +57,7 @@ bool PhoneListFilter::keepOnlyDelegates(const QSet<qint64>& existing)
     return delegates.size() != before;
 }
 
-std::optional<QString> MemberListRow::*phoneListGroupField(DataMode mode)
+OptionalText MemberListRow::*phoneListGroupField(DataMode mode)
 {
     return mode.isElectionUnit() ? &MemberListRow::ogName : &MemberListRow::company1;
 }

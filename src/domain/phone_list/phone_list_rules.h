@@ -87,7 +87,7 @@ struct PhoneListScope {
 
 // The member field of the group filter: the company in the local group, the OG name in
 // the election unit; and the label of its field.
-std::optional<QString> MemberListRow::*phoneListGroupField(DataMode mode);
+OptionalText MemberListRow::*phoneListGroupField(DataMode mode);
 QString phoneListGroupLabel(DataMode mode);
 
 // Every rule of the filters and the scope but the search (which compares the load's
@@ -102,7 +102,7 @@ private:
 
     QSet<QString> m_groups;
     QSet<QString> m_activities;
-    std::optional<QString> MemberListRow::*m_groupField;
+    OptionalText MemberListRow::*m_groupField;
     std::optional<CallStatus> m_call;
     std::optional<bool> m_documents;
     QSet<qint64> m_delegates;

@@ -5,7 +5,6 @@
 #include "core/window_thread.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/data_validation_service.h"
-#include "domain/members/member_providers.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -19,8 +18,8 @@ namespace tavrel {
 
 namespace {
 
-// The fields of a member's search text (see KeyedMembers::searchText), after the name.
-std::array<const std::optional<QString>*, 6> searchedFields(const MemberListRow& m)
+// The work fields the member list searches (see KeyedMembers::searchFinds).
+std::array<const OptionalText*, KeyedMembers::kSearchedFields> searchedFields(const MemberListRow& m)
 {
     return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
 }
@@ -87,30 +86,47 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
     PieceMemo sortKeys(&nameSortKey);
     const std::vector<int> byName = placesBy(m_members, MemberSortField::name, sortKeys);
     const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName, sortKeys);
-    m_keys.reserve(static_cast<std::size_t>(m_members.size()));
-    qsizetype textSize = 0;
-    for (const MemberListRow& m : std::as_const(m_members)) {
-        textSize += m.firstName.size() + m.lastName.size() + 2;
-        for (const std::optional<QString>* field : searchedFields(m))
-            textSize += (*field ? (*field)->size() : 0) + 1;
-    }
+    const auto count = static_cast<std::size_t>(m_members.size());
+    m_keys.reserve(count);
+    m_fieldsOf.reserve(count);
+    qsizetype namesSize = 0;
+    for (const MemberListRow& m : std::as_const(m_members))
+        namesSize += m.firstName.size() + m.lastName.size() + 1;
     // A few letters grow when lower-cased (İ becomes i and a dot); lower-casing goes
     // letter by letter, so each piece is lower-cased once and the pieces are joined.
-    m_searchTexts.reserve(textSize + textSize / 16);
-    m_searchStarts.reserve(static_cast<std::size_t>(m_members.size()) + 1);
+    m_nameTexts.reserve(namesSize + namesSize / 16);
+    // The joined names and member numbers are pieces of the blocks, not texts of their
+    // own; the pieces are pointed at once the blocks are complete and no longer move.
+    std::vector<qsizetype>& nameStarts = m_nameStarts;
+    std::vector<qsizetype> idStarts;
+    nameStarts.reserve(count + 1);
+    idStarts.reserve(count + 1);
     PieceMemo lower(&lowerCased);
+    // The work fields that members share are one text each, told apart by where their
+    // characters lie (see PieceMemo).
+    QHash<const QChar*, int> fieldNumbers;
     for (const MemberListRow& m : std::as_const(m_members)) {
-        Keys keys;
-        keys.full = QString(lower.of(m.firstName) + QLatin1Char(' ') + lower.of(m.lastName));
-        m_searchStarts.push_back(m_searchTexts.size());
-        m_searchTexts += keys.full;
-        m_searchTexts += kFieldEnd;
-        for (const std::optional<QString>* field : searchedFields(m)) {
-            if (*field)
-                m_searchTexts += lower.of(**field);
-            m_searchTexts += kFieldEnd;
+        nameStarts.push_back(m_nameTexts.size());
+        m_nameTexts += lower.of(m.firstName);
+        m_nameTexts += QLatin1Char(' ');
+        m_nameTexts += lower.of(m.lastName);
+        idStarts.push_back(m_idTexts.size());
+        m_idTexts += m.memberId.toLower();
+        std::array<int, kSearchedFields> fields{};
+        const auto searched = searchedFields(m);
+        for (std::size_t i = 0; i < searched.size(); ++i) {
+            fields[i] = -1;
+            if (const OptionalText& field = *searched[i]) {
+                auto known = fieldNumbers.find(field->constData());
+                if (known == fieldNumbers.end()) {
+                    known = fieldNumbers.insert(field->constData(), int(m_fieldTexts.size()));
+                    m_fieldTexts.append(lower.of(*field));
+                }
+                fields[i] = *known;
+            }
         }
-        keys.id = m.memberId.toLower();
+        m_fieldsOf.push_back(fields);
+        Keys keys;
         if (m.contributionGroup)
             keys.group = lower.of(*m.contributionGroup);
         const auto at = m_keys.size();
@@ -120,8 +136,35 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
             keys.birthDate = m.birthDate->date();
         m_keys.push_back(std::move(keys));
     }
-    m_searchStarts.push_back(m_searchTexts.size());
-    m_searchTexts.squeeze();
+    nameStarts.push_back(m_nameTexts.size());
+    idStarts.push_back(m_idTexts.size());
+    m_nameTexts.squeeze();
+    m_idTexts.squeeze();
+    for (std::size_t at = 0; at < m_keys.size(); ++at) {
+        m_keys[at].full = QStringView(m_nameTexts).sliced(nameStarts[at], nameStarts[at + 1] - nameStarts[at]);
+        m_keys[at].id = QStringView(m_idTexts).sliced(idStarts[at], idStarts[at + 1] - idStarts[at]);
+    }
+}
+
+std::vector<bool> KeyedMembers::fieldsContaining(QStringView lowerQuery) const
+{
+    std::vector<bool> found(static_cast<std::size_t>(m_fieldTexts.size()));
+    for (qsizetype i = 0; i < m_fieldTexts.size(); ++i)
+        found[static_cast<std::size_t>(i)] = m_fieldTexts[i].contains(lowerQuery);
+    return found;
+}
+
+bool KeyedMembers::searchFinds(int row, QStringView lowerQuery, const std::vector<bool>& fieldsFound) const
+{
+    // Read from the blocks side by side rather than through each member's keys: a
+    // search goes through every member, and its memory is what bounds it.
+    const auto at = static_cast<std::size_t>(row);
+    if (QStringView(m_nameTexts).sliced(m_nameStarts[at], m_nameStarts[at + 1] - m_nameStarts[at]).contains(lowerQuery))
+        return true;
+    for (const int field : m_fieldsOf[at])
+        if (field >= 0 && fieldsFound[static_cast<std::size_t>(field)])
+            return true;
+    return false;
 }
 
 KeyedMembers::KeyedMembers(const QList<MemberData>& members)
@@ -164,7 +207,7 @@ QList<qint64> KeyedMembers::idsAt(const MemberRows& rows) const
     return ids;
 }
 
-std::optional<QString> MemberListRow::*memberField(FilterField field)
+OptionalText MemberListRow::*memberField(FilterField field)
 {
     switch (field) {
     case FilterField::ogName: return &MemberListRow::ogName;
@@ -209,9 +252,7 @@ bool matchesWordSearch(const KeyedMembers::Keys& keys, const QStringList& words)
 
 bool matchesMemberSearch(const KeyedMembers& members, int row, const QString& lowerQuery)
 {
-    if (lowerQuery.contains(KeyedMembers::kFieldEnd))
-        return memberMatchesQuery(members.member(row), lowerQuery);
-    return members.searchText(row).contains(lowerQuery);
+    return members.searchFinds(row, lowerQuery, members.fieldsContaining(lowerQuery));
 }
 
 MemberSearchResults::MemberSearchResults(KeyedMembersPtr members, MemberRows rows)
@@ -233,8 +274,9 @@ MemberRows MemberSearchResults::search(const QString& query)
         if (it->size() < from->size() && text.contains(it.key()))
             from = &it.value();
     MemberRows found;
+    const std::vector<bool> fieldsFound = m_members->fieldsContaining(text);
     for (int row : *from)
-        if (matchesMemberSearch(*m_members, row, text))
+        if (m_members->searchFinds(row, text, fieldsFound))
             found.append(row);
     m_rowsCompared += from->size();
     if (m_keptOrder.size() >= kKept)
@@ -247,13 +289,13 @@ MemberRows MemberSearchResults::search(const QString& query)
 namespace {
 
 // A single choice: the field holds exactly the chosen text.
-bool passesChoice(const std::optional<QString>& chosen, const std::optional<QString>& value)
+bool passesChoice(const std::optional<QString>& chosen, const OptionalText& value)
 {
     return !chosen || (value && *value == *chosen);
 }
 
 // A set of choices: the field holds one of them.
-bool passesChoices(const QSet<QString>& chosen, const std::optional<QString>& value)
+bool passesChoices(const QSet<QString>& chosen, const OptionalText& value)
 {
     return chosen.isEmpty() || (value && chosen.contains(*value));
 }
@@ -314,7 +356,7 @@ QStringList filterOptions(const KeyedMembers& members, const MemberRows& base, F
     const auto memberValue = memberField(field);
     QSet<QString> values;
     for (int row : base) {
-        const std::optional<QString>& value = members.member(row).*memberValue;
+        const OptionalText& value = members.member(row).*memberValue;
         if (value && !value->isEmpty())
             values.insert(*value);
     }

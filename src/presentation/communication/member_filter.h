@@ -22,6 +22,7 @@
 #include <QStringView>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,8 +37,9 @@ using MemberRows = QList<int>;
 class KeyedMembers {
 public:
     struct Keys {
-        QString full;  // lower-case first name, a blank, lower-case last name
-        QString id;    // lower-case member number
+        // Both lie in the load's blocks of search texts, which live as long as the load.
+        QStringView full; // lower-case first name, a blank, lower-case last name
+        QStringView id;   // lower-case member number
         std::optional<QString> group; // lower-case contribution group
         // Places in the German name order of the whole load: by last then first name,
         // and by OG name then last name. Equal names share a place.
@@ -45,9 +47,9 @@ public:
         int byOgName = 0;
         QDate birthDate; // invalid when none is stored
     };
-    // Ends each field of a member's search text; a search text holding it is compared
-    // field by field.
-    static constexpr QChar kFieldEnd = QChar(0x1F);
+    // The work fields the member list searches besides the joined name: company,
+    // establishment, election unit, place of work, contribution group and occupation.
+    static constexpr int kSearchedFields = 6;
 
     explicit KeyedMembers(QList<MemberListRow> members);
     // The same of whole records (lists made of them, tests).
@@ -57,14 +59,12 @@ public:
     const QList<MemberListRow>& members() const { return m_members; }
     const MemberListRow& member(int row) const { return m_members.at(row); }
     const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
-    // What the member list searches, lower-cased, each field closed by kFieldEnd: the
-    // joined name, company, establishment, election unit, place of work, contribution
-    // group and occupation. The texts of all members lie side by side in one block.
-    QStringView searchText(int row) const
-    {
-        const auto at = static_cast<std::size_t>(row);
-        return QStringView(m_searchTexts).sliced(m_searchStarts[at], m_searchStarts[at + 1] - m_searchStarts[at]);
-    }
+    // Which of the load's distinct lower-cased work fields contain `lowerQuery`, by
+    // their number: found once per search, as many members share each of them.
+    std::vector<bool> fieldsContaining(QStringView lowerQuery) const;
+    // Whether the joined name of the member at `row`, or one of its work fields among
+    // `fieldsFound` (from fieldsContaining), contains `lowerQuery`.
+    bool searchFinds(int row, QStringView lowerQuery, const std::vector<bool>& fieldsFound) const;
     // Every position, in the order of the load.
     MemberRows allRows() const;
     // The members at `rows`, in that order.
@@ -75,8 +75,12 @@ public:
 private:
     QList<MemberListRow> m_members;
     std::vector<Keys> m_keys;
-    QString m_searchTexts;
-    std::vector<qsizetype> m_searchStarts; // one more than members: the end
+    QString m_nameTexts; // the lower-case joined names side by side
+    std::vector<qsizetype> m_nameStarts; // one more than members: the end
+    QString m_idTexts;   // the lower-case member numbers side by side
+    QStringList m_fieldTexts; // each distinct lower-cased work field once
+    // The work fields of each member as numbers in m_fieldTexts, -1 where none is stored.
+    std::vector<std::array<int, kSearchedFields>> m_fieldsOf;
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
@@ -86,7 +90,7 @@ KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members);
 
 // The member fields the choice filters work on.
 enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };
-std::optional<QString> MemberListRow::*memberField(FilterField field);
+OptionalText MemberListRow::*memberField(FilterField field);
 
 // The choices of one open screen; nothing of it is stored.
 struct MemberFilter {

@@ -15,10 +15,10 @@ RowButton excludeButton()
     return {RowAction::exclude, QStringLiteral("Ausschließen"), IconKind::removeCircle, QColor(0xFFE53935)};
 }
 
-QString joinPresent(std::initializer_list<const std::optional<QString>*> fields)
+QString joinPresent(std::initializer_list<const OptionalText*> fields)
 {
     QStringList present;
-    for (const std::optional<QString>* field : fields)
+    for (const OptionalText* field : fields)
         if (*field && !(*field)->isEmpty())
             present << **field;
     return present.join(QStringLiteral(" • "));

@@ -5,6 +5,7 @@
 // widget per row, so that lists of many thousand members open at once.
 
 #include "core/widgets/icons.h"
+#include "data/database/member_list_row.h"
 #include "data/database/tables/members_table.h"
 #include "presentation/common/card_row_delegate.h"
 #include "presentation/communication/member_filter.h"
@@ -49,7 +50,7 @@ using RowContentRule = std::function<RowContent(const MemberListRow&)>;
 RowButton excludeButton();
 
 // The present, non-empty texts among `fields`, joined by " • ".
-QString joinPresent(std::initializer_list<const std::optional<QString>*> fields);
+QString joinPresent(std::initializer_list<const OptionalText*> fields);
 
 // The rows a list shows: positions in one load.
 class MemberRowsModel : public QAbstractListModel {

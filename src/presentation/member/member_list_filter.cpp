@@ -68,7 +68,7 @@ std::function<bool(const MemberListRow&)> MemberListFilter::test(DataMode mode, 
         break;
     }
     }
-    using Field = std::optional<QString> MemberListRow::*;
+    using Field = OptionalText MemberListRow::*;
     std::vector<std::pair<QSet<QString>, Field>> fieldTests;
     const std::pair<const QStringList*, Field> filters[] = {
         {&activity, &MemberListRow::activity},
@@ -106,7 +106,7 @@ MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberLis
 }
 
 QStringList distinctFieldValues(const QList<MemberListRow>& rows,
-                                std::optional<QString> MemberListRow::*field)
+                                OptionalText MemberListRow::*field)
 {
     QStringList values;
     QSet<QString> seen;

@@ -46,6 +46,6 @@ MemberRows scopedRows(const KeyedMembers& members, bool sbvOnly, const MemberLis
 
 // The present, non-empty values of a field, each once, in first-seen order.
 QStringList distinctFieldValues(const QList<MemberListRow>& rows,
-                                std::optional<QString> MemberListRow::*field);
+                                OptionalText MemberListRow::*field);
 
 } // namespace tavrel

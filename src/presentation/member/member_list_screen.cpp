@@ -404,7 +404,7 @@ void MemberListScreen::rebuildFilterArea()
     const KeyedMembersPtr members = all.hasValue() ? all.value() : nullptr;
     struct FieldFilter {
         QString label;
-        std::optional<QString> MemberListRow::*field;
+        OptionalText MemberListRow::*field;
         QStringList* chosen;
     };
     const FieldFilter fields[] = {
