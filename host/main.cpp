@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/url_launcher.h"
 #include "core/utils/local_time_zone.h"
+#include "core/widgets/app_icon.h"
 #include "main.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <future>
 #include <memory>
 
 namespace {
@@ -59,7 +61,11 @@ int main(int argc, char* argv[])
     // Before any thread: dates are converted in the zone read at the start.
     tavrel::keepProcessTimeZone();
     QApplication application(argc, argv);
-    tavrel::prepareApplication(application);
+    // Drawing the icon's nine sizes (up to 512 pixels, smoothed) would hold the window's
+    // thread for several milliseconds before the first frame: a worker draws them while
+    // the window is built, and the window has them before it shows.
+    std::future<QList<QImage>> iconImages = std::async(std::launch::async, [] { return tavrel::appIconImages(); });
+    tavrel::nameApplication(application);
     QApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
 
@@ -86,6 +92,7 @@ int main(int argc, char* argv[])
     Platform::registerMessageBoxes(std::make_unique<tavrel::platform::QtMessageBoxes>());
 
     tavrel::runApp(window);
+    QApplication::setWindowIcon(tavrel::appIcon(iconImages.get()));
     window.show();
 
     const int result = QApplication::exec();

@@ -15,11 +15,16 @@
 
 namespace tavrel {
 
-void prepareApplication(QApplication& application)
+void nameApplication(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("Tavrel"));
     application.setApplicationDisplayName(QStringLiteral("Tavrel"));
     application.setDesktopFileName(QStringLiteral("tavrel"));
+}
+
+void prepareApplication(QApplication& application)
+{
+    nameApplication(application);
     application.setWindowIcon(appIcon());
 }
 

@@ -80,11 +80,19 @@ QByteArray appIconSvg()
     return svg.toUtf8();
 }
 
-QIcon appIcon()
+QList<QImage> appIconImages()
+{
+    QList<QImage> images;
+    for (const int size : appIconSizes())
+        images << appIconImage(size);
+    return images;
+}
+
+QIcon appIcon(const QList<QImage>& images)
 {
     QIcon icon;
-    for (const int size : appIconSizes())
-        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

@@ -21,7 +21,12 @@ QImage appIconImage(int size);
 // The same shapes as an SVG document (the hicolor theme's "scalable" size).
 QByteArray appIconSvg();
 
-// Every size of appIconSizes(), for the window and the task bar.
-QIcon appIcon();
+// The icon drawn in every size of appIconSizes(), in that order. It touches no window
+// system, so a worker can draw it while the window's thread builds the window.
+QList<QImage> appIconImages();
+
+// The icon of those images (drawn here when none are given), for the window and the
+// task bar.
+QIcon appIcon(const QList<QImage>& images = appIconImages());
 
 } // namespace tavrel
