@@ -7,6 +7,7 @@
 
 #include "core/state/provider.h"
 #include "core/utils/local_time_zone.h"
+#include "core/utils/memory_arenas.h"
 #include "member_data.h"
 #include "support/fake_platform.h"
 
@@ -186,12 +187,13 @@ inline void settleProviders(state::ProviderContainer& container)
 }
 
 // Chooses the offscreen platform unless the environment names one, and keeps the time
-// zone for the process as the program does; a base, so that it comes before the
-// application.
+// zone and the allocator's heaps for the process as the program does; a base, so that
+// it comes before the application.
 struct OffscreenUnlessChosen {
     OffscreenUnlessChosen()
     {
         keepProcessTimeZone();
+        limitMemoryArenas();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -8,6 +8,7 @@
 
 #include "bench_support.h"
 #include "core/utils/local_time_zone.h"
+#include "core/utils/memory_arenas.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
@@ -110,6 +111,7 @@ double firstValues()
 int main(int argc, char** argv)
 {
     keepProcessTimeZone();
+    limitMemoryArenas();
     QCoreApplication app(argc, argv);
     const int members = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 15;

@@ -13,6 +13,7 @@
 //        bench_export_bench --work pdf|workbook|libxlsxwriter MEMBERS usual|all OUTPUT
 
 #include "core/utils/local_time_zone.h"
+#include "core/utils/memory_arenas.h"
 #include "data/database/tables/members_table.h"
 #include "domain/export/exporter_base.h"
 #include "formats/pdf/pdf_writer.h"
@@ -260,6 +261,7 @@ struct Series {
 int main(int argc, char** argv)
 {
     keepProcessTimeZone();
+    limitMemoryArenas();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 6 && std::strcmp(argv[1], "--work") == 0)
         return workCommand(argc, argv);

@@ -19,6 +19,7 @@
 #include "core/data_mode.h"
 #include "core/platform/file_dialogs.h"
 #include "core/utils/local_time_zone.h"
+#include "core/utils/memory_arenas.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 #include "domain/import/column_mapping_service.h"
@@ -334,6 +335,7 @@ void compete(QList<Contestant>& contestants, int rounds, int members, const QStr
 int main(int argc, char** argv)
 {
     keepProcessTimeZone();
+    limitMemoryArenas();
     // For profiling: `--write-csv file members` and `--write-xlsx file members` write
     // the files, `--import-child csv|xlsx file database` imports one as the benchmark's
     // own process does.

@@ -15,6 +15,7 @@
 //        bench_member_export_bench --plain-xlsx <database file> <file>: one side alone
 
 #include "core/utils/local_time_zone.h"
+#include "core/utils/memory_arenas.h"
 #include "data/database/app_database.h"
 #include "data/database/tables/members_table.h"
 #include "domain/export/member_list_exporter.h"
@@ -250,6 +251,7 @@ Run runChild(const char* self, const char* mode, const QByteArray& source, const
 int main(int argc, char** argv)
 {
     keepProcessTimeZone();
+    limitMemoryArenas();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && std::strncmp(argv[1], "--", 2) == 0) {
         if (std::strcmp(argv[1], "--plain-xlsx") == 0)

@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/url_launcher.h"
 #include "core/utils/local_time_zone.h"
+#include "core/utils/memory_arenas.h"
 #include "core/widgets/app_icon.h"
 #include "main.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
 {
     // Before any thread: dates are converted in the zone read at the start.
     tavrel::keepProcessTimeZone();
+    tavrel::limitMemoryArenas();
     QApplication application(argc, argv);
     // Drawing the icon's nine sizes (up to 512 pixels, smoothed) would hold the window's
     // thread for several milliseconds before the first frame: a worker draws them while
