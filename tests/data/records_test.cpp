@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace tavrel;
@@ -587,6 +588,55 @@ TEST(MemberListRows, DatesReadAsTheWholeRecordReadsThem)
     }
     EXPECT_EQ(text(rows[4].birthDate), QStringLiteral("2024-10-27T02:30:00.000 7200 0"));
     EXPECT_EQ(text(rows[5].birthDate), QStringLiteral("2024-10-27T02:30:00.000 3600 0"));
+}
+
+TEST(MemberListRows, LargeReadsKeepTheOrderAndReportTheFirstDamagedRow)
+{
+    // Enough rows that the read is split among threads: the rows come out in the order
+    // of the statement, and of several damaged rows the first in that order fails the
+    // read, whichever is met first.
+    constexpr int kRows = 5000;
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, const char*>> damaged; // position in the statement's order, column
+    } cases[] = {
+        {"intact", {}},
+        {"first_chunk", {{4990, "mte_since"}, {7, "birth_date"}}},
+        {"later_chunks", {{4100, "birth_date"}, {2500, "mte_since"}}},
+        {"one_chunk", {{3001, "birth_date"}, {3000, "mte_since"}}},
+        {"last_row", {{kRows - 1, "birth_date"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDatabase db;
+        db->customStatement(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO members (id, member_id, last_name, first_name, birth_date, company1, email_private, "
+            "mte_since, imported_at) SELECT i, printf('%05d', i), 'Name' || (i % 97), 'Vor' || (i % 13), "
+            "i * 86400, CASE WHEN i % 3 = 0 THEN NULL ELSE 'Firma ' || (i % 7) END, 'm' || i || '@example.org', "
+            "i * 1000, 0 FROM n").arg(kRows));
+        // By last name, so that the statement's order is not that of the rows.
+        const QList<db::OrderingTerm> order{db->members.lastName.asc(), db->members.id.desc()};
+        const QList<MemberData> records = db->select(db->members).orderBy(order).get();
+        ASSERT_EQ(records.size(), kRows);
+        if (c.damaged.empty()) {
+            const QList<MemberListRow> rows = readMemberListRows(*db, {}, order);
+            ASSERT_EQ(rows.size(), kRows);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                ASSERT_EQ(rows[i], MemberListRow(records[i])) << i;
+            continue;
+        }
+        for (const auto& [position, column] : c.damaged)
+            db->customStatement(QStringLiteral("UPDATE members SET %1 = 'kaputt' WHERE id = ?").arg(QLatin1String(column)),
+                                {records[position].id});
+        const char* const firstDamaged = std::min_element(c.damaged.begin(), c.damaged.end())->second;
+        try {
+            readMemberListRows(*db, {}, order);
+            ADD_FAILURE() << "the damaged rows were read";
+        } catch (const db::RowReadException& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(firstDamaged))) << e.what();
+        }
+    }
 }
 
 TEST(MemberListRows, AbsentAndEmptyTextsStayApart)

@@ -9,11 +9,23 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <list>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tavrel {
 
@@ -128,25 +140,111 @@ struct ByteHash {
     std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
 };
 
-// Turns the columns of a result row into fields: repeated texts come out of one shared
-// copy each (their UTF-8 is converted once), dates out of the date cache.
-class FieldReader {
-public:
-    explicit FieldReader(sqlite3_stmt* statement) : m_statement(statement) {}
+constexpr int kColumnCount = int(kListedColumns.size());
 
-    std::optional<QString> text(int tableColumn, bool shared)
+// One column of a stepped row as SQLite gave it: its type, a number, or where its bytes
+// lie in the chunk.
+struct RawField {
+    int type = SQLITE_NULL;
+    quint32 offset = 0;
+    quint32 size = 0;
+    qint64 integer = 0; // an integer, or the bits of a real
+};
+
+// Rows as the statement stepped them, before they are turned into list rows: the
+// statement runs on one thread (its order and the connection's lock stay there), the
+// conversion, which costs most, on several.
+struct RawChunk {
+    qsizetype firstRow = 0; // the position of its first row in the result
+    int rows = 0;
+    std::vector<RawField> fields; // kColumnCount per row
+    std::string bytes;
+
+    void clear()
     {
-        const int column = resultIndex(tableColumn);
-        // The column's value is read without SQLite's lock for each call: the
-        // connection's own lock, held while the rows are read, keeps other threads out.
-        sqlite3_value* const field = sqlite3_column_value(m_statement, column);
-        const int type = sqlite3_value_type(field);
-        if (type == SQLITE_NULL)
+        rows = 0;
+        fields.clear();
+        bytes.clear();
+    }
+    // Takes the statement's current row.
+    void take(sqlite3_stmt* statement)
+    {
+        for (int column = 0; column < kColumnCount; ++column) {
+            // Read without SQLite's lock for each call: the connection's own lock, held
+            // while the rows are stepped, keeps other threads out.
+            sqlite3_value* const value = sqlite3_column_value(statement, column);
+            RawField field;
+            field.type = sqlite3_value_type(value);
+            switch (field.type) {
+            case SQLITE_INTEGER: field.integer = sqlite3_value_int64(value); break;
+            case SQLITE_FLOAT: field.integer = std::bit_cast<qint64>(sqlite3_value_double(value)); break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* data =
+                    field.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+                field.size = quint32(sqlite3_value_bytes(value));
+                field.offset = quint32(bytes.size());
+                bytes.append(static_cast<const char*>(data), field.size);
+                break;
+            }
+            default: break;
+            }
+            fields.push_back(field);
+        }
+        ++rows;
+    }
+};
+
+// Turns stepped rows into list rows: repeated texts come out of one shared copy each
+// (their UTF-8 is converted once), dates out of the date cache. One per thread.
+class RowConverter {
+public:
+    void fill(const RawChunk& chunk, int at, MemberListRow& row)
+    {
+        const RawField* const fields = chunk.fields.data() + std::size_t(at) * kColumnCount;
+        const Row r{chunk, fields};
+        row.id = field(r, Col::id).integer;
+        row.memberId = required(r, Col::memberId, false);
+        row.lastName = required(r, Col::lastName, true);
+        row.firstName = required(r, Col::firstName, true);
+        row.birthDate = date(r, Col::birthDate);
+        row.gender = text(r, Col::gender, true);
+        row.famRs = text(r, Col::famRs, true);
+        row.sbv = text(r, Col::sbv, true);
+        row.emailPrivate = text(r, Col::emailPrivate, false);
+        row.emailAih = text(r, Col::emailAih, false);
+        row.phonePrivate = text(r, Col::phonePrivate, false);
+        row.mobilePrivate = text(r, Col::mobilePrivate, false);
+        row.company1 = text(r, Col::company1, true);
+        row.location1 = text(r, Col::location1, true);
+        row.preferredLocation = text(r, Col::preferredLocation, true);
+        row.workLocation = text(r, Col::workLocation, true);
+        row.activity = text(r, Col::activity, true);
+        row.mteSince = date(r, Col::mteSince);
+        row.contributionGroup = text(r, Col::contributionGroup, true);
+        row.ogName = text(r, Col::ogName, true);
+    }
+
+private:
+    struct Row {
+        const RawChunk& chunk;
+        const RawField* fields;
+    };
+    static const RawField& field(const Row& r, int tableColumn) { return r.fields[resultIndex(tableColumn)]; }
+    static std::string_view bytesOf(const Row& r, const RawField& f)
+    {
+        return {r.chunk.bytes.data() + f.offset, f.size};
+    }
+    static const char* sqlName(int tableColumn) { return Members::columns[std::size_t(tableColumn)].sqlName; }
+
+    std::optional<QString> text(const Row& r, int tableColumn, bool shared)
+    {
+        const RawField& f = field(r, tableColumn);
+        if (f.type == SQLITE_NULL)
             return std::nullopt;
-        if (type != SQLITE_TEXT)
-            return db::Codec<QString>::decode(value(column, type));
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(field));
-        const std::string_view utf8(bytes, std::size_t(sqlite3_value_bytes(field)));
+        if (f.type != SQLITE_TEXT)
+            return db::Codec<QString>::decode(value(r, f));
+        const std::string_view utf8 = bytesOf(r, f);
         if (!shared)
             return m_texts.add(utf8);
         const auto known = m_shared.find(utf8);
@@ -155,9 +253,9 @@ public:
         return m_shared.emplace(std::string(utf8), m_texts.add(utf8)).first->second;
     }
     // A column that the table requires: a missing value is a damaged row.
-    QString required(int tableColumn, bool shared)
+    QString required(const Row& r, int tableColumn, bool shared)
     {
-        std::optional<QString> read = text(tableColumn, shared);
+        std::optional<QString> read = text(r, tableColumn, shared);
         if (!read)
             throw db::RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"%2\" muss einen Wert "
                                                       "haben, enthält aber keinen.")
@@ -165,17 +263,15 @@ public:
                                            .toStdString());
         return *std::move(read);
     }
-    std::optional<QDateTime> date(int tableColumn)
+    std::optional<QDateTime> date(const Row& r, int tableColumn)
     {
-        const int column = resultIndex(tableColumn);
-        sqlite3_value* const field = sqlite3_column_value(m_statement, column);
-        const int type = sqlite3_value_type(field);
-        if (type == SQLITE_NULL)
+        const RawField& f = field(r, tableColumn);
+        if (f.type == SQLITE_NULL)
             return std::nullopt;
-        if (type == SQLITE_INTEGER)
-            return m_dates.fromSeconds(sqlite3_value_int64(field));
+        if (f.type == SQLITE_INTEGER)
+            return m_dates.fromSeconds(f.integer);
         try {
-            return db::decodeField<QDateTime>(value(column, type), &m_dates);
+            return db::decodeField<QDateTime>(value(r, f), &m_dates);
         } catch (const db::ValueConversionError& e) {
             throw db::RowReadException(QStringLiteral("Spalte \"%1\" der Tabelle \"%2\": %3")
                                            .arg(QLatin1String(sqlName(tableColumn)), QLatin1String(Members::tableName),
@@ -183,29 +279,214 @@ public:
                                            .toStdString());
         }
     }
-
-private:
-    static const char* sqlName(int tableColumn) { return Members::columns[std::size_t(tableColumn)].sqlName; }
-
-    db::SqlValue value(int column, int type) const
+    static db::SqlValue value(const Row& r, const RawField& f)
     {
-        switch (type) {
-        case SQLITE_INTEGER: return qint64(sqlite3_column_int64(m_statement, column));
-        case SQLITE_FLOAT: return sqlite3_column_double(m_statement, column);
-        case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
-                                     sqlite3_column_bytes(m_statement, column));
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
-                              sqlite3_column_bytes(m_statement, column));
+        switch (f.type) {
+        case SQLITE_INTEGER: return f.integer;
+        case SQLITE_FLOAT: return std::bit_cast<double>(f.integer);
+        case SQLITE_TEXT: {
+            const std::string_view bytes = bytesOf(r, f);
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        }
+        case SQLITE_BLOB: {
+            const std::string_view bytes = bytesOf(r, f);
+            return QByteArray(bytes.data(), qsizetype(bytes.size()));
+        }
         default: return db::SqlValue();
         }
     }
 
-    sqlite3_stmt* m_statement;
     ListRowTextBlocks m_texts;
     std::unordered_map<std::string, QString, ByteHash, std::equal_to<>> m_shared;
     db::DateTimeCache m_dates;
+};
+
+// Reads the rows of a statement into a list sized for `expected` rows. The calling
+// thread steps the statement and hands chunks of rows to workers, which build each row
+// in its place in the list; whatever comes after `expected` rows is read on the calling
+// thread alone. A damaged row fails the read with the failure of the first such row,
+// as a read row by row would.
+class ListRowPipeline {
+public:
+    static constexpr int kChunkRows = 1024;
+    static constexpr int kMostWorkers = 3;
+
+    ListRowPipeline(sqlite3_stmt* statement, qsizetype expected) : m_statement(statement)
+    {
+        // The list's storage, its rows made in their places by the workers.
+        if (expected > 0) {
+            m_built = Built(QTypedArrayData<MemberListRow>::allocate(expected));
+            m_capacity = expected;
+        }
+        const qsizetype chunks = (expected + kChunkRows - 1) / kChunkRows;
+        const int cores = std::max(1, int(std::thread::hardware_concurrency()) - 1);
+        m_workerCount = chunks > 1 ? int(std::min<qsizetype>({kMostWorkers, cores, chunks})) : 0;
+        for (int i = 0; i < std::max(1, 2 * m_workerCount); ++i)
+            m_free.push_back(&m_chunks.emplace_back());
+    }
+
+    QList<MemberListRow> run(const std::function<bool()>& step)
+    {
+        std::vector<std::thread> workers;
+        {
+            // However stepping ends, the workers finish the chunks handed out, and the
+            // rows built so far belong to the list.
+            const auto joined = qScopeGuard([&] {
+                finishHandingOut();
+                for (std::thread& worker : workers)
+                    worker.join();
+                m_built.size = m_builtCount;
+            });
+            for (int i = 0; i < m_workerCount; ++i)
+                workers.emplace_back([this] { work(); });
+            stepIntoList(step);
+        }
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        // Rows beyond those counted first, one by one.
+        QList<MemberListRow> rows(std::move(m_built));
+        if (m_steppedAll)
+            return rows;
+        RawChunk& chunk = m_chunks.front();
+        RowConverter converter;
+        while (step()) {
+            chunk.clear();
+            chunk.take(m_statement);
+            converter.fill(chunk, 0, rows.emplace_back());
+        }
+        return rows;
+    }
+
+private:
+    void stepIntoList(const std::function<bool()>& step)
+    {
+        RowConverter inlineConverter;
+        qsizetype stepped = 0;
+        try {
+            while (stepped < m_capacity && !m_failed.load(std::memory_order_relaxed)) {
+                RawChunk* chunk = freeChunk();
+                chunk->clear();
+                chunk->firstRow = stepped;
+                const qsizetype room = std::min<qsizetype>(kChunkRows, m_capacity - stepped);
+                bool more = true;
+                while (chunk->rows < room && (more = step()))
+                    chunk->take(m_statement);
+                stepped += chunk->rows;
+                if (m_workerCount == 0) {
+                    build(*chunk, inlineConverter);
+                    giveBack(chunk);
+                } else {
+                    handOut(chunk);
+                }
+                if (!more) {
+                    m_steppedAll = true;
+                    return;
+                }
+            }
+        } catch (...) {
+            // After every row stepped before it, so that a damaged row among them wins.
+            fail(stepped, std::current_exception());
+        }
+    }
+
+    void work()
+    {
+        RowConverter converter;
+        while (RawChunk* chunk = nextChunk()) {
+            build(*chunk, converter);
+            giveBack(chunk);
+        }
+    }
+
+    // Builds the chunk's rows in their places; after a damaged row, the rest of the
+    // chunk as empty rows, so that every place up to the last stepped row holds a row.
+    void build(const RawChunk& chunk, RowConverter& converter)
+    {
+        MemberListRow* const places = m_built.data() + chunk.firstRow;
+        int at = 0;
+        try {
+            for (; at < chunk.rows; ++at)
+                converter.fill(chunk, at, *new (places + at) MemberListRow());
+        } catch (...) {
+            fail(chunk.firstRow + at, std::current_exception());
+            for (++at; at < chunk.rows; ++at)
+                new (places + at) MemberListRow();
+        }
+        const std::lock_guard lock(m_mutex);
+        m_builtCount += chunk.rows;
+    }
+
+    void fail(qsizetype row, std::exception_ptr failure)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_failure || row < m_failedRow) {
+            m_failure = std::move(failure);
+            m_failedRow = row;
+        }
+        m_failed.store(true, std::memory_order_relaxed);
+    }
+
+    RawChunk* freeChunk()
+    {
+        std::unique_lock lock(m_mutex);
+        m_chunkFreed.wait(lock, [this] { return !m_free.empty(); });
+        RawChunk* chunk = m_free.back();
+        m_free.pop_back();
+        return chunk;
+    }
+    void giveBack(RawChunk* chunk)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_free.push_back(chunk);
+        }
+        m_chunkFreed.notify_one();
+    }
+    void handOut(RawChunk* chunk)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_full.push_back(chunk);
+        }
+        m_chunkFull.notify_one();
+    }
+    void finishHandingOut()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_handedOutAll = true;
+        }
+        m_chunkFull.notify_all();
+    }
+    RawChunk* nextChunk()
+    {
+        std::unique_lock lock(m_mutex);
+        m_chunkFull.wait(lock, [this] { return !m_full.empty() || m_handedOutAll; });
+        if (m_full.empty())
+            return nullptr;
+        RawChunk* chunk = m_full.front();
+        m_full.pop_front();
+        return chunk;
+    }
+
+    sqlite3_stmt* m_statement;
+    using Built = QArrayDataPointer<MemberListRow>;
+    Built m_built;
+    qsizetype m_capacity = 0;
+    int m_workerCount = 0;
+    bool m_steppedAll = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_chunkFull;
+    std::condition_variable m_chunkFreed;
+    std::list<RawChunk> m_chunks;
+    std::vector<RawChunk*> m_free;
+    std::deque<RawChunk*> m_full;
+    bool m_handedOutAll = false;
+    qsizetype m_builtCount = 0;
+    std::atomic<bool> m_failed = false;
+    std::exception_ptr m_failure;
+    qsizetype m_failedRow = 0;
 };
 
 } // namespace
@@ -232,33 +513,8 @@ QList<MemberListRow> readMemberListRows(AppDatabase& database, const db::Expr& w
 
     db::Connection::Statement select = connection.prepare(rowsSql);
     select.bind(where.values());
-    QList<MemberListRow> rows;
-    rows.reserve(qsizetype(expected));
-    FieldReader read(select.handle());
-    while (select.step()) {
-        MemberListRow& row = rows.emplace_back();
-        row.id = sqlite3_column_int64(select.handle(), resultIndex(Col::id));
-        row.memberId = read.required(Col::memberId, false);
-        row.lastName = read.required(Col::lastName, true);
-        row.firstName = read.required(Col::firstName, true);
-        row.birthDate = read.date(Col::birthDate);
-        row.gender = read.text(Col::gender, true);
-        row.famRs = read.text(Col::famRs, true);
-        row.sbv = read.text(Col::sbv, true);
-        row.emailPrivate = read.text(Col::emailPrivate, false);
-        row.emailAih = read.text(Col::emailAih, false);
-        row.phonePrivate = read.text(Col::phonePrivate, false);
-        row.mobilePrivate = read.text(Col::mobilePrivate, false);
-        row.company1 = read.text(Col::company1, true);
-        row.location1 = read.text(Col::location1, true);
-        row.preferredLocation = read.text(Col::preferredLocation, true);
-        row.workLocation = read.text(Col::workLocation, true);
-        row.activity = read.text(Col::activity, true);
-        row.mteSince = read.date(Col::mteSince);
-        row.contributionGroup = read.text(Col::contributionGroup, true);
-        row.ogName = read.text(Col::ogName, true);
-    }
-    return rows;
+    ListRowPipeline pipeline(select.handle(), qsizetype(expected));
+    return pipeline.run([&select] { return select.step(); });
 }
 
 } // namespace tavrel
