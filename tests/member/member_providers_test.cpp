@@ -76,9 +76,14 @@ TEST_F(MemberProvidersTest, ActiveMembersOfTheModeInGermanNameOrder)
     db->insert(db->members, memberRow(QStringLiteral("b2"), QString(), QStringLiteral("Nur Vorname")));
 
     // Names that differ only in case keep the query's order (capitals first).
-    EXPECT_EQ(lastNames(all()), (QStringList{QString(), QStringLiteral("Abel"), QStringLiteral("ábel"),
-                                             QStringLiteral("Müller"), QStringLiteral("müller"),
-                                             QStringLiteral("Zander")}));
+    const QStringList expected{QString(), QStringLiteral("Abel"), QStringLiteral("ábel"), QStringLiteral("Müller"),
+                               QStringLiteral("müller"), QStringLiteral("Zander")};
+    EXPECT_EQ(lastNames(all()), expected);
+    // The list rows come in the same order.
+    QStringList listNames;
+    for (const MemberListRow& m : valueOf(memberListRowsProvider))
+        listNames << m.lastName;
+    EXPECT_EQ(listNames, expected);
 }
 
 TEST_F(MemberProvidersTest, FilteredSbvAndCountFollowTheMembersTableAndMode)

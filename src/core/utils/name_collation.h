@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,30 @@ QString nameSortKey(const QString& name);
 
 // Negative, zero or positive, as `a` sorts before, with or after `b` by nameSortKey.
 int compareNames(const QString& a, const QString& b);
+
+// Moves the rows to their places: place `i` takes the row at `order[i]`. Each cycle of
+// that permutation is followed once, holding one row aside, so no row is copied.
+template <typename Row>
+void placeRows(QList<Row>& rows, const std::vector<qsizetype>& order)
+{
+    std::vector<bool> placed(order.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        Row held = std::move(rows[qsizetype(start)]);
+        std::size_t to = start;
+        while (true) {
+            placed[to] = true;
+            const auto from = static_cast<std::size_t>(order[to]);
+            if (from == start) {
+                rows[qsizetype(to)] = std::move(held);
+                break;
+            }
+            rows[qsizetype(to)] = std::move(rows[qsizetype(from)]);
+            to = from;
+        }
+    }
+}
 
 // `rows` in German name order. `names(row)` gives a row's names in the order they
 // count (last name, then first name); rows whose names are all equal keep their order.
@@ -39,25 +66,64 @@ QList<Row> sortedByNames(QList<Row> rows, Names names, bool descending = false)
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
         return descending ? b.first < a.first : a.first < b.first;
     });
-    // Place `i` takes the row at keyed[i].second; each cycle of that permutation is
-    // followed once, holding one row aside.
-    std::vector<bool> placed(keyed.size(), false);
-    for (std::size_t start = 0; start < keyed.size(); ++start) {
-        if (placed[start])
-            continue;
-        Row held = std::move(rows[qsizetype(start)]);
-        std::size_t to = start;
-        while (true) {
-            placed[to] = true;
-            const auto from = static_cast<std::size_t>(keyed[to].second);
-            if (from == start) {
-                rows[qsizetype(to)] = std::move(held);
-                break;
+    std::vector<qsizetype> order;
+    order.reserve(keyed.size());
+    for (const auto& key : keyed)
+        order.push_back(key.second);
+    placeRows(rows, order);
+    return rows;
+}
+
+
+// `rows` in German order of one name each, as sortedByNames with one name; `name(row)`
+// gives a reference to the row's own text. A long list shares few names, so each
+// distinct name gets its key once, the distinct names are ordered, and the rows are
+// placed by the rank of their name (rows of equal keys keep their order).
+template <typename Row, typename Name>
+QList<Row> sortedByName(QList<Row> rows, Name name)
+{
+    const auto count = static_cast<std::size_t>(rows.size());
+    std::vector<int> rankOf(count);
+    std::vector<const QString*> distinct;
+    {
+        QHash<QStringView, int> seen;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QString& text = name(std::as_const(rows)[qsizetype(i)]);
+            auto known = seen.constFind(QStringView(text));
+            if (known == seen.cend()) {
+                known = seen.insert(QStringView(text), int(distinct.size()));
+                distinct.push_back(&text);
             }
-            rows[qsizetype(to)] = std::move(rows[qsizetype(from)]);
-            to = from;
+            rankOf[i] = *known;
         }
     }
+    // The distinct names by key; names of equal keys share a rank.
+    std::vector<QString> keys;
+    keys.reserve(distinct.size());
+    for (const QString* text : distinct)
+        keys.push_back(nameSortKey(*text));
+    std::vector<int> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&keys](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+    std::vector<int> rank(distinct.size());
+    int ranks = 0;
+    for (std::size_t i = 0; i < byKey.size(); ++i) {
+        if (i > 0 && keys[std::size_t(byKey[i - 1])] < keys[std::size_t(byKey[i])])
+            ++ranks;
+        rank[std::size_t(byKey[i])] = ranks;
+    }
+    // Counted into place by rank: stable, in one pass.
+    std::vector<qsizetype> firstOfRank(std::size_t(ranks) + 2, 0);
+    for (int& r : rankOf) {
+        r = rank[std::size_t(r)];
+        ++firstOfRank[std::size_t(r) + 1];
+    }
+    for (std::size_t r = 1; r < firstOfRank.size(); ++r)
+        firstOfRank[r] += firstOfRank[r - 1];
+    std::vector<qsizetype> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[std::size_t(firstOfRank[std::size_t(rankOf[i])]++)] = qsizetype(i);
+    placeRows(rows, order);
     return rows;
 }
 

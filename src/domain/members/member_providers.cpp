@@ -19,7 +19,7 @@ template <typename Row>
 QList<Row> inListOrder(QList<Row> rows)
 {
     rows.removeIf([](const Row& row) { return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty(); });
-    return sortedByNames(std::move(rows), [](const Row& row) { return QStringList{row.lastName}; });
+    return sortedByName(std::move(rows), [](const Row& row) -> const QString& { return row.lastName; });
 }
 
 // The active mode is only settled once the stored settings have been read; until then
