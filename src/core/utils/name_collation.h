@@ -75,10 +75,12 @@ QList<Row> sortedByNames(QList<Row> rows, Names names, bool descending = false)
 }
 
 
-// `rows` in German order of one name each, as sortedByNames with one name; `name(row)`
-// gives a reference to the row's own text. A long list shares few names, so each
-// distinct name gets its key once, the distinct names are ordered, and the rows are
-// placed by the rank of their name (rows of equal keys keep their order).
+// `rows` in German order of one name each (`name(row)` gives a reference to the row's
+// own text): names of equal keys by their UTF-8 bytes, as the database orders texts,
+// and rows of the same name keep their order. So rows read in any order come out as
+// if the query had ordered them by the name first. A long list shares few names, so
+// each distinct name gets its key once, the distinct names are ordered, and the rows
+// are placed by the rank of their name.
 template <typename Row, typename Name>
 QList<Row> sortedByName(QList<Row> rows, Name name)
 {
@@ -97,23 +99,22 @@ QList<Row> sortedByName(QList<Row> rows, Name name)
             rankOf[i] = *known;
         }
     }
-    // The distinct names by key; names of equal keys share a rank.
     std::vector<QString> keys;
     keys.reserve(distinct.size());
     for (const QString* text : distinct)
         keys.push_back(nameSortKey(*text));
     std::vector<int> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(), [&keys](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) {
+        const int byKeys = keys[std::size_t(a)].compare(keys[std::size_t(b)]);
+        return byKeys != 0 ? byKeys < 0 : distinct[std::size_t(a)]->toUtf8() < distinct[std::size_t(b)]->toUtf8();
+    });
     std::vector<int> rank(distinct.size());
-    int ranks = 0;
-    for (std::size_t i = 0; i < byKey.size(); ++i) {
-        if (i > 0 && keys[std::size_t(byKey[i - 1])] < keys[std::size_t(byKey[i])])
-            ++ranks;
-        rank[std::size_t(byKey[i])] = ranks;
-    }
+    for (std::size_t i = 0; i < byKey.size(); ++i)
+        rank[std::size_t(byKey[i])] = int(i);
+    const std::size_t ranks = byKey.size();
     // Counted into place by rank: stable, in one pass.
-    std::vector<qsizetype> firstOfRank(std::size_t(ranks) + 2, 0);
+    std::vector<qsizetype> firstOfRank(ranks + 1, 0);
     for (int& r : rankOf) {
         r = rank[std::size_t(r)];
         ++firstOfRank[std::size_t(r) + 1];

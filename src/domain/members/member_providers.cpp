@@ -13,8 +13,10 @@ namespace tavrel {
 namespace {
 
 // The rows of a list in the order lists show them: rows whose first and last name are
-// both blank left out; the query's byte order puts Öztürk after Zander, lists show last
-// names in German order, and equal ones keep the query's order.
+// both blank left out; last names in German order (Öztürk before Zander), those of
+// equal keys by their bytes, as the database would order them, and equal ones in the
+// order read. The rows are read unordered: ordering them here costs less than the
+// database's sort of every row.
 template <typename Row>
 QList<Row> inListOrder(QList<Row> rows)
 {
@@ -33,7 +35,7 @@ void awaitStartSettings(state::Ref& ref)
 
 // The compute of a list of the active members of the active mode (active, not in the
 // exit process) in the order lists show them; `read` takes the database, the condition
-// and the order of the query.
+// and the order of the query (none).
 template <typename Read>
 auto activeMembersInListOrder(Read read)
 {
@@ -47,7 +49,7 @@ auto activeMembersInListOrder(Read read)
             return inListOrder(read(
                 *db,
                 m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(mode.storedText()),
-                QList<db::OrderingTerm>{m.lastName.asc()}));
+                QList<db::OrderingTerm>{}));
         };
     };
 }
