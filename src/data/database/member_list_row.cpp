@@ -195,10 +195,39 @@ struct RawChunk {
     }
 };
 
+using TextsByBytes = std::unordered_map<std::string, QString, ByteHash, std::equal_to<>>;
+
+// The shared texts of one read, whichever thread met them first: lists tell shared
+// texts apart by where their characters lie, so a text is one copy for the whole load.
+class SharedListTexts {
+public:
+    // The copy of `utf8` made by a thread before, or `made` as the copy from now on.
+    template <typename Make>
+    QString find(std::string_view utf8, Make make)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const auto known = m_texts.find(utf8); known != m_texts.end())
+                return known->second;
+        }
+        QString made = make();
+        const std::lock_guard lock(m_mutex);
+        return m_texts.emplace(std::string(utf8), std::move(made)).first->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    TextsByBytes m_texts;
+};
+
 // Turns stepped rows into list rows: repeated texts come out of one shared copy each
-// (their UTF-8 is converted once), dates out of the date cache. One per thread.
+// (their UTF-8 is converted once), dates out of the date cache. One per thread; the
+// texts it has met it looks up in its own map, the shared copies of others only when
+// it meets a text the first time.
 class RowConverter {
 public:
+    explicit RowConverter(SharedListTexts& shared) : m_sharedTexts(shared) {}
+
     void fill(const RawChunk& chunk, int at, MemberListRow& row)
     {
         const RawField* const fields = chunk.fields.data() + std::size_t(at) * kColumnCount;
@@ -250,7 +279,8 @@ private:
         const auto known = m_shared.find(utf8);
         if (known != m_shared.end())
             return known->second;
-        return m_shared.emplace(std::string(utf8), m_texts.add(utf8)).first->second;
+        QString copy = m_sharedTexts.find(utf8, [&] { return m_texts.add(utf8); });
+        return m_shared.emplace(std::string(utf8), std::move(copy)).first->second;
     }
     // A column that the table requires: a missing value is a damaged row.
     QString required(const Row& r, int tableColumn, bool shared)
@@ -297,7 +327,8 @@ private:
     }
 
     ListRowTextBlocks m_texts;
-    std::unordered_map<std::string, QString, ByteHash, std::equal_to<>> m_shared;
+    SharedListTexts& m_sharedTexts;
+    TextsByBytes m_shared;
     db::DateTimeCache m_dates;
 };
 
@@ -348,7 +379,7 @@ public:
         if (m_steppedAll)
             return rows;
         RawChunk& chunk = m_chunks.front();
-        RowConverter converter;
+        RowConverter converter(m_sharedTexts);
         while (step()) {
             chunk.clear();
             chunk.take(m_statement);
@@ -360,7 +391,7 @@ public:
 private:
     void stepIntoList(const std::function<bool()>& step)
     {
-        RowConverter inlineConverter;
+        RowConverter inlineConverter(m_sharedTexts);
         qsizetype stepped = 0;
         try {
             while (stepped < m_capacity && !m_failed.load(std::memory_order_relaxed)) {
@@ -391,7 +422,7 @@ private:
 
     void work()
     {
-        RowConverter converter;
+        RowConverter converter(m_sharedTexts);
         while (RawChunk* chunk = nextChunk()) {
             build(*chunk, converter);
             giveBack(chunk);
@@ -476,6 +507,7 @@ private:
     int m_workerCount = 0;
     bool m_steppedAll = false;
 
+    SharedListTexts m_sharedTexts;
     std::mutex m_mutex;
     std::condition_variable m_chunkFull;
     std::condition_variable m_chunkFreed;
