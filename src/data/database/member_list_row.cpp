@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -77,52 +76,6 @@ QString listedColumnsSql()
     return QStringLiteral("SELECT ") + names.join(QStringLiteral(", "));
 }
 
-// Where the texts of one load lie: large blocks of UTF-16, converted into straight from
-// the statement's UTF-8. Each text is a QString that shares its block (the block lives
-// as long as one of its texts does) instead of an allocation of its own, which for a
-// hundred thousand members saves half a million small allocations and their headers.
-// Each text is followed by a 0, as every QString's characters are.
-class ListRowTextBlocks {
-public:
-    QString add(std::string_view utf8)
-    {
-        // UTF-8 never takes fewer code units than UTF-16 for the same text.
-        const auto most = qsizetype(utf8.size()) + 1;
-        if (m_free < most)
-            startBlock(std::max(kBlockChars, most));
-        char16_t* const begin = m_next;
-        const QChar* const end = m_decoder.appendToBuffer(reinterpret_cast<QChar*>(begin),
-                                                          QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-        const qsizetype length = reinterpret_cast<const char16_t*>(end) - begin;
-        begin[length] = u'\0';
-        m_next += length + 1;
-        m_free -= length + 1;
-        m_header->ref();
-        return QString(QString::DataPointer(m_header, begin, length));
-    }
-
-private:
-    static constexpr qsizetype kBlockChars = qsizetype(1) << 16;
-
-    void startBlock(qsizetype chars)
-    {
-        // Written through the pointer taken here, while the block's only owner is this
-        // holder; the texts handed out share it and never write to it while it does.
-        m_block = QString(chars, Qt::Uninitialized);
-        m_next = reinterpret_cast<char16_t*>(m_block.data());
-        m_header = m_block.data_ptr().d_ptr();
-        m_free = chars;
-    }
-
-    // Converted as QString::fromUtf8 does: a byte order mark in front dropped, bytes
-    // that are not UTF-8 as replacement characters, each text on its own.
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    QString m_block;
-    QTypedArrayData<char16_t>* m_header = nullptr;
-    char16_t* m_next = nullptr;
-    qsizetype m_free = 0;
-};
-
 struct ByteHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
@@ -134,7 +87,7 @@ class FieldReader {
 public:
     explicit FieldReader(sqlite3_stmt* statement) : m_statement(statement) {}
 
-    std::optional<QString> text(int tableColumn, bool shared)
+    OptionalText text(int tableColumn, bool shared)
     {
         const int column = resultIndex(tableColumn);
         // The column's value is read without SQLite's lock for each call: the
@@ -157,13 +110,13 @@ public:
     // A column that the table requires: a missing value is a damaged row.
     QString required(int tableColumn, bool shared)
     {
-        std::optional<QString> read = text(tableColumn, shared);
+        const OptionalText read = text(tableColumn, shared);
         if (!read)
             throw db::RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"%2\" muss einen Wert "
                                                       "haben, enthält aber keinen.")
                                            .arg(QLatin1String(sqlName(tableColumn)), QLatin1String(Members::tableName))
                                            .toStdString());
-        return *std::move(read);
+        return *read;
     }
     std::optional<QDateTime> date(int tableColumn)
     {
@@ -203,8 +156,8 @@ private:
     }
 
     sqlite3_stmt* m_statement;
-    ListRowTextBlocks m_texts;
-    std::unordered_map<std::string, QString, ByteHash, std::equal_to<>> m_shared;
+    TextBlockWriter m_texts;
+    std::unordered_map<std::string, OptionalText, ByteHash, std::equal_to<>> m_shared;
     db::DateTimeCache m_dates;
 };
 
