@@ -697,10 +697,19 @@ TEST(MemberListRows, TextsReadAsTheWholeRecordReadsThem)
     EXPECT_FALSE(rows.last().company1);
     EXPECT_FALSE(rows.last().emailPrivate);
 
-    // The texts outlive their rows, and changing one changes no other.
+    // The texts outlive their rows, and changing one changes no other; a copied row keeps
+    // its texts when the list it came from is gone, and assigning one text to another
+    // shares it.
     QString first = *rows[0].emailPrivate;
     QString next = *rows[2].emailPrivate;
+    MemberListRow kept = rows[7];
+    OptionalText assigned;
+    assigned = rows[3].company1;
+    kept.location1 = kept.emailPrivate;
     rows.clear();
+    EXPECT_EQ(*kept.company1, QString::fromUtf8(storedTexts[7]));
+    EXPECT_EQ(kept.location1, kept.emailPrivate);
+    EXPECT_EQ(assigned.view(), QStringLiteral("mit BOM"));
     first += QStringLiteral(" und mehr");
     EXPECT_EQ(next, QString::fromUtf8(storedTexts[2]));
     next.append(QLatin1Char('!'));

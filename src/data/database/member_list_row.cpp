@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <QScopeGuard>
@@ -89,52 +88,6 @@ QString listedColumnsSql()
     return QStringLiteral("SELECT ") + names.join(QStringLiteral(", "));
 }
 
-// Where the texts of one load lie: large blocks of UTF-16, converted into straight from
-// the statement's UTF-8. Each text is a QString that shares its block (the block lives
-// as long as one of its texts does) instead of an allocation of its own, which for a
-// hundred thousand members saves half a million small allocations and their headers.
-// Each text is followed by a 0, as every QString's characters are.
-class ListRowTextBlocks {
-public:
-    QString add(std::string_view utf8)
-    {
-        // UTF-8 never takes fewer code units than UTF-16 for the same text.
-        const auto most = qsizetype(utf8.size()) + 1;
-        if (m_free < most)
-            startBlock(std::max(kBlockChars, most));
-        char16_t* const begin = m_next;
-        const QChar* const end = m_decoder.appendToBuffer(reinterpret_cast<QChar*>(begin),
-                                                          QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-        const qsizetype length = reinterpret_cast<const char16_t*>(end) - begin;
-        begin[length] = u'\0';
-        m_next += length + 1;
-        m_free -= length + 1;
-        m_header->ref();
-        return QString(QString::DataPointer(m_header, begin, length));
-    }
-
-private:
-    static constexpr qsizetype kBlockChars = qsizetype(1) << 16;
-
-    void startBlock(qsizetype chars)
-    {
-        // Written through the pointer taken here, while the block's only owner is this
-        // holder; the texts handed out share it and never write to it while it does.
-        m_block = QString(chars, Qt::Uninitialized);
-        m_next = reinterpret_cast<char16_t*>(m_block.data());
-        m_header = m_block.data_ptr().d_ptr();
-        m_free = chars;
-    }
-
-    // Converted as QString::fromUtf8 does: a byte order mark in front dropped, bytes
-    // that are not UTF-8 as replacement characters, each text on its own.
-    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-    QString m_block;
-    QTypedArrayData<char16_t>* m_header = nullptr;
-    char16_t* m_next = nullptr;
-    qsizetype m_free = 0;
-};
-
 struct ByteHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
@@ -195,7 +148,7 @@ struct RawChunk {
     }
 };
 
-using TextsByBytes = std::unordered_map<std::string, QString, ByteHash, std::equal_to<>>;
+using TextsByBytes = std::unordered_map<std::string, OptionalText, ByteHash, std::equal_to<>>;
 
 // The shared texts of one read, whichever thread met them first: lists tell shared
 // texts apart by where their characters lie, so a text is one copy for the whole load.
@@ -203,14 +156,14 @@ class SharedListTexts {
 public:
     // The copy of `utf8` made by a thread before, or `made` as the copy from now on.
     template <typename Make>
-    QString find(std::string_view utf8, Make make)
+    OptionalText find(std::string_view utf8, Make make)
     {
         {
             const std::lock_guard lock(m_mutex);
             if (const auto known = m_texts.find(utf8); known != m_texts.end())
                 return known->second;
         }
-        QString made = make();
+        OptionalText made = make();
         const std::lock_guard lock(m_mutex);
         return m_texts.emplace(std::string(utf8), std::move(made)).first->second;
     }
@@ -266,7 +219,7 @@ private:
     }
     static const char* sqlName(int tableColumn) { return Members::columns[std::size_t(tableColumn)].sqlName; }
 
-    std::optional<QString> text(const Row& r, int tableColumn, bool shared)
+    OptionalText text(const Row& r, int tableColumn, bool shared)
     {
         const RawField& f = field(r, tableColumn);
         if (f.type == SQLITE_NULL)
@@ -279,19 +232,19 @@ private:
         const auto known = m_shared.find(utf8);
         if (known != m_shared.end())
             return known->second;
-        QString copy = m_sharedTexts.find(utf8, [&] { return m_texts.add(utf8); });
+        OptionalText copy = m_sharedTexts.find(utf8, [&] { return m_texts.add(utf8); });
         return m_shared.emplace(std::string(utf8), std::move(copy)).first->second;
     }
     // A column that the table requires: a missing value is a damaged row.
     QString required(const Row& r, int tableColumn, bool shared)
     {
-        std::optional<QString> read = text(r, tableColumn, shared);
+        const OptionalText read = text(r, tableColumn, shared);
         if (!read)
             throw db::RowReadException(QStringLiteral("Die Spalte \"%1\" der Tabelle \"%2\" muss einen Wert "
                                                       "haben, enthält aber keinen.")
                                            .arg(QLatin1String(sqlName(tableColumn)), QLatin1String(Members::tableName))
                                            .toStdString());
-        return *std::move(read);
+        return *read;
     }
     std::optional<QDateTime> date(const Row& r, int tableColumn)
     {
@@ -326,7 +279,7 @@ private:
         }
     }
 
-    ListRowTextBlocks m_texts;
+    TextBlockWriter m_texts;
     SharedListTexts& m_sharedTexts;
     TextsByBytes m_shared;
     db::DateTimeCache m_dates;
