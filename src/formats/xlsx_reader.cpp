@@ -176,33 +176,63 @@ std::optional<qint64> serialToMsecs(double serial, bool date1904)
     return (julian - julianDay1970()) * kMsPerDay + ms;
 }
 
-QString formatDateTime(qint64 msecs)
+// Two-digit fields of a date or time, as printf's %02d writes them for 0 to 99.
+void appendTwoDigits(int value, std::string& out)
+{
+    out.push_back(char('0' + value / 10));
+    out.push_back(char('0' + value % 10));
+}
+
+void appendDateTime(qint64 msecs, std::string& out)
 {
     const qint64 dayNumber = msecs >= 0 ? msecs / kMsPerDay : -((-msecs + kMsPerDay - 1) / kMsPerDay);
     const qint64 ms = msecs - dayNumber * kMsPerDay;
     const QDate date = QDate::fromJulianDay(julianDay1970() + dayNumber);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(), date.day(),
-                  int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
-    return QString::fromLatin1(buffer);
+    if (date.year() < 0 || date.year() > 9999) {
+        char buffer[40];
+        const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(),
+                                    date.month(), date.day(), int(ms / 3600000), int(ms / 60000 % 60),
+                                    int(ms / 1000 % 60), int(ms % 1000));
+        out.append(buffer, size_t(std::max(n, 0)));
+        return;
+    }
+    // Every date a serial number or a date cell gives: printed without printf, which
+    // costs more than the rest of reading such a cell.
+    appendTwoDigits(date.year() / 100, out);
+    appendTwoDigits(date.year() % 100, out);
+    out.push_back('-');
+    appendTwoDigits(date.month(), out);
+    out.push_back('-');
+    appendTwoDigits(date.day(), out);
+    out.push_back('T');
+    appendTwoDigits(int(ms / 3600000), out);
+    out.push_back(':');
+    appendTwoDigits(int(ms / 60000 % 60), out);
+    out.push_back(':');
+    appendTwoDigits(int(ms / 1000 % 60), out);
+    out.push_back('.');
+    out.push_back(char('0' + ms % 1000 / 100));
+    appendTwoDigits(int(ms % 100), out);
+    out.push_back('Z');
 }
 
-QString formatTime(qint64 msecs)
+void appendTime(qint64 msecs, std::string& out)
 {
     const qint64 seconds = (msecs + 500) / 1000 % 86400;
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
-                  int(seconds % 60));
-    return QString::fromLatin1(buffer);
+    appendTwoDigits(int(seconds / 3600), out);
+    out.push_back(':');
+    appendTwoDigits(int(seconds / 60 % 60), out);
+    out.push_back(':');
+    appendTwoDigits(int(seconds % 60), out);
 }
 
-QString formatNumber(double value)
+void appendNumber(double value, std::string& out)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.007199254740992e15)
-        return QString::number(qint64(value));
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    const auto result = std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.007199254740992e15
+        ? std::to_chars(buffer, buffer + sizeof buffer, qint64(value))
+        : std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, size_t(result.ptr - buffer));
 }
 
 // Text in a workbook escapes characters XML cannot carry as _xHHHH_.
@@ -321,12 +351,24 @@ QString XlsxValue::toText() const
     case XlsxValueType::None: return QString();
     case XlsxValueType::Text:
     case XlsxValueType::Error: return text;
-    case XlsxValueType::Number: return formatNumber(number);
-    case XlsxValueType::Boolean: return number != 0 ? QStringLiteral("true") : QStringLiteral("false");
-    case XlsxValueType::DateTime: return formatDateTime(msecs);
-    case XlsxValueType::Time: return formatTime(msecs);
+    default: break;
     }
-    return QString();
+    std::string out;
+    XlsxCellView{0, type, number, msecs, {}}.appendText(out);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+void XlsxCellView::appendText(std::string& out) const
+{
+    switch (type) {
+    case XlsxValueType::None: return;
+    case XlsxValueType::Text:
+    case XlsxValueType::Error: out.append(utf8); return;
+    case XlsxValueType::Number: appendNumber(number, out); return;
+    case XlsxValueType::Boolean: out.append(number != 0 ? "true" : "false"); return;
+    case XlsxValueType::DateTime: appendDateTime(msecs, out); return;
+    case XlsxValueType::Time: appendTime(msecs, out); return;
+    }
 }
 
 XlsxValue XlsxCellView::toValue() const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,9 @@ struct XlsxCellView {
 
     XlsxValue toValue() const;
     QString toText() const { return toValue().toText(); }
+    // The text form of toText() as UTF-8, appended to `out`: the bytes of a text or
+    // an error value as the file holds them, the others in ASCII.
+    void appendText(std::string& out) const;
 };
 
 struct XlsxRowView {

@@ -112,26 +112,33 @@ protected:
 
 // Every column of a table's rows that an import decides, one text per row, in the
 // order of member number and then insertion. The key and the insertion times are the
-// database's own.
+// database's own. A stored text whose bytes are not the UTF-8 of what it reads as
+// (bytes that are no UTF-8, a byte-order mark) shows its bytes too.
 inline QStringList storedRows(AppDatabase& database, const db::TableBase& table)
 {
     QStringList columns;
     for (const db::ColumnDef& column : table.columnDefs()) {
         const QString name = QLatin1String(column.sqlName);
         if (name != QLatin1String("id") && name != QLatin1String("created_at") && name != QLatin1String("updated_at"))
-            columns << name;
+            columns << name << QStringLiteral("hex(%1) AS \"bytes of %1\"").arg(name);
     }
     QStringList rows;
     for (const db::SqlRow& row : database.customSelect(QStringLiteral("SELECT %1 FROM %2 ORDER BY member_id, id")
                                                            .arg(columns.join(QStringLiteral(", ")),
                                                                 QLatin1String(table.actualTableName())))) {
         QStringList cells;
-        for (int i = 0; i < row.size(); ++i) {
+        for (int i = 0; i + 1 < row.size(); i += 2) {
             const db::SqlValue& value = row.at(i);
-            cells << row.name(i) + QLatin1Char('=')
-                    + (db::isNull(value) ? QStringLiteral("NULL")
-                       : std::holds_alternative<QString>(value) ? QLatin1Char('"') + db::sqlValueText(value) + QLatin1Char('"')
-                                                                 : db::sqlValueText(value));
+            QString cell = row.name(i) + QLatin1Char('=')
+                + (db::isNull(value) ? QStringLiteral("NULL")
+                   : std::holds_alternative<QString>(value) ? QLatin1Char('"') + db::sqlValueText(value) + QLatin1Char('"')
+                                                             : db::sqlValueText(value));
+            if (std::holds_alternative<QString>(value)) {
+                const QString bytes = db::sqlValueText(row.at(i + 1));
+                if (bytes != QString::fromLatin1(db::sqlValueText(value).toUtf8().toHex().toUpper()))
+                    cell += QStringLiteral(" (bytes ") + bytes + QLatin1Char(')');
+            }
+            cells << cell;
         }
         rows << cells.join(QStringLiteral(", "));
     }

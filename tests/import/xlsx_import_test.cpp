@@ -2,6 +2,7 @@
 // their refusals.
 
 #include "core/data_mode.h"
+#include "core/jobs/job_runner.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
@@ -35,7 +36,8 @@ const QString legacyXls = QStringLiteral(
 const QString missingFields = QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname");
 
 // A workbook of one sheet written by libxlsxwriter: texts, numbers and dates; an
-// invalid QVariant leaves the cell out.
+// invalid QVariant leaves the cell out. A QByteArray is written as its bytes, which
+// need not be well-formed UTF-8.
 QByteArray workbook(const QList<QVariantList>& rows)
 {
     QTemporaryDir dir;
@@ -51,6 +53,8 @@ QByteArray workbook(const QList<QVariantList>& rows)
             const auto column = lxw_col_t(c);
             if (value.typeId() == QMetaType::QString) {
                 worksheet_write_string(sheet, row, column, value.toString().toUtf8().constData(), nullptr);
+            } else if (value.typeId() == QMetaType::QByteArray) {
+                worksheet_write_string(sheet, row, column, value.toByteArray().constData(), nullptr);
             } else if (value.typeId() == QMetaType::QDate) {
                 const QDate d = value.toDate();
                 lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
@@ -330,6 +334,16 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
         {QVariant(), QStringLiteral("Ohne"), QStringLiteral("Nummer")},
         {QStringLiteral("1003"), QStringLiteral("\u00D6z"), QStringLiteral("Y"), QVariant(), QVariant(),
          QDate(2018, 3, 25), QStringLiteral("vielleicht"), QDate(2018, 10, 28), QStringLiteral("abc"), 2.5},
+        // Blanks beyond ASCII at either end, a NUL amid umlauts, a leading byte-order
+        // mark, a noncharacter; numbers of every text form.
+        {QStringLiteral("1004"), QByteArray("\xEF\xBB\xBF" "B\xC3\xB6m"), nbsp + QStringLiteral("\u00DCmit\u3000"),
+         QStringLiteral("\u2003Weg\u00E4_x0000_\u00FC\u2029"), -3, QStringLiteral("\u00A017.05.80"),
+         QStringLiteral("\u00A0ja"), 1e20, 0.1, QByteArray("a\xEF\xBF\xBE" "b")},
+        // Bytes that are no UTF-8: cut short, overlong, a surrogate, beyond U+10FFFF,
+        // and a NUL that would join two halves of a character.
+        {QStringLiteral("1005"), QByteArray("Z\xC3"), QByteArray("\xE0\x80\x80x"), QByteArray("\xED\xA0\x80"),
+         QByteArray("\xF4\x90\x80\x80"), QByteArray(" \xC3_x0000_\xBC "), QVariant(), QVariant(), QVariant(),
+         QByteArray("\xC0\xAF")},
     };
     const QByteArray bytes = workbook(rows);
     const XlsxImportResult result = importOg(bytes);
@@ -353,9 +367,13 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
 TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)
 {
     addEarlierLfData();
-    const QByteArray bytes = workbook({lfHeader,
-                                       {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")},
-                                       {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}});
+    // More rows after the duplicate than the reading runs ahead: it stops while waiting.
+    QList<QVariantList> rows{lfHeader,
+                             {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")},
+                             {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}};
+    for (int n = 0; n < 1500; ++n)
+        rows.append({QStringLiteral("B-%1").arg(n), QStringLiteral("Stein"), QStringLiteral("Max")});
+    const QByteArray bytes = workbook(rows);
     const QString message =
         QStringLiteral("Fehler beim Importieren: Die Mitglieds-ID \"A-1\" kommt mehrfach vor (Zeile 3).");
     EXPECT_EQ(importLf(bytes), XlsxImportResult::error(message));
@@ -364,6 +382,21 @@ TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)
     EXPECT_EQ(importRecords().first().status, QStringLiteral("failed"));
     EXPECT_EQ(importRecords().first().errorMessage, message);
     EXPECT_EQ(db->getSettings().lfWahlbetrieb, std::nullopt);
+}
+
+TEST_F(XlsxImport, CancelledImportChangesNothing)
+{
+    addEarlierLfData();
+    QList<QVariantList> rows{lfHeader};
+    for (int n = 0; n < 1500; ++n)
+        rows.append({QStringLiteral("B-%1").arg(n), QStringLiteral("Stein"), QStringLiteral("Max")});
+    // The job's progress callback answers a stop request (the program closing) so.
+    EXPECT_THROW(service.importXlsxWithMapping(workbook(rows), QStringLiteral("wb.xlsx"), QStringLiteral("R.9.3"),
+                                               day(2024, 4, 1), DataMode::electionUnit, listenfuehrer, {},
+                                               [](const ImportProgress&) { throw jobs::JobCancelled(); }),
+                 jobs::JobCancelled);
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
 }
 
 TEST_F(XlsxImport, FailingExitMovementUndoesTheWholeImport)

@@ -70,11 +70,12 @@ std::optional<ImportDate> dayFirstDigits(QStringView text)
 // 1980-05-17, 1980-05-17T10:30, 1980-05-17 10:30:15.250Z, 1980-05-17T10:30:00+01:00.
 // The date part rolls over like every other date of the imports. A date without time
 // of day (or at midnight, without zone) is a day.
-ImportDate parseIsoDateTime(const QString& text)
+ImportDate parseIsoDateTime(QStringView text)
 {
-    // The plain date, the form of every date cell of a workbook, without the pattern.
+    // The plain date, the form of every date cell of a workbook, without the pattern
+    // and without a string of its own.
     if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
-        const QStringView view(text);
+        const QStringView view = text;
         const std::optional<int> year = digitsValue(view.mid(0, 4));
         const std::optional<int> month = digitsValue(view.mid(5, 2));
         const std::optional<int> day = digitsValue(view.mid(8, 2));
@@ -85,7 +86,7 @@ ImportDate parseIsoDateTime(const QString& text)
         "^([+-]?\\d{4,6})-(\\d\\d)-(\\d\\d)"
         "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
         "\\s?(Z|z|[+-]\\d\\d(?::?\\d\\d)?)?)?$"));
-    const QRegularExpressionMatch m = iso.match(text);
+    const QRegularExpressionMatch m = iso.match(text.toString());
     if (!m.hasMatch())
         return {};
     const QDate date = rolledDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
@@ -163,7 +164,7 @@ ImportDate readCsvDate(QStringView text, const QDate& today)
     if (text.isEmpty())
         return {};
     if (text.contains(QLatin1Char('-')))
-        return parseIsoDateTime(text.toString());
+        return parseIsoDateTime(text);
     if (const auto digits = dayFirstDigits(text))
         return *digits;
     return parseLooseDayMonthYear(text, today);
@@ -182,7 +183,7 @@ ImportDate readXlsxDate(QStringView text, const QDate& today)
         return {};
     if (text.contains(QLatin1Char('-')) && text.size() >= 10) {
         // The text form of a date cell begins with its date: 1980-05-17T00:00:00.000Z.
-        return parseIsoDateTime(text.left(10).toString());
+        return parseIsoDateTime(text.left(10));
     }
     if (const auto digits = dayFirstDigits(text))
         return *digits;
