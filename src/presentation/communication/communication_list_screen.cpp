@@ -88,6 +88,9 @@ CommunicationListScreen::~CommunicationListScreen() = default;
 void CommunicationListScreen::start()
 {
     m_mode = m_watcher->watch(activeViewProvider);
+    // The members are asked for before the widgets are built: reading them takes longer
+    // than building the screen, and the two overlap.
+    watchMembers(*m_watcher);
     // The row and list actions build their messages from the settings.
     m_watcher->keepLoaded(settingsProvider);
     setAccent(m_accent);
