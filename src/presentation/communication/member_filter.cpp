@@ -536,12 +536,27 @@ MemberRows sortRows(const KeyedMembers& members, MemberRows rows, const MemberSo
     const int KeyedMembers::Keys::*place =
         sort.field == MemberSortField::name ? &KeyedMembers::Keys::byName : &KeyedMembers::Keys::byOgName;
     const bool ascending = sort.order == MemberSortOrder::asc;
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const int pa = members.keys(a).*place;
-        const int pb = members.keys(b).*place;
-        return ascending ? pa < pb : pa > pb;
-    });
-    return rows;
+    if (rows.size() * 8 < members.size()) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int pa = members.keys(a).*place;
+            const int pb = members.keys(b).*place;
+            return ascending ? pa < pb : pa > pb;
+        });
+        return rows;
+    }
+    // Places lie below the size of the load: a stable counting sort, without comparing.
+    const auto slot = [&](int row) {
+        const int at = members.keys(row).*place;
+        return static_cast<std::size_t>(ascending ? at : members.size() - 1 - at);
+    };
+    std::vector<qsizetype> starts(static_cast<std::size_t>(members.size()) + 1, 0);
+    for (const int row : std::as_const(rows))
+        ++starts[slot(row) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    MemberRows sorted(rows.size());
+    for (const int row : std::as_const(rows))
+        sorted[starts[slot(row)]++] = row;
+    return sorted;
 }
 
 QStringList recipientAddresses(const KeyedMembers& members, const MemberRows& rows)
