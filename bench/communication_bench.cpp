@@ -2,7 +2,8 @@
 // as an export of the central member system fills it: for each list (group e-mail,
 // youth, seniors, civil servants, women's representation, out-of-date data, family
 // legal protection) the time to open the screen, shown and painted, with its members
-// not yet read ("cold": a fresh provider scope) and already read ("warm"), and the time
+// not yet read ("cold": a fresh provider scope, with the stored settings read as the
+// program reads them before its first screen) and already read ("warm"), and the time
 // to change one filter on it (one keystroke of "Mitglied suchen", and one choice of
 // "Unternehmen" where the list offers it). The lists take turns within each round, so
 // that no list profits from a warm cache of its own. Prints median and minimum.
@@ -137,6 +138,13 @@ double timed(state::ProviderContainer& container, const std::function<void()>& w
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// A fresh provider scope as the program has it when a list can be opened: the stored
+// settings that choose the mode are read before the first screen shows.
+void settleStartSettings(state::ProviderContainer& container)
+{
+    bench::runUntil([&] { return !container.read(startSettingsProvider).isLoading(); });
+}
+
 // Milliseconds until the value of `provider` has arrived.
 template <typename P>
 double timedRead(state::ProviderContainer& container, const P& provider)
@@ -196,6 +204,7 @@ int main(int argc, char** argv)
                 // Cold: a fresh provider scope reads the members first.
                 state::ProviderContainer container;
                 container.overrideWithValue(databaseProvider, db.database());
+                settleStartSettings(container);
                 CommunicationListScreen* screen = nullptr;
                 f.cold.push_back(timed(container, [&] {
                     screen = make(container);
@@ -228,6 +237,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         state::ProviderContainer fresh;
         fresh.overrideWithValue(databaseProvider, db.database());
+        settleStartSettings(fresh);
         reads.push_back(timedRead(fresh, memberListRowsProvider));
         keys.push_back(timedRead(fresh, keyedAllMembersProvider));
     }

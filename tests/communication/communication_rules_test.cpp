@@ -355,16 +355,61 @@ TEST_F(FilterRules, ChoicesSwitchesAndExclusions)
 
 TEST_F(FilterRules, OptionsInPlainTextOrderFromTheBaseOnly)
 {
-    QList<MemberData> list;
-    for (const char* value : std::initializer_list<const char*>{"b", "A", "zz", "Ärztin", "a", "b", "", nullptr})
-        list << make("1", "x", "y", [value](MemberData& m) { m.activity = opt(value); });
-    const KeyedMembers keyed(list);
-    EXPECT_EQ(filterOptions(keyed, keyed.allRows(), FilterField::activity),
-              (QStringList{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("zz"),
-                           QStringLiteral("Ärztin")}));
-    EXPECT_EQ(filterOptions(keyed, {0, 3}, FilterField::activity),
-              (QStringList{QStringLiteral("b"), QStringLiteral("Ärztin")}));
-    EXPECT_TRUE(filterOptions(keyed, keyed.allRows(), FilterField::company).isEmpty());
+    // Texts of their own per member, and texts that members share, as a load read from
+    // the database has them (the equal "b" of the first and the sixth member, once each
+    // way).
+    for (const bool shared : {false, true}) {
+        const QStringList values = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("zz"),
+                                    QStringLiteral("Ärztin"), QStringLiteral("a"), QStringLiteral("")};
+        QList<MemberData> list;
+        for (int i = 0; i < 8; ++i) {
+            const int at = i == 5 ? 0 : i == 6 ? 5 : i;
+            list << make("1", "x", "y", [&](MemberData& m) {
+                if (at < values.size())
+                    m.activity = shared ? values.at(at) : QString(values.at(at).constData(), values.at(at).size());
+            });
+        }
+        const KeyedMembers keyed(list);
+        EXPECT_EQ(filterOptions(keyed, keyed.allRows(), FilterField::activity),
+                  (QStringList{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("zz"),
+                               QStringLiteral("Ärztin")}))
+            << shared;
+        EXPECT_EQ(filterOptions(keyed, {0, 3}, FilterField::activity),
+                  (QStringList{QStringLiteral("b"), QStringLiteral("Ärztin")}))
+            << shared;
+        EXPECT_EQ(filterOptions(keyed, {5}, FilterField::activity), QStringList{QStringLiteral("b")}) << shared;
+        EXPECT_TRUE(filterOptions(keyed, keyed.allRows(), FilterField::company).isEmpty());
+        MemberFilter filter;
+        filter.activities = {QStringLiteral("b")};
+        EXPECT_EQ(applyFilters(keyed, keyed.allRows(), filter, kNow), (MemberRows{0, 5})) << shared;
+    }
+}
+
+// Member numbers with letters: each member is found by its own number, whether every
+// letter keeps its length when lower-cased or one grows (İ) and moves the numbers after
+// it.
+TEST_F(FilterRules, EachMemberIsFoundByItsOwnNumber)
+{
+    const std::vector<std::vector<const char*>> loads = {
+        {"AB-100", "ÄÖ-200", "x300"},
+        {"İZ-100", "AB-200", "ÄÖ-300", "İİ-400"},
+    };
+    for (const auto& ids : loads) {
+        QList<MemberData> list;
+        for (const char* id : ids)
+            list << member(QStringLiteral("Name"), QStringLiteral("Vor"), QString::fromUtf8(id));
+        const KeyedMembers keyed(list);
+        for (int row = 0; row < keyed.size(); ++row) {
+            const QString typed = QString::fromUtf8(ids[static_cast<std::size_t>(row)]);
+            EXPECT_EQ(keyed.keys(row).id, typed.toLower()) << ids[static_cast<std::size_t>(row)];
+            EXPECT_EQ(narrowToListSearch(keyed, keyed.allRows(), typed), MemberRows{row})
+                << ids[static_cast<std::size_t>(row)];
+            MemberFilter filter;
+            filter.search = typed;
+            EXPECT_EQ(applyFilters(keyed, keyed.allRows(), filter, kNow), MemberRows{row})
+                << ids[static_cast<std::size_t>(row)];
+        }
+    }
 }
 
 TEST(ActivityField, SummaryKeepsTheOrderOfChoosing)

@@ -43,6 +43,10 @@ MemberSortBar::MemberSortBar(MemberSortField currentField, MemberSortOrder curre
 
 void MemberSortBar::setCurrent(MemberSortField field, MemberSortOrder order)
 {
+    // Lists tell the bar after every change of their rows; its chips are made anew only
+    // when what they show changes.
+    if (field == m_field && order == m_order)
+        return;
     m_field = field;
     m_order = order;
     rebuild();
@@ -50,6 +54,8 @@ void MemberSortBar::setCurrent(MemberSortField field, MemberSortOrder order)
 
 void MemberSortBar::setShowOg(bool showOg)
 {
+    if (showOg == m_showOg)
+        return;
     m_showOg = showOg;
     rebuild();
 }

@@ -88,6 +88,9 @@ CommunicationListScreen::~CommunicationListScreen() = default;
 void CommunicationListScreen::start()
 {
     m_mode = m_watcher->watch(activeViewProvider);
+    // The members are asked for before the widgets are built: reading them takes longer
+    // than building the screen, and the two overlap.
+    watchMembers(*m_watcher);
     // The row and list actions build their messages from the settings.
     m_watcher->keepLoaded(settingsProvider);
     setAccent(m_accent);
@@ -464,7 +467,10 @@ void CommunicationListScreen::reload()
     m_loadFailure = value.hasError() ? std::optional<QString>(value.error()) : std::nullopt;
     if (value.hasValue() && (value.value() != m_members || modeChanged)) {
         m_members = value.value();
-        rebaseRows();
+        // As rebaseRows, but the panel follows once, in updateChrome.
+        m_base = baseRows(*m_members);
+        updateOptions();
+        filterRows();
     } else if (!value.hasValue()) {
         m_members.reset();
         m_base.clear();
@@ -508,10 +514,15 @@ void CommunicationListScreen::updateOptions()
 
 void CommunicationListScreen::refilter()
 {
+    filterRows();
+    updatePanel();
+}
+
+void CommunicationListScreen::filterRows()
+{
     m_filtered = m_members ? applyFilters(*m_members, m_base, m_filter, defaultClock().now(), controlsFor(m_mode).groupTest)
                            : MemberRows();
     updateList();
-    updatePanel();
 }
 
 void CommunicationListScreen::updateList()
@@ -545,8 +556,12 @@ void CommunicationListScreen::updatePanel()
     m_choicesFields.value(FilterField::gender)->setVisible(controls.genders && hasOptions(FilterField::gender));
     m_choicesFields.value(FilterField::contributionGroup)
         ->setVisible(controls.contributionGroups && hasOptions(FilterField::contributionGroup));
-    for (auto it = m_choicesFields.cbegin(); it != m_choicesFields.cend(); ++it)
-        it.value()->setSelected(m_filter.*m_choicesValues.value(it.value()));
+    for (auto it = m_choicesFields.cbegin(); it != m_choicesFields.cend(); ++it) {
+        // Redrawn only when the choice differs from what the field shows.
+        const QStringList& chosen = m_filter.*m_choicesValues.value(it.value());
+        if (it.value()->selected() != chosen)
+            it.value()->setSelected(chosen);
+    }
 
     m_extraHeading->setVisible(controls.extraSwitches);
     m_extraSwitches->setVisible(controls.extraSwitches);

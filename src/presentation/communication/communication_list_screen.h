@@ -181,6 +181,8 @@ private:
     QCheckBox* addSwitch(QVBoxLayout* into, const QString& label, const QString& note, std::function<bool()> get,
                          std::function<void(bool)> set);
     void reload();
+    // The filtered and shown rows anew, without the panel.
+    void filterRows();
     void updateOptions();
     void updatePanel();
     void updateList();

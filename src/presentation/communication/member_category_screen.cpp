@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <unordered_map>
+
 namespace tavrel {
 
 namespace {
@@ -48,10 +51,19 @@ state::AsyncValue<KeyedMembersPtr> MemberCategoryScreen::watchMembers(state::Pro
 
 MemberRows MemberCategoryScreen::baseRows(const KeyedMembers& members) const
 {
+    // A category is a rule on the contribution group and the gender, texts that many
+    // members share: it is asked once per pair of them.
+    std::unordered_map<std::uint64_t, bool> verdicts;
     MemberRows rows;
-    for (int row = 0; row < members.size(); ++row)
-        if (MemberCategoryX::matches(m_category, members.member(row), m_includeDivers))
+    for (int row = 0; row < members.size(); ++row) {
+        const auto group = static_cast<std::uint32_t>(members.textOf(row, FilterField::contributionGroup));
+        const auto gender = static_cast<std::uint32_t>(members.textOf(row, FilterField::gender));
+        const auto [verdict, isNew] = verdicts.try_emplace((std::uint64_t(group) << 32) | gender, false);
+        if (isNew)
+            verdict->second = MemberCategoryX::matches(m_category, members.member(row), m_includeDivers);
+        if (verdict->second)
             rows.append(row);
+    }
     return rows;
 }
 

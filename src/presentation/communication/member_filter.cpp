@@ -12,69 +12,135 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <numeric>
 
 namespace tavrel {
 
 namespace {
 
-// The work fields the member list searches (see KeyedMembers::searchFinds).
-std::array<const OptionalText*, KeyedMembers::kSearchedFields> searchedFields(const MemberListRow& m)
+// The work fields the member list searches (see KeyedMembers::searchFinds), then the
+// other fields the choice filters work on; KeyedMembers::textOf knows this order.
+std::array<const OptionalText*, KeyedMembers::kTextFields> textFields(const MemberListRow& m)
 {
-    return {&m.company1, &m.location1, &m.preferredLocation, &m.workLocation, &m.contributionGroup, &m.activity};
+    return {&m.company1,          &m.location1, &m.preferredLocation, &m.workLocation,
+            &m.contributionGroup, &m.activity,  &m.ogName,            &m.gender};
 }
 
-// A text made once per distinct piece of a load: the texts that many members share
-// (names, groups, company) are one copy each, so they are told apart by where their
-// characters lie; a piece met again costs a lookup.
-class PieceMemo {
+// The distinct texts of a load, numbered in the order they are met. The texts that
+// many members share (names, groups, company) are one copy each, so they are told apart
+// by where their characters lie: a text met again costs one probe of a flat table, not
+// a hash of its characters. Equal texts that do not share their characters get numbers
+// of their own, which every use of the numbers allows for.
+class LoadPieces {
 public:
-    explicit PieceMemo(QString (*make)(const QString&)) : m_make(make) {}
-    const QString& of(const QString& piece)
+    // Sized for the few thousand distinct texts of a load that shares them; a load that
+    // does not grows the table as it goes.
+    LoadPieces() : m_slots(4096) {}
+
+    // The number of `text`, which lives as long as the load.
+    int numberOf(const QString& text)
     {
-        auto found = m_made.find(piece.constData());
-        if (found == m_made.end())
-            found = m_made.insert(piece.constData(), m_make(piece));
-        return *found;
+        const QChar* data = text.constData();
+        const qsizetype size = text.size();
+        std::size_t at = slotOf(data, size);
+        while (m_slots[at].number >= 0) {
+            if (m_slots[at].data == data && m_slots[at].size == size)
+                return m_slots[at].number;
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+        const int number = static_cast<int>(m_texts.size());
+        m_slots[at] = {data, size, number};
+        m_texts.push_back(&text);
+        if (m_texts.size() * 2 > m_slots.size())
+            grow();
+        return number;
     }
+    int count() const { return static_cast<int>(m_texts.size()); }
+    const QString& text(int number) const { return *m_texts[static_cast<std::size_t>(number)]; }
 
 private:
-    QString (*m_make)(const QString&);
-    QHash<const QChar*, QString> m_made;
+    struct Slot {
+        const QChar* data = nullptr;
+        qsizetype size = 0;
+        int number = -1;
+    };
+    std::size_t slotOf(const QChar* data, qsizetype size) const
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(data))
+            ^ (static_cast<std::uint64_t>(size) << 48);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 20) & (m_slots.size() - 1);
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot& slot : old) {
+            if (slot.number < 0)
+                continue;
+            std::size_t at = slotOf(slot.data, slot.size);
+            while (m_slots[at].number >= 0)
+                at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<const QString*> m_texts;
 };
 
-QString lowerCased(const QString& text)
+// The place of each of the `pieces` marked in `ranked` in the German name order (see
+// nameSortKey); equal keys share a place.
+std::vector<int> namePlaces(const LoadPieces& pieces, const std::vector<bool>& ranked)
 {
-    return text.toLower();
+    std::vector<std::pair<QString, int>> keys;
+    for (int piece = 0; piece < pieces.count(); ++piece)
+        if (ranked[static_cast<std::size_t>(piece)])
+            keys.emplace_back(nameSortKey(pieces.text(piece)), piece);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return QStringView(a.first).compare(QStringView(b.first), Qt::CaseSensitive) < 0;
+    });
+    std::vector<int> places(static_cast<std::size_t>(pieces.count()), 0);
+    int place = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && keys[i - 1].first != keys[i].first)
+            ++place;
+        places[static_cast<std::size_t>(keys[i].second)] = place;
+    }
+    return places;
 }
 
-// Each member's place in the order of `field`; members with equal keys share one, so
-// that a stable sort by places keeps their order in either direction. The keys are
-// those of MemberSortBar::sortKeyOf.
-std::vector<int> placesBy(const QList<MemberListRow>& members, MemberSortField field, PieceMemo& sortKeys)
+// Each member's place in the order of its pair of places (`primary`, then `secondary`,
+// both below `placeCount`): members with equal pairs share one, so that a stable sort
+// by places keeps their order in either direction. Two stable counting passes rather
+// than a sort that compares.
+std::vector<int> pairPlaces(const std::vector<int>& primary, const std::vector<int>& secondary, int placeCount)
 {
-    std::vector<MemberSortBar::SortKey> keys;
-    keys.reserve(static_cast<std::size_t>(members.size()));
-    static const QString none;
-    for (const MemberListRow& m : members) {
-        if (field == MemberSortField::name)
-            keys.push_back({sortKeys.of(m.lastName), sortKeys.of(m.firstName)});
-        else
-            keys.push_back({sortKeys.of(m.ogName ? *m.ogName : none), sortKeys.of(m.lastName)});
-    }
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&keys](int a, int b) {
-        return MemberSortBar::sortsBefore(keys[std::size_t(a)], keys[std::size_t(b)], MemberSortOrder::asc);
-    });
-    std::vector<int> places(keys.size());
+    const std::size_t count = primary.size();
+    std::vector<int> starts(static_cast<std::size_t>(placeCount) + 1);
+    const auto byKey = [&starts](const std::vector<int>& key, const std::vector<int>& from) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const int row : from)
+            ++starts[static_cast<std::size_t>(key[static_cast<std::size_t>(row)]) + 1];
+        std::partial_sum(starts.begin(), starts.end(), starts.begin());
+        std::vector<int> into(from.size());
+        for (const int row : from)
+            into[static_cast<std::size_t>(starts[static_cast<std::size_t>(key[static_cast<std::size_t>(row)])]++)] = row;
+        return into;
+    };
+    std::vector<int> rows(count);
+    std::iota(rows.begin(), rows.end(), 0);
+    const std::vector<int> order = byKey(primary, byKey(secondary, rows));
+    std::vector<int> places(count);
     int place = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0
-            && MemberSortBar::sortsBefore(keys[std::size_t(order[i - 1])], keys[std::size_t(order[i])],
-                                          MemberSortOrder::asc))
-            ++place;
-        places[std::size_t(order[i])] = place;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto row = static_cast<std::size_t>(order[i]);
+        if (i > 0) {
+            const auto before = static_cast<std::size_t>(order[i - 1]);
+            if (primary[before] != primary[row] || secondary[before] != secondary[row])
+                ++place;
+        }
+        places[row] = place;
     }
     return places;
 }
@@ -83,61 +149,116 @@ std::vector<int> placesBy(const QList<MemberListRow>& members, MemberSortField f
 
 KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(members))
 {
-    PieceMemo sortKeys(&nameSortKey);
-    const std::vector<int> byName = placesBy(m_members, MemberSortField::name, sortKeys);
-    const std::vector<int> byOgName = placesBy(m_members, MemberSortField::ogName, sortKeys);
     const auto count = static_cast<std::size_t>(m_members.size());
-    m_keys.reserve(count);
-    m_fieldsOf.reserve(count);
+    // Each distinct text once: numbered, then lower-cased and placed in name order once.
+    LoadPieces pieces;
+    enum NamePart { lastPart, firstPart, ogPart };
+    std::vector<std::array<int, 3>> nameParts;
+    nameParts.reserve(count);
+    m_textsOf.reserve(count);
+    static const QString noOg;
     qsizetype namesSize = 0;
-    for (const MemberListRow& m : std::as_const(m_members))
+    qsizetype idsSize = 0;
+    for (const MemberListRow& m : std::as_const(m_members)) {
+        idsSize += m.memberId.size();
+        nameParts.push_back({pieces.numberOf(m.lastName), pieces.numberOf(m.firstName),
+                             pieces.numberOf(m.ogName ? *m.ogName : noOg)});
         namesSize += m.firstName.size() + m.lastName.size() + 1;
+        const auto fields = textFields(m);
+        std::array<int, kTextFields> texts{};
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            texts[i] = *fields[i] ? pieces.numberOf(**fields[i]) : -1;
+        m_textsOf.push_back(texts);
+    }
+    const auto pieceCount = static_cast<std::size_t>(pieces.count());
+
+    // The sort places (the keys of MemberSortBar::sortKeyOf): of each name once, then of
+    // each member by its pair of names.
+    std::vector<bool> ranked(pieceCount, false);
+    for (const auto& parts : nameParts)
+        for (const int piece : parts)
+            ranked[static_cast<std::size_t>(piece)] = true;
+    const std::vector<int> placeOf = namePlaces(pieces, ranked);
+    const int placeCount = pieceCount == 0 ? 0 : *std::max_element(placeOf.begin(), placeOf.end()) + 1;
+    const auto partPlaces = [&](NamePart part) {
+        std::vector<int> places(count);
+        for (std::size_t at = 0; at < count; ++at)
+            places[at] = placeOf[static_cast<std::size_t>(nameParts[at][part])];
+        return places;
+    };
+    const std::vector<int> lastPlaces = partPlaces(lastPart);
+    const std::vector<int> byName = pairPlaces(lastPlaces, partPlaces(firstPart), placeCount);
+    const std::vector<int> byOgName = pairPlaces(partPlaces(ogPart), lastPlaces, placeCount);
+
+    // The texts, and the work fields among them lower-cased once each.
+    m_texts.reserve(pieces.count());
+    for (int piece = 0; piece < pieces.count(); ++piece)
+        m_texts.append(pieces.text(piece));
+    m_lowerTexts.resize(pieceCount);
+    std::vector<bool> isWork(pieceCount, false);
+    for (const auto& texts : m_textsOf) {
+        for (int i = 0; i < kSearchedFields; ++i) {
+            const int piece = texts[static_cast<std::size_t>(i)];
+            if (piece >= 0 && !isWork[static_cast<std::size_t>(piece)]) {
+                isWork[static_cast<std::size_t>(piece)] = true;
+                m_workTexts.push_back(piece);
+                m_lowerTexts[static_cast<std::size_t>(piece)] = pieces.text(piece).toLower();
+            }
+        }
+    }
+    // The names are lower-cased once per piece, when first met.
+    std::vector<QString> lowerNames(pieceCount);
+    std::vector<bool> isLowered(pieceCount, false);
+    const auto lowerName = [&](int piece) -> const QString& {
+        const auto at = static_cast<std::size_t>(piece);
+        if (!isLowered[at]) {
+            lowerNames[at] = pieces.text(piece).toLower();
+            isLowered[at] = true;
+        }
+        return lowerNames[at];
+    };
+
+    m_keys.reserve(count);
     // A few letters grow when lower-cased (İ becomes i and a dot); lower-casing goes
     // letter by letter, so each piece is lower-cased once and the pieces are joined.
     m_nameTexts.reserve(namesSize + namesSize / 16);
+    m_idTexts.reserve(idsSize);
     // The joined names and member numbers are pieces of the blocks, not texts of their
     // own; the pieces are pointed at once the blocks are complete and no longer move.
     std::vector<qsizetype>& nameStarts = m_nameStarts;
     std::vector<qsizetype> idStarts;
     nameStarts.reserve(count + 1);
     idStarts.reserve(count + 1);
-    PieceMemo lower(&lowerCased);
-    // The work fields that members share are one text each, told apart by where their
-    // characters lie (see PieceMemo).
-    QHash<const QChar*, int> fieldNumbers;
-    for (const MemberListRow& m : std::as_const(m_members)) {
+    for (std::size_t at = 0; at < count; ++at) {
+        const MemberListRow& m = m_members.at(static_cast<qsizetype>(at));
         nameStarts.push_back(m_nameTexts.size());
-        m_nameTexts += lower.of(m.firstName);
+        m_nameTexts += lowerName(nameParts[at][firstPart]);
         m_nameTexts += QLatin1Char(' ');
-        m_nameTexts += lower.of(m.lastName);
+        m_nameTexts += lowerName(nameParts[at][lastPart]);
         idStarts.push_back(m_idTexts.size());
-        m_idTexts += m.memberId.toLower();
-        std::array<int, kSearchedFields> fields{};
-        const auto searched = searchedFields(m);
-        for (std::size_t i = 0; i < searched.size(); ++i) {
-            fields[i] = -1;
-            if (const OptionalText& field = *searched[i]) {
-                auto known = fieldNumbers.find(field->constData());
-                if (known == fieldNumbers.end()) {
-                    known = fieldNumbers.insert(field->constData(), int(m_fieldTexts.size()));
-                    m_fieldTexts.append(lower.of(*field));
-                }
-                fields[i] = *known;
-            }
-        }
-        m_fieldsOf.push_back(fields);
+        m_idTexts += m.memberId;
         Keys keys;
-        if (m.contributionGroup)
-            keys.group = lower.of(*m.contributionGroup);
-        const auto at = m_keys.size();
         keys.byName = byName[at];
         keys.byOgName = byOgName[at];
         if (m.birthDate)
             keys.birthDate = m.birthDate->date();
-        m_keys.push_back(std::move(keys));
+        m_keys.push_back(keys);
     }
     nameStarts.push_back(m_nameTexts.size());
     idStarts.push_back(m_idTexts.size());
+    // Member numbers are mostly digits: lower-cased as one block when every letter keeps
+    // its length (Latin-1 does), else number by number, as a letter that grows would move
+    // the numbers after it.
+    if (std::all_of(m_idTexts.cbegin(), m_idTexts.cend(), [](QChar c) { return c.unicode() < 0x100; })) {
+        m_idTexts = std::move(m_idTexts).toLower();
+    } else {
+        m_idTexts.clear();
+        for (std::size_t at = 0; at < count; ++at) {
+            idStarts[at] = m_idTexts.size();
+            m_idTexts += m_members.at(static_cast<qsizetype>(at)).memberId.toLower();
+        }
+        idStarts[count] = m_idTexts.size();
+    }
     m_nameTexts.squeeze();
     m_idTexts.squeeze();
     for (std::size_t at = 0; at < m_keys.size(); ++at) {
@@ -146,11 +267,26 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
     }
 }
 
+int KeyedMembers::textOf(int row, FilterField field) const
+{
+    const std::array<int, kTextFields>& texts = m_textsOf[static_cast<std::size_t>(row)];
+    switch (field) {
+    case FilterField::company: return texts[0];
+    case FilterField::location: return texts[1];
+    case FilterField::preferredLocation: return texts[2];
+    case FilterField::contributionGroup: return texts[4];
+    case FilterField::activity: return texts[5];
+    case FilterField::ogName: return texts[6];
+    case FilterField::gender: return texts[7];
+    }
+    return -1;
+}
+
 std::vector<bool> KeyedMembers::fieldsContaining(QStringView lowerQuery) const
 {
-    std::vector<bool> found(static_cast<std::size_t>(m_fieldTexts.size()));
-    for (qsizetype i = 0; i < m_fieldTexts.size(); ++i)
-        found[static_cast<std::size_t>(i)] = m_fieldTexts[i].contains(lowerQuery);
+    std::vector<bool> found(m_lowerTexts.size(), false);
+    for (const int text : m_workTexts)
+        found[static_cast<std::size_t>(text)] = m_lowerTexts[static_cast<std::size_t>(text)].contains(lowerQuery);
     return found;
 }
 
@@ -161,9 +297,12 @@ bool KeyedMembers::searchFinds(int row, QStringView lowerQuery, const std::vecto
     const auto at = static_cast<std::size_t>(row);
     if (QStringView(m_nameTexts).sliced(m_nameStarts[at], m_nameStarts[at + 1] - m_nameStarts[at]).contains(lowerQuery))
         return true;
-    for (const int field : m_fieldsOf[at])
+    const std::array<int, kTextFields>& texts = m_textsOf[at];
+    for (int i = 0; i < kSearchedFields; ++i) {
+        const int field = texts[static_cast<std::size_t>(i)];
         if (field >= 0 && fieldsFound[static_cast<std::size_t>(field)])
             return true;
+    }
     return false;
 }
 
@@ -315,14 +454,22 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
     const QSet<QString> genders = asSet(filter.genders);
     const QSet<QString> groups = asSet(filter.contributionGroups);
     const QStringList leftOut = groupTest ? wordsLeftOut(filter.letIn) : QStringList();
-    // The group text is lower-cased once per load; the words are lower-case already.
-    const auto staysOut = [&leftOut](const std::optional<QString>& group) {
-        if (!group)
+    // Decided once per distinct group (lower-cased once per load; the words are
+    // lower-case already): 0 not yet, 1 stays in, 2 stays out.
+    std::vector<char> groupVerdicts(groupTest ? static_cast<std::size_t>(members.textCount()) : 0, 0);
+    const auto staysOut = [&](int row) {
+        const int group = members.textOf(row, FilterField::contributionGroup);
+        if (group < 0)
             return false;
-        for (const QString& word : leftOut)
-            if (group->contains(word))
-                return true;
-        return false;
+        char& verdict = groupVerdicts[static_cast<std::size_t>(group)];
+        if (verdict == 0) {
+            const QString& text = members.lowerText(group);
+            verdict = std::any_of(leftOut.cbegin(), leftOut.cend(),
+                                  [&text](const QString& word) { return text.contains(word); })
+                ? 2
+                : 1;
+        }
+        return verdict == 2;
     };
     MemberRows kept;
     kept.reserve(base.size());
@@ -344,7 +491,7 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
             continue;
         if (filter.onlyFamRsMissing && !DataValidationService::isFamRsMissing(m.famRs))
             continue;
-        if (groupTest && staysOut(members.keys(row).group))
+        if (groupTest && staysOut(row))
             continue;
         kept.append(row);
     }
@@ -353,13 +500,15 @@ MemberRows applyFilters(const KeyedMembers& members, const MemberRows& base, con
 
 QStringList filterOptions(const KeyedMembers& members, const MemberRows& base, FilterField field)
 {
-    const auto memberValue = memberField(field);
+    // By the numbers of the texts first: many members share each value.
+    std::vector<bool> seen(static_cast<std::size_t>(members.textCount()), false);
+    for (int row : base)
+        if (const int text = members.textOf(row, field); text >= 0)
+            seen[static_cast<std::size_t>(text)] = true;
     QSet<QString> values;
-    for (int row : base) {
-        const OptionalText& value = members.member(row).*memberValue;
-        if (value && !value->isEmpty())
-            values.insert(*value);
-    }
+    for (int text = 0; text < members.textCount(); ++text)
+        if (seen[static_cast<std::size_t>(text)] && !members.text(text).isEmpty())
+            values.insert(members.text(text));
     return sortedPlain(QStringList(values.begin(), values.end()));
 }
 
@@ -387,12 +536,27 @@ MemberRows sortRows(const KeyedMembers& members, MemberRows rows, const MemberSo
     const int KeyedMembers::Keys::*place =
         sort.field == MemberSortField::name ? &KeyedMembers::Keys::byName : &KeyedMembers::Keys::byOgName;
     const bool ascending = sort.order == MemberSortOrder::asc;
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        const int pa = members.keys(a).*place;
-        const int pb = members.keys(b).*place;
-        return ascending ? pa < pb : pa > pb;
-    });
-    return rows;
+    if (rows.size() * 8 < members.size()) {
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const int pa = members.keys(a).*place;
+            const int pb = members.keys(b).*place;
+            return ascending ? pa < pb : pa > pb;
+        });
+        return rows;
+    }
+    // Places lie below the size of the load: a stable counting sort, without comparing.
+    const auto slot = [&](int row) {
+        const int at = members.keys(row).*place;
+        return static_cast<std::size_t>(ascending ? at : members.size() - 1 - at);
+    };
+    std::vector<qsizetype> starts(static_cast<std::size_t>(members.size()) + 1, 0);
+    for (const int row : std::as_const(rows))
+        ++starts[slot(row) + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    MemberRows sorted(rows.size());
+    for (const int row : std::as_const(rows))
+        sorted[starts[slot(row)]++] = row;
+    return sorted;
 }
 
 QStringList recipientAddresses(const KeyedMembers& members, const MemberRows& rows)

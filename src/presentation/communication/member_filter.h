@@ -32,6 +32,10 @@ namespace tavrel {
 // Positions of members in one load, in the order a list keeps them.
 using MemberRows = QList<int>;
 
+// The member fields the choice filters work on.
+enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };
+OptionalText MemberListRow::*memberField(FilterField field);
+
 // One load of members with the lower-cased texts that searching compares and the
 // places that sorting compares, made once when the members are read (on a worker).
 class KeyedMembers {
@@ -40,7 +44,6 @@ public:
         // Both lie in the load's blocks of search texts, which live as long as the load.
         QStringView full; // lower-case first name, a blank, lower-case last name
         QStringView id;   // lower-case member number
-        std::optional<QString> group; // lower-case contribution group
         // Places in the German name order of the whole load: by last then first name,
         // and by OG name then last name. Equal names share a place.
         int byName = 0;
@@ -50,6 +53,8 @@ public:
     // The work fields the member list searches besides the joined name: company,
     // establishment, election unit, place of work, contribution group and occupation.
     static constexpr int kSearchedFields = 6;
+    // Those and the other fields the choice filters work on: OG name and gender.
+    static constexpr int kTextFields = kSearchedFields + 2;
 
     explicit KeyedMembers(QList<MemberListRow> members);
     // The same of whole records (lists made of them, tests).
@@ -59,8 +64,16 @@ public:
     const QList<MemberListRow>& members() const { return m_members; }
     const MemberListRow& member(int row) const { return m_members.at(row); }
     const Keys& keys(int row) const { return m_keys[static_cast<std::size_t>(row)]; }
-    // Which of the load's distinct lower-cased work fields contain `lowerQuery`, by
-    // their number: found once per search, as many members share each of them.
+    // The texts of the load's members, each distinct one numbered once (as many
+    // members share them): the number of the text in `field` of the member at `row`,
+    // -1 when none is stored. Equal texts may have more than one number.
+    int textOf(int row, FilterField field) const;
+    int textCount() const { return static_cast<int>(m_texts.size()); }
+    const QString& text(int number) const { return m_texts.at(number); }
+    // The text lower-cased, for the numbers of the work fields (empty for others).
+    const QString& lowerText(int number) const { return m_lowerTexts[static_cast<std::size_t>(number)]; }
+    // Which of the load's texts are work fields that contain `lowerQuery`, by their
+    // number: found once per search, as many members share each of them.
     std::vector<bool> fieldsContaining(QStringView lowerQuery) const;
     // Whether the joined name of the member at `row`, or one of its work fields among
     // `fieldsFound` (from fieldsContaining), contains `lowerQuery`.
@@ -78,19 +91,18 @@ private:
     QString m_nameTexts; // the lower-case joined names side by side
     std::vector<qsizetype> m_nameStarts; // one more than members: the end
     QString m_idTexts;   // the lower-case member numbers side by side
-    QStringList m_fieldTexts; // each distinct lower-cased work field once
-    // The work fields of each member as numbers in m_fieldTexts, -1 where none is stored.
-    std::vector<std::array<int, kSearchedFields>> m_fieldsOf;
+    QStringList m_texts; // each distinct text once
+    std::vector<QString> m_lowerTexts; // the work fields among them lower-cased
+    std::vector<int> m_workTexts;      // their numbers
+    // The searched work fields of each member, then OG name and gender, as numbers in
+    // m_texts, -1 where none is stored.
+    std::vector<std::array<int, kTextFields>> m_textsOf;
 };
 using KeyedMembersPtr = std::shared_ptr<const KeyedMembers>;
 
 // A load to share among screens. Whoever lets go of it last, a worker frees it: freeing
 // the members of a large group takes the window's thread too long.
 KeyedMembersPtr shareKeyedMembers(QList<MemberListRow> members);
-
-// The member fields the choice filters work on.
-enum class FilterField { ogName, activity, company, location, preferredLocation, contributionGroup, gender };
-OptionalText MemberListRow::*memberField(FilterField field);
 
 // The choices of one open screen; nothing of it is stored.
 struct MemberFilter {
