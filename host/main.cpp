@@ -14,6 +14,10 @@
 #include <QMainWindow>
 #include <QScreen>
 
+#if defined(TAVREL_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+
 #include <cstdio>
 #include <ctime>
 #include <future>
@@ -55,6 +59,14 @@ private:
     bool m_report;
 };
 
+// Loads the font configuration Qt's font database starts from, where Qt uses one.
+void readFontConfiguration()
+{
+#if defined(TAVREL_HAVE_FONTCONFIG)
+    FcInit();
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,6 +74,10 @@ int main(int argc, char* argv[])
     // Before any thread: dates are converted in the zone read at the start.
     tavrel::keepProcessTimeZone();
     tavrel::limitMemoryArenas();
+    // The first text the window shows needs the font configuration, and reading it (the
+    // configuration files and the font caches) is most of what a first use of a font
+    // costs. A worker reads it while Qt starts; the window's thread takes it up read.
+    std::future<void> fontConfiguration = std::async(std::launch::async, [] { readFontConfiguration(); });
     QApplication application(argc, argv);
     // Drawing the icon's nine sizes (up to 512 pixels, smoothed) would hold the window's
     // thread for several milliseconds before the first frame: a worker draws them while
@@ -93,7 +109,9 @@ int main(int argc, char* argv[])
     Platform::registerFileOpener(std::make_unique<tavrel::platform::DesktopFileOpener>());
     Platform::registerMessageBoxes(std::make_unique<tavrel::platform::QtMessageBoxes>());
 
-    tavrel::runApp(window);
+    // Qt would read the configuration a second time beside the worker instead of waiting
+    // for it: the window's thread waits before its first text.
+    tavrel::runApp(window, [&fontConfiguration] { fontConfiguration.wait(); });
     QApplication::setWindowIcon(tavrel::appIcon(iconImages.get()));
     window.show();
 

@@ -28,7 +28,7 @@ void prepareApplication(QApplication& application)
     application.setWindowIcon(appIcon());
 }
 
-void runApp(QMainWindow& window)
+void runApp(QMainWindow& window, const std::function<void()>& beforeFirstText)
 {
     // Dates are formatted with German conventions wherever the program shows them.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -49,6 +49,8 @@ void runApp(QMainWindow& window)
     } catch (const std::exception&) {
     }
     window.setWindowTitle(QStringLiteral("Tavrel"));
+    if (beforeFirstText)
+        beforeFirstText();
     auto* root = new TavrelApp(&window);
     window.setCentralWidget(root);
 }

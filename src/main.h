@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QApplication;
 class QMainWindow;
 
@@ -16,6 +18,8 @@ void prepareApplication(QApplication& application);
 
 // The application's entry as the desktop program calls it, after it has registered the
 // platform services: prepares dates and notifications and puts the root into `window`.
-void runApp(QMainWindow& window);
+// `beforeFirstText`, when given, runs on this thread just before the window first needs
+// a font (the host waits there for what it prepares meanwhile on a worker).
+void runApp(QMainWindow& window, const std::function<void()>& beforeFirstText = {});
 
 } // namespace tavrel
