@@ -38,7 +38,8 @@ public:
     // does not grows the table as it goes.
     LoadPieces() : m_slots(4096) {}
 
-    // The number of `text`, which lives as long as the load.
+    // The number of `text`. The pieces keep a share of each text they number, so that
+    // a text handed out for the moment (as a row's optional texts are) stays put.
     int numberOf(const QString& text)
     {
         const QChar* data = text.constData();
@@ -51,13 +52,13 @@ public:
         }
         const int number = static_cast<int>(m_texts.size());
         m_slots[at] = {data, size, number};
-        m_texts.push_back(&text);
+        m_texts.push_back(text);
         if (m_texts.size() * 2 > m_slots.size())
             grow();
         return number;
     }
     int count() const { return static_cast<int>(m_texts.size()); }
-    const QString& text(int number) const { return *m_texts[static_cast<std::size_t>(number)]; }
+    const QString& text(int number) const { return m_texts[static_cast<std::size_t>(number)]; }
 
 private:
     struct Slot {
@@ -86,7 +87,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    std::vector<const QString*> m_texts;
+    std::vector<QString> m_texts;
 };
 
 // The place of each of the `pieces` marked in `ranked` in the German name order (see
