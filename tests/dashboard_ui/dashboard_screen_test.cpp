@@ -255,7 +255,8 @@ TEST_F(Dashboard, ALongBirthdayListShowsEveryEntry)
     for (const MemberEntry* entry : entries)
         shown << entry->member().memberId;
     QStringList listed;
-    for (const MemberData& member : container->read(todayBirthdaysProvider).value())
+    const QList<MemberData> birthdays = container->read(todayBirthdaysProvider).value();
+    for (const MemberData& member : birthdays)
         listed << member.memberId;
     EXPECT_EQ(shown, listed) << "the entries follow the list's order from top to bottom";
     const int gap = top(entries[1]).y() - (top(entries[0]).y() + entries[0]->height());

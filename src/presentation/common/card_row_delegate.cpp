@@ -116,7 +116,9 @@ void CardRowDelegate::attachKeyboard(QAbstractItemView* view)
 
 bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view || event->type() != QEvent::KeyPress || !m_view->model())
+    // The event's type first: the view sends events while it is being destroyed, and
+    // reading the guarded pointer then casts what is no longer a view.
+    if (event->type() != QEvent::KeyPress || watched != m_view || !m_view->model())
         return QStyledItemDelegate::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const QModelIndex current = m_view->currentIndex();
