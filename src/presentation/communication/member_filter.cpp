@@ -3,6 +3,7 @@
 #include "core/utils/name_collation.h"
 #include "core/utils/text_order.h"
 #include "core/window_thread.h"
+#include "data/database/compact_text.h"
 #include "data/database/tables/members_table.h"
 #include "domain/communication/data_validation_service.h"
 
@@ -197,13 +198,17 @@ KeyedMembers::KeyedMembers(QList<MemberListRow> members) : m_members(std::move(m
         m_texts.append(pieces.text(piece));
     m_lowerTexts.resize(pieceCount);
     std::vector<bool> isWork(pieceCount, false);
+    // The lower-cased work fields lie one after the other in the order a search reads
+    // them, not wherever the allocator finds room for each (after a large read, small
+    // holes all over the heap): a search compares every one of them.
+    TextBlockWriter lowerBlocks;
     for (const auto& texts : m_textsOf) {
         for (int i = 0; i < kSearchedFields; ++i) {
             const int piece = texts[static_cast<std::size_t>(i)];
             if (piece >= 0 && !isWork[static_cast<std::size_t>(piece)]) {
                 isWork[static_cast<std::size_t>(piece)] = true;
                 m_workTexts.push_back(piece);
-                m_lowerTexts[static_cast<std::size_t>(piece)] = pieces.text(piece).toLower();
+                m_lowerTexts[static_cast<std::size_t>(piece)] = *lowerBlocks.add(QStringView(pieces.text(piece).toLower()));
             }
         }
     }
