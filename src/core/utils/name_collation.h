@@ -74,7 +74,6 @@ QList<Row> sortedByNames(QList<Row> rows, Names names, bool descending = false)
     return rows;
 }
 
-
 // `rows` in German order of one name each (`name(row)` gives a reference to the row's
 // own text): names of equal keys by their UTF-8 bytes, as the database orders texts,
 // and rows of the same name keep their order. So rows read in any order come out as
