@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace tavrel;
 using Json = nlohmann::json;
@@ -156,4 +157,37 @@ TEST(JsonReaderTest, StopsAtTheElementBoundWhileReading)
     const QByteArray text = repeated(R"({"members":[)", "{}", 400'000, "]}");
     EXPECT_EQ(failureOf(text, limits), JsonReadFailure::tooManyElements);
     EXPECT_EQ(calls, 0); // refused after a handful of values
+}
+
+// The elements of a list of the top-level object can go to the caller one by one: they
+// are not kept, so a list many times the memory bound is read, while the same list
+// kept as a document is refused. A list of that name deeper down stays in the document.
+TEST(JsonReaderTest, HandsOverTheElementsOfATopLevelList)
+{
+    std::vector<Json> taken;
+    JsonReadLimits limits;
+    limits.elementHandlers["members"] = [&taken](Json& element) { taken.push_back(std::move(element)); };
+    const QByteArray text = R"({"version":1,"members":[{"a":[1,2]},"x",null,[3]],"deeper":{"members":[4]}})";
+    const Json document = readBoundedJson(text, limits);
+    EXPECT_EQ(document, Json::parse(R"({"version":1,"members":[],"deeper":{"members":[4]}})"));
+    EXPECT_EQ(Json(taken), Json::parse(R"([{"a":[1,2]},"x",null,[3]])"));
+
+    std::size_t count = 0;
+    limits.memoryFactor = 1;
+    limits.memoryFloor = 0;
+    limits.elementHandlers["members"] = [&count](Json&) { ++count; };
+    const QByteArray many = repeated(R"({"members":[)", "{}", 100'000, "]}");
+    EXPECT_NO_THROW(readBoundedJson(many, limits));
+    EXPECT_EQ(count, 100'000u);
+    limits.elementHandlers.clear();
+    EXPECT_EQ(failureOf(many, limits), JsonReadFailure::tooLarge);
+
+    // What the caller throws ends the read.
+    struct Refused {};
+    limits.memoryFloor = 1 << 20;
+    limits.elementHandlers["members"] = [](Json& element) {
+        if (element == Json(2))
+            throw Refused();
+    };
+    EXPECT_THROW(readBoundedJson(R"({"members":[1,2,3]})", limits), Refused);
 }

@@ -124,6 +124,10 @@ private:
         std::size_t elements = 0;
         std::size_t maxElements = 0;
         std::string key; // of an array, for its message
+        // A list whose elements go to the caller: the memory counted when it was opened,
+        // which is all it keeps.
+        const std::function<void(Json&)>* handler = nullptr;
+        std::size_t memoryAtOpen = 0;
     };
 
     void charge(std::size_t bytes)
@@ -166,7 +170,22 @@ private:
     {
         place(std::move(v));
         m_member = nullptr;
+        handOverLast();
         return true;
+    }
+
+    // The element just completed in a list whose elements go to the caller is taken out
+    // of the list and handed over; what it cost is no longer kept.
+    void handOverLast()
+    {
+        if (m_open.empty() || !m_open.back().handler)
+            return;
+        OpenValue& list = m_open.back();
+        auto& elements = list.container->get_ref<Json::array_t&>();
+        Json element = std::move(elements.back());
+        elements.pop_back();
+        m_memory = list.memoryAtOpen;
+        (*list.handler)(element);
     }
 
     bool open(Json::value_t type)
@@ -183,6 +202,14 @@ private:
         if (type == Json::value_t::array) {
             const auto limit = m_limits.maxElementsByKey.find(key);
             entry.maxElements = limit != m_limits.maxElementsByKey.end() ? limit->second : m_limits.defaultMaxElements;
+            // Only the top-level object's lists are handed over element by element.
+            if (inObject && m_open.size() == 1) {
+                const auto handler = m_limits.elementHandlers.find(key);
+                if (handler != m_limits.elementHandlers.end() && handler->second) {
+                    entry.handler = &handler->second;
+                    entry.memoryAtOpen = m_memory;
+                }
+            }
             entry.key = std::move(key);
         }
         m_open.push_back(std::move(entry));
@@ -193,6 +220,7 @@ private:
     {
         m_open.pop_back();
         m_member = nullptr;
+        handOverLast();
         return true;
     }
 

@@ -37,6 +37,12 @@ struct JsonReadLimits {
     // Called every few thousand values: a long read stops here when the caller throws
     // (a cancelled job). May be empty.
     std::function<void()> checkpoint;
+    // Lists of the top-level object whose elements the caller takes one by one, by the
+    // key under which the list stands: each element, once it is complete, is handed to
+    // the function (which may move from it or throw) and is not kept; the list stays in
+    // the document, empty. The memory bound counts only what is kept, so that a long
+    // list costs the reader one element at a time and the caller the records it makes.
+    std::map<std::string, std::function<void(nlohmann::json& element)>, std::less<>> elementHandlers;
 };
 
 // Why a text was refused.
