@@ -86,7 +86,8 @@ TEST(DelegationWorkbook, OpenpyxlFindsSixteenTextColumns)
         EXPECT_EQ(lines[2 + i], headers[i] + QStringLiteral("|True|FF00796B"));
     EXPECT_EQ(lines[18], QStringLiteral("['s:100', 's:Adler', 's:Anna', 's:0170 1', 's:Hauptstr. 1', 's:34117', "
                                         "'s:Kassel', 's:anna@example.de', 's:OG Kassel', 's:DB Regio', 's:Team Süd', "
-                                        "'s:04.03.2025 18:05: Rückruf; abends\\nab 18 Uhr\\n01.02.2025 10:15: erster']"));
+                                        "'s:04.03.2025 18:05: Rückruf; abends\\nab 18 Uhr; 01.02.2025 10:15: erster']"))
+        << "the notes joined by \"; \", as the election unit's program reads them";
     EXPECT_EQ(lines[19], QStringLiteral("['s:200', 's:Bauer', 's:Bernd', 's:34119', 's:Kassel', 's:Werk Nord', "
                                         "'s:Team Süd']"))
         << "calls without notes leave the notes empty";
@@ -115,13 +116,14 @@ TEST(DelegationWorkbook, ReadsAWorkbookOfAnotherWriter)
     EXPECT_EQ(anna.address, QStringLiteral("Hauptstr. 1, 34117 Kassel"));
     EXPECT_EQ(anna.company, QStringLiteral("DB Regio"));
     EXPECT_EQ(anna.callNotes, QStringList({QStringLiteral("04.03.2025 18:05: ") + kTrickyNote,
-                                           QStringLiteral("01.02.2025 10:15: erster")}));
+                                           QStringLiteral("01.02.2025 10:15: erster")}))
+        << "a cell of an earlier version, one note a line";
     const CallListMember& bernd = list.members[1];
     EXPECT_FALSE(bernd.reached) << "a cell of blanks is no mark";
     EXPECT_TRUE(bernd.notReached);
     EXPECT_EQ(bernd.address, QStringLiteral("34119 Kassel"));
     EXPECT_EQ(bernd.company, QStringLiteral("Werk Nord"));
-    EXPECT_EQ(bernd.callNotes, QStringList{QStringLiteral("03.03.2025 10:00: a; 02.03.2025 09:00: b")});
+    EXPECT_EQ(bernd.callNotes, QStringList({QStringLiteral("03.03.2025 10:00: a"), QStringLiteral("02.03.2025 09:00: b")}));
     const CallListMember& zeynep = list.members[2];
     EXPECT_EQ(zeynep.displayName(), QStringLiteral("Çelik, Zeynep"));
     EXPECT_FALSE(zeynep.hasMark());

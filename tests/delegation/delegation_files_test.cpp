@@ -1,8 +1,9 @@
 // The delegation exchange files without a database: the JSON call list byte for byte,
 // the reader's version rules and its refusals of damaged, hostile and oversized files,
-// call notes that keep their "; " and line breaks through a workbook cell, the saved
-// state and the result file read back as a call list, merging a list opened again,
-// the members a transfer takes, and the files' names.
+// call notes joined by "; " in a workbook cell that keep their own "; " and line
+// breaks, the saved state and the result file read back as a call list, a result file
+// that opens for every list that opened, merging a list opened again, the members a
+// transfer takes, and the files' names.
 
 #include "delegation_test_support.h"
 
@@ -11,6 +12,7 @@
 #include "domain/delegation/call_list.h"
 #include "domain/delegation/call_list_files.h"
 #include "domain/delegation/delegation_export_service.h"
+#include "domain/export/exporter_base.h"
 #include "fileformats/file_format_support.h"
 
 #include <nlohmann/json.hpp>
@@ -138,9 +140,33 @@ TEST(DelegationJson, DamagedFilesFailWithGermanMessages)
         {R"({"version":1,"delegate":{"name":"A"}})", "Die Mitgliederliste („members“) fehlt."},
         {R"({"version":1,"members":[]})", "Der Delegierte („delegate“) fehlt."},
         {R"({"version":1,"delegate":{},"members":[{"lastName":5}]})", "Mitglied 1: „lastName“ ist kein Text."},
-        {R"({"version":1,"delegate":{},"members":[{},{"reached":"ja"}]})", "Mitglied 2: „reached“ ist kein Wahrheitswert."},
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"1"},{"memberId":"2","reached":"ja"}]})",
+         "Mitglied 2: „reached“ ist kein Wahrheitswert."},
         {R"({"version":1,"delegate":{},"members":[7]})", "Mitglied 1 ist kein Objekt."},
         {R"({"version":1,"delegate":{"color":"rot"},"members":[]})", "Farbe"},
+        // Every member has a member number: a list without would reach no phone list.
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"1"},{}]})", "Mitglied 2 hat keine Mitgliedsnummer."},
+        {R"({"version":1,"delegate":{},"members":[{"memberId":null,"lastName":"A"}]})", "Mitglied 1 hat keine Mitgliedsnummer."},
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"  "}]})", "Mitglied 1 hat keine Mitgliedsnummer."},
+        // A NUL would be stored whole and shown cut.
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"1\u0000 2"}]})",
+         "Mitglied 1: „Mitgliedsnummer“ enthält ein Nullzeichen (NUL)."},
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"1","lastName":"Ad\u0000ler"}]})",
+         "Mitglied 1: „Nachname“ enthält ein Nullzeichen (NUL)."},
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"1","callNotes":["a\u0000"]}]})",
+         "Mitglied 1: Eine Anruf-Notiz enthält ein Nullzeichen (NUL)."},
+        {R"({"version":1,"delegate":{"name":"Team\u0000"},"members":[]})",
+         "Der Name des Delegierten enthält ein Nullzeichen (NUL)."},
+        // A key twice would keep one of the two values in silence.
+        {R"({"version":1,"delegate":{},"members":[{"memberId":"1","memberId":"2"}]})",
+         "Der Schlüssel „memberId“ steht mehrfach im selben Objekt."},
+        {R"({"version":1,"delegate":{},"delegate":{},"members":[]})", "Der Schlüssel „delegate“ steht mehrfach"},
+        {R"({"version":1,"delegate":{},"members":[],"dataMode":"xx"})",
+         "Der Datenbestand („dataMode“) ist weder „og“ noch „lf“."},
+        {R"({"version":1,"delegate":{},"members":[],"dataMode":5})", "„dataMode“ ist kein Text."},
+        // Not UTF-8: a reason, not "no delegation file".
+        {"{\"version\":1,\"delegate\":{\"name\":\"M\xFCller\"},\"members\":[]}", "ungültige Zeichen (kein gültiges UTF-8"},
+        {R"({"version":1,"delegate":{"name":"\ud800"},"members":[]})", "kein gültiges UTF-8"},
     };
     for (const auto& c : cases) {
         const QString message = failureOf([&] { readCallListJson(QByteArray(c.text)); });
@@ -161,12 +187,44 @@ TEST(DelegationJson, HostileFilesAreRefusedWithinBounds)
 
     EXPECT_EQ(refusalOf([] { readCallListFile(QStringLiteral("leer.json"), QByteArray()); }),
               QStringLiteral("Die Datei ist leer."));
-    // A list longer than any delegate's share.
-    QByteArray many = "{\"version\":1,\"delegate\":{},\"members\":[{}";
-    for (int i = 0; i < kMaxCallListMembers; ++i)
-        many += ",{}";
-    many += "]}";
-    EXPECT_TRUE(refusalOf([&] { readCallListFile(QStringLiteral("lang.json"), many); }).contains(QStringLiteral("50.000")));
+    const auto listOf = [](const QByteArray& member, int count) {
+        QByteArray text = R"({"version":1,"delegate":{},"members":[)";
+        text.reserve(text.size() + (member.size() + 1) * count + 2);
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? "," : "") + member;
+        return text + "]}";
+    };
+    const auto notes = [](int count) {
+        QByteArray member = R"({"memberId":"1","callNotes":[)";
+        for (int i = 0; i < count; ++i)
+            member += i > 0 ? ",\"\"" : "\"\"";
+        return member + "]}";
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* refusal;
+    } cases[] = {
+        // Longer than any delegate's share; empty objects refused alike.
+        {"members", listOf(R"({"memberId":"1"})", kMaxCallListMembers + 1), "50.000"},
+        {"empty members", listOf("{}", kMaxCallListMembers + 1), "50.000"},
+        {"notes of one member", listOf(notes(kMaxCallNotesPerMember + 1), 1), "„callNotes“ enthält mehr als 1.000 Einträge"},
+        {"notes in all", listOf(notes(kMaxCallNotesPerMember), kMaxCallListNotes / kMaxCallNotesPerMember + 1),
+         "mehr als 250.000 Anruf-Notizen"},
+        // Texts longer than any of a real list: they would only cost the screens.
+        {"long name", listOf(R"({"memberId":"1","lastName":")" + QByteArray(kMaxCallListTextLength + 1, 'x') + "\"}", 1),
+         "Mitglied 1: „Nachname“ ist länger als 1.000 Zeichen"},
+        {"long note",
+         listOf(R"({"memberId":"1","callNotes":[")" + QByteArray(kMaxCallNoteLength + 1, 'x') + "\"]}", 1),
+         "Mitglied 1: Eine Anruf-Notiz ist länger als 32.767 Zeichen"},
+        {"long exporter",
+         R"({"version":1,"exportedBy":")" + QByteArray(kMaxCallListTextLength + 1, 'x') + R"(","delegate":{},"members":[]})",
+         "„exportedBy“) ist länger als 1.000 Zeichen"},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = refusalOf([&] { readCallListFile(QStringLiteral("lang.json"), c.text); });
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << c.name << ": " << refusal.toStdString();
+    }
 }
 
 TEST(DelegationJson, GigabyteFileIsRefusedBeforeItIsRead)
@@ -190,25 +248,33 @@ TEST(DelegationJson, GigabyteFileIsRefusedBeforeItIsRead)
               message);
 }
 
-TEST(DelegationFiles, CallNotesKeepTheirOwnSeparatorsInACell)
+// Column P joins the notes by "; " as the election unit's program reads them; reading
+// cuts only where "; " stands before a note's time, so that notes holding "; ", line
+// breaks and texts like a date come back whole.
+TEST(DelegationFiles, CallNotesCellJoinsBySemicolonAndCutsBeforeATime)
 {
     const QString stamp1 = QStringLiteral("04.03.2025 18:05: ");
     const QString stamp2 = QStringLiteral("01.02.2025 10:15: ");
+    EXPECT_EQ(callNotesCell({stamp1 + QStringLiteral("a"), stamp2 + QStringLiteral("b")}),
+              stamp1 + QStringLiteral("a; ") + stamp2 + QStringLiteral("b"));
     const QList<QStringList> lists{
         {},
         {stamp1 + QStringLiteral("kurz")},
         {stamp1 + kTrickyNote, stamp2 + QStringLiteral("erster")},
         {stamp1 + QStringLiteral("endet mit Umbruch\n"), stamp2 + QStringLiteral("a; b; c")},
         {stamp1 + QStringLiteral("Zeile\n\nnach Leerzeile")},
+        {stamp1 + QStringLiteral("Termin am 06.03.2025 10:00: passt; 07.03.2025 geht auch")},
+        {stamp1 + QStringLiteral("a;01.02.2025 10:15: ohne Blank"), stamp2 + QStringLiteral("b")},
+        {stamp1 + QStringLiteral("Zeile\n01.02.2025 10:15: wie eine Zeit"), stamp2 + QStringLiteral("b")},
     };
     for (const QStringList& notes : lists)
         EXPECT_EQ(splitCallNotesCell(callNotesCell(notes)), notes) << callNotesCell(notes).toStdString();
-    // A cell of an older file, joined by "; ", stays one note rather than being cut.
-    const QString older = stamp1 + QStringLiteral("a; ") + stamp2 + QStringLiteral("b");
-    EXPECT_EQ(splitCallNotesCell(older), QStringList{older});
-    // Typed by hand: lines without a time belong to the note before; blank notes go.
-    EXPECT_EQ(splitCallNotesCell(QStringLiteral("ohne Zeit\nweiter")), QStringList{QStringLiteral("ohne Zeit\nweiter")});
-    EXPECT_EQ(splitCallNotesCell(QStringLiteral(" \n") + stamp2 + QStringLiteral("b")), QStringList{stamp2 + QStringLiteral("b")});
+    // A cell of an earlier version of the program, one note a line.
+    EXPECT_EQ(splitCallNotesCell(stamp1 + QStringLiteral("a; b\nweiter\n") + stamp2 + QStringLiteral("c")),
+              QStringList({stamp1 + QStringLiteral("a; b\nweiter"), stamp2 + QStringLiteral("c")}));
+    // Typed by hand: without times nothing is cut; blank notes go.
+    EXPECT_EQ(splitCallNotesCell(QStringLiteral("a; b\nweiter")), QStringList{QStringLiteral("a; b\nweiter")});
+    EXPECT_EQ(splitCallNotesCell(QStringLiteral(" ; ") + stamp2 + QStringLiteral("b")), QStringList{stamp2 + QStringLiteral("b")});
 }
 
 TEST(DelegationFiles, SavedStateComesBackAsItWas)
@@ -222,7 +288,9 @@ TEST(DelegationFiles, SavedStateComesBackAsItWas)
     list.members = readCallListJson(exportJson(kAllFields)).members;
     list.members[0].reached = true;
     list.members[1].notReached = true;
-    list.members.append(CallListMember{}); // no member number, nothing known
+    CallListMember bare; // nothing known but the member number
+    bare.memberId = QStringLiteral("400");
+    list.members.append(bare);
     const QString state = callListStateJson(list);
     EXPECT_FALSE(state.contains(QLatin1Char('\n'))) << "compact, the note's line break escaped";
     EXPECT_EQ(callListFromStateJson(state), list);
@@ -234,7 +302,8 @@ TEST(DelegationFiles, SavedStateComesBackAsItWas)
     ASSERT_TRUE(older.has_value());
     EXPECT_EQ(older->members.value(0).address, QStringLiteral("Weg 1"));
     EXPECT_TRUE(older->members.value(0).reached);
-    for (const char* broken : {"", "[]", "{\"members\":5}", "{\"members\":[{\"memberId\":1}]}", "kein JSON"})
+    for (const char* broken : {"", "[]", "{\"members\":5}", "{\"members\":[{\"memberId\":1}]}", "kein JSON",
+                               "{\"members\":[{\"lastName\":\"ohne Nummer\"}]}", "{\"dataMode\":\"xx\",\"members\":[]}"})
         EXPECT_FALSE(callListFromStateJson(QString::fromUtf8(broken)).has_value()) << broken;
 }
 
@@ -257,6 +326,79 @@ TEST(DelegationFiles, ResultFileIsReadBackAsACallList)
     EXPECT_EQ(back.exportDate, list.exportDate);
     EXPECT_EQ(back.dataMode, DataMode::localGroup);
     EXPECT_EQ(back.members, list.members);
+}
+
+// A call list names only what it has; the result file names every field of every
+// member. A list whose result file would be larger than a delegation file may be is
+// refused when it is opened, so that every result file of an opened list opens on the
+// officer's side.
+TEST(DelegationFiles, EveryOpenedListGivesAResultFileThatOpens)
+{
+    CallList list;
+    list.delegateName = QStringLiteral("Team");
+    for (int i = 0; i < kMaxCallListMembers; ++i) {
+        CallListMember member;
+        member.memberId = QString::number(1000000 + i);
+        member.lastName = QString();
+        list.members << member;
+    }
+    // Names that fill the result file to the byte.
+    const qint64 frame = resultFileSize(list);
+    const qint64 perMember = (kMaxDelegationFileBytes - frame) / kMaxCallListMembers;
+    for (CallListMember& member : list.members)
+        member.lastName = QString(perMember, QLatin1Char('n'));
+    const qint64 rest = kMaxDelegationFileBytes - resultFileSize(list);
+    for (qint64 i = 0; i < rest; ++i)
+        list.members[i].lastName->append(QLatin1Char('n'));
+    ASSERT_EQ(resultFileSize(list), kMaxDelegationFileBytes);
+    const auto callListJson = [](const CallList& of) {
+        QByteArray json = R"({"version":1,"delegate":{"name":"Team"},"members":[)";
+        for (const CallListMember& member : of.members)
+            json += QByteArray(member.memberId == of.members.first().memberId ? "{" : ",{") + R"("memberId":")"
+                    + member.memberId->toUtf8() + R"(","lastName":")" + member.lastName->toUtf8() + "\"}";
+        return json + "]}";
+    };
+
+    const QByteArray fits = callListJson(list);
+    ASSERT_LT(fits.size(), kMaxDelegationFileBytes * 3 / 4);
+    const CallList opened = readCallListFile(QStringLiteral("liste.json"), fits);
+    EXPECT_EQ(opened, list);
+    // The officer's side opens the result file (one of exactly the largest size).
+    const QByteArray result = resultFileBytes(opened, QDateTime(QDate(2025, 3, 9), QTime(20, 15)));
+    EXPECT_EQ(result.size(), kMaxDelegationFileBytes);
+    EXPECT_EQ(readCallListFile(QStringLiteral("ergebnis_Team_20250309.json"), result).members.size(), kMaxCallListMembers);
+
+    list.members.last().lastName->append(QLatin1Char('n'));
+    EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), callListJson(list)); }),
+              QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei wäre größer als 16 MB und könnte "
+                             "nicht wieder geöffnet werden."));
+}
+
+// A workbook names a text once and uses it in every row: a small file that asks for
+// gigabytes is refused while its rows are read.
+TEST(DelegationFiles, WorkbookOfOneLongTextInEveryRowIsRefused)
+{
+    const QString longNote(30000, QLatin1Char('x'));
+    const QByteArray workbook = ExporterBase::writeWorkbook(
+        QStringLiteral("Anrufliste"), callListWorkbookHeaders(), QColor(Qt::white), 1000, [&longNote](qsizetype row) {
+            QList<WorkbookValue> cells(16, QString());
+            cells[0] = QString::number(row + 1);
+            cells[15] = longNote;
+            return cells;
+        });
+    ASSERT_LT(workbook.size(), 2 << 20);
+    const QString refusal = refusalOf([&] { readCallListFile(QStringLiteral("liste.xlsx"), workbook); });
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Die Anrufliste enthält zu viel Text"))) << refusal.toStdString();
+
+    // A data row without member number is damage.
+    const auto rowsOf = [](QList<QList<WorkbookValue>> rows) {
+        return ExporterBase::writeWorkbook(QStringLiteral("Anrufliste"), callListWorkbookHeaders(), QColor(Qt::white),
+                                           rows.size(), [rows](qsizetype row) { return rows[row]; });
+    };
+    const QString withoutNumber = failureOf([&] {
+        readCallListWorkbook(rowsOf({{QStringLiteral("1"), QStringLiteral("A")}, {QString(), QStringLiteral("B")}}));
+    });
+    EXPECT_EQ(withoutNumber, QStringLiteral("Die Datei ist keine gültige Anrufliste: Zeile 3 hat keine Mitgliedsnummer."));
 }
 
 TEST(DelegationFiles, OpeningAgainKeepsMarksAndTellsWhatChanged)

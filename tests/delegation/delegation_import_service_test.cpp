@@ -1,8 +1,10 @@
 // The database side of the delegation import over a database of its own: the kept
-// call list, and the transfer into the phone list with its plan, decisions and counts,
-// the delegate found in any letter case or created inside the transaction, a list of
-// the other data mode refused, and an injected failure that leaves everything as it
-// was.
+// call list (read apart from the settings row, also while another program writes),
+// opening a file as the screen does (its delegate's name checked, the reading
+// stoppable), and the transfer into the phone list with its plan, decisions and
+// counts, the delegate found in any letter case or created inside the transaction, a
+// list of the other data mode refused, and an injected failure that leaves everything
+// as it was.
 
 #include "delegation_test_support.h"
 
@@ -16,7 +18,13 @@
 #include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_service.h"
 #include "support/qt_printers.h"
+#include "domain/export/exporter_base.h"
 #include "support/temp_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -208,13 +216,85 @@ TEST_F(DelegationTransfer, SavedListIsTheOnlySettingWritten)
     CallList list = listOf({marked(QStringLiteral("1"), true, false, {kTrickyNote})});
     list.exportedBy = QStringLiteral("OG Kassel");
     service.saveState(list);
-    SettingsData after = db->getSettings();
+    const SettingsData after = db->getSettings();
     EXPECT_EQ(service.loadSavedState(), list);
-    after.delegationImportState = before.delegationImportState;
+    EXPECT_EQ(after.delegationImportState, std::nullopt)
+        << "the settings row, read at every start, leaves the kept list to its screen";
     EXPECT_EQ(after, before) << "nothing else, the change time neither";
 
     SettingsChanges broken;
     broken.delegationImportState = QStringLiteral("{\"members\":[{\"reached\":\"ja\"}]}");
     db->updateSettings(broken);
     EXPECT_EQ(service.loadSavedState(), std::nullopt);
+}
+
+// Another program holds the database for writing: the kept list is read all the same,
+// and a save fails with the German busy message rather than in silence.
+TEST_F(DelegationTransfer, KeptListIsReadWhileAnotherProgramWrites)
+{
+    const CallList list = listOf({marked(QStringLiteral("1"), true)});
+    service.saveState(list);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE settings SET og_name = 'besetzt'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    db->customStatement(QStringLiteral("PRAGMA busy_timeout = 50"));
+    EXPECT_EQ(service.loadSavedState(), list);
+    try {
+        service.saveState(list);
+        ADD_FAILURE() << "saved while another program writes";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(failureText(e).contains(QStringLiteral("wird gerade von einem anderen Programm verwendet")))
+            << failureText(e).toStdString();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// A file's delegate name that the transfer could not make into a delegate is refused
+// when the file is opened, not halfway through the transfer.
+TEST(DelegationOpening, DelegateNameTheTransferWouldRefuseIsRefusedAtOpening)
+{
+    QTemporaryDir dir;
+    const auto fileWithDelegate = [&dir](const QString& name) {
+        const QString path = dir.filePath(QStringLiteral("liste.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(R"({"version":1,"delegate":{"name":")") + name.toUtf8()
+                   + R"("},"members":[{"memberId":"1"}]})");
+        return path;
+    };
+    const QString tooLong(DelegateService::kMaxNameLength + 1, QLatin1Char('x'));
+    const QString message = failureOf([&] { DelegationImportService::openCallListFile(fileWithDelegate(tooLong)); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Die Datei ist keine gültige Anrufliste: Der Name des Delegierten")))
+        << message.toStdString();
+    EXPECT_EQ(DelegationImportService::openCallListFile(fileWithDelegate(QStringLiteral("  "))).delegateName,
+              QStringLiteral("  "))
+        << "a blank name goes to the delegate \"Import\"";
+    const QString longest(DelegateService::kMaxNameLength, QLatin1Char('x'));
+    EXPECT_EQ(DelegationImportService::openCallListFile(fileWithDelegate(longest)).delegateName, longest);
+}
+
+// "Abbrechen" ends the reading of a long file between values or rows.
+TEST(DelegationOpening, CheckpointStopsTheReading)
+{
+    struct Stopped {};
+    int calls = 0;
+    const auto stopAtOnce = [&calls] {
+        ++calls;
+        throw Stopped();
+    };
+    QByteArray json = R"({"version":1,"delegate":{},"members":[)";
+    for (int i = 0; i < 5000; ++i)
+        json += QByteArray(i > 0 ? "," : "") + R"({"memberId":")" + QByteArray::number(i) + R"("})";
+    json += "]}";
+    EXPECT_THROW(readCallListFile(QStringLiteral("liste.json"), json, stopAtOnce), Stopped);
+    EXPECT_EQ(calls, 1);
+
+    const QByteArray workbook = ExporterBase::writeWorkbook(
+        QStringLiteral("Anrufliste"), callListWorkbookHeaders(), QColor(Qt::white), 1000,
+        [](qsizetype row) -> QList<WorkbookValue> { return {QString::number(row)}; });
+    calls = 0;
+    EXPECT_THROW(readCallListFile(QStringLiteral("liste.xlsx"), workbook, stopAtOnce), Stopped);
+    EXPECT_EQ(calls, 1);
 }

@@ -3,7 +3,8 @@
 // saving one file per delegate and format; the delegate opening the call list, marking
 // members, keeping the list and sending the result back; the officer opening the
 // result and transferring it into the phone list, with the conflict questions; files
-// that are refused and change nothing.
+// that are refused and change nothing; long texts that stay within the window; the
+// kept list while another program writes.
 
 #include "delegation_test_support.h"
 
@@ -30,6 +31,7 @@
 #include "support/screen_test.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -42,10 +44,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -234,6 +239,16 @@ protected:
         return -1;
     }
     QString path(const QString& name) const { return QDir(fakes.rootDir()).filePath(name); }
+    // The delegate side's kept list as it stands in the settings row.
+    std::optional<QString> keptState()
+    {
+        const window_thread::TestCodeScope testCode;
+        const QList<db::SqlRow> rows =
+            delegateSide.db->customSelect(QStringLiteral("SELECT delegation_import_state FROM settings"));
+        if (rows.isEmpty() || db::isNull(rows.first().at(0)))
+            return std::nullopt;
+        return db::Codec<QString>::decode(rows.first().at(0));
+    }
 
     const QDateTime kNow{QDate(2025, 3, 5), QTime(14, 30)};
     FixedClock clock{kNow};
@@ -463,7 +478,8 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
     screen->showDetails(0);
     ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
     const CallList shown = screen->callList();
-    const std::optional<QString> kept = delegateSide.db->getSettings().delegationImportState;
+    const std::optional<QString> kept = keptState();
+    ASSERT_TRUE(kept.has_value());
 
     QByteArray goodBytes = fileBytes(good);
     const struct {
@@ -491,6 +507,27 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
         {"nested deep", QStringLiteral("tief.json"),
          QByteArray(R"({"version":1,"delegate":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
          QStringLiteral("Ungültige Datei.")},
+        // Not UTF-8 is a reason, not "no delegation file".
+        {"not UTF-8", QStringLiteral("latin1.json"), QByteArray(goodBytes).replace("Adler", "M\xFCller"),
+         QStringLiteral("Fehler beim Öffnen: Die Datei enthält ungültige Zeichen (kein gültiges UTF-8")},
+        {"lone surrogate", QStringLiteral("surrogat.json"), QByteArray(goodBytes).replace("Adler", "\\udc00"),
+         QStringLiteral("Fehler beim Öffnen: Die Datei enthält ungültige Zeichen")},
+        {"key twice", QStringLiteral("doppelt.json"),
+         QByteArray(goodBytes).replace(R"("memberId":"100")", R"("memberId":"100","memberId":"101")"),
+         QStringLiteral("Fehler beim Öffnen: Die Datei ist keine gültige Anrufliste: Der Schlüssel „memberId“")},
+        {"NUL in a member number", QStringLiteral("nul.json"),
+         QByteArray(goodBytes).replace(R"("memberId":"100")", R"("memberId":"1\u000000")"),
+         QStringLiteral("Fehler beim Öffnen: Die Datei ist keine gültige Anrufliste: Mitglied 1: „Mitgliedsnummer“ "
+                        "enthält ein Nullzeichen (NUL).")},
+        {"unknown data mode", QStringLiteral("modus.json"),
+         QByteArray(goodBytes).replace(R"("version":1,)", R"("version":1,"dataMode":"xx",)"),
+         QStringLiteral("Fehler beim Öffnen: Die Datei ist keine gültige Anrufliste: Der Datenbestand")},
+        {"no member number", QStringLiteral("ohne_nummer.json"),
+         QByteArray(goodBytes).replace(R"("memberId":"200",)", ""),
+         QStringLiteral("Fehler beim Öffnen: Die Datei ist keine gültige Anrufliste: Mitglied 2 hat keine Mitgliedsnummer.")},
+        {"delegate name too long", QStringLiteral("langer_name.json"),
+         QByteArray(goodBytes).replace("Team Süd 2", QByteArray(DelegateService::kMaxNameLength + 1, 'x')),
+         QStringLiteral("Fehler beim Öffnen: Die Datei ist keine gültige Anrufliste: Der Name des Delegierten")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,7 +539,7 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
         EXPECT_TRUE(notice.startsWith(c.notice)) << notice.toStdString();
         EXPECT_EQ(screen->callList(), shown);
         ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
-        EXPECT_EQ(delegateSide.db->getSettings().delegationImportState, kept);
+        EXPECT_EQ(keptState(), kept);
         EXPECT_TRUE(delegatesOfTheDelegate()->getAllDelegates(og).isEmpty());
     }
 }
@@ -729,4 +766,96 @@ TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
     ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet")); }))
         << notices().join(" | ").toStdString();
     EXPECT_FALSE(screen->transferProgress()->dialog());
+}
+
+// Names and notes of any length from a file stay within the window: the title and the
+// header lines are cut, the details sheet wraps; the window keeps its width, also when
+// the kept list brings such a name back.
+TEST_F(DelegationUi, LongTextsFromAFileStayWithinTheWindow)
+{
+    const QString longWord(kMaxCallListTextLength, QLatin1Char('W'));
+    QByteArray json = R"({"version":1,"exportDate":"2025-03-05T14:30:00.000","exportedBy":")" + longWord.toUtf8()
+                      + R"(","delegate":{"name":")" + QByteArray(DelegateService::kMaxNameLength, 'D')
+                      + R"(","color":null},"members":[{"memberId":"100","lastName":")" + longWord.toUtf8()
+                      + R"(","ogName":")" + longWord.toUtf8() + R"(","callNotes":["05.03.2025 14:30: )"
+                      + longWord.toUtf8() + R"("]}]})";
+    const QString file = path(QStringLiteral("lang.json"));
+    writeFile(file, json);
+    Navigator& window = delegateSide.navigator;
+    QApplication::processEvents();
+    const int width = window.width();
+    ASSERT_LE(width, 800);
+
+    DelegationImportScreen* screen = openImportScreen(&delegateSide);
+    ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+    ASSERT_TRUE(screen->isLoaded()) << noticesOf(&window).join(" | ").toStdString();
+    EXPECT_TRUE(screen->headerText().startsWith(QStringLiteral("Von: WWW"))) << "the whole text is kept";
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), width);
+    EXPECT_LE(window.minimumSizeHint().width(), width);
+
+    int sheetWidth = 0;
+    int sheetContentWidth = 0;
+    fakes.messageBoxes.dialogHandlers.push_back([&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        sheetWidth = dialog.width();
+        sheetContentWidth = dialog.minimumSizeHint().width();
+        for (const QWidget* part : dialog.findChildren<QWidget*>())
+            sheetContentWidth = std::max(sheetContentWidth, part->minimumSizeHint().width());
+        return int(QDialog::Rejected);
+    });
+    screen->showDetails(0);
+    EXPECT_LE(sheetWidth, width);
+    EXPECT_LE(sheetContentWidth, width) << "the name, group and note wrap within the sheet";
+
+    // A kept list of an earlier version with a name of any length.
+    CallList kept = screen->callList();
+    kept.delegateName = longWord;
+    delegateSide.navigator.pop();
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+    {
+        const window_thread::TestCodeScope testCode;
+        SettingsChanges changes;
+        changes.delegationImportState = callListStateJson(kept);
+        delegateSide.db->updateSettings(changes);
+    }
+    screen = openImportScreen(&delegateSide);
+    ASSERT_TRUE(screen->isLoaded());
+    EXPECT_EQ(screen->title(), QStringLiteral("Anrufliste: ") + longWord);
+    QApplication::processEvents();
+    EXPECT_EQ(window.width(), width);
+}
+
+// Another program holds the database for writing: the screen shows the kept list (a
+// read needs no write lock), and a mark that cannot be kept says so.
+TEST_F(DelegationUi, KeptListShowsWhileAnotherProgramWrites)
+{
+    const QString file = exportCallList();
+    DelegationImportScreen* screen = openImportScreen(&delegateSide);
+    ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+    delegateSide.navigator.pop();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(delegateSide.db.path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE settings SET og_name = 'besetzt'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    delegateSide.db->customStatement(QStringLiteral("PRAGMA busy_timeout = 50"));
+    screen = openImportScreen(&delegateSide);
+    EXPECT_TRUE(screen->isLoaded()) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+    EXPECT_EQ(screen->callList().members.size(), 3);
+
+    fakes.messageBoxes.dialogHandlers.push_back(markInSheet(true));
+    screen->showDetails(0);
+    EXPECT_TRUE(tavrel::testing::waitFor(delegateSide.container, [&] {
+        return noticesOf(&delegateSide.navigator)
+            .contains(QStringLiteral("Fehler beim Speichern der Anrufliste: Die Datenbank wird gerade von einem anderen "
+                                     "Programm verwendet (zum Beispiel einem zweiten Tavrel-Fenster). Bitte das andere "
+                                     "Programm schließen und erneut versuchen."));
+    })) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+    EXPECT_TRUE(screen->callList().members[0].reached) << "the screen keeps what it shows";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
 }

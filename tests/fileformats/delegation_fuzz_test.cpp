@@ -1,6 +1,7 @@
 // The delegation import's readers on damaged call lists: the JSON call list, the result
-// file, the saved state and the workbook "Anrufliste", each truncated and bit-flipped.
-// A file is read or refused with an ImportException; nothing else may happen.
+// file, the saved state and the workbook "Anrufliste", and call lists the import
+// refuses, each truncated and bit-flipped. A file is read or refused with an
+// ImportException; nothing else may happen.
 
 #include "file_format_support.h"
 #include "fuzz_support.h"
@@ -34,6 +35,27 @@ TEST(DelegationFuzzTest, JsonCallListsAndResultFiles)
             (void)callListFromStateJson(QString::fromUtf8(bytes));
     }
     EXPECT_GT(read, 0);
+}
+
+// Call lists the import refuses (an unknown data mode, members without number, with a
+// NUL or a key twice, more notes than a member holds), damaged further: each one is
+// refused with an ImportException, and the saved state made of it never fails.
+TEST(DelegationFuzzTest, RefusedCallLists)
+{
+    for (const char* name : {"call_list_unknown_mode.json", "call_list_bad_members.json", "call_list_many_notes.json"}) {
+        const QByteArray seed = delegationSeed(name);
+        ASSERT_FALSE(seed.isEmpty()) << name;
+        EXPECT_EQ(expectOnlyImportExceptions({seed}, [&](const QByteArray& bytes) {
+                      readCallListFile(QString::fromLatin1(name), bytes);
+                  }),
+                  0)
+            << name << " is refused";
+        expectOnlyImportExceptions(damagedCopies(seed, 300, quint32(seed.size())), [&](const QByteArray& bytes) {
+            readCallListFile(QString::fromLatin1(name), bytes);
+        });
+        for (const QByteArray& bytes : damagedCopies(seed, 100, 5))
+            (void)callListFromStateJson(QString::fromUtf8(bytes));
+    }
 }
 
 TEST(DelegationFuzzTest, CallListWorkbooks)

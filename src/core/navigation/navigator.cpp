@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/eliding_label.h"
 #include "core/widgets/keyboard_focus.h"
 
 #include <QAction>
@@ -43,7 +44,9 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
     m_leadingSlot->addWidget(m_back);
     bar->addLayout(m_leadingSlot);
 
-    m_title = new QLabel(m_titleBar);
+    // A page's title may come from a file (a delegate's name): it is cut to the bar
+    // rather than widening the window.
+    m_title = new ElidingLabel(m_titleBar);
     m_title->setObjectName(QStringLiteral("titleLabel"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);

@@ -296,27 +296,46 @@ QList<db::SqlRow> AppDatabase::customSelect(const QString& sql, const QList<db::
     return connection().select(sql, values);
 }
 
+namespace {
+
+// The settings row without `delegation_import_state`: the delegate side's kept call list
+// can take many megabytes, and only its screen reads it, with a select of its own.
+const QString& settingsRowQuery(const SettingsTable& table)
+{
+    static const QString query = [&table] {
+        QStringList columns;
+        for (const db::ColumnDef& column : table.columnDefs())
+            if (QLatin1String(column.sqlName) != QLatin1String("delegation_import_state"))
+                columns << db::qualifiedColumnName(table.actualTableName(), column.sqlName);
+        return QStringLiteral("SELECT %1 FROM \"settings\" ORDER BY \"id\" LIMIT 2")
+            .arg(columns.join(QStringLiteral(", ")));
+    }();
+    return query;
+}
+
+} // namespace
+
 SettingsData AppDatabase::getSettings()
 {
     return transaction([&] {
-        std::optional<SettingsData> first = select(settings).orderBy({settings.id.asc()}).limit(1).getSingleOrNull();
-        if (first)
-            return *first;
-        insert(settings, db::SchemaMigrator::firstSettingsRow());
-        const QList<SettingsData> rows = select(settings).get();
-        if (rows.size() != 1)
-            throw std::runtime_error("Die Tabelle settings enthält nach dem Anlegen nicht genau eine Zeile.");
-        return rows.first();
+        QList<db::SqlRow> rows = customSelect(settingsRowQuery(settings));
+        if (rows.isEmpty()) {
+            insert(settings, db::SchemaMigrator::firstSettingsRow());
+            rows = customSelect(settingsRowQuery(settings));
+            if (rows.size() != 1)
+                throw std::runtime_error("Die Tabelle settings enthält nach dem Anlegen nicht genau eine Zeile.");
+        }
+        return settings.map(rows.first());
     });
 }
 
 qint64 AppDatabase::updateSettings(const SettingsChanges& changes)
 {
     return transaction([&]() -> qint64 {
-        std::optional<SettingsData> first = select(settings).orderBy({settings.id.asc()}).limit(1).getSingleOrNull();
-        if (!first)
+        const QList<db::SqlRow> first = customSelect(QStringLiteral("SELECT id FROM settings ORDER BY id LIMIT 1"));
+        if (first.isEmpty())
             return insert(settings, changes);
-        return update(settings).where(settings.id.equals(first->id)).write(changes);
+        return update(settings).where(settings.id.equals(db::Codec<qint64>::decode(first.first().at(0)))).write(changes);
     });
 }
 

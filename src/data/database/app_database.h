@@ -231,6 +231,8 @@ public:
 
     // The settings row (the lowest id); inserts it with the defaults when the table is
     // empty. Check and insert are one transaction, so the table never gets a second row.
+    // `delegationImportState` is left out (always none here): the delegate side's kept
+    // call list is large, and only its screen reads it, when it opens.
     SettingsData getSettings();
     // Writes the present values of the change set into the settings row, inserting the
     // row when there is none. Returns the new row's id when it inserted, else the number

@@ -1,5 +1,6 @@
 #include "domain/delegation/call_list_files.h"
 
+#include "domain/common/json_reader.h"
 #include "formats/xlsx_reader.h"
 
 #include <nlohmann/json.hpp>
@@ -10,36 +11,26 @@
 #include <QRegularExpression>
 
 #include <array>
-#include <stdexcept>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavrel {
 
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 namespace {
 
 const QString kCallTimePattern = QStringLiteral("dd.MM.yyyy HH:mm");
+// Nothing in a delegation file but "fields" (eight names), the members and their notes
+// is a list.
+constexpr std::size_t kMaxOtherJsonElements = 1000;
 
-// Thrown out of the JSON parser when the text nests deeper than any delegation file.
-class JsonTooDeep : public std::runtime_error {
-public:
-    JsonTooDeep() : std::runtime_error("nested too deep") {}
-};
-
-// Parses without building anything deeper than kMaxDelegationJsonDepth; nothing for
-// any text that is no JSON within that bound.
-std::optional<Json> parseBoundedJson(const QByteArray& utf8)
+QString germanCount(qint64 value)
 {
-    try {
-        return Json::parse(utf8.cbegin(), utf8.cend(), [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDelegationJsonDepth)
-                throw JsonTooDeep();
-            return true;
-        });
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return QLocale(QLocale::German).toString(value);
 }
 
 QString qText(const std::string& utf8)
@@ -47,15 +38,23 @@ QString qText(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-OrderedJson jsonText(const std::optional<QString>& text)
-{
-    return text ? OrderedJson(text->toStdString()) : OrderedJson(nullptr);
-}
-
 // The German failure of a delegation file whose content does not fit.
 [[noreturn]] void damaged(const QString& detail)
 {
     throw ImportException(QStringLiteral("Die Datei ist keine gültige Anrufliste: %1").arg(detail));
+}
+
+// A text with a NUL would be stored whole and shown cut at the NUL; a text longer than
+// any a real list holds would only cost the screens that show it.
+void checkText(const std::optional<QString>& text, const QString& what, qsizetype longest)
+{
+    if (!text)
+        return;
+    if (text->contains(QChar(u'\0')))
+        damaged(QStringLiteral("%1 enthält ein Nullzeichen (NUL).").arg(what));
+    if (text->size() > longest)
+        throw CallListRefused(QStringLiteral("%1 ist länger als %2 Zeichen; so lang ist kein Eintrag einer Anrufliste.")
+                                  .arg(what, germanCount(longest)));
 }
 
 QString memberPlace(int index)
@@ -105,11 +104,29 @@ std::optional<QString> addressLine(const std::optional<QString>& street, const s
     return line.isEmpty() ? std::nullopt : std::optional<QString>(line);
 }
 
+// The texts of a member as the delegate side keeps and writes them: the key in the
+// kept list and the result file, and the name a message gives the field.
+struct MemberText {
+    const char* key;
+    const char* label;
+    std::optional<QString> CallListMember::*value;
+};
+constexpr std::array<MemberText, 9> kMemberTexts{{
+    {"memberId", "Mitgliedsnummer", &CallListMember::memberId},
+    {"lastName", "Nachname", &CallListMember::lastName},
+    {"firstName", "Vorname", &CallListMember::firstName},
+    {"mobile", "Handy", &CallListMember::mobile},
+    {"landline", "Festnetz", &CallListMember::landline},
+    {"address", "Adresse", &CallListMember::address},
+    {"email", "E-Mail", &CallListMember::email},
+    {"ogName", "Ortsgruppe", &CallListMember::ogName},
+    {"company", "Betrieb", &CallListMember::company},
+}};
+
 // One member object: of a call list (street, postal code, city, company, location) or
 // of the saved state and a result file (address and company as one line each).
-CallListMember memberFromJson(const Json& object, int index)
+CallListMember memberFromJson(const Json& object, const QString& place)
 {
-    const QString place = memberPlace(index);
     if (!object.is_object())
         damaged(QStringLiteral("%1 ist kein Objekt.").arg(place));
     CallListMember member;
@@ -139,6 +156,7 @@ CallListMember memberFromJson(const Json& object, int index)
     if (notes != object.end() && !notes->is_null()) {
         if (!notes->is_array())
             damaged(QStringLiteral("%1: \u201EcallNotes\u201C ist keine Liste.").arg(place));
+        member.callNotes.reserve(qsizetype(notes->size()));
         for (const Json& note : *notes) {
             if (!note.is_string())
                 damaged(QStringLiteral("%1: eine Anruf-Notiz ist kein Text.").arg(place));
@@ -150,68 +168,261 @@ CallListMember memberFromJson(const Json& object, int index)
     return member;
 }
 
+// Compact JSON written straight into bytes, or only measured: the delegate side's own
+// files and its kept list (the document tree of a long list would take many times the
+// text). Texts are escaped as the JSON library escapes them.
+class JsonOut {
+public:
+    explicit JsonOut(QByteArray* bytes = nullptr) : m_bytes(bytes) {}
+
+    qint64 size() const { return m_size; }
+
+    JsonOut& raw(std::string_view part)
+    {
+        m_size += qint64(part.size());
+        if (m_bytes)
+            m_bytes->append(part.data(), qsizetype(part.size()));
+        return *this;
+    }
+    JsonOut& key(std::string_view name) { return raw("\"").raw(name).raw("\":"); }
+    JsonOut& boolean(bool value) { return raw(value ? "true" : "false"); }
+    JsonOut& number(qint64 value) { return raw(std::to_string(value)); }
+    JsonOut& text(const std::optional<QString>& value) { return value ? text(*value) : raw("null"); }
+    JsonOut& text(const QString& value)
+    {
+        const QByteArray utf8 = value.toUtf8();
+        const std::string_view all(utf8.constData(), std::size_t(utf8.size()));
+        raw("\"");
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto c = static_cast<unsigned char>(all[i]);
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            raw(all.substr(plain, i - plain));
+            plain = i + 1;
+            switch (c) {
+            case '"': raw("\\\""); break;
+            case '\\': raw("\\\\"); break;
+            case '\b': raw("\\b"); break;
+            case '\f': raw("\\f"); break;
+            case '\n': raw("\\n"); break;
+            case '\r': raw("\\r"); break;
+            case '\t': raw("\\t"); break;
+            default: {
+                static constexpr char hex[] = "0123456789abcdef";
+                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                raw(std::string_view(escaped, sizeof escaped));
+            }
+            }
+        }
+        raw(all.substr(plain));
+        return raw("\"");
+    }
+
+private:
+    QByteArray* m_bytes;
+    qint64 m_size = 0;
+};
+
+// A member in the form of the kept list and the result file.
+void writeMember(JsonOut& out, const CallListMember& member)
+{
+    out.raw("{");
+    for (const MemberText& field : kMemberTexts) {
+        if (&field != kMemberTexts.data())
+            out.raw(",");
+        out.key(field.key).text(member.*field.value);
+    }
+    out.raw(",").key("callNotes").raw("[");
+    for (qsizetype i = 0; i < member.callNotes.size(); ++i) {
+        if (i > 0)
+            out.raw(",");
+        out.text(member.callNotes[i]);
+    }
+    out.raw("],").key("reached").boolean(member.reached).raw(",").key("notReached").boolean(member.notReached);
+    out.raw("}");
+}
+
+void writeMembers(JsonOut& out, const QList<CallListMember>& members)
+{
+    out.key("members").raw("[");
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (i > 0)
+            out.raw(",");
+        writeMember(out, members[i]);
+    }
+    out.raw("]");
+}
+
+JsonOut& writeDataMode(JsonOut& out, const std::optional<DataMode>& mode)
+{
+    return mode ? out.text(mode->storedText()) : out.raw("null");
+}
+
+void writeResult(JsonOut& out, const CallList& list, const QDateTime& written)
+{
+    out.raw("{").key("version").number(1);
+    out.raw(",").key("delegate").raw("{").key("name").text(list.delegateName).raw("}");
+    out.raw(",").key("exportedBy").text(list.exportedBy);
+    out.raw(",").key("exportDate").text(list.exportDate);
+    out.raw(",").key("resultDate").text(isoLocalTimeText(written));
+    writeDataMode(out.raw(",").key("dataMode"), list.dataMode);
+    writeMembers(out.raw(","), list.members);
+    out.raw("}");
+}
+
 QString tooManyMembersText()
 {
     return QStringLiteral("Die Datei enthält mehr als %1 Mitglieder; so lang ist keine Anrufliste.")
-        .arg(QLocale(QLocale::German).toString(kMaxCallListMembers));
+        .arg(germanCount(kMaxCallListMembers));
 }
 
-QList<CallListMember> membersFromJson(const Json& members)
+// The members of a list being read, within what a call list can hold: members with a
+// member number, notes per member and in all, and the result file the list gives, so
+// that the result file of every list the delegate side opened is one the officer's side
+// opens. Refused at the first member too many, while the file is read.
+class CallListCollector {
+public:
+    void add(CallListMember member, const QString& place)
+    {
+        if (!member.hasMemberId())
+            damaged(QStringLiteral("%1 hat keine Mitgliedsnummer.").arg(place));
+        for (const MemberText& field : kMemberTexts)
+            checkText(member.*field.value, QStringLiteral("%1: \u201E%2\u201C").arg(place, QString::fromLatin1(field.label)),
+                      kMaxCallListTextLength);
+        for (const QString& note : std::as_const(member.callNotes))
+            checkText(note, QStringLiteral("%1: Eine Anruf-Notiz").arg(place), kMaxCallNoteLength);
+        if (m_members.size() >= kMaxCallListMembers)
+            throw CallListRefused(tooManyMembersText());
+        if (member.callNotes.size() > kMaxCallNotesPerMember)
+            throw CallListRefused(QStringLiteral("%1 hat mehr als %2 Anruf-Notizen; so viele hält keine Anrufliste.")
+                                      .arg(place, germanCount(kMaxCallNotesPerMember)));
+        m_notes += member.callNotes.size();
+        if (m_notes > kMaxCallListNotes)
+            throw CallListRefused(QStringLiteral("Die Datei enthält mehr als %1 Anruf-Notizen; so viele hält keine "
+                                                 "Anrufliste.")
+                                      .arg(germanCount(kMaxCallListNotes)));
+        JsonOut measure;
+        writeMember(measure, member);
+        m_resultBytes += measure.size() + 1;
+        if (m_resultBytes > kMaxDelegationFileBytes)
+            throw CallListRefused(tooMuchTextText());
+        m_members.append(std::move(member));
+    }
+
+    qsizetype size() const { return m_members.size(); }
+    QList<CallListMember> take() { return std::move(m_members); }
+
+    static QString tooMuchTextText()
+    {
+        return QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei wäre größer als %1 MB und "
+                              "könnte nicht wieder geöffnet werden.")
+            .arg(kMaxDelegationFileBytes >> 20);
+    }
+
+private:
+    QList<CallListMember> m_members;
+    qsizetype m_notes = 0;
+    qint64 m_resultBytes = 0;
+};
+
+// The whole list within the bounds: the delegate's name and the exporter are texts
+// without NUL, and the result file fits.
+void checkWholeList(const CallList& list)
 {
-    if (members.size() > size_t(kMaxCallListMembers))
-        throw CallListRefused(tooManyMembersText());
-    QList<CallListMember> list;
-    list.reserve(qsizetype(members.size()));
-    int index = 0;
-    for (const Json& member : members)
-        list << memberFromJson(member, index++);
-    return list;
+    checkText(list.delegateName, QStringLiteral("Der Name des Delegierten"), kMaxCallListTextLength);
+    checkText(list.exportedBy, QStringLiteral("Der Name des Absenders (\u201EexportedBy\u201C)"), kMaxCallListTextLength);
+    if (resultFileSize(list) > kMaxDelegationFileBytes)
+        throw CallListRefused(CallListCollector::tooMuchTextText());
 }
 
-OrderedJson memberToJson(const CallListMember& member)
+JsonReadLimits delegationJsonLimits(const std::function<void()>& checkpoint)
 {
-    OrderedJson notes = OrderedJson::array();
-    for (const QString& note : member.callNotes)
-        notes.push_back(note.toStdString());
-    return OrderedJson{{"memberId", jsonText(member.memberId)},
-                       {"lastName", jsonText(member.lastName)},
-                       {"firstName", jsonText(member.firstName)},
-                       {"mobile", jsonText(member.mobile)},
-                       {"landline", jsonText(member.landline)},
-                       {"address", jsonText(member.address)},
-                       {"email", jsonText(member.email)},
-                       {"ogName", jsonText(member.ogName)},
-                       {"company", jsonText(member.company)},
-                       {"callNotes", std::move(notes)},
-                       {"reached", member.reached},
-                       {"notReached", member.notReached}};
+    JsonReadLimits limits;
+    limits.maxDepth = kMaxDelegationJsonDepth;
+    limits.maxElementsByKey = {{"members", std::size_t(kMaxCallListMembers)},
+                               {"callNotes", std::size_t(kMaxCallNotesPerMember)}};
+    limits.defaultMaxElements = kMaxOtherJsonElements;
+    limits.checkpoint = checkpoint;
+    return limits;
 }
 
-OrderedJson membersToJson(const QList<CallListMember>& members)
+// The text read as JSON within the delegation bounds. Nothing when it is no JSON (or
+// nests beyond any delegation file): the file is no delegation file. Characters that
+// are not UTF-8 and keys given twice are damage; a list beyond its bound is refused.
+std::optional<Json> readDelegationJsonText(const QByteArray& utf8, const JsonReadLimits& limits)
 {
-    OrderedJson list = OrderedJson::array();
-    for (const CallListMember& member : members)
-        list.push_back(memberToJson(member));
-    return list;
+    try {
+        return readBoundedJson(utf8, limits);
+    } catch (const JsonReadError& e) {
+        switch (e.kind()) {
+        case JsonReadFailure::syntax:
+        case JsonReadFailure::incomplete:
+        case JsonReadFailure::number:
+        case JsonReadFailure::tooDeep:
+            return std::nullopt;
+        case JsonReadFailure::encoding:
+            throw ImportException(e.message());
+        case JsonReadFailure::duplicateKey:
+            damaged(e.message());
+        case JsonReadFailure::tooManyElements:
+            throw CallListRefused(e.message() + QStringLiteral(" So viel enthält keine Anrufliste."));
+        case JsonReadFailure::tooLarge:
+            throw CallListRefused(e.message());
+        }
+        throw;
+    }
 }
 
-std::string compact(const OrderedJson& json)
+// A call list, a result file or the kept list: the document without its members, which
+// are taken one by one as the text is read. A member that cannot be taken is kept as
+// the failure, so that a file that turns out to be no delegation file is told as such.
+struct JsonCallList {
+    std::optional<Json> document;
+    QList<CallListMember> members;
+    std::exception_ptr memberFailure;
+};
+
+JsonCallList readJsonCallList(const QByteArray& utf8, const std::function<void()>& checkpoint)
 {
-    return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    JsonCallList read;
+    CallListCollector members;
+    JsonReadLimits limits = delegationJsonLimits(checkpoint);
+    // The document keeps one member at a time; the collector bounds the list.
+    limits.memoryFactor = 2;
+    limits.elementHandlers["members"] = [&](Json& element) {
+        if (read.memberFailure)
+            return;
+        try {
+            const QString place = memberPlace(int(members.size()));
+            members.add(memberFromJson(element, place), place);
+        } catch (const AppException&) {
+            read.memberFailure = std::current_exception();
+        }
+    };
+    read.document = readDelegationJsonText(utf8, limits);
+    read.members = members.take();
+    return read;
 }
 
-std::optional<DataMode> dataModeOf(const std::optional<QString>& stored)
+bool isDelegationVersion(const Json& json)
 {
-    if (stored == QLatin1String("og"))
+    if (!json.is_object())
+        return false;
+    const auto version = json.find("version");
+    return version != json.end() && version->is_number() && version->get<double>() == 1.0;
+}
+
+std::optional<DataMode> dataModeOf(const Json& json, const QString& place)
+{
+    const std::optional<QString> stored = textOf(json, "dataMode", place);
+    if (!stored)
+        return std::nullopt;
+    if (*stored == QLatin1String("og"))
         return DataMode::localGroup;
-    if (stored == QLatin1String("lf"))
+    if (*stored == QLatin1String("lf"))
         return DataMode::electionUnit;
-    return std::nullopt;
-}
-
-OrderedJson dataModeJson(const std::optional<DataMode>& mode)
-{
-    return mode ? OrderedJson(mode->storedText().toStdString()) : OrderedJson(nullptr);
+    damaged(QStringLiteral("Der Datenbestand (\u201EdataMode\u201C) ist weder \u201Eog\u201C noch \u201Elf\u201C."));
 }
 
 // The export time of a call list (ISO 8601) or of a result file and the saved state
@@ -283,6 +494,30 @@ QString tooLargeText()
         .arg(kMaxDelegationFileBytes >> 20);
 }
 
+// Whether a note's date stamp, as the program writes it, stands at `at`.
+bool noteStampAt(const QString& text, qsizetype at)
+{
+    static const QRegularExpression stamp(QStringLiteral("\\d{2}\\.\\d{2}\\.\\d{4} \\d{2}:\\d{2}: "));
+    return stamp.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
+        .hasMatch();
+}
+
+// The pieces of `cell` cut where `separator` stands before a note's date stamp.
+QStringList splitBeforeStamps(const QString& cell, QStringView separator)
+{
+    QStringList notes;
+    qsizetype start = 0;
+    for (qsizetype at = cell.indexOf(separator); at >= 0; at = cell.indexOf(separator, at + 1)) {
+        const qsizetype next = at + separator.size();
+        if (!noteStampAt(cell, next))
+            continue;
+        notes << cell.mid(start, at - start);
+        start = next;
+    }
+    notes << cell.mid(start);
+    return notes;
+}
+
 } // namespace
 
 const QStringList& callListWorkbookHeaders()
@@ -304,46 +539,55 @@ QString invalidDelegationFileText()
 
 std::optional<Json> parseDelegationJson(const QByteArray& utf8)
 {
-    std::optional<Json> json = parseBoundedJson(utf8);
-    if (!json || !json->is_object())
+    try {
+        std::optional<Json> json = readDelegationJsonText(utf8, delegationJsonLimits({}));
+        if (!json || !isDelegationVersion(*json))
+            return std::nullopt;
+        return json;
+    } catch (const AppException&) {
         return std::nullopt;
-    const auto version = json->find("version");
-    if (version == json->end() || !version->is_number() || version->get<double>() != 1.0)
-        return std::nullopt;
-    return json;
+    }
 }
 
-CallList readCallListJson(const QByteArray& bytes)
+CallList readCallListJson(const QByteArray& bytes, const std::function<void()>& checkpoint)
 {
-    const std::optional<Json> json = parseDelegationJson(bytes);
-    if (!json)
+    JsonCallList read = readJsonCallList(bytes, checkpoint);
+    if (!read.document || !isDelegationVersion(*read.document))
         throw CallListRefused(invalidDelegationFileText());
-    const auto members = json->find("members");
-    if (members == json->end() || !members->is_array())
+    if (read.memberFailure)
+        std::rethrow_exception(read.memberFailure);
+    const Json& json = *read.document;
+    const auto members = json.find("members");
+    if (members == json.end() || !members->is_array())
         damaged(QStringLiteral("Die Mitgliederliste (\u201Emembers\u201C) fehlt."));
-    const auto delegate = json->find("delegate");
-    if (delegate == json->end() || !delegate->is_object())
+    const auto delegate = json.find("delegate");
+    if (delegate == json.end() || !delegate->is_object())
         damaged(QStringLiteral("Der Delegierte (\u201Edelegate\u201C) fehlt."));
 
     CallList list;
-    list.members = membersFromJson(*members);
+    list.members = std::move(read.members);
     list.delegateName = textOf(*delegate, "name", QStringLiteral("Delegierter"));
     list.delegateColor = colorOf(*delegate);
-    list.exportedBy = textOf(*json, "exportedBy", QStringLiteral("Datei"));
-    const auto exportDate = json->find("exportDate");
-    if (exportDate != json->end() && exportDate->is_string())
+    list.exportedBy = textOf(json, "exportedBy", QStringLiteral("Datei"));
+    const auto exportDate = json.find("exportDate");
+    if (exportDate != json.end() && exportDate->is_string())
         list.exportDate = shownExportDate(qText(exportDate->get_ref<const std::string&>()));
-    const auto mode = json->find("dataMode");
-    if (mode != json->end() && mode->is_string())
-        list.dataMode = dataModeOf(qText(mode->get_ref<const std::string&>()));
+    list.dataMode = dataModeOf(json, QStringLiteral("Datei"));
+    checkWholeList(list);
     return list;
 }
 
-CallList readCallListWorkbook(const QByteArray& bytes)
+CallList readCallListWorkbook(const QByteArray& bytes, const std::function<void()>& checkpoint)
 {
+    constexpr qsizetype kRowsPerCheckpoint = 256;
     CallList list;
+    CallListCollector members;
+    // A row that cannot be taken ends the reading; its failure is told after the
+    // workbook's own ones.
+    std::exception_ptr rowFailure;
     bool headerRead = false;
     bool delegateRead = false;
+    qsizetype rows = 0;
     try {
         const XlsxReader reader(bytes, kMaxDelegationWorkbookUnpackedBytes);
         if (reader.sheetCount() == 0)
@@ -356,29 +600,34 @@ CallList readCallListWorkbook(const QByteArray& bytes)
                             .arg(callListWorkbookHeaders().join(QStringLiteral(", "))));
                 return true;
             }
-            WorkbookRow cells;
-            std::optional<QString> delegateCell;
-            bool blank = true;
-            for (const XlsxCellView& cell : row.cells) {
-                if (cell.column >= kWorkbookColumns || cell.type == XlsxValueType::None)
-                    continue;
-                const QString text = cell.toText().trimmed();
-                if (cell.column == 12)
-                    delegateCell = text;
-                if (text.isEmpty())
-                    continue;
-                cells[cell.column] = text;
-                blank = false;
-            }
-            if (blank)
+            try {
+                if (++rows % kRowsPerCheckpoint == 0 && checkpoint)
+                    checkpoint();
+                WorkbookRow cells;
+                std::optional<QString> delegateCell;
+                bool blank = true;
+                for (const XlsxCellView& cell : row.cells) {
+                    if (cell.column >= kWorkbookColumns || cell.type == XlsxValueType::None)
+                        continue;
+                    const QString text = cell.toText().trimmed();
+                    if (cell.column == 12)
+                        delegateCell = text;
+                    if (text.isEmpty())
+                        continue;
+                    cells[cell.column] = text;
+                    blank = false;
+                }
+                if (blank)
+                    return true;
+                // The delegate's name stands in every row; the first data row gives it.
+                if (!std::exchange(delegateRead, true))
+                    list.delegateName = delegateCell;
+                members.add(memberFromRow(cells), QStringLiteral("Zeile %1").arg(row.index + 1));
                 return true;
-            if (list.members.size() >= kMaxCallListMembers)
-                throw CallListRefused(tooManyMembersText());
-            // The delegate's name stands in every row; the first data row gives it.
-            if (!std::exchange(delegateRead, true))
-                list.delegateName = delegateCell;
-            list.members << memberFromRow(cells);
-            return true;
+            } catch (const AppException&) {
+                rowFailure = std::current_exception();
+                return false;
+            }
         });
     } catch (const CallListRefused&) {
         throw;
@@ -390,19 +639,23 @@ CallList readCallListWorkbook(const QByteArray& bytes)
         // The reader's limits: what the parts unpack to, how many there are.
         throw CallListRefused(tooLargeText());
     }
+    if (rowFailure)
+        std::rethrow_exception(rowFailure);
+    list.members = members.take();
     if (list.members.isEmpty())
         throw CallListRefused(QStringLiteral("Keine Daten in der Excel-Datei gefunden."));
+    checkWholeList(list);
     return list;
 }
 
-CallList readCallListFile(const QString& fileName, const QByteArray& bytes)
+CallList readCallListFile(const QString& fileName, const QByteArray& bytes, const std::function<void()>& checkpoint)
 {
     if (bytes.isEmpty())
         throw CallListRefused(QStringLiteral("Die Datei ist leer."));
     if (bytes.size() > kMaxDelegationFileBytes)
         throw CallListRefused(tooLargeText());
-    CallList list = fileName.toLower().endsWith(QLatin1String(".xlsx")) ? readCallListWorkbook(bytes)
-                                                                          : readCallListJson(bytes);
+    CallList list = fileName.toLower().endsWith(QLatin1String(".xlsx")) ? readCallListWorkbook(bytes, checkpoint)
+                                                                          : readCallListJson(bytes, checkpoint);
     if (!list.dataMode)
         list.dataMode = dataModeOfFileName(fileName);
     return list;
@@ -429,73 +682,79 @@ QByteArray readDelegationFile(const QString& path)
 
 QString callNotesCell(const QStringList& notes)
 {
-    return notes.join(QLatin1Char('\n'));
+    return notes.join(QStringLiteral("; "));
 }
 
 QStringList splitCallNotesCell(const QString& cell)
 {
-    static const QRegularExpression stamp(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4} \\d{2}:\\d{2}: "));
-    QStringList notes;
-    bool open = false;
-    for (const QString& line : cell.split(QLatin1Char('\n'))) {
-        if (open && !stamp.match(line).hasMatch())
-            notes.last() += QLatin1Char('\n') + line;
-        else
-            notes << line;
-        open = true;
-    }
+    QStringList notes = splitBeforeStamps(cell, u"; ");
+    // A cell of an earlier version of the program holds one note a line.
+    if (notes.size() == 1)
+        notes = splitBeforeStamps(cell, u"\n");
     notes.removeIf([](const QString& note) { return note.trimmed().isEmpty(); });
     return notes;
 }
 
 QString callListStateJson(const CallList& list)
 {
-    const OrderedJson state{{"delegateName", jsonText(list.delegateName)},
-                            {"delegateColor", list.delegateColor ? OrderedJson(*list.delegateColor) : OrderedJson(nullptr)},
-                            {"exportedBy", jsonText(list.exportedBy)},
-                            {"exportDate", jsonText(list.exportDate)},
-                            {"dataMode", dataModeJson(list.dataMode)},
-                            {"members", membersToJson(list.members)}};
-    return QString::fromStdString(compact(state));
+    QByteArray bytes;
+    JsonOut out(&bytes);
+    out.raw("{").key("delegateName").text(list.delegateName);
+    out.raw(",").key("delegateColor");
+    if (list.delegateColor)
+        out.number(*list.delegateColor);
+    else
+        out.raw("null");
+    out.raw(",").key("exportedBy").text(list.exportedBy);
+    out.raw(",").key("exportDate").text(list.exportDate);
+    writeDataMode(out.raw(",").key("dataMode"), list.dataMode);
+    writeMembers(out.raw(","), list.members);
+    out.raw("}");
+    return QString::fromUtf8(bytes);
 }
 
 std::optional<CallList> callListFromStateJson(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    const std::optional<Json> json = parseBoundedJson(text.toUtf8());
-    if (!json || !json->is_object())
-        return std::nullopt;
     try {
-        const auto members = json->find("members");
-        if (members == json->end() || !members->is_array())
+        JsonCallList read = readJsonCallList(text.toUtf8(), {});
+        if (!read.document || !read.document->is_object() || read.memberFailure)
+            return std::nullopt;
+        const Json& json = *read.document;
+        const auto members = json.find("members");
+        if (members == json.end() || !members->is_array())
             return std::nullopt;
         CallList list;
-        list.members = membersFromJson(*members);
+        list.members = std::move(read.members);
         const QString place = QStringLiteral("Stand");
-        list.delegateName = textOf(*json, "delegateName", place);
-        list.exportedBy = textOf(*json, "exportedBy", place);
-        list.exportDate = textOf(*json, "exportDate", place);
-        list.dataMode = dataModeOf(textOf(*json, "dataMode", place));
-        const auto color = json->find("delegateColor");
-        if (color != json->end() && color->is_number_integer())
+        list.delegateName = textOf(json, "delegateName", place);
+        list.exportedBy = textOf(json, "exportedBy", place);
+        list.exportDate = textOf(json, "exportDate", place);
+        list.dataMode = dataModeOf(json, place);
+        const auto color = json.find("delegateColor");
+        if (color != json.end() && color->is_number_integer())
             list.delegateColor = color->get<qint64>();
+        checkWholeList(list);
         return list;
-    } catch (const ImportException&) {
+    } catch (const AppException&) {
         return std::nullopt;
     }
 }
 
 QByteArray resultFileBytes(const CallList& list, const QDateTime& written)
 {
-    const OrderedJson result{{"version", 1},
-                             {"delegate", OrderedJson{{"name", jsonText(list.delegateName)}}},
-                             {"exportedBy", jsonText(list.exportedBy)},
-                             {"exportDate", jsonText(list.exportDate)},
-                             {"resultDate", isoLocalTimeText(written).toStdString()},
-                             {"dataMode", dataModeJson(list.dataMode)},
-                             {"members", membersToJson(list.members)}};
-    return QByteArray::fromStdString(compact(result));
+    QByteArray bytes;
+    JsonOut out(&bytes);
+    writeResult(out, list, written);
+    return bytes;
+}
+
+qint64 resultFileSize(const CallList& list)
+{
+    JsonOut measure;
+    writeResult(measure, list, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    return measure.size();
 }
 
 QString isoLocalTimeText(const QDateTime& time)

@@ -6,9 +6,11 @@
 // delegate's screen, and the names of these files.
 //
 // The readers take files from outside: each file is bounded (its size, how deep its
-// JSON nests, how much its workbook unpacks to, how many members it lists), and every
-// failure is an ImportException with a German message. Free of the database and of
-// widgets, so the sanitizer fuzz test compiles them with the file formats alone.
+// JSON nests, how much its workbook unpacks to, how many members and notes it lists,
+// how large the result file of its list would be), refused at the first thing too
+// many while it is read, and every failure is an ImportException with a German
+// message. Free of the database and of widgets, so the sanitizer fuzz test compiles
+// them with the file formats alone.
 
 #include "core/data_mode.h"
 #include "core/exceptions.h"
@@ -22,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tavrel {
@@ -31,8 +34,16 @@ namespace tavrel {
 inline constexpr qint64 kMaxDelegationFileBytes = 16LL << 20;
 // What the parts of a delegation workbook may unpack to together.
 inline constexpr qint64 kMaxDelegationWorkbookUnpackedBytes = 64LL << 20;
-// The most members a call list may hold.
+// The most members a call list may hold: more than the largest group has.
 inline constexpr int kMaxCallListMembers = 50000;
+// The most call notes one member and a whole list may bring: every call with notes
+// gives one, and no member of a real list has been called a thousand times.
+inline constexpr int kMaxCallNotesPerMember = 1000;
+inline constexpr int kMaxCallListNotes = 250000;
+// The longest text of a member (a name, a number, the address line, ...) and of the
+// exporter's name, and the longest call note: a workbook cell holds no more.
+inline constexpr int kMaxCallListTextLength = 1000;
+inline constexpr int kMaxCallNoteLength = 32767;
 // How deep a delegation JSON may nest (the files nest four levels).
 inline constexpr int kMaxDelegationJsonDepth = 32;
 
@@ -52,29 +63,35 @@ QString invalidDelegationFileText();
 std::optional<nlohmann::json> parseDelegationJson(const QByteArray& utf8);
 
 // A JSON call list of version 1 or a result file. Throws CallListRefused for a file
-// that is no delegation file, ImportException for one that is damaged (no "members"
-// list, no "delegate" object, a value of the wrong type).
-CallList readCallListJson(const QByteArray& bytes);
+// that is no delegation file or holds more than a call list can, ImportException for
+// one that is damaged (not UTF-8, a key twice, no "members" list, no "delegate" object,
+// a value of the wrong type, a member without member number, a NUL in a text, an
+// unknown "dataMode"). `checkpoint` is called now and then and may throw to stop.
+CallList readCallListJson(const QByteArray& bytes, const std::function<void()>& checkpoint = {});
 // The headers of the workbook "Anrufliste", column A to P.
 const QStringList& callListWorkbookHeaders();
 // The workbook "Anrufliste": its first worksheet, one member per row after the header
 // row, by column position; blank rows are skipped. The header row must name the
 // columns of a call list (in any letter case), so that another table is not taken
-// for one. Throws CallListRefused without worksheets, without those columns or without
-// data rows, ImportException for a damaged workbook.
-CallList readCallListWorkbook(const QByteArray& bytes);
+// for one. Throws CallListRefused without worksheets, without those columns, without
+// data rows or beyond what a call list holds, ImportException for a damaged workbook
+// (or a data row without member number).
+CallList readCallListWorkbook(const QByteArray& bytes, const std::function<void()>& checkpoint = {});
 // A file as chosen: a workbook when its name ends with ".xlsx", else JSON; an empty or
 // too large file is refused. The data mode comes from the file, else from its name.
-CallList readCallListFile(const QString& fileName, const QByteArray& bytes);
+CallList readCallListFile(const QString& fileName, const QByteArray& bytes,
+                          const std::function<void()>& checkpoint = {});
 // The bytes of the file at `path`, refused (CallListRefused) beyond
 // kMaxDelegationFileBytes before anything is read.
 QByteArray readDelegationFile(const QString& path);
 
-// The call notes of one member in one workbook cell: one note after the other, each
-// on its own line(s); and back. A note may itself hold "; " and line breaks: every note
-// written by the program starts with the call's date and time ("05.03.2025 14:30: "),
-// so a line that starts so begins the next note and any other line continues the one
-// before.
+// The call notes of one member in one workbook cell, joined by "; " as the election
+// unit's program reads them; and back. A note may itself hold "; " and line breaks:
+// every note written by the program starts with the call's date and time
+// ("05.03.2025 14:30: "), so the cell is cut only where "; " stands before such a time.
+// A cell without any such place is cut where a line starts with one, as earlier
+// versions wrote one note a line (a single note cut so loses nothing: the transfer
+// joins notes by line breaks).
 QString callNotesCell(const QStringList& notes);
 QStringList splitCallNotesCell(const QString& cell);
 
@@ -87,6 +104,9 @@ std::optional<CallList> callListFromStateJson(const QString& text);
 // the saved state, with "version" 1 and the list's data mode so that the officer's
 // delegation import reads it like a call list; `written` is the moment of writing.
 QByteArray resultFileBytes(const CallList& list, const QDateTime& written);
+// The size of the list's result file; the readers refuse a list whose result file
+// would be larger than kMaxDelegationFileBytes.
+qint64 resultFileSize(const CallList& list);
 
 // A local time as the exchange files write it: "2025-03-05T14:30:00.000".
 QString isoLocalTimeText(const QDateTime& time);

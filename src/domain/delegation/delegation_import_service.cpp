@@ -4,6 +4,7 @@
 #include "data/database/tables/settings_table.h"
 #include "domain/delegation/call_list_files.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -71,10 +72,13 @@ DelegationImportService::DelegationImportService(std::shared_ptr<AppDatabase> da
 
 std::optional<CallList> DelegationImportService::loadSavedState() const
 {
-    const std::optional<QString> stored = database().getSettings().delegationImportState;
-    if (!stored)
+    // A plain read: it needs no write lock, so another program writing does not keep
+    // the list away.
+    const QList<db::SqlRow> rows =
+        database().customSelect(QStringLiteral("SELECT delegation_import_state FROM settings ORDER BY id LIMIT 1"));
+    if (rows.isEmpty() || db::isNull(rows.first().at(0)))
         return std::nullopt;
-    return callListFromStateJson(*stored);
+    return callListFromStateJson(db::Codec<QString>::decode(rows.first().at(0)));
 }
 
 void DelegationImportService::saveState(const CallList& list) const
@@ -84,6 +88,29 @@ void DelegationImportService::saveState(const CallList& list) const
     database().updateSettings(changes);
 }
 
+QString DelegationImportService::transferDelegateName(const CallList& list)
+{
+    const QString named = list.delegateName.value_or(QString()).trimmed();
+    return named.isEmpty() ? QStringLiteral("Import") : named;
+}
+
+CallList DelegationImportService::openCallListFile(const QString& path, const std::function<void()>& checkpoint)
+{
+    QByteArray bytes = readDelegationFile(path);
+    if (checkpoint)
+        checkpoint();
+    CallList list = readCallListFile(QFileInfo(path).fileName(), bytes, checkpoint);
+    bytes.clear();
+    // The transfer makes the list's delegate under this name: a name it would refuse is
+    // refused now, before anything is shown or kept.
+    try {
+        DelegateService::checkName(transferDelegateName(list));
+    } catch (const AppException& refused) {
+        throw ImportException(QStringLiteral("Die Datei ist keine gültige Anrufliste: %1").arg(refused.message()));
+    }
+    return list;
+}
+
 TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMode mode) const
 {
     if (list.dataMode && *list.dataMode != mode)
@@ -91,8 +118,7 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
     TransferPlan plan;
     plan.mode = mode;
     plan.candidates = transferCandidates(list.members);
-    const QString named = list.delegateName.value_or(QString()).trimmed();
-    plan.delegateName = named.isEmpty() ? QStringLiteral("Import") : named;
+    plan.delegateName = transferDelegateName(list);
     plan.delegateColor = list.delegateColor;
     if (plan.candidates.isEmpty())
         return plan;

@@ -63,8 +63,17 @@ class DelegationImportService : public DatabaseService {
 public:
     explicit DelegationImportService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
+    // The call list file at `path` as the delegate's screen opens it (see
+    // readCallListFile), refused as well when the transfer could not make its delegate
+    // (a name too long). `checkpoint` is called now and then and may throw to stop.
+    static CallList openCallListFile(const QString& path, const std::function<void()>& checkpoint = {});
+    // The delegate a transfer assigns the list's members to: the list's delegate name,
+    // trimmed, or "Import" when it has none.
+    static QString transferDelegateName(const CallList& list);
+
     // The call list kept by the delegate's screen; nothing when none is kept or the
-    // stored text is not one.
+    // stored text is not one. Reads without taking the database's write lock; a
+    // database failure is thrown.
     std::optional<CallList> loadSavedState() const;
     // Keeps the list (and only it: no other setting is written).
     void saveState(const CallList& list) const;

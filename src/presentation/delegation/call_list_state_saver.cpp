@@ -1,6 +1,8 @@
 #include "presentation/delegation/call_list_state_saver.h"
 
+#include "core/exceptions.h"
 #include "core/jobs/job_runner.h"
+#include "core/widgets/snack_bar_utils.h"
 #include "domain/delegation/delegation_import_service.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@ namespace {
 struct PendingSave {
     std::shared_ptr<DelegationImportService> service;
     CallList list;
+    QPointer<QWidget> noticeContext;
 };
 
 std::mutex s_mutex;
@@ -33,8 +36,21 @@ jobs::JobRunner& saverJobs()
     return *runner;
 }
 
-// Writes what waits until nothing does; a failed save is dropped (the screen keeps
-// what it shows).
+// The failure of a save, on the window's thread, on the screen that asked while it is
+// there.
+void tellFailure(QPointer<QWidget> context, const QString& failure)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [context, failure] {
+            if (context)
+                SnackBarUtils::showErrorSnackBar(context, QStringLiteral("Fehler beim Speichern der Anrufliste: ") + failure);
+        },
+        Qt::QueuedConnection);
+}
+
+// Writes what waits until nothing does; the screen keeps what it shows when a save
+// fails.
 void writeWaiting()
 {
     for (;;) {
@@ -49,18 +65,22 @@ void writeWaiting()
         }
         try {
             next->service->saveState(next->list);
+        } catch (const std::exception& e) {
+            tellFailure(next->noticeContext, failureText(e));
         } catch (...) {
+            tellFailure(next->noticeContext, QStringLiteral("Unbekannter Fehler"));
         }
     }
 }
 
 } // namespace
 
-void CallListStateSaver::save(std::shared_ptr<DelegationImportService> service, CallList list)
+void CallListStateSaver::save(std::shared_ptr<DelegationImportService> service, CallList list,
+                              QPointer<QWidget> noticeContext)
 {
     {
         const std::lock_guard guard(s_mutex);
-        s_waiting = PendingSave{std::move(service), std::move(list)};
+        s_waiting = PendingSave{std::move(service), std::move(list), std::move(noticeContext)};
         if (std::exchange(s_writing, true))
             return; // the running write takes it next
     }

@@ -28,7 +28,7 @@ constexpr int kCallListSheetStartPercent = 50;
 
 QLabel* sheetPlainLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(wrappableText(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;

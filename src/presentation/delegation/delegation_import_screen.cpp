@@ -3,10 +3,12 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/eliding_label.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "domain/delegation/call_list_files.h"
+#include "domain/delegation/delegation_import_service.h"
 #include "domain/delegation/delegation_providers.h"
 #include "domain/export/export_work.h"
 #include "domain/export/file_share_utils.h"
@@ -20,7 +22,6 @@
 #include "presentation/phone_list/phone_list_colors.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,8 +211,9 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 10, 16, 10);
     headerColumn->setSpacing(4);
-    m_from = new QLabel(header);
-    m_exported = new QLabel(header);
+    // The exporter's name comes from the file: cut to the window, never widening it.
+    m_from = new ElidingLabel(header);
+    m_exported = new ElidingLabel(header);
     for (QLabel* line : {m_from, m_exported}) {
         line->setTextFormat(Qt::PlainText);
         theme::setTextColor(line, washText);
@@ -266,8 +268,8 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     connect(m_openOtherAction, &QAction::triggered, this, &DelegationImportScreen::pickFile);
 
     showWelcome();
-    // The list kept from the last time, read off the window's thread; any failure
-    // leaves the welcome view.
+    // The list kept from the last time, read off the window's thread; a kept text that
+    // is no list leaves the welcome view, a database that cannot be read says why.
     const auto service = m_container.read(delegationImportServiceProvider);
     setBusy(true);
     runOffThread(
@@ -280,7 +282,10 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
                 showList();
             }
         },
-        [this](const QString&) { setBusy(false); });
+        [this](const QString& failure) {
+            setBusy(false);
+            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Anrufliste: ") + failure);
+        });
 }
 
 QString DelegationImportScreen::headerText() const
@@ -347,7 +352,7 @@ void DelegationImportScreen::refreshList()
 
 void DelegationImportScreen::saveState()
 {
-    CallListStateSaver::save(m_container.read(delegationImportServiceProvider), m_list);
+    CallListStateSaver::save(m_container.read(delegationImportServiceProvider), m_list, this);
 }
 
 void DelegationImportScreen::pickFile()
@@ -370,17 +375,14 @@ void DelegationImportScreen::pickFile()
 void DelegationImportScreen::openFile(const QString& path)
 {
     setBusy(true);
-    const QString name = QFileInfo(path).fileName();
     // Refusals (no delegation file, no data, too large) warn; damage is a failure.
     auto refused = std::make_shared<bool>(false);
     runWithProgress(
         m_readProgress,
-        [path, name, refused](jobs::Job<jobs::JobProgress>& job) {
+        [path, refused](jobs::Job<jobs::JobProgress>& job) {
             try {
-                QByteArray bytes = readDelegationFile(path);
-                // Stopped while the file was read: it is not looked at.
-                job.throwIfCancelled();
-                return readCallListFile(name, bytes);
+                // "Abbrechen" stops the reading between values or rows.
+                return DelegationImportService::openCallListFile(path, [&job] { job.throwIfCancelled(); });
             } catch (const CallListRefused&) {
                 *refused = true;
                 throw;

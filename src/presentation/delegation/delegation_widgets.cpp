@@ -129,6 +129,24 @@ void BusyButton::setBusy(bool busy)
         setEnabled(false);
 }
 
+QString wrappableText(const QString& text)
+{
+    // A zero-width space after every so many characters without a blank.
+    constexpr int kLongestUnbroken = 24;
+    QString shown;
+    shown.reserve(text.size() + text.size() / kLongestUnbroken);
+    int run = 0;
+    for (const QChar c : text) {
+        shown += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestUnbroken && !c.isHighSurrogate()) {
+            shown += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return shown;
+}
+
 QPushButton* delegationFilledButton(const QString& text, QWidget* parent, const QColor& fill,
                                     std::optional<IconKind> icon)
 {

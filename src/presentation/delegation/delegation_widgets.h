@@ -60,6 +60,10 @@ private:
     bool m_busy = false;
 };
 
+// `text` as a word-wrapped label shows it, with room to break inside words longer than
+// a line (a name or a note from a file), so that no text sets the width of its window.
+QString wrappableText(const QString& text);
+
 // A filled button, in the delegation accent unless another fill is given, with a
 // symbol when one is given.
 QPushButton* delegationFilledButton(const QString& text, QWidget* parent, const QColor& fill = delegationAccent(),
