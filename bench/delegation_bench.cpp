@@ -8,7 +8,17 @@
 // its events (wall clock and the thread's own processor time). Each round works on a
 // fresh copy of the database; rounds interleave the steps; medians and minimums.
 //
+// Then call lists of 16 MB made to hurt (empty objects, members without notes, millions
+// of empty notes, keys, one huge text) and the largest list of real members that
+// opens: each read as the import screen reads a chosen file, the rounds interleaved,
+// medians and minimums; and each read once in a process of its own (this program
+// started with --read), and the largest ones also opened in the import screen until the
+// list is kept (--screen), with the peak memory of that process against ten times the
+// file's size.
+//
 // Usage: bench_delegation_bench [rounds] [members]   (default: 7 5000)
+//        bench_delegation_bench files [rounds]        (the 16 MB call lists alone, default 5)
+//        bench_delegation_bench --read PATH | --screen PATH   (one reading, in its own process)
 
 #include "bench_support.h"
 #include "core/navigation/navigator.h"
@@ -16,9 +26,11 @@
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/delegation/call_list_files.h"
+#include "domain/delegation/delegation_import_service.h"
 #include "domain/providers/providers.h"
 #include "member_data.h"
 #include "presentation/delegation/delegation_export_screen.h"
+#include "presentation/delegation/call_list_state_saver.h"
 #include "presentation/delegation/delegation_import_screen.h"
 #include "presentation/delegation/delegation_widgets.h"
 #include "support/fake_platform.h"
@@ -31,12 +43,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 
+#include <climits>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace tavrel;
 
@@ -119,10 +135,222 @@ Figures timed(bench::BlockProbe& probe, const std::function<void()>& action, con
     return {timer.nsecsElapsed() / 1e6, processCpuMs() - cpu, probe.longest(), probe.longestCpu()};
 }
 
+// --- Call lists of 16 MB ------------------------------------------------------------------
+
+constexpr qint64 kCraftedBytes = kMaxDelegationFileBytes;
+
+// A call list of `kCraftedBytes` at most: the head, members from `member(n)` as long as
+// they fit (and `most` allows), the tail.
+QByteArray craftedList(const std::function<QByteArray(int)>& member, int most = INT_MAX)
+{
+    const QByteArray head = R"({"version":1,"exportDate":"2025-03-05T14:30:00.000","exportedBy":"OG Kassel",)"
+                            R"("delegate":{"name":"Team Süd","color":null},"fields":["name"],"members":[)";
+    const QByteArray tail = "]}";
+    QByteArray text;
+    text.reserve(kCraftedBytes);
+    text += head;
+    for (int n = 0; n < most; ++n) {
+        const QByteArray next = member(n);
+        if (text.size() + 1 + next.size() + tail.size() > kCraftedBytes)
+            break;
+        if (n > 0)
+            text += ',';
+        text += next;
+    }
+    return text + tail;
+}
+
+QByteArray repeatedInOneMember(const QByteArray& head, const QByteArray& part, const QByteArray& tail)
+{
+    QByteArray member = head;
+    const qint64 room = kCraftedBytes - 200 - head.size() - tail.size();
+    member.reserve(room + tail.size() + head.size());
+    for (qint64 i = 0; member.size() + part.size() + 1 < room; ++i) {
+        if (i > 0)
+            member += ',';
+        member += part;
+    }
+    return member + tail;
+}
+
+QByteArray realMember(int n)
+{
+    return QStringLiteral(R"({"memberId":"%1","lastName":"Müller-Lüdenscheidt %2","firstName":"Hans-Jürgen",)"
+                          R"("mobile":"0170 %3","landline":"0561 %3","street":"Hauptstraße %4","postalCode":"34117",)"
+                          R"("city":"Kassel","email":"name%2@example.de","ogName":"OG Kassel","company":"DB Regio",)"
+                          R"("location":"Werk Nord","callNotes":["01.03.2025 18:00: Rückruf erbeten; abends"]})")
+        .arg(3000000 + n)
+        .arg(n)
+        .arg(1000000 + n)
+        .arg(n % 200 + 1)
+        .toUtf8();
+}
+
+struct CraftedList {
+    const char* name;
+    std::function<QByteArray()> make;
+};
+
+const std::vector<CraftedList>& craftedLists()
+{
+    static const std::vector<CraftedList> lists{
+        {"empty objects", [] { return craftedList([](int) { return QByteArray("{}"); }); }},
+        {"members, nothing but a number", [] {
+             return craftedList([](int n) { return R"({"memberId":")" + QByteArray::number(n) + "\"}"; });
+         }},
+        {"one member, empty notes", [] {
+             return craftedList([](int) { return repeatedInOneMember(R"({"memberId":"1","callNotes":[)", "\"\"", "]}"); },
+                                1);
+         }},
+        {"members of 1,000 empty notes", [] {
+             QByteArray notes = R"({"memberId":"1","callNotes":[)";
+             for (int i = 0; i < kMaxCallNotesPerMember; ++i)
+                 notes += i > 0 ? ",\"\"" : "\"\"";
+             notes += "]}";
+             return craftedList([notes](int) { return notes; });
+         }},
+        {"one member, keys", [] {
+             int key = 0;
+             QByteArray member = R"({"memberId":"1")";
+             while (member.size() < kCraftedBytes - 300)
+                 member += ",\"k" + QByteArray::number(key++) + "\":0";
+             return craftedList([member](int) { return member + "}"; }, 1);
+         }},
+        {"one text of 16 MB", [] {
+             return craftedList(
+                 [](int) { return R"({"memberId":"1","lastName":")" + QByteArray(kCraftedBytes - 400, 'x') + "\"}"; }, 1);
+         }},
+        {"largest list that opens", [] { return craftedList(realMember, 45000); }},
+    };
+    return lists;
+}
+
+// The peak of this process's memory so far (VmHWM), in kilobytes.
+long peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The file read as the import screen reads a chosen one: how it ended.
+std::string readAsTheScreenDoes(const QString& path)
+{
+    try {
+        const CallList list = DelegationImportService::openCallListFile(path);
+        return "read, " + std::to_string(list.members.size()) + " members";
+    } catch (const CallListRefused& refused) {
+        return "refused: " + refused.message().toStdString();
+    } catch (const std::exception& e) {
+        return "failed: " + failureText(e).toStdString();
+    }
+}
+
+// One reading in this process (--read), or one opening in the import screen until the
+// list is kept (--screen): prints the peak memory before and after, and the time.
+int readOnce(int argc, char** argv, bool screen)
+{
+    if (argc < 3)
+        bench::fail("no file given");
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (!screen) {
+        const long before = peakKb();
+        QElapsedTimer timer;
+        timer.start();
+        const std::string outcome = readAsTheScreenDoes(path);
+        std::printf("ms: %.1f\nbefore kB: %ld\npeak kB: %ld\noutcome: %s\n", timer.nsecsElapsed() / 1e6, before,
+                    peakKb(), outcome.c_str());
+        return 0;
+    }
+    int arguments = 1;
+    bench::WindowBench bench(arguments, argv);
+    bench::ShownWindow window(QDir(bench.folderPath()).filePath(QStringLiteral("screen.sqlite")));
+    auto* importer = new DelegationImportScreen(window.container);
+    window.navigator.push(importer);
+    bench::runUntil([&] { return !importer->isBusy(); });
+    const long before = peakKb();
+    QElapsedTimer timer;
+    timer.start();
+    importer->openFile(path);
+    if (!bench::runUntil([&] { return !importer->isBusy() && CallListStateSaver::isIdle(); }))
+        bench::fail("the screen did not open the file");
+    std::printf("ms: %.1f\nbefore kB: %ld\npeak kB: %ld\noutcome: %s\n", timer.nsecsElapsed() / 1e6, before, peakKb(),
+                importer->isLoaded() ? ("shown and kept, " + std::to_string(importer->callList().members.size())
+                                        + " members")
+                                           .c_str()
+                                     : "not shown");
+    return 0;
+}
+
+std::string printedText(const std::string& output, const char* label)
+{
+    const auto at = output.rfind(label);
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + std::strlen(label);
+    return output.substr(start, output.find('\n', start) - start);
+}
+
+int craftedFiles(int rounds, const char* program)
+{
+    QTemporaryDir folder;
+    std::vector<QString> paths;
+    std::vector<qint64> sizes;
+    for (const CraftedList& crafted : craftedLists()) {
+        const QByteArray bytes = crafted.make();
+        paths.push_back(folder.filePath(QStringLiteral("delegation_%1.json").arg(paths.size())));
+        QFile file(paths.back());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            bench::fail("a crafted file could not be written");
+        sizes.push_back(bytes.size());
+    }
+    const std::size_t kinds = paths.size();
+    std::vector<bench::Series> times(kinds);
+    std::vector<std::string> outcomes(kinds);
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t k = 0; k < kinds; ++k) {
+            QElapsedTimer timer;
+            timer.start();
+            outcomes[k] = readAsTheScreenDoes(paths[k]);
+            times[k].add(timer.nsecsElapsed() / 1e6);
+        }
+
+    std::printf("call lists of at most 16 MB, read as the import screen reads a chosen file, %d rounds\n", rounds);
+    std::printf("  %-32s %9s  %19s  %s\n", "file", "MB", "ms median / minimum", "outcome");
+    for (std::size_t k = 0; k < kinds; ++k)
+        std::printf("  %-32s %9.2f  %9.1f / %7.1f  %s\n", craftedLists()[k].name, sizes[k] / 1048576.0, times[k].median(),
+                    times[k].minimum(), outcomes[k].c_str());
+    std::printf("peak memory of one reading in a process of its own (VmHWM; before: the process before it read)\n");
+    std::printf("  %-32s %-7s %10s %10s %12s %14s\n", "file", "way", "before MB", "peak MB", "peak-before",
+                "10 x file MB");
+    for (std::size_t k = 0; k < kinds; ++k)
+        for (const char* way : {"--read", "--screen"}) {
+            const bool screen = std::strcmp(way, "--screen") == 0;
+            if (screen && k != 2 && k + 1 != kinds)
+                continue;
+            const bench::ProcessRun run = bench::runProcess({program, way, paths[k].toStdString()});
+            if (!run.ok)
+                bench::fail("a reading process failed");
+            const double before = bench::printedValue(run.output, "before kB:") / 1024.0;
+            const double peak = bench::printedValue(run.output, "peak kB:") / 1024.0;
+            std::printf("  %-32s %-7s %10.1f %10.1f %12.1f %14.1f   %s\n", craftedLists()[k].name, way + 2, before, peak,
+                        peak - before, 10.0 * sizes[k] / 1048576.0, printedText(run.output, "outcome: ").c_str());
+        }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--read") == 0 || std::strcmp(argv[1], "--screen") == 0))
+        return readOnce(argc, argv, std::strcmp(argv[1], "--screen") == 0);
+    if (argc > 1 && std::strcmp(argv[1], "files") == 0)
+        return craftedFiles(argc > 2 ? std::atoi(argv[2]) : 5, argv[0]);
     bench::WindowBench bench(argc, argv);
     const int rounds = bench.argument(1, 7);
     const int members = bench.argument(2, 5000);
