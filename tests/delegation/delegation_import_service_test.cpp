@@ -251,6 +251,22 @@ TEST_F(DelegationTransfer, KeptListIsReadWhileAnotherProgramWrites)
     sqlite3_close(other);
 }
 
+// A kept list of an earlier version whose delegate's name is too long: the plan says so
+// before any question, and nothing is written.
+TEST_F(DelegationTransfer, DelegateNameTooLongIsRefusedBeforeAnyQuestion)
+{
+    addMember(QStringLiteral("1"));
+    const QString before = snapshot();
+    const QString tooLong(DelegateService::kMaxNameLength + 1, QLatin1Char('x'));
+    try {
+        service.planTransfer(listOf({marked(QStringLiteral("1"), true)}, tooLong), og);
+        ADD_FAILURE() << "planned";
+    } catch (const AppException& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der Name des Delegierten darf höchstens"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
 // A file's delegate name that the transfer could not make into a delegate is refused
 // when the file is opened, not halfway through the transfer.
 TEST(DelegationOpening, DelegateNameTheTransferWouldRefuseIsRefusedAtOpening)
@@ -297,4 +313,14 @@ TEST(DelegationOpening, CheckpointStopsTheReading)
     calls = 0;
     EXPECT_THROW(readCallListFile(QStringLiteral("liste.xlsx"), workbook, stopAtOnce), Stopped);
     EXPECT_EQ(calls, 1);
+
+    // A list far longer than any ends at its member bound, not after the whole file.
+    QByteArray endless = R"({"version":1,"delegate":{},"members":[{})";
+    for (int i = 1; i < 8 * kMaxCallListMembers; ++i)
+        endless += ",{}";
+    endless += "]}";
+    calls = 0;
+    EXPECT_THROW(readCallListFile(QStringLiteral("liste.json"), endless, [&calls] { ++calls; }), CallListRefused);
+    // Two counted values a member: its object and its place in the list.
+    EXPECT_LE(calls, 2 * (kMaxCallListMembers + 1) / 4096) << "checkpoints passed";
 }

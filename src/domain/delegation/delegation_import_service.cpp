@@ -143,6 +143,10 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
         refuseOtherMode(otherMode(mode), mode);
 
     plan.delegateExists = delegateNamed(m_delegates, plan.delegateName, mode).has_value();
+    // A delegate the transfer could not make is told before any question (a kept list of
+    // an earlier version may carry such a name).
+    if (!plan.delegateExists)
+        DelegateService::checkName(plan.delegateName);
     const CallRecordsByMember records = m_phoneList.getAllCallRecordsGrouped(mode);
     for (const CallListMember& member : std::as_const(plan.candidates)) {
         if (!member.hasMark())

@@ -81,7 +81,8 @@ public:
     // Reads what the transfer needs to ask. Throws AppException with a German message
     // when the list belongs to the other data mode: when it says so itself, or when
     // none of its member numbers is a member of `mode` but some are members of the
-    // other mode.
+    // other mode; and when the delegate it would create has a name DelegateService
+    // refuses.
     TransferPlan planTransfer(const CallList& list, DataMode mode) const;
     // Writes the plan in one transaction: the delegate (created when missing), every
     // candidate assigned to it, and one call record per marked candidate, the earlier
