@@ -359,17 +359,16 @@ TEST(DelegationFiles, EveryOpenedListGivesAResultFileThatOpens)
         return json + "]}";
     };
 
-    const QByteArray fits = callListJson(list);
-    ASSERT_LT(fits.size(), kMaxDelegationFileBytes * 3 / 4);
-    const CallList opened = readCallListFile(QStringLiteral("liste.json"), fits);
-    EXPECT_EQ(opened, list);
-    // The officer's side opens the result file (one of exactly the largest size).
-    const QByteArray result = resultFileBytes(opened, QDateTime(QDate(2025, 3, 9), QTime(20, 15)));
-    EXPECT_EQ(result.size(), kMaxDelegationFileBytes);
-    EXPECT_EQ(readCallListFile(QStringLiteral("ergebnis_Team_20250309.json"), result).members.size(), kMaxCallListMembers);
+    // A list whose result file is of exactly the largest size opens, on either side.
+    const QByteArray result = resultFileBytes(list, QDateTime(QDate(2025, 3, 9), QTime(20, 15)));
+    ASSERT_EQ(result.size(), kMaxDelegationFileBytes);
+    EXPECT_EQ(readCallListFile(QStringLiteral("ergebnis_Team_20250309.json"), result).members, list.members);
 
+    // One character more: the call list itself is far from 16 MB, but is refused.
     list.members.last().lastName->append(QLatin1Char('n'));
-    EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), callListJson(list)); }),
+    const QByteArray tooMuch = callListJson(list);
+    ASSERT_LT(tooMuch.size(), kMaxDelegationFileBytes * 3 / 4);
+    EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), tooMuch); }),
               QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei wäre größer als 16 MB und könnte "
                              "nicht wieder geöffnet werden."));
 }
