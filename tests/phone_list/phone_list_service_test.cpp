@@ -202,7 +202,7 @@ TEST_F(PhoneListData, AssigningMakesTheEntryAndReleasingToo)
     EXPECT_EQ(edited.dataMode, QStringLiteral("og"));
 }
 
-TEST_F(PhoneListData, DelegatesAreOrderedByStoredTextAndNamedWithin)
+TEST_F(PhoneListData, DelegatesAreOrderedByStoredText)
 {
     for (const char* name : {"anna", "Zoe", "Ärger", "Bert"})
         delegates.createDelegate(QString::fromUtf8(name), og, std::nullopt);
@@ -210,19 +210,30 @@ TEST_F(PhoneListData, DelegatesAreOrderedByStoredTextAndNamedWithin)
     for (const DelegateData& d : delegates.getAllDelegates(og))
         names << d.name;
     EXPECT_EQ(names, (QStringList{"Bert", "Zoe", "anna", "Ärger"}));
+}
 
+TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
+{
     // A name of blanks or a very long one is refused in German; nothing is stored.
+    const qint64 kept = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
     for (const QString& refused : {QString(), QStringLiteral("   "), QString(DelegateService::kMaxNameLength + 1, 'x'),
                                    QString(10000, QChar(0x00E4))}) {
         EXPECT_THROW(delegates.createDelegate(refused, og, std::nullopt), AppException);
         EXPECT_THROW(delegates.findOrCreateByName(refused, og), AppException);
+        EXPECT_THROW(delegates.updateDelegate(kept, refused, std::nullopt, std::nullopt), AppException);
     }
+    EXPECT_EQ(DelegateService::nameRefusal(QStringLiteral(" \t ")),
+              QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+    EXPECT_EQ(DelegateService::nameRefusal(QString(150, 'x')),
+              QStringLiteral("Der Name des Delegierten darf höchstens 100 Zeichen lang sein."));
+    EXPECT_EQ(DelegateService::nameRefusal(QString(DelegateService::kMaxNameLength, 'x')), std::nullopt);
     try {
-        delegates.createDelegate(QStringLiteral(" \t "), og, std::nullopt);
+        delegates.createDelegate(QString(150, 'x'), og, std::nullopt);
     } catch (const AppException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+        EXPECT_EQ(e.message(), DelegateService::nameRefusal(QString(150, 'x')));
     }
-    EXPECT_EQ(delegates.getAllDelegates(og).size(), 4);
+    EXPECT_EQ(delegates.getAllDelegates(og).size(), 1);
+    EXPECT_EQ(delegates.getAllDelegates(og)[0].name, QStringLiteral("Anna"));
     EXPECT_NO_THROW(delegates.createDelegate(QString(DelegateService::kMaxNameLength, 'x'), og, std::nullopt));
 }
 

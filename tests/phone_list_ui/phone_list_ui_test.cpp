@@ -608,24 +608,39 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
               QStringLiteral("Noch keine Delegierten angelegt\nTippe auf + um einen Delegierten hinzuzufügen"));
     EXPECT_EQ(screen->titleBarColor(), QColor(0xFF00796B));
 
-    // A name of blanks is refused in the dialog, which stays open; a very long one is cut.
+    // A name of blanks is refused in the dialog, which stays open; a name too long is
+    // told while it is typed, with the service's refusal, and not cut.
     int result = -1;
-    answerDelegateDialog([&result](DelegateDialogFields& fields, CommitteeDialog& dialog) {
+    int refusedLong = -1;
+    answerDelegateDialog([&](DelegateDialogFields& fields, CommitteeDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Delegierten anlegen"));
         EXPECT_EQ(fields.swatches.size(), 8);
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog));
         fields.name->setText(QStringLiteral("   "));
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog)) << "a field being typed in is not scolded";
         dialog.confirmButton()->click();
         EXPECT_TRUE(fields.message->isVisibleTo(&dialog));
         EXPECT_EQ(fields.message->text(), QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
         result = dialog.result();
-        fields.name->setText(QString(10000, QLatin1Char('x')));
-        EXPECT_EQ(fields.name->text().size(), DelegateService::kMaxNameLength);
+        fields.name->clear();
+        QTest::keyClicks(fields.name, QString(DelegateService::kMaxNameLength, QLatin1Char('x')));
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog));
+        QTest::keyClicks(fields.name, QString(150 - DelegateService::kMaxNameLength, QLatin1Char('y')));
+        EXPECT_EQ(fields.name->text().size(), 150);
+        EXPECT_TRUE(fields.message->isVisibleTo(&dialog));
+        EXPECT_EQ(fields.message->text(), QStringLiteral("Der Name des Delegierten darf höchstens 100 Zeichen lang sein."));
+        EXPECT_EQ(fields.message->text(), DelegateService::nameRefusal(fields.name->text()));
+        dialog.confirmButton()->click();
+        refusedLong = dialog.result();
+        EXPECT_EQ(fields.name->text().size(), 150);
         fields.name->setText(QStringLiteral("<b>Team</b> Süd"));
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog));
         fields.notes->setPlainText(QStringLiteral("  \n "));
         fields.swatches[1]->click();
     });
     EXPECT_EQ(screen->showDelegateDialog(std::nullopt), int(QDialog::Accepted));
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(refusedLong, 0);
     settle();
     ASSERT_EQ(stored().size(), 2);
     const DelegateData team = stored()[1];

@@ -11,13 +11,19 @@ DelegateService::DelegateService(std::shared_ptr<AppDatabase> database, const Cl
 {
 }
 
-void DelegateService::checkName(const QString& name)
+std::optional<QString> DelegateService::nameRefusal(const QString& name)
 {
     if (name.trimmed().isEmpty())
-        throw AppException(QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+        return QStringLiteral("Bitte einen Namen für den Delegierten eingeben.");
     if (name.size() > kMaxNameLength)
-        throw AppException(QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.")
-                               .arg(kMaxNameLength));
+        return QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.").arg(kMaxNameLength);
+    return std::nullopt;
+}
+
+void DelegateService::checkName(const QString& name)
+{
+    if (const std::optional<QString> refusal = nameRefusal(name))
+        throw AppException(*refusal);
 }
 
 QList<DelegateData> DelegateService::getAllDelegates(DataMode dataMode) const

@@ -30,7 +30,7 @@ inline constexpr qint64 kDefaultDelegateColor = 0xFF00796B;
 
 class DelegateService : public DatabaseService {
 public:
-    // The longest name a delegate may have; the name field stops there.
+    // The longest name a delegate may have; a longer one is refused, never cut.
     static constexpr int kMaxNameLength = 100;
 
     explicit DelegateService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
@@ -38,8 +38,8 @@ public:
     // The delegates of the mode by name (as SQLite orders texts: capitals first, umlauts
     // after z), equal names by creation.
     QList<DelegateData> getAllDelegates(DataMode dataMode) const;
-    // A new delegate of the mode; colour and notes may be none. A name that is blank or
-    // longer than kMaxNameLength is refused with a German message.
+    // A new delegate of the mode; colour and notes may be none. A name that checkName
+    // refuses is refused with its message.
     DelegateData createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
                                 const std::optional<QString>& notes = std::nullopt) const;
     // Rewrites name, notes and colour (none clears them) and the change time; no such
@@ -70,7 +70,10 @@ public:
     // Assigns several members in one transaction: all of them or, on failure, none.
     void assignDelegates(const QStringList& memberIds, std::optional<qint64> delegateId, DataMode dataMode) const;
 
-    // Refuses a name that is blank or too long, with a German message.
+    // Why a delegate may not bear `name` (blank, or longer than kMaxNameLength), in
+    // German; none when it may. Every write of a name goes through it, whoever calls.
+    static std::optional<QString> nameRefusal(const QString& name);
+    // Throws nameRefusal as an AppException.
     static void checkName(const QString& name);
 
 private:
