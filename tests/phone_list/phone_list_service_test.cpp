@@ -9,6 +9,7 @@
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/delegation/delegation_import_service.h"
 #include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/phone_list/phone_list_service.h"
@@ -202,16 +203,6 @@ TEST_F(PhoneListData, AssigningMakesTheEntryAndReleasingToo)
     EXPECT_EQ(edited.dataMode, QStringLiteral("og"));
 }
 
-TEST_F(PhoneListData, DelegatesAreOrderedByStoredText)
-{
-    for (const char* name : {"anna", "Zoe", "Ärger", "Bert"})
-        delegates.createDelegate(QString::fromUtf8(name), og, std::nullopt);
-    QStringList names;
-    for (const DelegateData& d : delegates.getAllDelegates(og))
-        names << d.name;
-    EXPECT_EQ(names, (QStringList{"Bert", "Zoe", "anna", "Ärger"}));
-}
-
 TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
 {
     // A name of blanks or a very long one is refused in German; nothing is stored.
@@ -236,6 +227,71 @@ TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
     EXPECT_EQ(delegates.getAllDelegates(og)[0].name, QStringLiteral("Anna"));
     EXPECT_NO_THROW(delegates.createDelegate(QString(DelegateService::kMaxNameLength, 'x'), og, std::nullopt));
 }
+
+// --- The order of delegates: German, as the member lists --------------------------------
+
+struct OrderCase {
+    std::string name;
+    QStringList created; // in this order
+    QStringList listed;
+};
+
+class DelegateOrder : public PhoneListData, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DelegateOrder, ByNameAsTheMemberListsOrderNames)
+{
+    const OrderCase& c = GetParam();
+    QHash<qint64, int> createdAt; // id -> position of creation
+    for (const QString& name : c.created) {
+        const qint64 id = delegates.createDelegate(name, og, std::nullopt).id;
+        createdAt.insert(id, int(createdAt.size()));
+        // The n-th delegate gets n members, so that each count shows whose it is.
+        for (int member = 0; member < createdAt.size(); ++member)
+            delegates.assignDelegate(QStringLiteral("%1-%2").arg(id).arg(member), id, og);
+    }
+    // The other mode's delegates are not among them, whatever their names.
+    delegates.createDelegate(QStringLiteral("Aaron"), lf, std::nullopt);
+
+    const QList<DelegateData> listed = delegates.getAllDelegates(og);
+    QStringList names;
+    for (const DelegateData& d : listed)
+        names << d.name;
+    EXPECT_EQ(names, c.listed);
+    const DelegateMemberCounts counts = delegates.getDelegateMemberCounts(og);
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const qint64 id = listed[i].id;
+        EXPECT_EQ(counts.value(id), createdAt.value(id) + 1) << names[i].toStdString();
+        // Equal names keep the order in which they were created.
+        if (i > 0 && listed[i - 1].name == listed[i].name) {
+            EXPECT_LT(createdAt.value(listed[i - 1].id), createdAt.value(id)) << names[i].toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delegates, DelegateOrder,
+    ::testing::Values(
+        OrderCase{"capitalsAndSmallLettersTogether",
+                  {"Anna Berger", "Zoe Klein", "bernd", QStringLiteral("Ömer Yıldız")},
+                  {"Anna Berger", "bernd", QStringLiteral("Ömer Yıldız"), "Zoe Klein"}},
+        OrderCase{"umlautsAmongTheirLetters",
+                  {"Zander", QStringLiteral("Öztürk"), "Otto", QStringLiteral("Ärger"), "Becker",
+                   QStringLiteral("Übel"), "Ulm"},
+                  {QStringLiteral("Ärger"), "Becker", "Otto", QStringLiteral("Öztürk"), QStringLiteral("Übel"), "Ulm",
+                   "Zander"}},
+        // Turkish letters as their base letters; of equal keys the plain one first, as
+        // the database orders bytes.
+        OrderCase{"turkishLetters",
+                  {QStringLiteral("Yıldız"), "Yilmaz", QStringLiteral("İnce"), "Ilgaz", QStringLiteral("Şahin"),
+                   "Sahin", QStringLiteral("Çelik"), "Cem", QStringLiteral("Doğan"), "Dogu"},
+                  {QStringLiteral("Çelik"), "Cem", QStringLiteral("Doğan"), "Dogu", "Ilgaz", QStringLiteral("İnce"),
+                   "Sahin", QStringLiteral("Şahin"), QStringLiteral("Yıldız"), "Yilmaz"}},
+        OrderCase{"sharpS", {QStringLiteral("Strauß"), "Straub", "Strauss"},
+                  {"Straub", "Strauss", QStringLiteral("Strauß")}},
+        // Equal names by creation; names equal but for case by their bytes.
+        OrderCase{"equalNames", {"team", "Team", "TEAM", "Team", "Anna", "Team"},
+                  {"Anna", "TEAM", "Team", "Team", "Team", "team"}}),
+    [](const auto& info) { return info.param.name; });
 
 struct FindCase {
     std::string name;
@@ -281,6 +337,37 @@ INSTANTIATE_TEST_SUITE_P(
                       // Of two delegates of the same name the first in name order.
                       FindCase{"sameNameTakesTheFirstByName", "TEAM", og, "Team"}),
     [](const auto& info) { return info.param.name; });
+
+// --- Times of new delegates: the program's clock ------------------------------------------
+
+TEST_F(PhoneListData, NewDelegatesTakeTheirTimesFromTheProgramsClock)
+{
+    // Far from the real time, so that the database's own default would show.
+    clock.set(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    const auto timesOf = [this](qint64 id) {
+        const DelegateData stored = db->select(db->delegates).where(db->delegates.id.equals(id)).getSingle();
+        return std::make_pair(stored.createdAt, stored.updatedAt);
+    };
+    const auto atTheClock = std::make_pair(clock.now(), clock.now());
+    // The management screen's way.
+    const DelegateData made = delegates.createDelegate(QStringLiteral("Anna"), og, 0xFF1E88E5, QStringLiteral("abends"));
+    EXPECT_EQ(std::make_pair(made.createdAt, made.updatedAt), atTheClock);
+    EXPECT_EQ(timesOf(made.id), atTheClock);
+    // A transfer's ways: by name, and the delegate a transfer plan creates.
+    EXPECT_EQ(timesOf(delegates.findOrCreateByName(QStringLiteral("Import"), og)), atTheClock);
+    const DelegationImportService importer(db.database(), clock);
+    TransferPlan plan;
+    plan.mode = og;
+    plan.delegateName = QStringLiteral("Bernd");
+    ASSERT_TRUE(importer.transfer(plan, {}).delegateCreated);
+    const auto& d = db->delegates;
+    EXPECT_EQ(timesOf(db->select(d).where(d.name.equals(QStringLiteral("Bernd"))).getSingle().id), atTheClock);
+
+    // An edit changes the change time only.
+    clock.advanceSecs(90);
+    delegates.updateDelegate(made.id, QStringLiteral("Anna B."), std::nullopt, std::nullopt);
+    EXPECT_EQ(timesOf(made.id), std::make_pair(atTheClock.first, clock.now()));
+}
 
 // --- Writes of several statements: whole or not at all ----------------------------------
 

@@ -648,6 +648,9 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
     EXPECT_EQ(team.color, 0xFF1E88E5);
     EXPECT_EQ(team.notes, std::nullopt);
     EXPECT_EQ(team.dataMode, QStringLiteral("og"));
+    // Created at the program's time, like every other write.
+    EXPECT_EQ(team.createdAt, clock.now());
+    EXPECT_EQ(team.updatedAt, clock.now());
     ASSERT_EQ(screen->rows().size(), 1);
     // Markup in a name is shown as the text it is.
     EXPECT_EQ(screen->rows()[0]->texts(), QStringLiteral("<b>Team</b> Süd\n0 Mitglieder zugewiesen"));
@@ -689,6 +692,50 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
     EXPECT_EQ(db->select(db->phoneListEntries).get().size(), 1);
     EXPECT_TRUE(screen->rows().isEmpty());
     EXPECT_FALSE(screen->stateText().isEmpty());
+}
+
+// Delegates are listed as the program lists names, not by their bytes: in the
+// management, the bar, the "Delegierter" filter and the details sheet's menu.
+TEST_F(DelegatesUi, DelegatesAreInGermanNameOrderEverywhere)
+{
+    const QStringList german{QStringLiteral("Anna Berger"), QStringLiteral("bernd"), QStringLiteral("Ömer Yıldız"),
+                             QStringLiteral("Zoe Klein")};
+    for (const QString& name : {german[3], german[1], german[0], german[2]})
+        addDelegate(name);
+
+    DelegatesManagementScreen* management = openManagement();
+    QStringList rows;
+    for (DelegateRow* row : management->rows())
+        rows << row->texts().section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(rows, german);
+    navigator.pop();
+
+    PhoneListScreen* screen = openScreen();
+    QStringList chips;
+    for (DelegateChip* chip : screen->delegateBar()->chips())
+        chips << chip->name();
+    EXPECT_EQ(chips, german);
+    screen->filterAction()->trigger();
+    ASSERT_NE(screen->delegateField(), nullptr);
+    EXPECT_EQ(screen->delegateField()->sortedOptions(), german);
+    QStringList offered;
+    answerDialog([&offered](QDialog& dialog) {
+        offered = dynamic_cast<MultiSelectFilterDialog&>(dialog).filteredOptions();
+        return int(QDialog::Rejected);
+    });
+    screen->delegateField()->openDialog();
+    EXPECT_EQ(offered, german);
+
+    QStringList menu;
+    answerSheet([&menu](MemberDetailsSheet& sheet) {
+        for (QAction* entry : sheet.delegateMenu()->actions())
+            if (!entry->isSeparator())
+                menu << entry->text();
+        sheet.reject();
+    });
+    screen->openDetails(0);
+    EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+    EXPECT_EQ(menu, QStringList{QStringLiteral("Keine Zuweisung")} + german);
 }
 
 TEST_F(PhoneListUi, MarkupInNamesIsShownAsText)

@@ -1,6 +1,7 @@
 #include "domain/phone_list/delegate_service.h"
 
 #include "core/exceptions.h"
+#include "core/utils/name_collation.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 
@@ -30,7 +31,10 @@ QList<DelegateData> DelegateService::getAllDelegates(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const auto& d = db.delegates;
-    return db.select(d).where(d.dataMode.equals(dataMode.storedText())).orderBy({d.name.asc(), d.id.asc()}).get();
+    // Read by creation and put in name order here: SQLite would order the names by
+    // their bytes (capitals first, umlauts after z).
+    return sortedByName(db.select(d).where(d.dataMode.equals(dataMode.storedText())).orderBy({d.id.asc()}).get(),
+                        [](const DelegateData& delegate) -> const QString& { return delegate.name; });
 }
 
 DelegateData DelegateService::createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
@@ -41,6 +45,7 @@ DelegateData DelegateService::createDelegate(const QString& name, DataMode dataM
     row.dataMode = dataMode.storedText();
     row.color = color;
     row.notes = notes;
+    row.createdAt = row.updatedAt = m_clock.now();
     AppDatabase& db = database();
     return db.insertReturning(db.delegates, row);
 }

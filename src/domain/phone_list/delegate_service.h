@@ -35,11 +35,12 @@ public:
 
     explicit DelegateService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
-    // The delegates of the mode by name (as SQLite orders texts: capitals first, umlauts
-    // after z), equal names by creation.
+    // The delegates of the mode by name, in the German order of the member lists
+    // (bernd between Anna and Zoe, Ömer among the o's), equal names by creation.
     QList<DelegateData> getAllDelegates(DataMode dataMode) const;
-    // A new delegate of the mode; colour and notes may be none. A name that checkName
-    // refuses is refused with its message.
+    // A new delegate of the mode; colour and notes may be none. Its created and changed
+    // times are the service clock's now. A name that checkName refuses is refused with
+    // its message.
     DelegateData createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
                                 const std::optional<QString>& notes = std::nullopt) const;
     // Rewrites name, notes and colour (none clears them) and the change time; no such
