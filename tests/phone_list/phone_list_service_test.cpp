@@ -1,7 +1,9 @@
 // The phone list and the delegates over a database of their own, without a window:
 // entries made on demand, the history kept when a delegate goes, the two data modes
-// kept apart in both directions, writes of several statements that happen whole or not
-// at all, and the providers following the tables and the active mode.
+// kept apart in both directions, the delegates in German name order, a delegate id that
+// names no delegate of its mode taken for no assignment, names checked and times taken
+// from the program's clock whoever writes, writes of several statements that happen
+// whole or not at all, and the providers following the tables and the active mode.
 
 #include "core/clock.h"
 #include "core/data_mode.h"
@@ -15,6 +17,9 @@
 #include "domain/phone_list/phone_list_service.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
+#include "presentation/communication/member_filter.h"
+#include "presentation/phone_list/phone_list_rows.h"
+#include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/temp_database.h"
@@ -338,6 +343,94 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"sameNameTakesTheFirstByName", "TEAM", og, "Team"}),
     [](const auto& info) { return info.param.name; });
 
+// --- Entries whose delegate id names no delegate of their mode -----------------------------
+
+enum class StoredDelegate { none, ofTheMode, deleted, ofTheOtherMode };
+
+struct StaleCase {
+    std::string name;
+    StoredDelegate stored;
+    bool assigned;
+};
+
+class StaleAssignment : public PhoneListData, public ::testing::WithParamInterface<StaleCase> {
+protected:
+    // The last names of the members 1 (Adler) and 2 (Bauer) that the phone list shows
+    // with the filter and scope `choose` makes, and its counter of members.
+    std::pair<QStringList, int> shown(const std::function<void(PhoneListFilter&, PhoneListScope&)>& choose)
+    {
+        using tavrel::testing::member;
+        const PhoneListJoin join(std::make_shared<const KeyedMembers>(QList<MemberData>{
+                                     member(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("1")),
+                                     member(QStringLiteral("Bauer"), QStringLiteral("Bernd"), QStringLiteral("2"))}),
+                                 phoneList.getAllEntries(og), phoneList.getAllCallRecordsGrouped(og));
+        PhoneListFilter filter;
+        PhoneListScope scope;
+        choose(filter, scope);
+        const MemberRows rows = phoneListRows(join, phoneListOrder(join, {}), filter, scope, og);
+        QStringList names;
+        for (int row : rows)
+            names << join.members()->member(row).lastName;
+        return {names, phoneListCounts(join, rows).members};
+    }
+};
+
+TEST_P(StaleAssignment, OnlyADelegateOfTheModeAssignsAndTheStoredIdStays)
+{
+    const StaleCase& c = GetParam();
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    const qint64 lena = delegates.createDelegate(QStringLiteral("Lena"), lf, std::nullopt).id;
+    const qint64 gone = delegates.createDelegate(QStringLiteral("Gone"), og, std::nullopt).id;
+    delegates.assignDelegate(QStringLiteral("2"), anna, og); // Bauer is Anna's in every case
+    const std::optional<qint64> stored = c.stored == StoredDelegate::ofTheMode ? std::optional(anna)
+        : c.stored == StoredDelegate::deleted                                  ? std::optional(gone)
+        : c.stored == StoredDelegate::ofTheOtherMode                           ? std::optional(lena)
+                                                                               : std::nullopt;
+    phoneList.setDocuments(QStringLiteral("1"), og, true);
+    delegates.assignDelegate(QStringLiteral("1"), stored, og);
+    // As another installation's configuration import deletes delegates: the entries
+    // keep the id.
+    db->deleteFrom(db->delegates).where(db->delegates.id.equals(gone)).go();
+
+    const QStringList adlerIfAssigned = c.assigned ? QStringList{"Adler"} : QStringList{};
+    const QStringList adlerIfNot = c.assigned ? QStringList{} : QStringList{"Adler"};
+    EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("1")).delegateId, c.assigned ? stored : std::nullopt);
+    EXPECT_TRUE(phoneList.getAllEntries(og).value(QStringLiteral("1")).hasDocuments);
+    // "Nicht zugewiesen", assign mode, the delegate field and the bar, with the counter.
+    EXPECT_EQ(shown([](PhoneListFilter& f, PhoneListScope&) { f.showUnassigned = true; }),
+              std::make_pair(adlerIfNot, int(adlerIfNot.size())));
+    EXPECT_EQ(shown([](PhoneListFilter&, PhoneListScope& s) { s.assignMode = true; }),
+              std::make_pair(adlerIfNot, int(adlerIfNot.size())));
+    EXPECT_EQ(shown([&](PhoneListFilter& f, PhoneListScope&) { f.delegates = {anna, gone, lena}; }),
+              std::make_pair(adlerIfAssigned + QStringList{"Bauer"}, int(adlerIfAssigned.size()) + 1));
+    if (stored) {
+        EXPECT_EQ(shown([&](PhoneListFilter&, PhoneListScope& s) { s.selectedDelegate = stored; }).first,
+                  c.assigned ? QStringList({"Adler", "Bauer"}) : QStringList{});
+    }
+    // The delegate counts count only assignments to a delegate of the mode.
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, c.assigned ? 2 : 1}}));
+    EXPECT_EQ(delegates.getMembersByDelegate(og).keys(), QList<qint64>{anna});
+    EXPECT_EQ(delegates.getMembersByDelegate(og).value(anna).size(), c.assigned ? 2 : 1);
+    EXPECT_TRUE(delegates.getDelegateMemberCounts(lf).isEmpty());
+
+    // The stored id stays until the member is assigned again.
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, stored);
+    phoneList.addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, stored);
+    delegates.assignDelegate(QStringLiteral("1"), anna, og);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, anna);
+    EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("1")).delegateId, anna);
+    EXPECT_EQ(shown([](PhoneListFilter& f, PhoneListScope&) { f.showUnassigned = true; }).first, QStringList{});
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delegates, StaleAssignment,
+                         ::testing::Values(StaleCase{"noDelegate", StoredDelegate::none, false},
+                                           StaleCase{"aDelegateOfTheMode", StoredDelegate::ofTheMode, true},
+                                           StaleCase{"aDeletedDelegate", StoredDelegate::deleted, false},
+                                           StaleCase{"theOtherModesDelegate", StoredDelegate::ofTheOtherMode, false}),
+                         [](const auto& info) { return info.param.name; });
+
 // --- Times of new delegates: the program's clock ------------------------------------------
 
 TEST_F(PhoneListData, NewDelegatesTakeTheirTimesFromTheProgramsClock)
@@ -454,4 +547,18 @@ TEST_F(PhoneListProviders, FollowTheTablesAndTheActiveMode)
     EXPECT_TRUE(valueOf(delegateMemberCountsProvider).isEmpty());
     EXPECT_EQ(valueOf(phoneListEntriesProvider).keys(), QList<QString>{QStringLiteral("3")});
     EXPECT_EQ(valueOf(phoneCallRecordsProvider).keys(), QList<QString>{QStringLiteral("3")});
+}
+
+TEST_F(PhoneListProviders, AnEntryWhoseDelegateIsDeletedElsewhereIsUnassignedAtOnce)
+{
+    const qint64 anna =
+        testService(delegateServiceProvider)->createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), anna, og);
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).value(QStringLiteral("1")).delegateId, anna);
+    EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 1}}));
+
+    // As a configuration import deletes delegates: the entries table is not written.
+    db->deleteFrom(db->delegates).where(db->delegates.id.equals(anna)).go();
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).value(QStringLiteral("1")).delegateId, std::nullopt);
+    EXPECT_TRUE(valueOf(delegateMemberCountsProvider).isEmpty());
 }

@@ -472,6 +472,40 @@ TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
     EXPECT_EQ(screen->delegateBar()->chips().size(), 1);
 }
 
+// A delegate deleted by another installation's configuration import (its id stays in
+// the entries) or one of the other mode assigns no one: "Nicht zugewiesen" and assign
+// mode list those members, as their rows show no delegate.
+TEST_F(PhoneListUi, AnIdNamingNoDelegateOfTheModeIsNoAssignment)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna"));
+    const qint64 gone = addDelegate(QStringLiteral("Gone"));
+    const qint64 lena = addDelegate(QStringLiteral("Lena"), std::nullopt, DataMode::electionUnit);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), gone, og);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("2"), lena, og);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("3"), anna, og);
+    db->deleteFrom(db->delegates).where(db->delegates.id.equals(gone)).go();
+    PhoneListScreen* screen = openScreen();
+    EXPECT_EQ(screen->model()->delegateOf(rowOf(screen, QStringLiteral("1"))), nullptr);
+    EXPECT_EQ(screen->delegateBar()->chip(anna)->count(), 1);
+
+    screen->filterAction()->trigger();
+    screen->filterBox(PhoneListFilterBox::unassigned)->click();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("3 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    screen->filterBox(PhoneListFilterBox::unassigned)->click();
+    screen->assignAction()->trigger();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+
+    // Assigned again, the member is Anna's; until then the stored id stayed.
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), gone);
+    screen->activateRow(rowOf(screen, QStringLiteral("1")));
+    screen->delegateBar()->chip(anna)->click();
+    waitForWrite(screen);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), anna);
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+    EXPECT_EQ(screen->delegateBar()->chip(anna)->count(), 2);
+}
+
 TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
 {
     PhoneListScreen* screen = openScreen();

@@ -27,6 +27,16 @@ void DelegateService::checkName(const QString& name)
         throw AppException(*refusal);
 }
 
+db::Expr DelegateService::entryHasDelegate(const AppDatabase& db)
+{
+    const auto& e = db.phoneListEntries;
+    const auto& d = db.delegates;
+    return db::Expr::custom(e.delegateId.qualifiedName() + QStringLiteral(" IN (SELECT ") + d.id.qualifiedName()
+                            + QStringLiteral(" FROM ") + db::quoted(d.actualTableName()) + QStringLiteral(" WHERE ")
+                            + d.dataMode.qualifiedName() + QStringLiteral(" = ") + e.dataMode.qualifiedName()
+                            + QLatin1Char(')'));
+}
+
 QList<DelegateData> DelegateService::getAllDelegates(DataMode dataMode) const
 {
     AppDatabase& db = database();
@@ -82,7 +92,7 @@ MembersByDelegate DelegateService::getMembersByDelegate(DataMode dataMode) const
     const auto& e = db.phoneListEntries;
     MembersByDelegate members;
     for (const PhoneListEntryData& entry :
-         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && e.delegateId.isNotNull()).get())
+         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && entryHasDelegate(db)).get())
         members[*entry.delegateId].append(entry.memberId);
     return members;
 }
@@ -91,10 +101,12 @@ DelegateMemberCounts DelegateService::getDelegateMemberCounts(DataMode dataMode)
 {
     // Counted by SQLite: the phone list refreshes the counts after every assignment, so
     // they should not cost a read of every entry.
-    const QList<db::SqlRow> rows = database().customSelect(
-        QStringLiteral("SELECT delegate_id, count(*) FROM phone_list_entries "
-                       "WHERE data_mode = ? AND delegate_id IS NOT NULL GROUP BY delegate_id"),
-        {dataMode.storedText()});
+    AppDatabase& db = database();
+    const db::Expr assigned = entryHasDelegate(db);
+    const QList<db::SqlRow> rows =
+        db.customSelect(QStringLiteral("SELECT delegate_id, count(*) FROM phone_list_entries WHERE data_mode = ? AND ")
+                            + assigned.sql() + QStringLiteral(" GROUP BY delegate_id"),
+                        QList<db::SqlValue>{dataMode.storedText()} + assigned.values());
     DelegateMemberCounts counts;
     for (const db::SqlRow& row : rows)
         counts.insert(db::Codec<qint64>::decode(row.at(0)), static_cast<int>(db::Codec<qint64>::decode(row.at(1))));

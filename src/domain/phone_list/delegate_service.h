@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/query.h"
 #include "data/database/tables/delegates_table.h"
 #include "domain/common/database_service.h"
 #include "domain/phone_list/phone_list_rules.h"
@@ -56,6 +57,12 @@ public:
     MembersByDelegate getMembersByDelegate(DataMode dataMode) const;
     // How many entries of the mode each delegate has.
     DelegateMemberCounts getDelegateMemberCounts(DataMode dataMode) const;
+
+    // The condition that a phone-list entry is assigned: its delegate id names a
+    // delegate of the entry's own mode. An id that names none (a delegate that another
+    // installation's configuration import deleted, one of the other mode) is no
+    // assignment anywhere; it stays stored until the member is assigned again.
+    static db::Expr entryHasDelegate(const AppDatabase& db);
 
     // The delegate of the mode whose name equals `name` ignoring case (the first in name
     // order); created without colour and notes when there is none.
