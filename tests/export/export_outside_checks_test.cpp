@@ -74,6 +74,58 @@ TEST_F(ExportOutsideChecks, QpdfListsExactlyTheFieldsOfFormblatt20)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expectedText))) << expectedText;
 }
 
+// The heading's second part is underlined where it stands: under the centred words,
+// not at the left margin. Checked on the drawn page.
+TEST_F(ExportOutsideChecks, Formblatt20UnderlinesTheCentredHeadingWhereItStands)
+{
+    SKIP_WITHOUT_TOOL(kPdftoppm);
+    const QString path = save(QStringLiteral("f20.pdf"), service.exportBoardFormblattPdf({QStringLiteral("Vekland"),
+                                                                                         QStringLiteral("14.03.2025"),
+                                                                                         QStringLiteral("Düsseldorf")}));
+    const QString prefix = dir.filePath(QStringLiteral("f20"));
+    const ToolRun run = runTool(kPdftoppm, {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("1"), QStringLiteral("-singlefile"), path, prefix});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+
+    // The underline: the first rows of the page's top fifth with a dark run longer than
+    // any letter (50 points; two pixels a point).
+    int lineTop = -1;
+    int lineLeft = 0;
+    int lineRight = 0;
+    for (int y = 0; y < page.height() / 5 && lineTop < 0; ++y) {
+        int length = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            length = dark(x, y) ? length + 1 : 0;
+            if (length >= 100 && (lineTop < 0 || x - length + 1 == lineLeft)) {
+                lineTop = y;
+                lineLeft = x - length + 1;
+                lineRight = x;
+            }
+        }
+    }
+    ASSERT_GE(lineTop, 0) << "no underline drawn";
+    // The heading: the ink of the ten points above the line (its letters, not the
+    // title above them).
+    int inkLeft = page.width();
+    int inkRight = -1;
+    for (int y = std::max(0, lineTop - 20); y < lineTop; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (dark(x, y)) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GT(inkRight, inkLeft) << "no heading above the line";
+    EXPECT_NEAR((inkLeft + inkRight) / 2.0, page.width() / 2.0, 8) << "the heading is centred";
+    // "Zusammensetzung des " stands before the underlined part, which ends the heading.
+    EXPECT_GT(lineLeft, inkLeft + 100) << lineLeft << " " << inkLeft;
+    EXPECT_NEAR(lineRight, inkRight, 8);
+    EXPECT_LE(lineRight, inkRight + 8);
+}
+
 TEST_F(ExportOutsideChecks, QpdfListsExactlyTheFieldsOfFormblatt21WithTheirFlags)
 {
     SKIP_WITHOUT_TOOL(kQpdf);

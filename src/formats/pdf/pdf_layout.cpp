@@ -874,11 +874,22 @@ void PaintContext::drawGlyphs(const QGlyphRun& run, QPointF offset, const QColor
     const QList<quint32> glyphs = run.glyphIndexes();
     if (glyphs.isEmpty())
         return;
-    // Underlined or right-to-left runs go as they are: Qt draws their decoration.
+    // Underlined or right-to-left runs go as they are: Qt draws their decoration. Qt
+    // starts that line at the point the run is drawn at, not at the run's glyphs, so
+    // the run is drawn from its leftmost glyph: the underline of a centred text then
+    // stands under the text, not at the left edge.
     if (run.underline() || run.overline() || run.strikeOut() || run.isRightToLeft()) {
+        QList<QPointF> positions = run.positions();
+        double left = positions.front().x();
+        for (const QPointF& position : positions)
+            left = std::min(left, position.x());
+        for (QPointF& position : positions)
+            position.rx() -= left;
+        QGlyphRun fromLeft = run;
+        fromLeft.setPositions(positions);
         QPainter& p = shapes();
         p.setPen(colour);
-        p.drawGlyphRun(offset, run);
+        p.drawGlyphRun(offset + QPointF(left, 0), fromLeft);
         return;
     }
     const QRawFont font = run.rawFont();
