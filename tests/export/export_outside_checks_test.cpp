@@ -234,6 +234,30 @@ TEST_F(ExportOutsideChecks, ListsCarryTheirNamesAndEmbeddedFonts)
     EXPECT_TRUE(pdfText(jubilees).contains(QStringLiteral("Zusammenfassung: 2 Jubilare in 2025")));
 }
 
+// The auditor list is read by people: its texts carry their umlauts, as a reader of
+// the file finds them.
+TEST_F(ExportOutsideChecks, AuditorListReadsWithItsUmlauts)
+{
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    const qint64 auditor = auditors->addAuditor(localDate(2023, 6, 1), QStringLiteral("1"));
+    auditors->addAuditRecord(localDate(2025, 2, 9), auditor, QStringLiteral("ohne Beanstandung"));
+    const QString path = save(QStringLiteral("kassenpruefer.pdf"), service.exportAuditorsToPdf());
+    if (toolInstalled(kQpdf)) {
+        const ToolRun check = runTool(kQpdf, {QStringLiteral("--check"), path});
+        EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    }
+    const QString text = pdfText(path);
+    for (const char* expected : {"Kassenprüfer\n", "Gewählt am: 01.06.2023", "Prüfungsdaten:",
+                                 "- 09.02.2025: ohne Beanstandung", "Gesamt: 1 Kassenprüfer"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char* plain : {"Kassenprufer", "Gewaehlt", "Pruefungsdaten"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(plain))) << plain;
+
+    auditors->removeAuditor(auditor);
+    EXPECT_TRUE(pdfText(save(QStringLiteral("leer.pdf"), service.exportAuditorsToPdf()))
+                    .contains(QStringLiteral("Keine Kassenprüfer vorhanden.")));
+}
+
 TEST_F(ExportOutsideChecks, OpenpyxlReadsTheJubileeWorkbookAndMsoffcryptoOpensItProtected)
 {
     if (!toolInstalled(kSystemPython)
@@ -277,7 +301,7 @@ TEST_F(ExportOutsideChecks, OpenpyxlFindsEachWorkbooksSheetAndHeaderFill)
                                       ColumnMappingService::defaultStammdatenMapping()),
          QStringLiteral("mitglieder")},
         {QStringLiteral("Vorstand|Vorname|FF4CAF50"), service.exportBoardToExcel({}), QStringLiteral("vorstand")},
-        {QStringLiteral("Kassenprufer|Vorname|FF009688"), service.exportAuditorsToExcel(), QStringLiteral("kp")},
+        {QStringLiteral("Kassenprüfer|Vorname|FF009688"), service.exportAuditorsToExcel(), QStringLiteral("kp")},
         {QStringLiteral("Streikleiter|Vorname|FFFF5722"), service.exportStrikeLeadersToExcel(), QStringLiteral("sl")},
         {QStringLiteral("Jubilare 2025|Monat|FF4CAF50"), service.exportJubileesToExcel(2025, DataMode::localGroup),
          QStringLiteral("jubilare")},
