@@ -82,12 +82,7 @@ TEST_F(ExportOutsideChecks, Formblatt20UnderlinesTheCentredHeadingWhereItStands)
     const QString path = save(QStringLiteral("f20.pdf"), service.exportBoardFormblattPdf({QStringLiteral("Vekland"),
                                                                                          QStringLiteral("14.03.2025"),
                                                                                          QStringLiteral("Düsseldorf")}));
-    const QString prefix = dir.filePath(QStringLiteral("f20"));
-    const ToolRun run = runTool(kPdftoppm, {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
-                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("1"), QStringLiteral("-singlefile"), path, prefix});
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    const QImage page(prefix + QStringLiteral(".png"));
+    const QImage page = renderFirstPage(path, 144);
     ASSERT_FALSE(page.isNull());
     const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
 
@@ -164,21 +159,14 @@ TEST_F(ExportOutsideChecks, QpdfListsExactlyTheFieldsOfFormblatt21WithTheirFlags
 // with a value has an appearance with ink in it.
 TEST_F(ExportOutsideChecks, PresetValuesAreVisibleWithoutNewAppearances)
 {
-    const QString pdftoppm = QStringLiteral("/usr/bin/pdftoppm");
-    SKIP_WITHOUT_TOOL(pdftoppm);
+    SKIP_WITHOUT_TOOL(kPdftoppm);
     ReportingTask task;
     QByteArray bytes = service.exportFormblatt21Pdf({QStringLiteral("Vekland"), QDate(2025, 1, 1),
                                                      QStringLiteral("Düsseldorf"), QDate(2025, 12, 31),
                                                      DataMode::localGroup},
                                                     task);
     bytes.replace("/NeedAppearances true", "/NeedAppearances false");
-    const QString path = save(QStringLiteral("ohne.pdf"), bytes);
-    const QString prefix = dir.filePath(QStringLiteral("s"));
-    const ToolRun run = runTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("1"), QStringLiteral("-singlefile"), path, prefix});
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    const QImage page(prefix + QStringLiteral(".png"));
+    const QImage page = renderFirstPage(save(QStringLiteral("ohne.pdf"), bytes), 72);
     ASSERT_FALSE(page.isNull());
     int checked = 0;
     for (const pdf::PlacedField& placed : task.report.fields) {
