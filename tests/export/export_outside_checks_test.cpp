@@ -273,6 +273,7 @@ print(json.dumps({'sheets': wb.sheetnames, 'header': [c.value for c in ws[1]],
     const QJsonObject dump = QJsonDocument::fromJson(run.output).object();
     EXPECT_EQ(dump.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Jubilare 2025")});
     EXPECT_EQ(dump.value(QStringLiteral("header")).toArray().at(3).toString(), QStringLiteral("Jahre"));
+    EXPECT_EQ(dump.value(QStringLiteral("header")).toArray().at(4).toString(), QStringLiteral("Jubiläum am"));
     EXPECT_EQ(dump.value(QStringLiteral("years")).toArray(), (QJsonArray{40, 25})) << "numbers, not texts";
     EXPECT_TRUE(dump.value(QStringLiteral("bold")).toBool());
     EXPECT_EQ(dump.value(QStringLiteral("fill")).toString(), QStringLiteral("FF4CAF50"));
