@@ -5,7 +5,7 @@
 #include "core/data_mode.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/settings_table.h"
-#include "presentation/dashboard/dashboard_layout.h"
+#include "domain/dashboard/dashboard_layout.h"
 
 #include <gtest/gtest.h>
 
