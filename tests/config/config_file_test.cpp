@@ -65,7 +65,8 @@ TEST(ConfigFileTest, ReadsWhatTheFileHolds)
     const ConfigPreview preview = file.preview();
     EXPECT_TRUE(preview.offers(ConfigOption::personalInfo));
     EXPECT_FALSE(preview.offers(ConfigOption::birthdayTemplate)) << "only the template itself counts";
-    EXPECT_EQ(preview.count(ConfigOption::boardMembers), 2);
+    // The import skips the board element without position: the preview does not count it.
+    EXPECT_EQ(preview.count(ConfigOption::boardMembers), 1);
     EXPECT_FALSE(preview.offers(ConfigOption::auditors));
     EXPECT_EQ(preview.count(ConfigOption::customFields), 1);
     EXPECT_FALSE(preview.isEmpty());
@@ -73,9 +74,11 @@ TEST(ConfigFileTest, ReadsWhatTheFileHolds)
 
 TEST(ConfigFileTest, PreviewOfAFileWithoutData)
 {
-    // Person name and website alone do not make the personal group importable.
-    const ConfigFile file = readConfigFile(
-        R"({"version": "0.1", "exportDate": "gestern", "settings": {"ogPersonName": "M", "ogWebsite": "w"}})");
+    // Person name and website alone do not make the personal group importable; elements
+    // the import would skip make no list importable.
+    const ConfigFile file = readConfigFile(R"({"version": "0.1", "settings": {"ogPersonName": "M", "ogWebsite": "w"},
+        "boardMembers": [{"memberId": "1", "startDate": "2024-01-01"}], "auditors": [{"electedDate": "2024-01-01"}],
+        "strikeLeaders": [{"notes": "x"}], "customFields": [{"fieldType": "text"}]})");
     EXPECT_TRUE(file.preview().isEmpty());
     EXPECT_FALSE(file.exportDate);
 }
@@ -133,10 +136,38 @@ TEST(ConfigFileTest, BadFilesAreRefusedWithAGermanMessage)
         {"layout", withSetting(R"("dashboardLayout": "\"Kacheln\"")"), QStringLiteral("kein gültiges Layout")},
         {"import mode", withSetting(R"("importMode": "pdf")"), QStringLiteral("„importMode“")},
         {"data date", withSetting(R"("xlsxDataDate": "01.02.2024")"), QStringLiteral("ist kein Datum")},
+        // Values of the right type that no program writes, named in the message.
+        {"version of letters", R"({"version": "x.y", "settings": {}})",
+         QStringLiteral("„version“ = „x.y“ ist keine Versionsnummer")},
+        {"negative version", R"({"version": "-5.0.0", "settings": {}})",
+         QStringLiteral("„version“ = „-5.0.0“ ist keine Versionsnummer")},
+        {"export date", R"({"version": "2.5.0", "exportDate": "gestern", "settings": {}})",
+         QStringLiteral("„exportDate“: „gestern“ ist kein Datum")},
+        {"threshold of 2^63-1 days", withSetting(R"("outdatedDataThresholdDays": 9223372036854775807)"),
+         QStringLiteral("„outdatedDataThresholdDays“ = „9223372036854775807“ liegt nicht zwischen 1 und 36500")},
+        {"unknown member-card field", withSetting(R"("memberCardFieldsOg": "[\"street\", \"fax\"]")"),
+         QStringLiteral("„fax“, kein Feld der Mitgliederkarte")},
+        {"member-card field twice", withSetting(R"("memberCardFieldsLf": "[\"street\", \"street\"]")"),
+         QStringLiteral("„memberCardFieldsLf“ = „[\"street\", \"street\"]“ nennt „street“ zweimal")},
+        {"phone entry without member number", R"({"version": "2.5.0", "phoneList": [{"memberId": "1"}, {"hasDocuments": true}]})",
+         QStringLiteral("„phoneList“, Eintrag 2: Die Mitgliedsnummer („memberId“) fehlt")},
+        {"phone entry of a blank member number", R"({"version": "2.5.0", "phoneList": [{"memberId": " "}]})",
+         QStringLiteral("„phoneList“, Eintrag 1: Die Mitgliedsnummer („memberId“) fehlt")},
     };
     for (const auto& c : cases) {
         const QString message = refusal(c.bytes);
         EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+    }
+}
+
+TEST(ConfigFileTest, VersionsAndDatesThatProgramsWrite)
+{
+    // A version with a build mark and an export date with microseconds are read.
+    for (const char* version : {"0.1", "2.5.0", "2.5.0+12", "2.6.0-beta.1"}) {
+        const QByteArray bytes = QByteArray(R"({"version": ")") + version
+                                 + R"(", "exportDate": "2025-03-14T09:05:07.123456", "settings": {}})";
+        EXPECT_EQ(refusal(bytes), QStringLiteral("(gelesen)")) << version;
+        EXPECT_EQ(readConfigFile(bytes).exportDate, QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7, 123))) << version;
     }
 }
 

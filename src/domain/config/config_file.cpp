@@ -1,12 +1,16 @@
 #include "domain/config/config_file.h"
 
 #include "domain/config/config_settings_keys.h"
+#include "domain/members/visible_fields.h"
 #include "domain/settings/filename_pattern.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +20,16 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A span of days the settings carry (how old member data may become): a century at most,
+// so that no date computed from it leaves the calendar.
+constexpr qint64 kConfigMaxDayCount = 36500;
+// How much of a refused value a message shows.
+constexpr qsizetype kShownValueLength = 80;
+
 enum class KeyKind { nullableText, text, nullableInteger, integer, boolean, nullableDate };
 enum class KeyCheck {
     none,
-    positive,
+    dayCount,
     customYear,
     allFromYear,
     timeOfDay,
@@ -187,14 +197,13 @@ std::optional<QDateTime> optionalDate(const Json& object, const char* key, const
     return parsed;
 }
 
-// A data mode of a record: "og" or "lf" (or, with `both`, "both").
-QString modeOf(const Json& object, const char* key, const Place& place, const QString& fallback, bool both = false)
+// A data mode of a record: "og" or "lf".
+QString modeOf(const Json& object, const char* key, const Place& place, const QString& fallback)
 {
     const QString mode = optionalText(object, key, place).value_or(fallback);
-    if (mode == QLatin1String("og") || mode == QLatin1String("lf") || (both && mode == QLatin1String("both")))
+    if (mode == QLatin1String("og") || mode == QLatin1String("lf"))
         return mode;
-    refuse(place.field(key).text + QStringLiteral(": ") + quoted(mode) + QStringLiteral(" ist kein Datenmodus (erlaubt: og, lf")
-           + (both ? QStringLiteral(", both).") : QStringLiteral(").")));
+    refuse(place.field(key).text + QStringLiteral(": ") + quoted(mode) + QStringLiteral(" ist kein Datenmodus (erlaubt: og, lf)."));
 }
 
 // The elements of a list of records; none when the key is missing or null.
@@ -262,7 +271,12 @@ ConfigCallRecord readCallRecord(const Json& element, const Place& at)
 ConfigPhoneEntry readPhoneEntry(const Json& element, const Place& at)
 {
     ConfigPhoneEntry row;
-    row.memberId = optionalText(element, "memberId", at);
+    // An entry stands for a member; one without a member number would only be skipped, and
+    // a file of nothing else would empty the phone list.
+    const std::optional<QString> memberId = optionalText(element, "memberId", at);
+    if (!memberId || memberId->trimmed().isEmpty())
+        refuse(at.text + QStringLiteral(": Die Mitgliedsnummer („memberId“) fehlt."));
+    row.memberId = *memberId;
     row.dataMode = modeOf(element, "dataMode", at, QStringLiteral("lf"));
     row.hasDocuments = optionalBool(element, "hasDocuments", at).value_or(false);
     row.delegateId = optionalInteger(element, "delegateId", at);
@@ -290,7 +304,7 @@ ConfigCustomField readCustomField(const Json& element, const Place& at)
     ConfigCustomField row;
     row.fieldName = optionalText(element, "fieldName", at);
     row.fieldType = optionalText(element, "fieldType", at).value_or(QStringLiteral("text"));
-    row.mode = modeOf(element, "mode", at, QStringLiteral("both"), true);
+    row.mode = optionalText(element, "mode", at).value_or(QStringLiteral("both"));
     row.sortOrder = optionalInteger(element, "sortOrder", at).value_or(0);
     row.isVisible = optionalBool(element, "isVisible", at).value_or(true);
     row.importColumnName = optionalText(element, "importColumnName", at);
@@ -299,35 +313,50 @@ ConfigCustomField readCustomField(const Json& element, const Place& at)
 
 [[noreturn]] void refuseSetting(const char* key, const QString& value, const QString& why)
 {
-    throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + quoted(QString::fromUtf8(key))
-                          + QStringLiteral(" = ") + quoted(value.left(80)) + QStringLiteral(" ") + why);
+    refuseConfigValue(quoted(QString::fromUtf8(key)), value, why);
 }
 
-// A text that carries JSON of its own (mappings, visible fields, dashboard layout).
-bool embeddedJsonHasShape(const QString& text, KeyCheck check)
+// A text that carries JSON of its own (mappings, visible fields, dashboard layout); none
+// when it is no JSON.
+std::optional<Json> embeddedJson(const QString& text)
 {
-    Json decoded;
     try {
-        decoded = decodeJson(text.toUtf8(), kConfigFileMaxDepth);
+        return decodeJson(text.toUtf8(), kConfigFileMaxDepth);
     } catch (const ConfigFileError&) {
-        return false;
+        return std::nullopt;
     }
-    if (check == KeyCheck::jsonObject)
-        return decoded.is_object();
-    if (check == KeyCheck::textList) {
-        if (!decoded.is_array())
-            return false;
-        for (const Json& element : decoded)
-            if (!element.is_string())
-                return false;
-        return true;
-    }
-    if (!decoded.is_object())
+}
+
+// A column mapping: an object of texts.
+bool isColumnMapping(const std::optional<Json>& decoded)
+{
+    if (!decoded || !decoded->is_object())
         return false;
-    for (const auto& [name, header] : decoded.items())
+    for (const auto& [name, header] : decoded->items())
         if (!header.is_string())
             return false;
     return true;
+}
+
+// The member-card fields of a view: the keys of the card's fields, each once, as the
+// card's configuration writes them.
+void checkVisibleFields(const char* key, const QString& text)
+{
+    const std::optional<Json> decoded = embeddedJson(text);
+    if (!decoded || !decoded->is_array())
+        refuseSetting(key, text, QStringLiteral("ist keine Liste von Feldnamen."));
+    const QStringList known = memberCardFieldKeys();
+    QStringList seen;
+    for (const Json& element : *decoded) {
+        if (!element.is_string())
+            refuseSetting(key, text, QStringLiteral("ist keine Liste von Feldnamen."));
+        const QString field = QString::fromStdString(element.get<std::string>());
+        if (!known.contains(field))
+            refuseSetting(key, text, QStringLiteral("nennt ") + quoted(field) + QStringLiteral(", kein Feld der Mitgliederkarte."));
+        if (seen.contains(field))
+            refuseSetting(key, text, QStringLiteral("nennt ") + quoted(field) + QStringLiteral(" zweimal."));
+        seen << field;
+    }
 }
 
 void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
@@ -335,10 +364,7 @@ void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
     const auto number = [&](qint64 low, qint64 high) {
         const qint64 n = std::get<qint64>(value);
         if (n < low || n > high)
-            refuseSetting(info.key, QString::number(n),
-                          high == std::numeric_limits<qint64>::max()
-                              ? QStringLiteral("ist nicht größer als %1.").arg(low - 1)
-                              : QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
+            refuseSetting(info.key, QString::number(n), QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
     };
     const auto oneOf = [&](const QStringList& allowed) {
         const QString& text = std::get<QString>(value);
@@ -348,7 +374,7 @@ void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
     };
     switch (info.check) {
     case KeyCheck::none: return;
-    case KeyCheck::positive: number(1, std::numeric_limits<qint64>::max()); return;
+    case KeyCheck::dayCount: number(1, kConfigMaxDayCount); return;
     case KeyCheck::customYear: number(1, 99); return;
     case KeyCheck::allFromYear: number(0, 99); return;
     case KeyCheck::timeOfDay: {
@@ -369,14 +395,16 @@ void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
     case KeyCheck::enabledModes: oneOf({QStringLiteral("both"), QStringLiteral("og_only"), QStringLiteral("lf_only")}); return;
     case KeyCheck::importMode: oneOf({QStringLiteral("csv"), QStringLiteral("xlsx")}); return;
     case KeyCheck::columnMapping:
-    case KeyCheck::textList:
-    case KeyCheck::jsonObject:
-        if (!embeddedJsonHasShape(std::get<QString>(value), info.check))
-            refuseSetting(info.key, std::get<QString>(value),
-                          info.check == KeyCheck::textList    ? QStringLiteral("ist keine Liste von Feldnamen.")
-                          : info.check == KeyCheck::jsonObject ? QStringLiteral("ist kein gültiges Layout.")
-                                                               : QStringLiteral("ist keine gültige Spaltenzuordnung."));
+        if (!isColumnMapping(embeddedJson(std::get<QString>(value))))
+            refuseSetting(info.key, std::get<QString>(value), QStringLiteral("ist keine gültige Spaltenzuordnung."));
         return;
+    case KeyCheck::textList: checkVisibleFields(info.key, std::get<QString>(value)); return;
+    case KeyCheck::jsonObject: {
+        const std::optional<Json> decoded = embeddedJson(std::get<QString>(value));
+        if (!decoded || !decoded->is_object())
+            refuseSetting(info.key, std::get<QString>(value), QStringLiteral("ist kein gültiges Layout."));
+        return;
+    }
     }
 }
 
@@ -418,6 +446,11 @@ void checkVersion(const std::optional<QString>& version)
 {
     if (!version)
         throw ConfigFileError(QStringLiteral("Ungültiges Konfigurationsformat: Version fehlt"));
+    // Numbers joined by points, as every version of the program wrote them, perhaps with
+    // a pre-release or build mark ("2.5.0", "0.1", "2.5.0+12").
+    static const QRegularExpression versionForm(QStringLiteral("^[0-9]{1,6}(\\.[0-9]{1,6}){0,3}([-+][0-9A-Za-z.-]{1,40})?$"));
+    if (!versionForm.match(*version).hasMatch())
+        refuseConfigValue(quoted(QStringLiteral("version")), *version, QStringLiteral("ist keine Versionsnummer (wie 2.5.0)."));
     // A newer format may mean something else by the same keys.
     bool ok = false;
     const int major = version->section(QLatin1Char('.'), 0, 0).toInt(&ok);
@@ -433,11 +466,9 @@ void checkPhoneEntriesUnique(const QList<ConfigPhoneEntry>& entries)
 {
     QSet<QString> seen;
     for (const ConfigPhoneEntry& entry : entries) {
-        if (!entry.memberId)
-            continue;
-        const QString key = entry.dataMode + QLatin1Char('|') + *entry.memberId;
+        const QString key = entry.dataMode + QLatin1Char('|') + entry.memberId;
         if (seen.contains(key))
-            refuse(QStringLiteral("Die Telefonliste enthält das Mitglied ") + quoted(*entry.memberId)
+            refuse(QStringLiteral("Die Telefonliste enthält das Mitglied ") + quoted(entry.memberId)
                    + QStringLiteral(" zweimal."));
         seen.insert(key);
     }
@@ -491,11 +522,16 @@ ConfigPreview ConfigFile::preview() const
         if (info && info->inPreview)
             preview.settingsGroups[std::size_t(info->group)] = true;
     }
-    preview.boardMemberCount = int(boardMembers.size());
-    preview.auditorCount = int(auditors.size());
-    preview.strikeLeaderCount = int(strikeLeaders.size());
+    // What the import will write: elements it skips are not counted.
+    preview.boardMemberCount = int(std::count_if(boardMembers.cbegin(), boardMembers.cend(),
+                                                 [](const ConfigBoardMember& row) { return row.isImported(); }));
+    preview.auditorCount = int(std::count_if(auditors.cbegin(), auditors.cend(),
+                                             [](const ConfigAuditor& row) { return row.isImported(); }));
+    preview.strikeLeaderCount = int(std::count_if(strikeLeaders.cbegin(), strikeLeaders.cend(),
+                                                  [](const ConfigStrikeLeader& row) { return row.isImported(); }));
     preview.phoneListCount = phoneList ? int(phoneList->size()) : 0;
-    preview.customFieldCount = int(customFields.size());
+    preview.customFieldCount = int(std::count_if(customFields.cbegin(), customFields.cend(),
+                                                 [](const ConfigCustomField& row) { return row.isImported(); }));
     preview.version = version;
     preview.exportDate = exportDate;
     return preview;
@@ -527,8 +563,7 @@ ConfigFile readConfigFile(const QByteArray& bytes)
     checkVersion(file.version);
     if (!known)
         refuse(QStringLiteral("Die Datei ist keine Tavrel-Konfigurationsdatei."));
-    if (const std::optional<QString> date = optionalText(root, "exportDate", Place{}))
-        file.exportDate = parseConfigDate(*date);
+    file.exportDate = optionalDate(root, "exportDate", Place{});
     if (const Json* settings = member(root, "settings")) {
         if (!settings->is_object())
             wrongType(Place{}.field("settings"), QStringLiteral("ein Objekt"));
@@ -561,6 +596,18 @@ ConfigFile readConfigFileAt(const QString& path)
     if (bytes.isEmpty())
         throw ConfigFileError(QStringLiteral("Fehler beim Laden der Datei: Die Datei ist leer."));
     return readConfigFile(bytes);
+}
+
+QString configRecordPlace(const char* list, qsizetype index, const char* key)
+{
+    return Place{}.field(list).element(std::size_t(index)).field(key).text;
+}
+
+void refuseConfigValue(const QString& place, const QString& value, const QString& why)
+{
+    const QString shown = value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("…") : value;
+    throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + place + QStringLiteral(" = ")
+                          + quoted(shown) + QStringLiteral(" ") + why);
 }
 
 QString configDateText(const QDateTime& value)

@@ -43,6 +43,9 @@ struct ConfigBoardMember {
     std::optional<QDateTime> startDate;
     qint64 sortOrder = 0;
     QString dataMode = QStringLiteral("og");
+
+    // Whether the import writes it: without member number, position or start it skips it.
+    bool isImported() const { return memberId && position && startDate; }
 };
 
 struct ConfigAuditRecord {
@@ -55,12 +58,16 @@ struct ConfigAuditor {
     std::optional<QDateTime> electedDate;
     qint64 sortOrder = 0;
     QList<ConfigAuditRecord> auditRecords;
+
+    bool isImported() const { return memberId && electedDate; }
 };
 
 struct ConfigStrikeLeader {
     std::optional<QString> memberId;
     std::optional<QString> notes;
     qint64 sortOrder = 0;
+
+    bool isImported() const { return memberId.has_value(); }
 };
 
 struct ConfigCallRecord {
@@ -70,7 +77,7 @@ struct ConfigCallRecord {
 };
 
 struct ConfigPhoneEntry {
-    std::optional<QString> memberId;
+    QString memberId; // never blank: an entry without one is refused
     QString dataMode = QStringLiteral("lf");
     bool hasDocuments = false;
     std::optional<qint64> delegateId;
@@ -92,6 +99,8 @@ struct ConfigCustomField {
     qint64 sortOrder = 0;
     bool isVisible = true;
     std::optional<QString> importColumnName;
+
+    bool isImported() const { return fieldName.has_value(); }
 };
 
 // What a loaded file holds, for the import dialog.
@@ -106,7 +115,8 @@ struct ConfigPreview {
     std::optional<QDateTime> exportDate;
 
     // Whether the group can be imported: a settings group with a value, a list with
-    // at least one element.
+    // at least one element that the import writes (the counts leave out the elements it
+    // skips).
     bool offers(ConfigOption option) const;
     int count(ConfigOption option) const;
     // Nothing at all to import.
@@ -138,6 +148,13 @@ ConfigFile readConfigFile(const QByteArray& bytes);
 // Reads the file at `path` (refusing one that is too large before reading it) and
 // checks it. Throws ConfigFileError.
 ConfigFile readConfigFileAt(const QString& path);
+
+// Where a value of a record list stands, for messages: „delegates“, Eintrag 2, „name“
+// (`index` counts from 0).
+QString configRecordPlace(const char* list, qsizetype index, const char* key);
+// Refuses a value that its type allows and its rule does not, naming where it stands and
+// what it is (a long value shortened). Throws ConfigFileError.
+[[noreturn]] void refuseConfigValue(const QString& place, const QString& value, const QString& why);
 
 // Dates in the file: local wall-clock time "yyyy-MM-ddTHH:mm:ss.zzz".
 QString configDateText(const QDateTime& value);

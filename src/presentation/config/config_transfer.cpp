@@ -3,6 +3,7 @@
 #include "core/jobs/job_runner.h"
 #include "core/platform/platform.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "domain/config/config_rules.h"
 #include "domain/config/config_service.h"
 #include "domain/export/file_share_utils.h"
 #include "domain/providers/providers.h"
@@ -96,7 +97,7 @@ void ConfigTransfer::importConfig()
         return;
     setBusy(true);
     m_runner->run([path = *path](jobs::Job<jobs::JobProgress>&) {
-        return std::make_shared<const ConfigFile>(readConfigFileAt(path));
+        return std::make_shared<const ConfigFile>(loadConfigFile(path));
     },
                   [this](const QFuture<std::shared_ptr<const ConfigFile>>& done) {
                       std::shared_ptr<const ConfigFile> file;
