@@ -41,6 +41,19 @@ const QByteArray kValid = R"({
   "customFields": [{"fieldName": "Größe"}]
 })";
 
+// `count` copies of `element`, separated by commas, between `head` and `tail`.
+QByteArray repeated(const QByteArray& head, const QByteArray& element, qsizetype count, const QByteArray& tail)
+{
+    QByteArray text = head;
+    text.reserve(head.size() + count * (element.size() + 1) + tail.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ',';
+        text += element;
+    }
+    return text + tail;
+}
+
 } // namespace
 
 TEST(ConfigFileTest, ReadsWhatTheFileHolds)
@@ -158,6 +171,68 @@ TEST(ConfigFileTest, BadFilesAreRefusedWithAGermanMessage)
         const QString message = refusal(c.bytes);
         EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
     }
+}
+
+TEST(ConfigFileTest, CraftedFilesAreRefusedWhileTheyAreRead)
+{
+    // Small copies of files that asked for memory and time without bound: lists beyond
+    // what an export of the largest group holds, and a mass of empty objects inside the
+    // lists' bounds, which the memory bound refuses.
+    const QByteArray head = R"({"version": "2.5.0", ")";
+    // A strike leader as the export writes it.
+    const QByteArray strikeLeader = "\n    {\n      \"memberId\": \"300\",\n      \"notes\": null,\n      \"sortOrder\": 0\n    }";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"empty phone entries", repeated(head + R"(phoneList": [)", "{}", 200'001, "]}"),
+         QStringLiteral("Ungültiges Dateiformat: Die Datei enthält ungewöhnlich viele kleine Werte")},
+        {"phone entries without member number",
+         repeated(head + R"(phoneList": [)", "\n    {\n      \"hasDocuments\": false\n    }", 200'001, "]}"),
+         QStringLiteral("Ungültiges Dateiformat: Die Liste „phoneList“ enthält mehr als 200.000 Einträge.")},
+        {"calls of one member", repeated(head + R"(phoneList": [{"memberId": "1", "callRecords": [)",
+                                          R"({"callDate": "2025-01-01"})", 1'001, "]}]}"),
+         QStringLiteral("„callRecords“ enthält mehr als 1.000 Einträge")},
+        {"audits of one auditor", repeated(head + R"(auditors": [{"memberId": "1", "auditRecords": [)", "{}", 1'001, "]}]}"),
+         QStringLiteral("„auditRecords“ enthält mehr als 1.000 Einträge")},
+        {"strike leaders", repeated(head + R"(strikeLeaders": [)", strikeLeader, 100'001, "]}"),
+         QStringLiteral("„strikeLeaders“ enthält mehr als 100.000 Einträge")},
+        {"custom fields", repeated(head + R"(customFields": [)", "{}", 1'001, "]}"),
+         QStringLiteral("„customFields“ enthält mehr als 1.000 Einträge")},
+        {"a list the format does not know", repeated(head + R"(extra": [)", "0", 1'001, "]}"),
+         QStringLiteral("„extra“ enthält mehr als 1.000 Einträge")},
+        {"empty objects within the lists' bounds",
+         repeated(head + R"(auditors": [)", repeated(R"({"auditRecords": [)", "{}", 1'000, "]}"), 300, "]}"),
+         QStringLiteral("ungewöhnlich viele kleine Werte")},
+        {"a key twice", R"({"version": "2.5.0", "settings": {"ogName": "A", "ogName": "B"}})",
+         QStringLiteral("Der Schlüssel „ogName“ steht mehrfach im selben Objekt.")},
+        {"a key twice in a setting's own JSON",
+         R"({"version": "2.5.0", "settings": {"csvStammdatenMapping": "{\"memberId\": \"Nr\", \"memberId\": \"Nummer\"}"}})",
+         QStringLiteral("„csvStammdatenMapping“ = „{\"memberId\": \"Nr\", \"memberId\": \"Nummer\"}“ ist keine "
+                        "gültige Spaltenzuordnung: Der Schlüssel „memberId“ steht mehrfach im selben Objekt.")},
+    };
+    for (const auto& c : cases) {
+        const QString message = refusal(c.bytes);
+        EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+    }
+
+    // The largest lists a real export holds are read.
+    const ConfigFile largest = readConfigFile(repeated(head + R"(strikeLeaders": [)", strikeLeader, 100'000, "]}"));
+    EXPECT_EQ(largest.preview().count(ConfigOption::strikeLeaders), 100'000);
+}
+
+TEST(ConfigFileTest, AReadingStopsWhenAsked)
+{
+    const QByteArray large = repeated(R"({"version": "2.5.0", "strikeLeaders": [)", R"({"memberId": "1"})", 50'000, "]}");
+    int checkpoints = 0;
+    EXPECT_THROW(readConfigFile(large,
+                                [&checkpoints] {
+                                    if (++checkpoints == 3)
+                                        throw std::runtime_error("abgebrochen");
+                                }),
+                 std::runtime_error);
+    EXPECT_EQ(checkpoints, 3);
 }
 
 TEST(ConfigFileTest, VersionsAndDatesThatProgramsWrite)

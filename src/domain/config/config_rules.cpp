@@ -124,9 +124,9 @@ void checkConfigValues(const ConfigFile& file)
     checkCustomFields(file);
 }
 
-ConfigFile loadConfigFile(const QString& path)
+ConfigFile loadConfigFile(const QString& path, const ConfigReadCheckpoint& checkpoint)
 {
-    ConfigFile file = readConfigFileAt(path);
+    ConfigFile file = readConfigFileAt(path, checkpoint);
     checkConfigValues(file);
     return file;
 }

@@ -17,7 +17,7 @@ namespace tavrel {
 void checkConfigValues(const ConfigFile& file);
 
 // The file at `path` read and its values checked: what the import takes. Throws
-// ConfigFileError.
-ConfigFile loadConfigFile(const QString& path);
+// ConfigFileError, and what the checkpoint throws.
+ConfigFile loadConfigFile(const QString& path, const ConfigReadCheckpoint& checkpoint = {});
 
 } // namespace tavrel

@@ -96,8 +96,9 @@ void ConfigTransfer::importConfig()
     if (!path)
         return;
     setBusy(true);
-    m_runner->run([path = *path](jobs::Job<jobs::JobProgress>&) {
-        return std::make_shared<const ConfigFile>(loadConfigFile(path));
+    m_runner->run([path = *path](jobs::Job<jobs::JobProgress>& job) {
+        // A long reading stops when the screen goes.
+        return std::make_shared<const ConfigFile>(loadConfigFile(path, [&job] { job.throwIfCancelled(); }));
     },
                   [this](const QFuture<std::shared_ptr<const ConfigFile>>& done) {
                       std::shared_ptr<const ConfigFile> file;
