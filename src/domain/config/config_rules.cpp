@@ -1,6 +1,5 @@
 #include "domain/config/config_rules.h"
 
-#include "core/exceptions.h"
 #include "domain/committees/committee_rules.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/dashboard/dashboard_layout.h"
@@ -77,11 +76,8 @@ void checkDelegates(const ConfigFile& file)
         const std::optional<QString>& name = file.delegates->at(i).name;
         if (!name)
             continue; // skipped by the import
-        try {
-            DelegateService::checkName(name->trimmed());
-        } catch (const AppException& refused) {
-            refuseConfigValue(configRecordPlace("delegates", i, "name"), *name, refused.message());
-        }
+        if (const std::optional<QString> refusal = DelegateService::nameRefusal(name->trimmed()))
+            refuseConfigValue(configRecordPlace("delegates", i, "name"), *name, *refusal);
     }
 }
 
