@@ -99,7 +99,7 @@ bool isWellFormedUtf8(std::string_view text)
 }
 
 // The code point of well-formed UTF-8 that starts at `at`.
-char32_t codePointAt(std::string_view text, size_t at)
+char32_t cellCodePointAt(std::string_view text, size_t at)
 {
     const auto byte = [&](size_t i) { return char32_t(uchar(text[i])); };
     const char32_t c = byte(at);
@@ -140,7 +140,7 @@ bool appendWorkbookCellBytes(const XlsxCellView& cell, std::string& out)
             out[end++] = out[i];
     const std::string_view text(out.data(), end);
     size_t first = start;
-    while (first < end && QChar::isSpace(codePointAt(text, first))) {
+    while (first < end && QChar::isSpace(cellCodePointAt(text, first))) {
         ++first;
         while (first < end && (uchar(text[first]) & 0xC0) == 0x80)
             ++first;
@@ -150,7 +150,7 @@ bool appendWorkbookCellBytes(const XlsxCellView& cell, std::string& out)
         size_t lead = last - 1;
         while ((uchar(text[lead]) & 0xC0) == 0x80)
             --lead;
-        if (!QChar::isSpace(codePointAt(text, lead)))
+        if (!QChar::isSpace(cellCodePointAt(text, lead)))
             break;
         last = lead;
     }
