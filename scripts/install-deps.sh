@@ -31,6 +31,7 @@ PACKAGES="
     qpdf poppler-utils
     p7zip-full
     desktop-file-utils
+    dpkg-dev file lintian
 "
 
 missing=""

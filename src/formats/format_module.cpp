@@ -16,7 +16,7 @@ QString formatModuleFolder()
     QString home;
     if (dladdr(reinterpret_cast<const void*>(&formatModuleFolder), &info) != 0 && info.dli_fname)
         home = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return QDir(home).filePath(QStringLiteral("tavrel"));
+    return QDir(home).filePath(QStringLiteral("modules"));
 }
 
 ModuleEntry openFormatModule(const QString& fileName, const char* symbol)

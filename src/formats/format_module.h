@@ -2,9 +2,9 @@
 
 // Parts of the file formats that bring large libraries of their own (PoDoFo and its
 // image and font libraries) are modules of their own, opened on their first use, so
-// that starting the program does not load them. A module lies in the folder "tavrel"
-// beside the App library: lib/tavrel/ when installed, the library's build folder's
-// "tavrel" folder in a build. It exports one function, its entry, under C linkage.
+// that starting the program does not load them. A module lies in the folder "modules"
+// beside the App library: lib/<architecture>/tavrel/modules/ when installed, the
+// library's build folder's "modules" folder in a build. It exports one function, its entry, under C linkage.
 
 #include <QString>
 

@@ -41,6 +41,19 @@ const QByteArray kValid = R"({
   "customFields": [{"fieldName": "Größe"}]
 })";
 
+// `count` copies of `element`, separated by commas, between `head` and `tail`.
+QByteArray repeated(const QByteArray& head, const QByteArray& element, qsizetype count, const QByteArray& tail)
+{
+    QByteArray text = head;
+    text.reserve(head.size() + count * (element.size() + 1) + tail.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ',';
+        text += element;
+    }
+    return text + tail;
+}
+
 } // namespace
 
 TEST(ConfigFileTest, ReadsWhatTheFileHolds)
@@ -65,7 +78,8 @@ TEST(ConfigFileTest, ReadsWhatTheFileHolds)
     const ConfigPreview preview = file.preview();
     EXPECT_TRUE(preview.offers(ConfigOption::personalInfo));
     EXPECT_FALSE(preview.offers(ConfigOption::birthdayTemplate)) << "only the template itself counts";
-    EXPECT_EQ(preview.count(ConfigOption::boardMembers), 2);
+    // The import skips the board element without position: the preview does not count it.
+    EXPECT_EQ(preview.count(ConfigOption::boardMembers), 1);
     EXPECT_FALSE(preview.offers(ConfigOption::auditors));
     EXPECT_EQ(preview.count(ConfigOption::customFields), 1);
     EXPECT_FALSE(preview.isEmpty());
@@ -73,9 +87,11 @@ TEST(ConfigFileTest, ReadsWhatTheFileHolds)
 
 TEST(ConfigFileTest, PreviewOfAFileWithoutData)
 {
-    // Person name and website alone do not make the personal group importable.
-    const ConfigFile file = readConfigFile(
-        R"({"version": "0.1", "exportDate": "gestern", "settings": {"ogPersonName": "M", "ogWebsite": "w"}})");
+    // Person name and website alone do not make the personal group importable; elements
+    // the import would skip make no list importable.
+    const ConfigFile file = readConfigFile(R"({"version": "0.1", "settings": {"ogPersonName": "M", "ogWebsite": "w"},
+        "boardMembers": [{"memberId": "1", "startDate": "2024-01-01"}], "auditors": [{"electedDate": "2024-01-01"}],
+        "strikeLeaders": [{"notes": "x"}], "customFields": [{"fieldType": "text"}]})");
     EXPECT_TRUE(file.preview().isEmpty());
     EXPECT_FALSE(file.exportDate);
 }
@@ -133,10 +149,100 @@ TEST(ConfigFileTest, BadFilesAreRefusedWithAGermanMessage)
         {"layout", withSetting(R"("dashboardLayout": "\"Kacheln\"")"), QStringLiteral("kein gültiges Layout")},
         {"import mode", withSetting(R"("importMode": "pdf")"), QStringLiteral("„importMode“")},
         {"data date", withSetting(R"("xlsxDataDate": "01.02.2024")"), QStringLiteral("ist kein Datum")},
+        // Values of the right type that no program writes, named in the message.
+        {"version of letters", R"({"version": "x.y", "settings": {}})",
+         QStringLiteral("„version“ = „x.y“ ist keine Versionsnummer")},
+        {"negative version", R"({"version": "-5.0.0", "settings": {}})",
+         QStringLiteral("„version“ = „-5.0.0“ ist keine Versionsnummer")},
+        {"export date", R"({"version": "2.5.0", "exportDate": "gestern", "settings": {}})",
+         QStringLiteral("„exportDate“: „gestern“ ist kein Datum")},
+        {"threshold of 2^63-1 days", withSetting(R"("outdatedDataThresholdDays": 9223372036854775807)"),
+         QStringLiteral("„outdatedDataThresholdDays“ = „9223372036854775807“ liegt nicht zwischen 1 und 36500")},
+        {"unknown member-card field", withSetting(R"("memberCardFieldsOg": "[\"street\", \"fax\"]")"),
+         QStringLiteral("„fax“, kein Feld der Mitgliederkarte")},
+        {"member-card field twice", withSetting(R"("memberCardFieldsLf": "[\"street\", \"street\"]")"),
+         QStringLiteral("„memberCardFieldsLf“ = „[\"street\", \"street\"]“ nennt „street“ zweimal")},
+        {"phone entry without member number", R"({"version": "2.5.0", "phoneList": [{"memberId": "1"}, {"hasDocuments": true}]})",
+         QStringLiteral("„phoneList“, Eintrag 2: Die Mitgliedsnummer („memberId“) fehlt")},
+        {"phone entry of a blank member number", R"({"version": "2.5.0", "phoneList": [{"memberId": " "}]})",
+         QStringLiteral("„phoneList“, Eintrag 1: Die Mitgliedsnummer („memberId“) fehlt")},
     };
     for (const auto& c : cases) {
         const QString message = refusal(c.bytes);
         EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+    }
+}
+
+TEST(ConfigFileTest, CraftedFilesAreRefusedWhileTheyAreRead)
+{
+    // Small copies of files that asked for memory and time without bound: lists beyond
+    // what an export of the largest group holds, and a mass of empty objects inside the
+    // lists' bounds, which the memory bound refuses.
+    const QByteArray head = R"({"version": "2.5.0", ")";
+    // A strike leader as the export writes it.
+    const QByteArray strikeLeader = "\n    {\n      \"memberId\": \"300\",\n      \"notes\": null,\n      \"sortOrder\": 0\n    }";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"empty phone entries", repeated(head + R"(phoneList": [)", "{}", 200'001, "]}"),
+         QStringLiteral("Ungültiges Dateiformat: Die Datei enthält ungewöhnlich viele kleine Werte")},
+        {"phone entries without member number",
+         repeated(head + R"(phoneList": [)", "\n    {\n      \"hasDocuments\": false\n    }", 200'001, "]}"),
+         QStringLiteral("Ungültiges Dateiformat: Die Liste „phoneList“ enthält mehr als 200.000 Einträge.")},
+        {"calls of one member", repeated(head + R"(phoneList": [{"memberId": "1", "callRecords": [)",
+                                          R"({"callDate": "2025-01-01"})", 1'001, "]}]}"),
+         QStringLiteral("„callRecords“ enthält mehr als 1.000 Einträge")},
+        {"audits of one auditor", repeated(head + R"(auditors": [{"memberId": "1", "auditRecords": [)", "{}", 1'001, "]}]}"),
+         QStringLiteral("„auditRecords“ enthält mehr als 1.000 Einträge")},
+        {"strike leaders", repeated(head + R"(strikeLeaders": [)", strikeLeader, 100'001, "]}"),
+         QStringLiteral("„strikeLeaders“ enthält mehr als 100.000 Einträge")},
+        {"custom fields", repeated(head + R"(customFields": [)", "{}", 1'001, "]}"),
+         QStringLiteral("„customFields“ enthält mehr als 1.000 Einträge")},
+        {"a list the format does not know", repeated(head + R"(extra": [)", "0", 1'001, "]}"),
+         QStringLiteral("„extra“ enthält mehr als 1.000 Einträge")},
+        {"empty objects within the lists' bounds",
+         repeated(head + R"(auditors": [)", repeated(R"({"auditRecords": [)", "{}", 1'000, "]}"), 300, "]}"),
+         QStringLiteral("ungewöhnlich viele kleine Werte")},
+        {"a key twice", R"({"version": "2.5.0", "settings": {"ogName": "A", "ogName": "B"}})",
+         QStringLiteral("Der Schlüssel „ogName“ steht mehrfach im selben Objekt.")},
+        {"a key twice in a setting's own JSON",
+         R"({"version": "2.5.0", "settings": {"csvStammdatenMapping": "{\"memberId\": \"Nr\", \"memberId\": \"Nummer\"}"}})",
+         QStringLiteral("„csvStammdatenMapping“ = „{\"memberId\": \"Nr\", \"memberId\": \"Nummer\"}“ ist keine "
+                        "gültige Spaltenzuordnung: Der Schlüssel „memberId“ steht mehrfach im selben Objekt.")},
+    };
+    for (const auto& c : cases) {
+        const QString message = refusal(c.bytes);
+        EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+    }
+
+    // The largest lists a real export holds are read.
+    const ConfigFile largest = readConfigFile(repeated(head + R"(strikeLeaders": [)", strikeLeader, 100'000, "]}"));
+    EXPECT_EQ(largest.preview().count(ConfigOption::strikeLeaders), 100'000);
+}
+
+TEST(ConfigFileTest, AReadingStopsWhenAsked)
+{
+    const QByteArray large = repeated(R"({"version": "2.5.0", "strikeLeaders": [)", R"({"memberId": "1"})", 50'000, "]}");
+    int checkpoints = 0;
+    EXPECT_THROW(readConfigFile(large,
+                                [&checkpoints] {
+                                    if (++checkpoints == 3)
+                                        throw std::runtime_error("abgebrochen");
+                                }),
+                 std::runtime_error);
+    EXPECT_EQ(checkpoints, 3);
+}
+
+TEST(ConfigFileTest, VersionsAndDatesThatProgramsWrite)
+{
+    // A version with a build mark and an export date with microseconds are read.
+    for (const char* version : {"0.1", "2.5.0", "2.5.0+12", "2.6.0-beta.1"}) {
+        const QByteArray bytes = QByteArray(R"({"version": ")") + version
+                                 + R"(", "exportDate": "2025-03-14T09:05:07.123456", "settings": {}})";
+        EXPECT_EQ(refusal(bytes), QStringLiteral("(gelesen)")) << version;
+        EXPECT_EQ(readConfigFile(bytes).exportDate, QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7, 123))) << version;
     }
 }
 

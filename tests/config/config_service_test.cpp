@@ -5,6 +5,7 @@
 #include "config_fixture.h"
 
 #include "domain/config/config_file.h"
+#include "domain/config/config_rules.h"
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -320,7 +321,7 @@ TEST_F(ConfigTest, RoundTripThroughAFactoryReset)
     settings.csvFilenamePattern = std::optional<QString>(QStringLiteral(R"(^(\d{8})_(.+)_all\.csv$)"));
     settings.activeView = QStringLiteral("lf");
     settings.enabledModes = QStringLiteral("both");
-    settings.memberCardFieldsOg = std::optional<QString>(QStringLiteral(R"(["phone","email"])"));
+    settings.memberCardFieldsOg = std::optional<QString>(QStringLiteral(R"(["mobilePrivate","emailPrivate"])"));
     settings.dashboardLayout = std::optional<QString>(QStringLiteral(R"({"og":{"blocks":[],"tiles":{}}})"));
     settings.xlsxDataDate = std::optional<QDateTime>(at(2024, 12, 31));
     db->updateSettings(settings);
@@ -383,4 +384,97 @@ TEST_F(ConfigTest, FactoryResetLeavesAFreshDatabase)
     EXPECT_GT(db->revision(db->settings), settingsBefore);
     // A new row numbers from 1 again, as in a new database.
     EXPECT_EQ(db->insert(db->delegates, DelegateChanges::insert(QStringLiteral("E"))), 1);
+}
+
+TEST_F(ConfigTest, ValuesNoScreenWouldStoreAreRefusedBeforeAnythingIsWritten)
+{
+    addBoard(QStringLiteral("A"));
+    addAuditor(QStringLiteral("X"), {at(2024, 4, 4)});
+    db->insert(db->delegates, DelegateChanges::insert(QStringLiteral("Alt")));
+    db->insert(db->phoneListEntries, PhoneListEntryChanges::insert(QStringLiteral("old")));
+    SettingsChanges local;
+    local.ogName = std::optional<QString>(QStringLiteral("Lokal"));
+    db->updateSettings(local);
+    const QByteArray before = db.fileBytes();
+
+    const auto withList = [](const char* key, const QByteArray& element) {
+        return QByteArray(R"({"version": "2.5.0", "settings": {"ogName": "Datei"},
+            "auditors": [{"memberId": "Y", "electedDate": "2024-02-01"}],
+            "phoneList": [{"memberId": "1", "delegateId": 1}], ")")
+               + key + R"(": [)" + element + "]}";
+    };
+    const auto withSetting = [](const QByteArray& json) {
+        return QByteArray(R"({"version": "2.5.0", "settings": {"ogName": "Datei", )") + json + "}}";
+    };
+    const QByteArray longName(101, 'n');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"empty delegate name", withList("delegates", R"({"id": 1, "name": ""})"),
+         QStringLiteral("„delegates“, Eintrag 1, „name“ = „“ Bitte einen Namen für den Delegierten eingeben.")},
+        {"blank delegate name", withList("delegates", R"({"id": 1, "name": "   "})"),
+         QStringLiteral("„delegates“, Eintrag 1, „name“ = „   “ Bitte einen Namen")},
+        {"delegate name longer than the name field", withList("delegates", R"({"id": 1, "name": ")" + longName + "\"}"),
+         QStringLiteral("höchstens 100 Zeichen")},
+        {"custom field type", withList("customFields", R"({"fieldName": "Schicht", "fieldType": "<script>"})"),
+         QStringLiteral("„customFields“, Eintrag 1, „fieldType“ = „<script>“ ist kein Datentyp (erlaubt: text, number, "
+                        "date, boolean).")},
+        {"custom field view", withList("customFields", R"({"fieldName": "Schicht", "mode": "alle"})"),
+         QStringLiteral("„mode“ = „alle“ ist keine Ansicht (erlaubt: both, og, lf).")},
+        {"blank custom field name", withList("customFields", R"({"fieldName": " "})"),
+         QStringLiteral("„fieldName“ = „ “ Bitte einen Feldnamen eingeben.")},
+        {"custom field name longer than the name field", withList("customFields", R"({"fieldName": ")" + longName + "\"}"),
+         QStringLiteral("Der Feldname darf höchstens 100 Zeichen lang sein.")},
+        {"board position longer than the position field",
+         withList("boardMembers", R"({"memberId": "B", "startDate": "2024-02-01", "position": ")" + QByteArray(201, 'p') + "\"}"),
+         QStringLiteral("„boardMembers“, Eintrag 1, „position“ = „ppp")},
+        {"dashboard blocks of numbers", withSetting(R"("dashboardLayout": "{\"og\": {\"blocks\": [1], \"tiles\": {}}}")"),
+         QStringLiteral("„dashboardLayout“ = „{\"og\": {\"blocks\": [1], \"tiles\": {}}}“ ist kein Layout")},
+        {"dashboard tiles of a text", withSetting(R"("dashboardLayout": "{\"og\": {\"blocks\": [], \"tiles\": {\"section_vorstand\": \"board\"}}}")"),
+         QStringLiteral("ist kein Layout")},
+        {"dashboard mode no layout", withSetting(R"("dashboardLayout": "{\"lf\": []}")"), QStringLiteral("ist kein Layout")},
+        {"dashboard of an unknown mode", withSetting(R"("dashboardLayout": "{\"wb\": {\"blocks\": [], \"tiles\": {}}}")"),
+         QStringLiteral("ist kein Layout")},
+        {"signature longer than the settings screen takes",
+         withSetting(R"("emailSignature": ")" + QByteArray(2001, 's') + "\""),
+         QStringLiteral("„Signatur“ ist zu lang: 2.001 Zeichen, erlaubt sind höchstens 2.000.")},
+    };
+    for (const auto& c : cases) {
+        // The file's format is sound; the value is what no screen would store.
+        const ConfigFile file = readConfigFile(c.bytes);
+        try {
+            checkConfigValues(file);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const ConfigFileError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << c.what << ": " << e.message().toStdString();
+        }
+        for (const SyncStrategy strategy : {SyncStrategy::useFile, SyncStrategy::union_}) {
+            const ConfigImportResult result = service.importWithStrategy(file, strategy, ConfigImportOptions::all());
+            EXPECT_FALSE(result.success) << c.what;
+            EXPECT_TRUE(result.message.contains(c.message)) << c.what << ": " << result.message.toStdString();
+        }
+        EXPECT_FALSE(service.importConfig(file, ConfigImportOptions::all()).success) << c.what;
+        EXPECT_EQ(db.fileBytes(), before) << c.what;
+    }
+}
+
+TEST_F(ConfigTest, NamesAreStoredAsTheirScreensStoreThem)
+{
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Größe")));
+    const ConfigImportResult result = service.importConfig(fileOf(R"({"version": "2.5.0",
+        "phoneList": [{"memberId": "1", "delegateId": 3}],
+        "delegates": [{"id": 3, "name": "  Anna Beispiel "}],
+        "customFields": [{"fieldName": " Größe "}, {"fieldName": " Schicht ", "importColumnName": "  "},
+                         {"fieldName": "Ausweis", "importColumnName": " Spalte X "}]})"),
+                                                           {ConfigOption::phoneList, ConfigOption::customFields});
+    ASSERT_TRUE(result.success) << result.message.toStdString();
+    EXPECT_EQ(db->select(db->delegates).getSingle().name, QStringLiteral("Anna Beispiel"));
+    const QList<CustomFieldDefinitionData> fields =
+        db->select(db->customFieldDefinitions).orderBy({db->customFieldDefinitions.id.asc()}).get();
+    ASSERT_EQ(fields.size(), 3) << "„ Größe “ is the field that exists";
+    EXPECT_EQ(fields.at(1).fieldName, QStringLiteral("Schicht"));
+    EXPECT_FALSE(fields.at(1).importColumnName);
+    EXPECT_EQ(fields.at(2).importColumnName, QStringLiteral("Spalte X"));
 }

@@ -5,7 +5,7 @@
 #include "core/data_mode.h"
 #include "dashboard_test_support.h"
 #include "data/database/tables/settings_table.h"
-#include "presentation/dashboard/dashboard_layout.h"
+#include "domain/dashboard/dashboard_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +265,20 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral(R"({"lf":)") + kX + "}"},
         EncodeCase{"RemovingFromNothingGivesNull", std::nullopt, DataMode::localGroup, false, std::nullopt}),
     CaseName());
+
+TEST(DashboardLayoutJson, ATextReadsWholeWhenEveryArrangementInItReads)
+{
+    // What the dashboard writes, and the older single layout.
+    for (const QString& text : {kExample, kLegacy, QStringLiteral(R"({"og":)") + kX + R"(,"lf":)" + kLegacy + "}",
+                                QStringLiteral(R"({"lf":{"blocks":[],"tiles":{},"hidden":null}})"), QStringLiteral("{}")})
+        EXPECT_TRUE(DashboardLayout::readsWhole(text)) << text.toStdString();
+    // Texts the dashboard would read in part or not at all.
+    for (const char* text : {"{kaputt", "[1,2]", R"({"og":{"blocks":[1],"tiles":{}}})",
+                             R"({"og":{"blocks":[],"tiles":{"section_vorstand":"board"}}})", R"({"lf":[]})",
+                             R"({"og":{"blocks":[],"tiles":{}},"lf":{"tiles":{}}})", R"({"wb":{"blocks":[],"tiles":{}}})",
+                             R"({"blocks":["a"],"tiles":{},"hidden":[2]})"})
+        EXPECT_FALSE(DashboardLayout::readsWhole(QString::fromUtf8(text))) << text;
+}
 
 TEST(DashboardLayoutJson, TheExampleIsWrittenByteForByte)
 {

@@ -52,11 +52,11 @@ TEST_F(CommitteeExport, AuditorsListTheirAuditsNewestFirst)
 {
     ReportingTask none;
     service.exportAuditorsToPdf(none);
-    EXPECT_EQ(none.allTexts(), (QStringList{QStringLiteral("Kassenprufer"), QStringLiteral("Stand: 14.03.2025"),
-                                            QStringLiteral("Keine Kassenprufer vorhanden.")}));
+    EXPECT_EQ(none.allTexts(), (QStringList{QStringLiteral("Kassenprüfer"), QStringLiteral("Stand: 14.03.2025"),
+                                            QStringLiteral("Keine Kassenprüfer vorhanden.")}));
     EXPECT_EQ(readFirstSheet(service.exportAuditorsToExcel()).rows,
-              (QList<QStringList>{{QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Gewaehlt am"),
-                                   QStringLiteral("Pruefungsdaten"), QStringLiteral("Telefon"), QStringLiteral("Email")}}));
+              (QList<QStringList>{{QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Gewählt am"),
+                                   QStringLiteral("Prüfungsdaten"), QStringLiteral("Telefon"), QStringLiteral("Email")}}));
 
     addMember(QStringLiteral("100"), QStringLiteral("Çağlar"), QStringLiteral("Şükrü"), [](MemberChanges& m) {
         m.phonePrivate = QStringLiteral("0561 1");
@@ -71,14 +71,14 @@ TEST_F(CommitteeExport, AuditorsListTheirAuditsNewestFirst)
     ReportingTask task;
     service.exportAuditorsToPdf(task);
     EXPECT_EQ(task.allTexts().mid(2),
-              (QStringList{QStringLiteral("Şükrü Çağlar"), QStringLiteral("Gewaehlt am: 01.06.2023"),
+              (QStringList{QStringLiteral("Şükrü Çağlar"), QStringLiteral("Gewählt am: 01.06.2023"),
                            QStringLiteral("Telefon: 0170 1"), QStringLiteral("Email: s@example.org"),
-                           QStringLiteral("Pruefungsdaten:"), QStringLiteral("- 09.02.2025"),
+                           QStringLiteral("Prüfungsdaten:"), QStringLiteral("- 09.02.2025"),
                            QStringLiteral("- 10.02.2024: ohne Befund"), QStringLiteral("999 (Nicht gefunden)"),
-                           QStringLiteral("Gewaehlt am: 02.01.2024"), QStringLiteral("Gesamt: 2 Kassenprufer")}));
+                           QStringLiteral("Gewählt am: 02.01.2024"), QStringLiteral("Gesamt: 2 Kassenprüfer")}));
 
     const SheetRows sheet = readFirstSheet(service.exportAuditorsToExcel());
-    EXPECT_EQ(sheet.name, QStringLiteral("Kassenprufer"));
+    EXPECT_EQ(sheet.name, QStringLiteral("Kassenprüfer"));
     ASSERT_EQ(sheet.rows.size(), 3);
     EXPECT_EQ(sheet.rows[1], (QStringList{QStringLiteral("Şükrü"), QStringLiteral("Çağlar"), QStringLiteral("01.06.2023"),
                                           QStringLiteral("09.02.2025, 10.02.2024"), QStringLiteral("0170 1"),

@@ -74,6 +74,53 @@ TEST_F(ExportOutsideChecks, QpdfListsExactlyTheFieldsOfFormblatt20)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expectedText))) << expectedText;
 }
 
+// The heading's second part is underlined where it stands: under the centred words,
+// not at the left margin. Checked on the drawn page.
+TEST_F(ExportOutsideChecks, Formblatt20UnderlinesTheCentredHeadingWhereItStands)
+{
+    SKIP_WITHOUT_TOOL(kPdftoppm);
+    const QString path = save(QStringLiteral("f20.pdf"), service.exportBoardFormblattPdf({QStringLiteral("Vekland"),
+                                                                                         QStringLiteral("14.03.2025"),
+                                                                                         QStringLiteral("Düsseldorf")}));
+    const QImage page = renderFirstPage(path, 144);
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+
+    // The underline: the first rows of the page's top fifth with a dark run longer than
+    // any letter (50 points; two pixels a point).
+    int lineTop = -1;
+    int lineLeft = 0;
+    int lineRight = 0;
+    for (int y = 0; y < page.height() / 5 && lineTop < 0; ++y) {
+        int length = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            length = dark(x, y) ? length + 1 : 0;
+            if (length >= 100 && (lineTop < 0 || x - length + 1 == lineLeft)) {
+                lineTop = y;
+                lineLeft = x - length + 1;
+                lineRight = x;
+            }
+        }
+    }
+    ASSERT_GE(lineTop, 0) << "no underline drawn";
+    // The heading: the ink of the ten points above the line (its letters, not the
+    // title above them).
+    int inkLeft = page.width();
+    int inkRight = -1;
+    for (int y = std::max(0, lineTop - 20); y < lineTop; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (dark(x, y)) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GT(inkRight, inkLeft) << "no heading above the line";
+    EXPECT_NEAR((inkLeft + inkRight) / 2.0, page.width() / 2.0, 8) << "the heading is centred";
+    // "Zusammensetzung des " stands before the underlined part, which ends the heading.
+    EXPECT_GT(lineLeft, inkLeft + 100) << lineLeft << " " << inkLeft;
+    EXPECT_NEAR(lineRight, inkRight, 8);
+    EXPECT_LE(lineRight, inkRight + 8);
+}
+
 TEST_F(ExportOutsideChecks, QpdfListsExactlyTheFieldsOfFormblatt21WithTheirFlags)
 {
     SKIP_WITHOUT_TOOL(kQpdf);
@@ -112,21 +159,14 @@ TEST_F(ExportOutsideChecks, QpdfListsExactlyTheFieldsOfFormblatt21WithTheirFlags
 // with a value has an appearance with ink in it.
 TEST_F(ExportOutsideChecks, PresetValuesAreVisibleWithoutNewAppearances)
 {
-    const QString pdftoppm = QStringLiteral("/usr/bin/pdftoppm");
-    SKIP_WITHOUT_TOOL(pdftoppm);
+    SKIP_WITHOUT_TOOL(kPdftoppm);
     ReportingTask task;
     QByteArray bytes = service.exportFormblatt21Pdf({QStringLiteral("Vekland"), QDate(2025, 1, 1),
                                                      QStringLiteral("Düsseldorf"), QDate(2025, 12, 31),
                                                      DataMode::localGroup},
                                                     task);
     bytes.replace("/NeedAppearances true", "/NeedAppearances false");
-    const QString path = save(QStringLiteral("ohne.pdf"), bytes);
-    const QString prefix = dir.filePath(QStringLiteral("s"));
-    const ToolRun run = runTool(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                           QStringLiteral("1"), QStringLiteral("-singlefile"), path, prefix});
-    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    const QImage page(prefix + QStringLiteral(".png"));
+    const QImage page = renderFirstPage(save(QStringLiteral("ohne.pdf"), bytes), 72);
     ASSERT_FALSE(page.isNull());
     int checked = 0;
     for (const pdf::PlacedField& placed : task.report.fields) {
@@ -182,6 +222,30 @@ TEST_F(ExportOutsideChecks, ListsCarryTheirNamesAndEmbeddedFonts)
     EXPECT_TRUE(pdfText(jubilees).contains(QStringLiteral("Zusammenfassung: 2 Jubilare in 2025")));
 }
 
+// The auditor list is read by people: its texts carry their umlauts, as a reader of
+// the file finds them.
+TEST_F(ExportOutsideChecks, AuditorListReadsWithItsUmlauts)
+{
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    const qint64 auditor = auditors->addAuditor(localDate(2023, 6, 1), QStringLiteral("1"));
+    auditors->addAuditRecord(localDate(2025, 2, 9), auditor, QStringLiteral("ohne Beanstandung"));
+    const QString path = save(QStringLiteral("kassenpruefer.pdf"), service.exportAuditorsToPdf());
+    if (toolInstalled(kQpdf)) {
+        const ToolRun check = runTool(kQpdf, {QStringLiteral("--check"), path});
+        EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    }
+    const QString text = pdfText(path);
+    for (const char* expected : {"Kassenprüfer\n", "Gewählt am: 01.06.2023", "Prüfungsdaten:",
+                                 "- 09.02.2025: ohne Beanstandung", "Gesamt: 1 Kassenprüfer"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    for (const char* plain : {"Kassenprufer", "Gewaehlt", "Pruefungsdaten"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(plain))) << plain;
+
+    auditors->removeAuditor(auditor);
+    EXPECT_TRUE(pdfText(save(QStringLiteral("leer.pdf"), service.exportAuditorsToPdf()))
+                    .contains(QStringLiteral("Keine Kassenprüfer vorhanden.")));
+}
+
 TEST_F(ExportOutsideChecks, OpenpyxlReadsTheJubileeWorkbookAndMsoffcryptoOpensItProtected)
 {
     if (!toolInstalled(kSystemPython)
@@ -209,6 +273,7 @@ print(json.dumps({'sheets': wb.sheetnames, 'header': [c.value for c in ws[1]],
     const QJsonObject dump = QJsonDocument::fromJson(run.output).object();
     EXPECT_EQ(dump.value(QStringLiteral("sheets")).toArray(), QJsonArray{QStringLiteral("Jubilare 2025")});
     EXPECT_EQ(dump.value(QStringLiteral("header")).toArray().at(3).toString(), QStringLiteral("Jahre"));
+    EXPECT_EQ(dump.value(QStringLiteral("header")).toArray().at(4).toString(), QStringLiteral("Jubiläum am"));
     EXPECT_EQ(dump.value(QStringLiteral("years")).toArray(), (QJsonArray{40, 25})) << "numbers, not texts";
     EXPECT_TRUE(dump.value(QStringLiteral("bold")).toBool());
     EXPECT_EQ(dump.value(QStringLiteral("fill")).toString(), QStringLiteral("FF4CAF50"));
@@ -225,7 +290,7 @@ TEST_F(ExportOutsideChecks, OpenpyxlFindsEachWorkbooksSheetAndHeaderFill)
                                       ColumnMappingService::defaultStammdatenMapping()),
          QStringLiteral("mitglieder")},
         {QStringLiteral("Vorstand|Vorname|FF4CAF50"), service.exportBoardToExcel({}), QStringLiteral("vorstand")},
-        {QStringLiteral("Kassenprufer|Vorname|FF009688"), service.exportAuditorsToExcel(), QStringLiteral("kp")},
+        {QStringLiteral("Kassenprüfer|Vorname|FF009688"), service.exportAuditorsToExcel(), QStringLiteral("kp")},
         {QStringLiteral("Streikleiter|Vorname|FFFF5722"), service.exportStrikeLeadersToExcel(), QStringLiteral("sl")},
         {QStringLiteral("Jubilare 2025|Monat|FF4CAF50"), service.exportJubileesToExcel(2025, DataMode::localGroup),
          QStringLiteral("jubilare")},

@@ -6,11 +6,16 @@
 #include "fileformats/file_format_support.h"
 #include "formats/pdf/pdf_document.h"
 #include "formats/pdf/pdf_fonts.h"
+#include "formats/pdf/pdf_layout.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
+#include <QPdfWriter>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace tavrel::testing {
 
@@ -86,5 +91,30 @@ inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QB
     writeFile(path, bytes);
     return path;
 }
+
+// The first page of a PDF file as pdftoppm draws it at `dpi`, written beside the file;
+// a null image when pdftoppm fails.
+inline QImage renderFirstPage(const QString& path, int dpi)
+{
+    const QString prefix = path + QStringLiteral("-seite");
+    const ToolRun run = runTool(kPdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                            QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("1"), QStringLiteral("-singlefile"), path, prefix});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// Measures as the PDF writer does: on a PDF device of 72 dpi (one unit a point), in
+// the theme's fonts.
+struct PdfMeasure {
+    explicit PdfMeasure(const pdf::Theme& theme = robotoTheme()) : writer(&buffer), context(&writer, theme)
+    {
+        buffer.open(QIODevice::WriteOnly);
+        writer.setResolution(72);
+    }
+    QBuffer buffer;
+    QPdfWriter writer;
+    pdf::detail::LayoutContext context;
+};
 
 } // namespace tavrel::testing

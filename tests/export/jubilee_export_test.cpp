@@ -69,10 +69,10 @@ TEST_F(JubileeExport, ListHasOneTablePerMonthInGermanWhateverTheLocale)
     const QStringList texts = task.allTexts();
     EXPECT_EQ(texts.mid(0, 2), (QStringList{QStringLiteral("Jubilare 2025"), QStringLiteral("Erstellt am: 14.03.2025")}));
     // January, then March: the entry of 29 February 2000 has its day on 1 March.
-    EXPECT_EQ(texts.mid(2), (QStringList{QStringLiteral("Januar"), QStringLiteral("Name"), QStringLiteral("Jubilaeum"),
+    EXPECT_EQ(texts.mid(2), (QStringList{QStringLiteral("Januar"), QStringLiteral("Name"), QStringLiteral("Jubiläum"),
                                          QStringLiteral("Jahre"), QStringLiteral("Kontakt"), QStringLiteral("Vorname Januar"),
                                          QStringLiteral("15.01.2025"), QStringLiteral("25"), QString(),
-                                         QStringLiteral("März"), QStringLiteral("Name"), QStringLiteral("Jubilaeum"),
+                                         QStringLiteral("März"), QStringLiteral("Name"), QStringLiteral("Jubiläum"),
                                          QStringLiteral("Jahre"), QStringLiteral("Kontakt"), QStringLiteral("Vorname Schalt"),
                                          QStringLiteral("01.03.2025"), QStringLiteral("25"), QString(),
                                          QStringLiteral("Vorname Maerz"), QStringLiteral("20.03.2025"), QStringLiteral("50"),
@@ -96,7 +96,7 @@ TEST_F(JubileeExport, WorkbookHoldsTheYearsAsNumbersAndFollowsTheModeGiven)
     EXPECT_EQ(og.name, QStringLiteral("Jubilare 2025"));
     ASSERT_EQ(og.rows.size(), 2);
     EXPECT_EQ(og.rows[0], (QStringList{QStringLiteral("Monat"), QStringLiteral("Vorname"), QStringLiteral("Nachname"),
-                                       QStringLiteral("Jahre"), QStringLiteral("Jubilaeum am"),
+                                       QStringLiteral("Jahre"), QStringLiteral("Jubiläum am"),
                                        QStringLiteral("Eintrittsdatum"), QStringLiteral("Telefon"), QStringLiteral("Email")}));
     EXPECT_EQ(og.rows[1], (QStringList{QStringLiteral("Januar"), QStringLiteral("Vorname"), QStringLiteral("Ortsgruppe"),
                                        QStringLiteral("25"), QStringLiteral("15.01.2025"), QStringLiteral("15.01.2000"),

@@ -7,6 +7,9 @@
 #include "domain/import/column_mapping_service.h"
 #include "domain/import/xlsx_import_service.h"
 #include "export/export_documents_support.h"
+#include "formats/pdf/pdf_layout.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,91 @@ void fillEverything(MemberChanges& m, int i)
     m.recruiterFirstName = QStringLiteral("Şükrü");
     m.contributionGroup = QStringLiteral("B4");
     m.ogName = QStringLiteral("Kassel");
+}
+
+// An election unit's list as the union's system exports it: double names, umlauts,
+// long e-mail addresses, companies and places of several words.
+QList<MemberData> electionUnitMembers(int count)
+{
+    const QStringList lastNames{QStringLiteral("Müller"), QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Öztürk"),
+                                QStringLiteral("von der Heydt-Kramer"), QStringLiteral("Schäfer"), QStringLiteral("Weiß"),
+                                QStringLiteral("Kowalczyk"), QStringLiteral("Graf von Bülow")};
+    const QStringList firstNames{QStringLiteral("Hans-Jürgen"), QStringLiteral("Anna-Lena"), QStringLiteral("Karl Heinz"),
+                                 QStringLiteral("Jörg"), QStringLiteral("Ümit"), QStringLiteral("Marie-Luise"),
+                                 QStringLiteral("Björn"), QStringLiteral("Zoë")};
+    const QStringList streets{QStringLiteral("Hans-Böckler-Straße 112a"), QStringLiteral("Am Güterbahnhof 3"),
+                              QStringLiteral("Bürgermeister-Smidt-Str. 14"), QStringLiteral("Kaiserstraße 7")};
+    const QStringList cities{QStringLiteral("Frankfurt am Main"), QStringLiteral("Mönchengladbach"),
+                             QStringLiteral("Halle (Saale)"), QStringLiteral("Köln")};
+    const QStringList states{QStringLiteral("Nordrhein-Westfalen"), QStringLiteral("Hessen"),
+                             QStringLiteral("Sachsen-Anhalt"), QStringLiteral("Baden-Württemberg")};
+    const QStringList privateMails{QStringLiteral("hans-juergen.mueller-luedenscheidt@t-online.de"),
+                                   QStringLiteral("anna.oeztuerk@gmx.de"), QStringLiteral("kh.schaefer1962@web.de"),
+                                   QStringLiteral("marie-luise.von-der-heydt-kramer@outlook.com")};
+    const QStringList companies{QStringLiteral("DB Fernverkehr AG"), QStringLiteral("DB Cargo AG"),
+                                QStringLiteral("DB InfraGO AG"), QStringLiteral("S-Bahn Rhein-Main GmbH")};
+    const QStringList locations{QStringLiteral("Instandhaltungswerk Frankfurt-Griesheim"),
+                                QStringLiteral("Betriebshof Köln-Deutzerfeld"), QStringLiteral("Werk Halle"),
+                                QStringLiteral("Stellwerk Mönchengladbach Hbf")};
+    const QStringList activities{QStringLiteral("Triebfahrzeugführer/in"), QStringLiteral("Zugbegleiter/in"),
+                                 QStringLiteral("Fahrdienstleiter/in"), QStringLiteral("Elektroniker/in für Betriebstechnik")};
+    QList<MemberData> members;
+    for (int i = 0; i < count; ++i) {
+        MemberData m = member(lastNames[i % lastNames.size()], firstNames[(i / 3) % firstNames.size()],
+                              QString::number(10234500 + i), QStringLiteral("lf"));
+        const int k = i % 4;
+        m.street = streets[k];
+        m.postalCode = QStringLiteral("%1").arg(60327 + 97 * i, 5, 10, QLatin1Char('0'));
+        m.city = cities[(i / 2) % 4];
+        m.state = states[(i + 1) % 4];
+        m.birthDate = localDate(1954 + i % 45, 1 + i % 12, 1 + i % 28);
+        m.gender = i % 2 ? QStringLiteral("männlich") : QStringLiteral("weiblich");
+        m.famRs = i % 3 ? QStringLiteral("1") : QStringLiteral("0");
+        m.emailPrivate = privateMails[(i + 2) % 4];
+        m.emailAih = QStringLiteral("vorname.nachname%1@gewerkschaft-quelvarn.de").arg(i);
+        m.mobilePrivate = QStringLiteral("0170 %1").arg(1234500 + i);
+        m.company1 = companies[(i / 4) % 4];
+        m.location1 = locations[(i + 3) % 4];
+        m.preferredLocation = QStringLiteral("Wahlbetrieb Rhein-Main %1").arg(i % 12);
+        m.workLocation = QStringLiteral("Frankfurt (Main) Hbf");
+        m.activity = activities[(i / 5) % 4];
+        m.entryDate = localDate(1975 + i % 40, 1 + (i * 5) % 12, 1);
+        m.mteSince = localDate(2011, 1 + i % 12, 15);
+        m.ogName = QStringLiteral("Frankfurt/Main");
+        members << m;
+    }
+    return members;
+}
+
+// The words pdftotext finds on each page with their boxes, in points.
+struct PlacedWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+std::vector<PlacedWord> pdfWords(const QString& path)
+{
+    const ToolRun run = runTool(kPdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PlacedWord> words;
+    int page = -1;
+    for (const QByteArray& line : run.output.split('\n')) {
+        if (line.trimmed().startsWith("<page "))
+            ++page;
+        const QRegularExpressionMatch m = word.match(QString::fromUtf8(line));
+        if (!m.hasMatch())
+            continue;
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         text});
+    }
+    return words;
 }
 
 class MemberListExport : public ExportDocumentsTest {
@@ -102,6 +190,85 @@ TEST_F(MemberListExport, PdfTableFollowsTheKeysAndCountsTheMembers)
     EXPECT_GT(first.indexOf(QStringLiteral("Vor0")), 4);
     EXPECT_LT(first.indexOf(QStringLiteral("Vor0")), first.indexOf(QStringLiteral("1000")));
     EXPECT_EQ(task.report.pageTexts.back().last(), QStringLiteral("Gesamt: 400 Mitglieder"));
+}
+
+// A wide list: the election unit's export with 21 columns of German data. The
+// columns take their widths from their content and still span the page, so no date
+// and no word that is narrower than its column is broken over two lines; only words
+// wider than their column are.
+TEST_F(MemberListExport, WideListBreaksNoDateAndNoWordThatFitsItsColumn)
+{
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    const QList<MemberData> members = electionUnitMembers(48);
+    const QStringList keys{
+        QStringLiteral("memberId"),     QStringLiteral("lastName"),      QStringLiteral("firstName"),
+        QStringLiteral("street"),       QStringLiteral("postalCode"),    QStringLiteral("city"),
+        QStringLiteral("state"),        QStringLiteral("birthDate"),     QStringLiteral("gender"),
+        QStringLiteral("famRs"),        QStringLiteral("emailPrivate"),  QStringLiteral("emailAih"),
+        QStringLiteral("mobilePrivate"), QStringLiteral("company1"),     QStringLiteral("location1"),
+        QStringLiteral("preferredLocation"), QStringLiteral("workLocation"), QStringLiteral("activity"),
+        QStringLiteral("entryDate"),    QStringLiteral("mteSince"),      QStringLiteral("ogName")};
+    const FieldLabels labels = MemberListExporter::labelsFor(DataMode::electionUnit);
+    ReportingTask task;
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, QStringLiteral("wb.pdf"), exporter.exportMembersToPdf(members, keys, labels, task));
+    if (toolInstalled(kQpdf)) {
+        const ToolRun check = runTool(kQpdf, {QStringLiteral("--check"), path});
+        EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
+    }
+
+    ASSERT_FALSE(task.report.tables.empty());
+    const std::vector<double> edges = task.report.tables.front().columnEdges;
+    ASSERT_EQ(edges.size(), std::size_t(keys.size()) + 1);
+    const double margin = 2 * pdf::pointsPerCm;
+    EXPECT_NEAR(edges.front(), margin, 0.01);
+    EXPECT_NEAR(edges.back(), pdf::detail::a4Points(pdf::Orientation::landscape).width() - margin, 0.01)
+        << "the table spans the page";
+    for (const pdf::PlacedTable& piece : task.report.tables)
+        EXPECT_EQ(piece.columnEdges, edges) << "the columns keep their widths on every page";
+
+    // The words of each column, as pdftotext reads them from the pages.
+    std::vector<QStringList> found(edges.size() - 1);
+    for (const PlacedWord& word : pdfWords(path)) {
+        for (const pdf::PlacedTable& piece : task.report.tables) {
+            if (piece.page != word.page || !piece.rect.contains(word.box.center()))
+                continue;
+            const auto right = std::upper_bound(edges.begin(), edges.end(), word.box.left());
+            if (right != edges.begin() && right != edges.end())
+                found[std::size_t(right - edges.begin()) - 1] << word.text;
+        }
+    }
+
+    PdfMeasure measure(ExporterBase::pdfTheme());
+    const pdf::TextStyle body = pdf::TextStyle::ofSize(7);
+    static const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d{4}$)"));
+    const int pages = int(task.report.tables.size());
+    int dates = 0;
+    int whole = 0;
+    for (qsizetype c = 0; c < keys.size(); ++c) {
+        const double inner = edges[std::size_t(c) + 1] - edges[std::size_t(c)] - 2 * 4;
+        // How often each word that must stay whole is printed in the column.
+        QMap<QString, int> expected;
+        const auto expect = [&](const QString& cell, const pdf::TextStyle& style, int times) {
+            for (const QString& w : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const bool isDate = date.match(w).hasMatch();
+                dates += isDate ? times : 0;
+                if (isDate || pdf::detail::naturalWidth(pdf::text(w, style), measure.context) <= inner - 0.05)
+                    expected[w] += times;
+            }
+        };
+        expect(labels.value(keys[c]).value_or(keys[c]), body.asBold(), pages);
+        for (const MemberData& m : members)
+            expect(exporter.memberFieldValue(m, keys[c]), body, 1);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            EXPECT_GE(found[std::size_t(c)].count(it.key()), it.value())
+                << keys[c].toStdString() << ": \"" << it.key().toStdString() << "\" broken in a column of "
+                << inner << " points";
+            whole += it.value();
+        }
+    }
+    EXPECT_EQ(dates, 3 * members.size()) << "three date columns";
+    EXPECT_GT(whole, 15 * members.size()) << "most words fit their columns";
 }
 
 TEST_F(MemberListExport, WorkbookHeadersAreTheImportsColumnNames)

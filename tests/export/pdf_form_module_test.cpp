@@ -37,12 +37,12 @@ TEST(PdfFormModule, WritingFieldsOpensTheModuleBesideTheAppLibrary)
     EXPECT_FALSE(writePdf(doc, &report).isEmpty());
     ASSERT_EQ(report.fields.size(), 1u);
 
-    // The folder is "tavrel" in the folder of the library that holds the formats.
+    // The folder is "modules" in the folder of the library that holds the formats.
     Dl_info info{};
     ASSERT_NE(dladdr(reinterpret_cast<const void*>(&formatModuleFolder), &info), 0);
     const QString library = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
     EXPECT_TRUE(library.contains(QStringLiteral("libtavrel-app"))) << library.toStdString();
-    EXPECT_EQ(QFileInfo(formatModuleFolder()).canonicalFilePath(), QFileInfo(library).dir().filePath(QStringLiteral("tavrel")));
+    EXPECT_EQ(QFileInfo(formatModuleFolder()).canonicalFilePath(), QFileInfo(library).dir().filePath(QStringLiteral("modules")));
     const QString module = QDir(formatModuleFolder()).filePath(QString::fromLatin1(formFieldModuleFile));
     EXPECT_TRUE(loadedObjects().contains(QFileInfo(module).canonicalFilePath())) << "the fields came from the module";
 }

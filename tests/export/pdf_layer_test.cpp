@@ -8,10 +8,13 @@
 #include "formats/pdf/pdf_writer.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <podofo/podofo.h>
+
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,90 @@ TEST(PdfTable, RowHigherThanAPageIsCutBetweenLinesWithoutLosingAny)
     ASSERT_GT(pieces.size(), 1) << "the giant row spans pages";
     EXPECT_EQ(pieces.join(QLatin1Char('\n')), longNote);
     EXPECT_EQ(countOf(report, QStringLiteral("R2")), 1);
+}
+
+// Columns without weights take their widths from their content and always span the
+// width given: lines whole when they fit, else words whole, else the widest words give
+// way first, but never a date or a number while they fit.
+TEST(PdfTable, ColumnWidthsFollowTheContent)
+{
+    using detail::WidthNeed;
+    const WidthNeed date{35, 35, 35, 35};
+    struct Case {
+        const char* name;
+        std::vector<WidthNeed> needs;
+        double width;
+        std::vector<double> expected;
+    };
+    const Case cases[] = {
+        {"all short: each its line and the rest in proportion",
+         {{0, 20, 20, 40}, date, {0, 10, 10, 25}}, 200, {80, 70, 50}},
+        {"one long text: words whole, the room beyond them to the lines that need it",
+         {{0, 30, 30, 40}, {0, 50, 50, 60}, {0, 60, 80, 900}}, 500,
+         {30 + 340.0 * 10 / 840, 50 + 340.0 * 10 / 840, 80 + 340.0 * 820 / 840}},
+        {"more than the width: the widest words give way to a common limit, the date stays",
+         {date, {0, 20, 60, 60}, {0, 30, 150, 150}}, 100, {35, 32.5, 32.5}},
+        {"a word narrower than the limit stays whole",
+         {date, {0, 20, 25, 25}, {0, 30, 150, 150}}, 100, {35, 25, 40}},
+        {"not even the parts of the words fit: down to the dates",
+         {date, {0, 80, 80, 80}, {0, 70, 140, 140}}, 100, {35, 32.5, 32.5}},
+        {"not even the dates fit: in proportion to them",
+         {date, date, {0, 10, 10, 10}}, 50, {25, 25, 0}},
+        {"nothing to measure: equal shares", {{}, {}}, 100, {50, 50}},
+        {"no columns", {}, 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> widths = detail::columnWidths(c.needs, c.width);
+        ASSERT_EQ(widths.size(), c.expected.size());
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.expected[i], 1e-6) << i;
+        if (!widths.empty()) {
+            EXPECT_NEAR(std::accumulate(widths.begin(), widths.end(), 0.0), c.width, 1e-6) << "the table spans the width";
+        }
+    }
+}
+
+// Plain texts break between their words, never inside a word that fits the line; a
+// word wider than the whole line breaks after a hyphen, point, slash or "@", else
+// after the last letter that fits.
+TEST(PdfText, LinesBreakBetweenWordsAndLongWordsAtTheirMarks)
+{
+    tavrel::testing::PdfMeasure measure;
+    detail::LayoutContext& context = measure.context;
+    QPainter painter(&measure.writer);
+    const TextStyle style = TextStyle::ofSize(7);
+    const double lineHeight = context.plainFont(style).lineHeight;
+    const auto widthOf = [&](const char* words) { return detail::naturalWidth(text(QString::fromUtf8(words), style), context); };
+    // The lines the text is set in at the width, as drawn.
+    const auto linesOf = [&](const char* words, double width) {
+        std::vector<PlacedField> fields;
+        QStringList drawn;
+        detail::PaintContext paint(&painter, 0, &fields, &drawn);
+        for (detail::FragPtr frag = detail::layoutBlock(text(QString::fromUtf8(words), style), width, context); frag;) {
+            const std::optional<detail::Split> line = frag->split(1.5 * lineHeight, false);
+            (line ? line->head : frag)->paint(paint, QPointF());
+            frag = line ? line->tail : nullptr;
+        }
+        for (QString& line : drawn)
+            line = line.trimmed();
+        return drawn;
+    };
+    struct Case {
+        const char* words;
+        double width;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"von der Heydt-Kramer", widthOf("Heydt-Kramer") + 1, {"von der", "Heydt-Kramer"}},
+        {"Anna-Lena Müller-Lüdenscheidt", widthOf("Müller-Lüdenscheidt") + 1, {"Anna-Lena", "Müller-Lüdenscheidt"}},
+        {"geboren 30.03.1954 in Köln", widthOf("30.03.1954") + 1, {"geboren", "30.03.1954", "in Köln"}},
+        {"hans-juergen.mueller@t-online.de", widthOf("hans-juergen.") + 1, {"hans-juergen.", "mueller@t-", "online.de"}},
+        {"Hans-Böckler-Straße 112a", widthOf("Hans-Böckler"), {"Hans-Böckler-", "Straße 112a"}},
+        {"Mönchengladbach", widthOf("Mönchengl") + 0.1, {"Mönchengl", "adbach"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(linesOf(c.words, c.width), c.lines) << c.words;
 }
 
 TEST(PdfPages, FooterCountsPagesAndForcedBreaksStartNewOnes)
@@ -341,11 +428,8 @@ TEST(PdfWriter, WritesOffTheWindowThread)
 // as high as such a cell, so that rows of both kinds line up.
 TEST(PdfText, CellsSetFromGlyphsAreAsHighAsLaidOutOnes)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(72);
-    detail::LayoutContext context(&writer, robotoTheme());
+    tavrel::testing::PdfMeasure measure;
+    detail::LayoutContext& context = measure.context;
     for (double size : {7.0, 10.0, 16.0}) {
         const TextStyle style = TextStyle::ofSize(size);
         const double plain = detail::layoutBlock(text(QStringLiteral("Müller-Lüdenscheidt"), style), 400, context)->height();

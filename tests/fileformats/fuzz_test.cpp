@@ -14,6 +14,8 @@
 #include "formats/xlsx_writer.h"
 #include "formats/zip_package.h"
 
+#include <QByteArrayList>
+
 using namespace tavrel;
 using namespace tavrel::testing;
 
@@ -159,9 +161,7 @@ TEST(FuzzTest, ConfigurationFiles)
     // Each damaged file is read (the damage fell into a text) or refused with a
     // ConfigFileError; nothing else may come out of the reader.
     int read = 0;
-    for (const char* name : {"../config/full.json", "../config/compact.json"}) {
-        const QByteArray seed = readFixture(QString::fromLatin1(name));
-        EXPECT_NO_THROW(readConfigFile(seed)) << name;
+    const auto fuzz = [&read](const char* name, const QByteArray& seed) {
         const std::vector<QByteArray> inputs = damagedCopies(seed, 600, quint32(seed.size()));
         for (size_t i = 0; i < inputs.size(); ++i) {
             try {
@@ -172,6 +172,40 @@ TEST(FuzzTest, ConfigurationFiles)
                 ADD_FAILURE() << name << " input " << i << " failed with another exception: " << e.what();
             }
         }
+    };
+    for (const char* name : {"../config/full.json", "../config/compact.json"}) {
+        const QByteArray seed = readFixture(QString::fromLatin1(name));
+        EXPECT_NO_THROW(readConfigFile(seed)) << name;
+        fuzz(name, seed);
+    }
+
+    // Small copies of crafted files, each refused as it stands: values of the right type
+    // that no program writes, keys given twice, phone entries without member number and
+    // masses of empty objects.
+    const auto times = [](const QByteArray& element, int count) {
+        QByteArrayList elements;
+        for (int i = 0; i < count; ++i)
+            elements << element;
+        return elements.join(',');
+    };
+    const struct {
+        const char* name;
+        QByteArray seed;
+    } crafted[] = {
+        {"values", R"({"version":"-5.0.0","exportDate":"gestern","settings":{"outdatedDataThresholdDays":9223372036854775807,)"
+                   R"("memberCardFieldsOg":"[\"fax\"]","dashboardLayout":"{\"og\":{\"blocks\":[1],\"tiles\":{}}}"},)"
+                   R"("delegates":[{"id":1,"name":"   "}],"customFields":[{"fieldName":"x","fieldType":"<script>"}]})"},
+        {"keys twice", R"({"version":"2.5.0","settings":{"ogName":"A","csvStammdatenMapping":"{\"a\":\"1\",\"a\":\"2\"}",)"
+                       R"("ogName":"B"},"phoneList":[{"memberId":"1","memberId":"2"}]})"},
+        {"phone entries without member number",
+         R"({"version":"2.5.0","phoneList":[)" + times(R"({"hasDocuments":false,"callRecords":[{"callDate":"2025-01-01"}]})", 40)
+             + R"(,{"memberId":"7"}]})"},
+        {"empty objects", R"({"version":"2.5.0","auditors":[)" + times(R"({"auditRecords":[)" + times("{}", 50) + "]}", 20)
+                              + R"(],"phoneList":[)" + times("{}", 200) + "]}"},
+    };
+    for (const auto& c : crafted) {
+        EXPECT_THROW(readConfigFile(c.seed), ConfigFileError) << c.name;
+        fuzz(c.name, c.seed);
     }
     EXPECT_GT(read, 0);
 }

@@ -1,7 +1,9 @@
 // The phone list and the delegates over a database of their own, without a window:
 // entries made on demand, the history kept when a delegate goes, the two data modes
-// kept apart in both directions, writes of several statements that happen whole or not
-// at all, and the providers following the tables and the active mode.
+// kept apart in both directions, the delegates in German name order, a delegate id that
+// names no delegate of its mode taken for no assignment, names checked and times taken
+// from the program's clock whoever writes, writes of several statements that happen
+// whole or not at all, and the providers following the tables and the active mode.
 
 #include "core/clock.h"
 #include "core/data_mode.h"
@@ -9,11 +11,15 @@
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/delegation/delegation_import_service.h"
 #include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/phone_list/phone_list_service.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
+#include "presentation/communication/member_filter.h"
+#include "presentation/phone_list/phone_list_rows.h"
+#include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/temp_database.h"
@@ -202,29 +208,95 @@ TEST_F(PhoneListData, AssigningMakesTheEntryAndReleasingToo)
     EXPECT_EQ(edited.dataMode, QStringLiteral("og"));
 }
 
-TEST_F(PhoneListData, DelegatesAreOrderedByStoredTextAndNamedWithin)
+TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
 {
-    for (const char* name : {"anna", "Zoe", "Ärger", "Bert"})
-        delegates.createDelegate(QString::fromUtf8(name), og, std::nullopt);
-    QStringList names;
-    for (const DelegateData& d : delegates.getAllDelegates(og))
-        names << d.name;
-    EXPECT_EQ(names, (QStringList{"Bert", "Zoe", "anna", "Ärger"}));
-
     // A name of blanks or a very long one is refused in German; nothing is stored.
+    const qint64 kept = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
     for (const QString& refused : {QString(), QStringLiteral("   "), QString(DelegateService::kMaxNameLength + 1, 'x'),
                                    QString(10000, QChar(0x00E4))}) {
         EXPECT_THROW(delegates.createDelegate(refused, og, std::nullopt), AppException);
         EXPECT_THROW(delegates.findOrCreateByName(refused, og), AppException);
+        EXPECT_THROW(delegates.updateDelegate(kept, refused, std::nullopt, std::nullopt), AppException);
     }
+    EXPECT_EQ(DelegateService::nameRefusal(QStringLiteral(" \t ")),
+              QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+    EXPECT_EQ(DelegateService::nameRefusal(QString(150, 'x')),
+              QStringLiteral("Der Name des Delegierten darf höchstens 100 Zeichen lang sein."));
+    EXPECT_EQ(DelegateService::nameRefusal(QString(DelegateService::kMaxNameLength, 'x')), std::nullopt);
     try {
-        delegates.createDelegate(QStringLiteral(" \t "), og, std::nullopt);
+        delegates.createDelegate(QString(150, 'x'), og, std::nullopt);
     } catch (const AppException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+        EXPECT_EQ(e.message(), DelegateService::nameRefusal(QString(150, 'x')));
     }
-    EXPECT_EQ(delegates.getAllDelegates(og).size(), 4);
+    EXPECT_EQ(delegates.getAllDelegates(og).size(), 1);
+    EXPECT_EQ(delegates.getAllDelegates(og)[0].name, QStringLiteral("Anna"));
     EXPECT_NO_THROW(delegates.createDelegate(QString(DelegateService::kMaxNameLength, 'x'), og, std::nullopt));
 }
+
+// --- The order of delegates: German, as the member lists --------------------------------
+
+struct OrderCase {
+    std::string name;
+    QStringList created; // in this order
+    QStringList listed;
+};
+
+class DelegateOrder : public PhoneListData, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DelegateOrder, ByNameAsTheMemberListsOrderNames)
+{
+    const OrderCase& c = GetParam();
+    QHash<qint64, int> createdAt; // id -> position of creation
+    for (const QString& name : c.created) {
+        const qint64 id = delegates.createDelegate(name, og, std::nullopt).id;
+        createdAt.insert(id, int(createdAt.size()));
+        // The n-th delegate gets n members, so that each count shows whose it is.
+        for (int member = 0; member < createdAt.size(); ++member)
+            delegates.assignDelegate(QStringLiteral("%1-%2").arg(id).arg(member), id, og);
+    }
+    // The other mode's delegates are not among them, whatever their names.
+    delegates.createDelegate(QStringLiteral("Aaron"), lf, std::nullopt);
+
+    const QList<DelegateData> listed = delegates.getAllDelegates(og);
+    QStringList names;
+    for (const DelegateData& d : listed)
+        names << d.name;
+    EXPECT_EQ(names, c.listed);
+    const DelegateMemberCounts counts = delegates.getDelegateMemberCounts(og);
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const qint64 id = listed[i].id;
+        EXPECT_EQ(counts.value(id), createdAt.value(id) + 1) << names[i].toStdString();
+        // Equal names keep the order in which they were created.
+        if (i > 0 && listed[i - 1].name == listed[i].name) {
+            EXPECT_LT(createdAt.value(listed[i - 1].id), createdAt.value(id)) << names[i].toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Delegates, DelegateOrder,
+    ::testing::Values(
+        OrderCase{"capitalsAndSmallLettersTogether",
+                  {"Anna Berger", "Zoe Klein", "bernd", QStringLiteral("Ömer Yıldız")},
+                  {"Anna Berger", "bernd", QStringLiteral("Ömer Yıldız"), "Zoe Klein"}},
+        OrderCase{"umlautsAmongTheirLetters",
+                  {"Zander", QStringLiteral("Öztürk"), "Otto", QStringLiteral("Ärger"), "Becker",
+                   QStringLiteral("Übel"), "Ulm"},
+                  {QStringLiteral("Ärger"), "Becker", "Otto", QStringLiteral("Öztürk"), QStringLiteral("Übel"), "Ulm",
+                   "Zander"}},
+        // Turkish letters as their base letters; of equal keys the plain one first, as
+        // the database orders bytes.
+        OrderCase{"turkishLetters",
+                  {QStringLiteral("Yıldız"), "Yilmaz", QStringLiteral("İnce"), "Ilgaz", QStringLiteral("Şahin"),
+                   "Sahin", QStringLiteral("Çelik"), "Cem", QStringLiteral("Doğan"), "Dogu"},
+                  {QStringLiteral("Çelik"), "Cem", QStringLiteral("Doğan"), "Dogu", "Ilgaz", QStringLiteral("İnce"),
+                   "Sahin", QStringLiteral("Şahin"), QStringLiteral("Yıldız"), "Yilmaz"}},
+        OrderCase{"sharpS", {QStringLiteral("Strauß"), "Straub", "Strauss"},
+                  {"Straub", "Strauss", QStringLiteral("Strauß")}},
+        // Equal names by creation; names equal but for case by their bytes.
+        OrderCase{"equalNames", {"team", "Team", "TEAM", "Team", "Anna", "Team"},
+                  {"Anna", "TEAM", "Team", "Team", "Team", "team"}}),
+    [](const auto& info) { return info.param.name; });
 
 struct FindCase {
     std::string name;
@@ -270,6 +342,125 @@ INSTANTIATE_TEST_SUITE_P(
                       // Of two delegates of the same name the first in name order.
                       FindCase{"sameNameTakesTheFirstByName", "TEAM", og, "Team"}),
     [](const auto& info) { return info.param.name; });
+
+// --- Entries whose delegate id names no delegate of their mode -----------------------------
+
+enum class StoredDelegate { none, ofTheMode, deleted, ofTheOtherMode };
+
+struct StaleCase {
+    std::string name;
+    StoredDelegate stored;
+    bool assigned;
+};
+
+class StaleAssignment : public PhoneListData, public ::testing::WithParamInterface<StaleCase> {
+protected:
+    // The last names of the members 1 (Adler) and 2 (Bauer) that the phone list shows
+    // with the filter and scope `choose` makes, and its counter of members.
+    std::pair<QStringList, int> shown(const std::function<void(PhoneListFilter&, PhoneListScope&)>& choose)
+    {
+        using tavrel::testing::member;
+        const PhoneListJoin join(std::make_shared<const KeyedMembers>(QList<MemberData>{
+                                     member(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("1")),
+                                     member(QStringLiteral("Bauer"), QStringLiteral("Bernd"), QStringLiteral("2"))}),
+                                 phoneList.getAllEntries(og), phoneList.getAllCallRecordsGrouped(og));
+        PhoneListFilter filter;
+        PhoneListScope scope;
+        choose(filter, scope);
+        const MemberRows rows = phoneListRows(join, phoneListOrder(join, {}), filter, scope, og);
+        QStringList names;
+        for (int row : rows)
+            names << join.members()->member(row).lastName;
+        return {names, phoneListCounts(join, rows).members};
+    }
+};
+
+TEST_P(StaleAssignment, OnlyADelegateOfTheModeAssignsAndTheStoredIdStays)
+{
+    const StaleCase& c = GetParam();
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    const qint64 lena = delegates.createDelegate(QStringLiteral("Lena"), lf, std::nullopt).id;
+    const qint64 gone = delegates.createDelegate(QStringLiteral("Gone"), og, std::nullopt).id;
+    delegates.assignDelegate(QStringLiteral("2"), anna, og); // Bauer is Anna's in every case
+    const std::optional<qint64> stored = c.stored == StoredDelegate::ofTheMode ? std::optional(anna)
+        : c.stored == StoredDelegate::deleted                                  ? std::optional(gone)
+        : c.stored == StoredDelegate::ofTheOtherMode                           ? std::optional(lena)
+                                                                               : std::nullopt;
+    phoneList.setDocuments(QStringLiteral("1"), og, true);
+    delegates.assignDelegate(QStringLiteral("1"), stored, og);
+    // As another installation's configuration import deletes delegates: the entries
+    // keep the id.
+    db->deleteFrom(db->delegates).where(db->delegates.id.equals(gone)).go();
+
+    const QStringList adlerIfAssigned = c.assigned ? QStringList{"Adler"} : QStringList{};
+    const QStringList adlerIfNot = c.assigned ? QStringList{} : QStringList{"Adler"};
+    EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("1")).delegateId, c.assigned ? stored : std::nullopt);
+    EXPECT_TRUE(phoneList.getAllEntries(og).value(QStringLiteral("1")).hasDocuments);
+    // "Nicht zugewiesen", assign mode, the delegate field and the bar, with the counter.
+    EXPECT_EQ(shown([](PhoneListFilter& f, PhoneListScope&) { f.showUnassigned = true; }),
+              std::make_pair(adlerIfNot, int(adlerIfNot.size())));
+    EXPECT_EQ(shown([](PhoneListFilter&, PhoneListScope& s) { s.assignMode = true; }),
+              std::make_pair(adlerIfNot, int(adlerIfNot.size())));
+    EXPECT_EQ(shown([&](PhoneListFilter& f, PhoneListScope&) { f.delegates = {anna, gone, lena}; }),
+              std::make_pair(adlerIfAssigned + QStringList{"Bauer"}, int(adlerIfAssigned.size()) + 1));
+    if (stored) {
+        EXPECT_EQ(shown([&](PhoneListFilter&, PhoneListScope& s) { s.selectedDelegate = stored; }).first,
+                  c.assigned ? QStringList({"Adler", "Bauer"}) : QStringList{});
+    }
+    // The delegate counts count only assignments to a delegate of the mode.
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, c.assigned ? 2 : 1}}));
+    EXPECT_EQ(delegates.getMembersByDelegate(og).keys(), QList<qint64>{anna});
+    EXPECT_EQ(delegates.getMembersByDelegate(og).value(anna).size(), c.assigned ? 2 : 1);
+    EXPECT_TRUE(delegates.getDelegateMemberCounts(lf).isEmpty());
+
+    // The stored id stays until the member is assigned again.
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, stored);
+    phoneList.addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, stored);
+    delegates.assignDelegate(QStringLiteral("1"), anna, og);
+    EXPECT_EQ(entry(QStringLiteral("1"), og).delegateId, anna);
+    EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("1")).delegateId, anna);
+    EXPECT_EQ(shown([](PhoneListFilter& f, PhoneListScope&) { f.showUnassigned = true; }).first, QStringList{});
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, 2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Delegates, StaleAssignment,
+                         ::testing::Values(StaleCase{"noDelegate", StoredDelegate::none, false},
+                                           StaleCase{"aDelegateOfTheMode", StoredDelegate::ofTheMode, true},
+                                           StaleCase{"aDeletedDelegate", StoredDelegate::deleted, false},
+                                           StaleCase{"theOtherModesDelegate", StoredDelegate::ofTheOtherMode, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// --- Times of new delegates: the program's clock ------------------------------------------
+
+TEST_F(PhoneListData, NewDelegatesTakeTheirTimesFromTheProgramsClock)
+{
+    // Far from the real time, so that the database's own default would show.
+    clock.set(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    const auto timesOf = [this](qint64 id) {
+        const DelegateData stored = db->select(db->delegates).where(db->delegates.id.equals(id)).getSingle();
+        return std::make_pair(stored.createdAt, stored.updatedAt);
+    };
+    const auto atTheClock = std::make_pair(clock.now(), clock.now());
+    // The management screen's way.
+    const DelegateData made = delegates.createDelegate(QStringLiteral("Anna"), og, 0xFF1E88E5, QStringLiteral("abends"));
+    EXPECT_EQ(std::make_pair(made.createdAt, made.updatedAt), atTheClock);
+    EXPECT_EQ(timesOf(made.id), atTheClock);
+    // A transfer's ways: by name, and the delegate a transfer plan creates.
+    EXPECT_EQ(timesOf(delegates.findOrCreateByName(QStringLiteral("Import"), og)), atTheClock);
+    const DelegationImportService importer(db.database(), clock);
+    TransferPlan plan;
+    plan.mode = og;
+    plan.delegateName = QStringLiteral("Bernd");
+    ASSERT_TRUE(importer.transfer(plan, {}).delegateCreated);
+    const auto& d = db->delegates;
+    EXPECT_EQ(timesOf(db->select(d).where(d.name.equals(QStringLiteral("Bernd"))).getSingle().id), atTheClock);
+
+    // An edit changes the change time only.
+    clock.advanceSecs(90);
+    delegates.updateDelegate(made.id, QStringLiteral("Anna B."), std::nullopt, std::nullopt);
+    EXPECT_EQ(timesOf(made.id), std::make_pair(atTheClock.first, clock.now()));
+}
 
 // --- Writes of several statements: whole or not at all ----------------------------------
 
@@ -356,4 +547,18 @@ TEST_F(PhoneListProviders, FollowTheTablesAndTheActiveMode)
     EXPECT_TRUE(valueOf(delegateMemberCountsProvider).isEmpty());
     EXPECT_EQ(valueOf(phoneListEntriesProvider).keys(), QList<QString>{QStringLiteral("3")});
     EXPECT_EQ(valueOf(phoneCallRecordsProvider).keys(), QList<QString>{QStringLiteral("3")});
+}
+
+TEST_F(PhoneListProviders, AnEntryWhoseDelegateIsDeletedElsewhereIsUnassignedAtOnce)
+{
+    const qint64 anna =
+        testService(delegateServiceProvider)->createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), anna, og);
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).value(QStringLiteral("1")).delegateId, anna);
+    EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 1}}));
+
+    // As a configuration import deletes delegates: the entries table is not written.
+    db->deleteFrom(db->delegates).where(db->delegates.id.equals(anna)).go();
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).value(QStringLiteral("1")).delegateId, std::nullopt);
+    EXPECT_TRUE(valueOf(delegateMemberCountsProvider).isEmpty());
 }

@@ -472,6 +472,40 @@ TEST_F(PhoneListUi, ADeletedDelegateLeavesTheBarAndTheFilter)
     EXPECT_EQ(screen->delegateBar()->chips().size(), 1);
 }
 
+// A delegate deleted by another installation's configuration import (its id stays in
+// the entries) or one of the other mode assigns no one: "Nicht zugewiesen" and assign
+// mode list those members, as their rows show no delegate.
+TEST_F(PhoneListUi, AnIdNamingNoDelegateOfTheModeIsNoAssignment)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna"));
+    const qint64 gone = addDelegate(QStringLiteral("Gone"));
+    const qint64 lena = addDelegate(QStringLiteral("Lena"), std::nullopt, DataMode::electionUnit);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), gone, og);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("2"), lena, og);
+    testService(delegateServiceProvider)->assignDelegate(QStringLiteral("3"), anna, og);
+    db->deleteFrom(db->delegates).where(db->delegates.id.equals(gone)).go();
+    PhoneListScreen* screen = openScreen();
+    EXPECT_EQ(screen->model()->delegateOf(rowOf(screen, QStringLiteral("1"))), nullptr);
+    EXPECT_EQ(screen->delegateBar()->chip(anna)->count(), 1);
+
+    screen->filterAction()->trigger();
+    screen->filterBox(PhoneListFilterBox::unassigned)->click();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("3 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    screen->filterBox(PhoneListFilterBox::unassigned)->click();
+    screen->assignAction()->trigger();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+
+    // Assigned again, the member is Anna's; until then the stored id stayed.
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), gone);
+    screen->activateRow(rowOf(screen, QStringLiteral("1")));
+    screen->delegateBar()->chip(anna)->click();
+    waitForWrite(screen);
+    EXPECT_EQ(delegateOf(QStringLiteral("1")), anna);
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
+    EXPECT_EQ(screen->delegateBar()->chip(anna)->count(), 2);
+}
+
 TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
 {
     PhoneListScreen* screen = openScreen();
@@ -608,24 +642,39 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
               QStringLiteral("Noch keine Delegierten angelegt\nTippe auf + um einen Delegierten hinzuzufügen"));
     EXPECT_EQ(screen->titleBarColor(), QColor(0xFF00796B));
 
-    // A name of blanks is refused in the dialog, which stays open; a very long one is cut.
+    // A name of blanks is refused in the dialog, which stays open; a name too long is
+    // told while it is typed, with the service's refusal, and not cut.
     int result = -1;
-    answerDelegateDialog([&result](DelegateDialogFields& fields, CommitteeDialog& dialog) {
+    int refusedLong = -1;
+    answerDelegateDialog([&](DelegateDialogFields& fields, CommitteeDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Delegierten anlegen"));
         EXPECT_EQ(fields.swatches.size(), 8);
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog));
         fields.name->setText(QStringLiteral("   "));
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog)) << "a field being typed in is not scolded";
         dialog.confirmButton()->click();
         EXPECT_TRUE(fields.message->isVisibleTo(&dialog));
         EXPECT_EQ(fields.message->text(), QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
         result = dialog.result();
-        fields.name->setText(QString(10000, QLatin1Char('x')));
-        EXPECT_EQ(fields.name->text().size(), DelegateService::kMaxNameLength);
+        fields.name->clear();
+        QTest::keyClicks(fields.name, QString(DelegateService::kMaxNameLength, QLatin1Char('x')));
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog));
+        QTest::keyClicks(fields.name, QString(150 - DelegateService::kMaxNameLength, QLatin1Char('y')));
+        EXPECT_EQ(fields.name->text().size(), 150);
+        EXPECT_TRUE(fields.message->isVisibleTo(&dialog));
+        EXPECT_EQ(fields.message->text(), QStringLiteral("Der Name des Delegierten darf höchstens 100 Zeichen lang sein."));
+        EXPECT_EQ(fields.message->text(), DelegateService::nameRefusal(fields.name->text()));
+        dialog.confirmButton()->click();
+        refusedLong = dialog.result();
+        EXPECT_EQ(fields.name->text().size(), 150);
         fields.name->setText(QStringLiteral("<b>Team</b> Süd"));
+        EXPECT_FALSE(fields.message->isVisibleTo(&dialog));
         fields.notes->setPlainText(QStringLiteral("  \n "));
         fields.swatches[1]->click();
     });
     EXPECT_EQ(screen->showDelegateDialog(std::nullopt), int(QDialog::Accepted));
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(refusedLong, 0);
     settle();
     ASSERT_EQ(stored().size(), 2);
     const DelegateData team = stored()[1];
@@ -633,6 +682,9 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
     EXPECT_EQ(team.color, 0xFF1E88E5);
     EXPECT_EQ(team.notes, std::nullopt);
     EXPECT_EQ(team.dataMode, QStringLiteral("og"));
+    // Created at the program's time, like every other write.
+    EXPECT_EQ(team.createdAt, clock.now());
+    EXPECT_EQ(team.updatedAt, clock.now());
     ASSERT_EQ(screen->rows().size(), 1);
     // Markup in a name is shown as the text it is.
     EXPECT_EQ(screen->rows()[0]->texts(), QStringLiteral("<b>Team</b> Süd\n0 Mitglieder zugewiesen"));
@@ -674,6 +726,50 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
     EXPECT_EQ(db->select(db->phoneListEntries).get().size(), 1);
     EXPECT_TRUE(screen->rows().isEmpty());
     EXPECT_FALSE(screen->stateText().isEmpty());
+}
+
+// Delegates are listed as the program lists names, not by their bytes: in the
+// management, the bar, the "Delegierter" filter and the details sheet's menu.
+TEST_F(DelegatesUi, DelegatesAreInGermanNameOrderEverywhere)
+{
+    const QStringList german{QStringLiteral("Anna Berger"), QStringLiteral("bernd"), QStringLiteral("Ömer Yıldız"),
+                             QStringLiteral("Zoe Klein")};
+    for (const QString& name : {german[3], german[1], german[0], german[2]})
+        addDelegate(name);
+
+    DelegatesManagementScreen* management = openManagement();
+    QStringList rows;
+    for (DelegateRow* row : management->rows())
+        rows << row->texts().section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(rows, german);
+    navigator.pop();
+
+    PhoneListScreen* screen = openScreen();
+    QStringList chips;
+    for (DelegateChip* chip : screen->delegateBar()->chips())
+        chips << chip->name();
+    EXPECT_EQ(chips, german);
+    screen->filterAction()->trigger();
+    ASSERT_NE(screen->delegateField(), nullptr);
+    EXPECT_EQ(screen->delegateField()->sortedOptions(), german);
+    QStringList offered;
+    answerDialog([&offered](QDialog& dialog) {
+        offered = dynamic_cast<MultiSelectFilterDialog&>(dialog).filteredOptions();
+        return int(QDialog::Rejected);
+    });
+    screen->delegateField()->openDialog();
+    EXPECT_EQ(offered, german);
+
+    QStringList menu;
+    answerSheet([&menu](MemberDetailsSheet& sheet) {
+        for (QAction* entry : sheet.delegateMenu()->actions())
+            if (!entry->isSeparator())
+                menu << entry->text();
+        sheet.reject();
+    });
+    screen->openDetails(0);
+    EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+    EXPECT_EQ(menu, QStringList{QStringLiteral("Keine Zuweisung")} + german);
 }
 
 TEST_F(PhoneListUi, MarkupInNamesIsShownAsText)

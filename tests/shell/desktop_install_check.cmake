@@ -1,5 +1,5 @@
 # What `cmake --install` gives a user: the program in bin/ that finds its library, the
-# PDF form module in the folder "tavrel" beside the library, where the library opens it
+# PDF form module in the folder "modules" beside the library, where the library opens it
 # (the start loads neither it nor PoDoFo), the desktop entry (valid by
 # desktop-file-validate) and the icon in every hicolor size.
 #
@@ -50,7 +50,7 @@ endif()
 string(REGEX MATCH "=> ([^ ]*libtavrel-app[^ ]*)" app_line "${libraries}")
 get_filename_component(library_folder "${CMAKE_MATCH_1}" DIRECTORY)
 get_filename_component(library_folder "${library_folder}" REALPATH)
-set(module "${library_folder}/tavrel/tavrel-pdf-forms.so")
+set(module "${library_folder}/modules/tavrel-pdf-forms.so")
 if(NOT EXISTS "${module}")
     message(FATAL_ERROR "The PDF form module is not beside the installed library: ${module}")
 endif()

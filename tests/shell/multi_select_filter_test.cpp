@@ -20,11 +20,46 @@ using tavrel::testing::FakePlatform;
 
 namespace {
 
-TEST(MultiSelectFilterField, OffersOptionsInPlainTextOrder)
+// The options in the German order of the program's name lists, whatever order the
+// screen hands them in: small and capital letters together, umlauts and Turkish letters
+// among their base letters, texts equal but for case by their bytes.
+struct OrderCase {
+    const char* name;
+    QStringList options;
+    QStringList offered;
+};
+
+class OptionOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(OptionOrder, OffersOptionsInGermanNameOrder)
 {
-    MultiSelectFilterField field(s("Betrieb"), {s("b"), s("Ärztin"), s("A"), s("zz"), s("a")}, {}, {});
-    EXPECT_EQ(field.sortedOptions(), QStringList({s("A"), s("a"), s("b"), s("zz"), s("Ärztin")}));
+    FakePlatform fakes;
+    MultiSelectFilterField field(s("Delegierter"), GetParam().options, {}, {});
+    EXPECT_EQ(field.sortedOptions(), GetParam().offered);
+    QStringList listed;
+    fakes.messageBoxes.dialogHandlers.push_back([&listed](QDialog& dialog) {
+        auto& sheet = dynamic_cast<MultiSelectFilterDialog&>(dialog);
+        for (int row = 0; row < sheet.optionList()->count(); ++row)
+            listed << sheet.optionList()->item(row)->text();
+        dialog.reject();
+        return dialog.result();
+    });
+    field.openDialog();
+    EXPECT_EQ(listed, GetParam().offered);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MultiSelectFilterField, OptionOrder,
+    ::testing::Values(
+        OrderCase{"capitalsAndSmallLetters",
+                  {s("Zoe Klein"), s("bernd"), s("Anna Berger"), s("Ömer Yıldız")},
+                  {s("Anna Berger"), s("bernd"), s("Ömer Yıldız"), s("Zoe Klein")}},
+        OrderCase{"umlauts", {s("b"), s("Ärztin"), s("A"), s("zz"), s("a"), s("Übel"), s("Ulm")},
+                  {s("A"), s("a"), s("Ärztin"), s("b"), s("Übel"), s("Ulm"), s("zz")}},
+        OrderCase{"turkishLetters", {s("Şahin"), s("Sahin"), s("İnce"), s("Ilgaz"), s("Yıldız"), s("Yilmaz")},
+                  {s("Ilgaz"), s("İnce"), s("Sahin"), s("Şahin"), s("Yıldız"), s("Yilmaz")}},
+        OrderCase{"equalButForCase", {s("team"), s("TEAM"), s("Team")}, {s("TEAM"), s("Team"), s("team")}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 struct SummaryCase {
     const char* name;
@@ -47,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SummaryCase{"nothingMeansAll", {}, s("Alle"), false},
                       SummaryCase{"oneValue", {s("b")}, s("b"), true},
                       SummaryCase{"twoValuesSorted", {s("b"), s("A")}, s("A, b"), true},
+                      SummaryCase{"twoValuesInGermanOrder", {s("Zoe"), s("Ömer")}, s("Ömer, Zoe"), true},
                       SummaryCase{"threeValuesCounted", {s("b"), s("A"), s("c")}, s("3 ausgewählt"), true},
                       SummaryCase{"unknownValuesCount", {s("x"), s("y"), s("z"), s("A")}, s("4 ausgewählt"), true}),
     [](const ::testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });

@@ -67,4 +67,9 @@ int compareNames(const QString& a, const QString& b)
     return nameSortKey(a).compare(nameSortKey(b), Qt::CaseSensitive);
 }
 
+QStringList sortedNames(QStringList names)
+{
+    return sortedByName(std::move(names), [](const QString& name) -> const QString& { return name; });
+}
+
 } // namespace tavrel

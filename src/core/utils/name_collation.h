@@ -127,4 +127,7 @@ QList<Row> sortedByName(QList<Row> rows, Name name)
     return rows;
 }
 
+// Texts in German name order, as sortedByName orders rows by their name.
+QStringList sortedNames(QStringList names);
+
 } // namespace tavrel

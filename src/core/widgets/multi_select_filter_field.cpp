@@ -2,11 +2,11 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/name_collation.h"
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/multi_select_filter_dialog.h"
-#include "core/utils/text_order.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,7 +85,7 @@ void MultiSelectFilterField::setSummaryRule(std::function<QString(const QStringL
 
 QStringList MultiSelectFilterField::sortedOptions() const
 {
-    return sortedPlain(m_options);
+    return sortedNames(m_options);
 }
 
 QString MultiSelectFilterField::summaryFor(const QStringList& selected)
@@ -93,7 +93,7 @@ QString MultiSelectFilterField::summaryFor(const QStringList& selected)
     if (selected.isEmpty())
         return QStringLiteral("Alle");
     if (selected.size() <= 2)
-        return sortedPlain(selected).join(QStringLiteral(", "));
+        return sortedNames(selected).join(QStringLiteral(", "));
     return QString::number(selected.size()) + QStringLiteral(" ausgewählt");
 }
 
@@ -118,7 +118,7 @@ void MultiSelectFilterField::refresh()
     theme::setTextColor(m_summary, [all](const ThemeData& look) { return all ? look.mutedText : look.onSurface; });
     m_clear->setVisible(!all);
     m_arrow->setVisible(all);
-    setToolTip(m_selected.size() > 2 ? layout::plainToolTip(sortedPlain(m_selected).join(QStringLiteral(", ")))
+    setToolTip(m_selected.size() > 2 ? layout::plainToolTip(sortedNames(m_selected).join(QStringLiteral(", ")))
                                      : QString());
 }
 

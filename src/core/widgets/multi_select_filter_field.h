@@ -16,8 +16,9 @@ namespace tavrel {
 // A compact outlined field for a filter on one member field: its label, a summary of
 // the choice ("Alle", one or two values, or "<n> ausgewählt") and, at its end, a clear
 // button while something is chosen. A click elsewhere on it opens the picker sheet with
-// the options in plain text order. The field keeps nothing: `onChanged` receives the new
-// choice (an empty one lets every value pass) and the owner calls setSelected.
+// the options in the German order of the program's name lists (Ärztin among the a's,
+// capitals and small letters together). The field keeps nothing: `onChanged` receives
+// the new choice (an empty one lets every value pass) and the owner calls setSelected.
 class MultiSelectFilterField : public Clickable<QWidget> {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
 
     QString label() const { return m_label; }
     QStringList selected() const { return m_selected; }
-    // The options as the sheet offers them: plain text order, case-sensitive.
+    // The options as the sheet offers them, in German name order (see sortedNames).
     QStringList sortedOptions() const;
     QString summary() const;
     bool showsClearButton() const;

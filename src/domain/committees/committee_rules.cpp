@@ -7,6 +7,13 @@
 
 namespace tavrel {
 
+std::optional<QString> positionProblem(const QString& position)
+{
+    if (position.size() <= kMaxPositionLength)
+        return std::nullopt;
+    return QStringLiteral("Die Position darf höchstens %1 Zeichen lang sein.").arg(kMaxPositionLength);
+}
+
 qint64 nextSortOrder(const QList<qint64>& currentOrders)
 {
     qint64 highest = 0;

@@ -1,12 +1,17 @@
 #include "domain/config/config_file.h"
 
+#include "domain/common/json_reader.h"
 #include "domain/config/config_settings_keys.h"
+#include "domain/members/visible_fields.h"
 #include "domain/settings/filename_pattern.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +21,16 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A span of days the settings carry (how old member data may become): a century at most,
+// so that no date computed from it leaves the calendar.
+constexpr qint64 kConfigMaxDayCount = 36500;
+// How much of a refused value a message shows.
+constexpr qsizetype kShownValueLength = 80;
+
 enum class KeyKind { nullableText, text, nullableInteger, integer, boolean, nullableDate };
 enum class KeyCheck {
     none,
-    positive,
+    dayCount,
     customYear,
     allFromYear,
     timeOfDay,
@@ -68,67 +79,88 @@ QString quoted(const QString& text)
     throw ConfigFileError(QStringLiteral("Ungültiges Dateiformat: ") + message);
 }
 
-// The deepest nesting of arrays and objects, counted without decoding: refused early so
-// that a file of nothing but brackets costs neither memory nor time.
-void checkNesting(const QByteArray& bytes, int limit)
+// The limits a configuration file is read within.
+JsonReadLimits fileLimits(const ConfigReadCheckpoint& checkpoint)
 {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                refuse(QStringLiteral("Die Daten sind tiefer als %1 Ebenen verschachtelt.").arg(limit));
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    JsonReadLimits limits;
+    limits.maxDepth = kConfigFileMaxDepth;
+    limits.maxElementsByKey = {
+        {"phoneList", kConfigMaxPhoneEntries},
+        {"callRecords", kConfigMaxCallRecordsPerEntry},
+        {"delegates", kConfigMaxDelegates},
+        {"boardMembers", kConfigMaxBoardMembers},
+        {"auditors", kConfigMaxAuditors},
+        {"auditRecords", kConfigMaxAuditRecordsPerAuditor},
+        {"strikeLeaders", kConfigMaxStrikeLeaders},
+        {"customFields", kConfigMaxCustomFields},
+    };
+    limits.defaultMaxElements = kConfigMaxOtherElements;
+    limits.memoryFactor = kConfigMemoryFactor;
+    limits.checkpoint = checkpoint;
+    return limits;
 }
 
-Json decodeJson(const QByteArray& bytes, int depthLimit)
+// The limits of a text that carries JSON of its own inside the settings (mappings,
+// visible fields, dashboard layout).
+JsonReadLimits embeddedLimits()
 {
-    checkNesting(bytes, depthLimit);
+    JsonReadLimits limits;
+    limits.maxDepth = kConfigFileMaxDepth;
+    limits.defaultMaxElements = kConfigMaxOtherElements;
+    limits.memoryFactor = kConfigMemoryFactor;
+    return limits;
+}
+
+Json decodeJson(const QByteArray& bytes, const JsonReadLimits& limits)
+{
     try {
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const Json::parse_error& e) {
-        if (e.byte >= std::size_t(bytes.size()))
-            refuse(QStringLiteral("Die Datei endet mitten in den Daten (sie ist unvollständig)."));
-        refuse(QStringLiteral("Die Datei ist kein gültiges JSON (Fehler bei Zeichen %1).").arg(e.byte));
-    } catch (const Json::exception&) {
-        refuse(QStringLiteral("Die Datei ist kein gültiges JSON."));
+        return readBoundedJson(bytes, limits);
+    } catch (const JsonReadError& e) {
+        if (e.kind() == JsonReadFailure::encoding)
+            throw ConfigFileError(QStringLiteral("Fehler beim Laden der Datei: ") + e.message());
+        refuse(e.message());
     }
 }
 
-// Where a value stands, for messages: „boardMembers“, Eintrag 3, „sortOrder“.
+// Where a value stands, for messages: „boardMembers“, Eintrag 3, „sortOrder“. Made into
+// text only for a message, so that reading many elements costs no texts.
 struct Place {
-    QString text;
-    Place field(const char* key) const
+    const Place* parent = nullptr;
+    const char* key = nullptr; // a member of an object, or else
+    std::size_t index = 0;     // an element of a list
+
+    Place field(const char* name) const { return {this, name, 0}; }
+    Place element(std::size_t at) const { return {this, nullptr, at}; }
+    QString text() const
     {
-        return {text.isEmpty() ? quoted(QString::fromUtf8(key)) : text + QStringLiteral(", ") + quoted(QString::fromUtf8(key))};
+        const QString before = parent ? parent->text() : QString();
+        if (key)
+            return (before.isEmpty() ? QString() : before + QStringLiteral(", ")) + quoted(QString::fromUtf8(key));
+        return before + QStringLiteral(", Eintrag %1").arg(index + 1);
     }
-    Place element(std::size_t index) const { return {text + QStringLiteral(", Eintrag %1").arg(index + 1)}; }
 };
 
 [[noreturn]] void wrongType(const Place& place, const QString& expected)
 {
-    refuse(place.text + QStringLiteral(": ") + expected + QStringLiteral(" erwartet."));
+    refuse(place.text() + QStringLiteral(": ") + expected + QStringLiteral(" erwartet."));
 }
 
 const Json* member(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+Json* member(Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+QString textOf(const Json& value)
+{
+    const Json::string_t& text = value.get_ref<const Json::string_t&>();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 std::optional<QString> optionalText(const Json& object, const char* key, const Place& place)
@@ -138,7 +170,7 @@ std::optional<QString> optionalText(const Json& object, const char* key, const P
         return std::nullopt;
     if (!value->is_string())
         wrongType(place.field(key), QStringLiteral("ein Text"));
-    return QString::fromStdString(value->get<std::string>());
+    return textOf(*value);
 }
 
 std::optional<qint64> optionalInteger(const Json& object, const char* key, const Place& place)
@@ -183,39 +215,43 @@ std::optional<QDateTime> optionalDate(const Json& object, const char* key, const
         return std::nullopt;
     std::optional<QDateTime> parsed = parseConfigDate(*text);
     if (!parsed)
-        refuse(place.field(key).text + QStringLiteral(": ") + quoted(*text) + QStringLiteral(" ist kein Datum."));
+        refuse(place.field(key).text() + QStringLiteral(": ") + quoted(*text) + QStringLiteral(" ist kein Datum."));
     return parsed;
 }
 
-// A data mode of a record: "og" or "lf" (or, with `both`, "both").
-QString modeOf(const Json& object, const char* key, const Place& place, const QString& fallback, bool both = false)
+// A data mode of a record: "og" or "lf".
+QString modeOf(const Json& object, const char* key, const Place& place, const QString& fallback)
 {
     const QString mode = optionalText(object, key, place).value_or(fallback);
-    if (mode == QLatin1String("og") || mode == QLatin1String("lf") || (both && mode == QLatin1String("both")))
+    if (mode == QLatin1String("og") || mode == QLatin1String("lf"))
         return mode;
-    refuse(place.field(key).text + QStringLiteral(": ") + quoted(mode) + QStringLiteral(" ist kein Datenmodus (erlaubt: og, lf")
-           + (both ? QStringLiteral(", both).") : QStringLiteral(").")));
+    refuse(place.field(key).text() + QStringLiteral(": ") + quoted(mode) + QStringLiteral(" ist kein Datenmodus (erlaubt: og, lf)."));
 }
 
-// The elements of a list of records; none when the key is missing or null.
+// The elements of a list of records in `object` (at `where`); none when the key is
+// missing or null. Each element of the document is let go as soon as its record is
+// made, so that the records take the document's place in memory.
 template <typename Read>
-auto readList(const Json& root, const char* key, Read read) -> std::optional<QList<decltype(read(root, Place{}))>>
+auto readList(Json& object, const Place& where, const char* key, Read read)
+    -> std::optional<QList<decltype(read(object, where))>>
 {
-    const Json* list = member(root, key);
+    Json* list = member(object, key);
     if (!list)
         return std::nullopt;
-    const Place place = Place{}.field(key);
+    const Place place = where.field(key);
     if (!list->is_array())
         wrongType(place, QStringLiteral("eine Liste"));
-    QList<decltype(read(root, Place{}))> out;
+    QList<decltype(read(object, where))> out;
     out.reserve(qsizetype(list->size()));
     for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& element = (*list)[i];
+        Json& element = (*list)[i];
         const Place at = place.element(i);
         if (!element.is_object())
             wrongType(at, QStringLiteral("ein Objekt"));
         out.append(read(element, at));
+        element = nullptr;
     }
+    *list = nullptr;
     return out;
 }
 
@@ -235,15 +271,13 @@ ConfigAuditRecord readAuditRecord(const Json& element, const Place& at)
     return {optionalDate(element, "auditDate", at), optionalText(element, "notes", at)};
 }
 
-ConfigAuditor readAuditor(const Json& element, const Place& at)
+ConfigAuditor readAuditor(Json& element, const Place& at)
 {
     ConfigAuditor row;
     row.memberId = optionalText(element, "memberId", at);
     row.electedDate = optionalDate(element, "electedDate", at);
     row.sortOrder = optionalInteger(element, "sortOrder", at).value_or(0);
-    row.auditRecords = readList(element, "auditRecords", [&at](const Json& record, const Place& where) {
-                           return readAuditRecord(record, Place{at.text + QStringLiteral(", ") + where.text});
-                       }).value_or(QList<ConfigAuditRecord>());
+    row.auditRecords = readList(element, at, "auditRecords", readAuditRecord).value_or(QList<ConfigAuditRecord>());
     return row;
 }
 
@@ -259,16 +293,19 @@ ConfigCallRecord readCallRecord(const Json& element, const Place& at)
             optionalText(element, "notes", at)};
 }
 
-ConfigPhoneEntry readPhoneEntry(const Json& element, const Place& at)
+ConfigPhoneEntry readPhoneEntry(Json& element, const Place& at)
 {
     ConfigPhoneEntry row;
-    row.memberId = optionalText(element, "memberId", at);
+    // An entry stands for a member; one without a member number would only be skipped, and
+    // a file of nothing else would empty the phone list.
+    const std::optional<QString> memberId = optionalText(element, "memberId", at);
+    if (!memberId || memberId->trimmed().isEmpty())
+        refuse(at.text() + QStringLiteral(": Die Mitgliedsnummer („memberId“) fehlt."));
+    row.memberId = *memberId;
     row.dataMode = modeOf(element, "dataMode", at, QStringLiteral("lf"));
     row.hasDocuments = optionalBool(element, "hasDocuments", at).value_or(false);
     row.delegateId = optionalInteger(element, "delegateId", at);
-    row.callRecords = readList(element, "callRecords", [&at](const Json& record, const Place& where) {
-                          return readCallRecord(record, Place{at.text + QStringLiteral(", ") + where.text});
-                      }).value_or(QList<ConfigCallRecord>());
+    row.callRecords = readList(element, at, "callRecords", readCallRecord).value_or(QList<ConfigCallRecord>());
     return row;
 }
 
@@ -280,7 +317,7 @@ ConfigDelegate readDelegate(const Json& element, const Place& at)
     row.notes = optionalText(element, "notes", at);
     row.color = optionalInteger(element, "color", at);
     if (row.color && (*row.color < 0 || *row.color > 0xFFFFFFFFLL))
-        refuse(at.field("color").text + QStringLiteral(": keine Farbe (0 bis 4294967295)."));
+        refuse(at.field("color").text() + QStringLiteral(": keine Farbe (0 bis 4294967295)."));
     row.dataMode = modeOf(element, "dataMode", at, QStringLiteral("lf"));
     return row;
 }
@@ -290,7 +327,7 @@ ConfigCustomField readCustomField(const Json& element, const Place& at)
     ConfigCustomField row;
     row.fieldName = optionalText(element, "fieldName", at);
     row.fieldType = optionalText(element, "fieldType", at).value_or(QStringLiteral("text"));
-    row.mode = modeOf(element, "mode", at, QStringLiteral("both"), true);
+    row.mode = optionalText(element, "mode", at).value_or(QStringLiteral("both"));
     row.sortOrder = optionalInteger(element, "sortOrder", at).value_or(0);
     row.isVisible = optionalBool(element, "isVisible", at).value_or(true);
     row.importColumnName = optionalText(element, "importColumnName", at);
@@ -299,35 +336,53 @@ ConfigCustomField readCustomField(const Json& element, const Place& at)
 
 [[noreturn]] void refuseSetting(const char* key, const QString& value, const QString& why)
 {
-    throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + quoted(QString::fromUtf8(key))
-                          + QStringLiteral(" = ") + quoted(value.left(80)) + QStringLiteral(" ") + why);
+    refuseConfigValue(quoted(QString::fromUtf8(key)), value, why);
 }
 
-// A text that carries JSON of its own (mappings, visible fields, dashboard layout).
-bool embeddedJsonHasShape(const QString& text, KeyCheck check)
+// A setting that carries JSON of its own (mappings, visible fields, dashboard layout),
+// read within the same bounds as the file; a text that is no JSON is refused as `what`,
+// with the reason.
+Json embeddedJson(const char* key, const QString& text, const QString& what)
 {
-    Json decoded;
     try {
-        decoded = decodeJson(text.toUtf8(), kConfigFileMaxDepth);
-    } catch (const ConfigFileError&) {
-        return false;
+        return readBoundedJson(text.toUtf8(), embeddedLimits());
+    } catch (const JsonReadError& e) {
+        refuseSetting(key, text, what.chopped(1) + QStringLiteral(": ") + e.message());
     }
-    if (check == KeyCheck::jsonObject)
-        return decoded.is_object();
-    if (check == KeyCheck::textList) {
-        if (!decoded.is_array())
-            return false;
-        for (const Json& element : decoded)
-            if (!element.is_string())
-                return false;
-        return true;
-    }
+}
+
+// A column mapping: an object of texts.
+void checkColumnMapping(const char* key, const QString& text)
+{
+    const QString what = QStringLiteral("ist keine gültige Spaltenzuordnung.");
+    const Json decoded = embeddedJson(key, text, what);
     if (!decoded.is_object())
-        return false;
+        refuseSetting(key, text, what);
     for (const auto& [name, header] : decoded.items())
         if (!header.is_string())
-            return false;
-    return true;
+            refuseSetting(key, text, what);
+}
+
+// The member-card fields of a view: the keys of the card's fields, each once, as the
+// card's configuration writes them.
+void checkVisibleFields(const char* key, const QString& text)
+{
+    const QString what = QStringLiteral("ist keine Liste von Feldnamen.");
+    const Json decoded = embeddedJson(key, text, what);
+    if (!decoded.is_array())
+        refuseSetting(key, text, what);
+    const QStringList known = memberCardFieldKeys();
+    QStringList seen;
+    for (const Json& element : decoded) {
+        if (!element.is_string())
+            refuseSetting(key, text, what);
+        const QString field = textOf(element);
+        if (!known.contains(field))
+            refuseSetting(key, text, QStringLiteral("nennt ") + quoted(field) + QStringLiteral(", kein Feld der Mitgliederkarte."));
+        if (seen.contains(field))
+            refuseSetting(key, text, QStringLiteral("nennt ") + quoted(field) + QStringLiteral(" zweimal."));
+        seen << field;
+    }
 }
 
 void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
@@ -335,10 +390,7 @@ void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
     const auto number = [&](qint64 low, qint64 high) {
         const qint64 n = std::get<qint64>(value);
         if (n < low || n > high)
-            refuseSetting(info.key, QString::number(n),
-                          high == std::numeric_limits<qint64>::max()
-                              ? QStringLiteral("ist nicht größer als %1.").arg(low - 1)
-                              : QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
+            refuseSetting(info.key, QString::number(n), QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
     };
     const auto oneOf = [&](const QStringList& allowed) {
         const QString& text = std::get<QString>(value);
@@ -348,7 +400,7 @@ void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
     };
     switch (info.check) {
     case KeyCheck::none: return;
-    case KeyCheck::positive: number(1, std::numeric_limits<qint64>::max()); return;
+    case KeyCheck::dayCount: number(1, kConfigMaxDayCount); return;
     case KeyCheck::customYear: number(1, 99); return;
     case KeyCheck::allFromYear: number(0, 99); return;
     case KeyCheck::timeOfDay: {
@@ -368,21 +420,19 @@ void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
     case KeyCheck::dataMode: oneOf({QStringLiteral("og"), QStringLiteral("lf")}); return;
     case KeyCheck::enabledModes: oneOf({QStringLiteral("both"), QStringLiteral("og_only"), QStringLiteral("lf_only")}); return;
     case KeyCheck::importMode: oneOf({QStringLiteral("csv"), QStringLiteral("xlsx")}); return;
-    case KeyCheck::columnMapping:
-    case KeyCheck::textList:
-    case KeyCheck::jsonObject:
-        if (!embeddedJsonHasShape(std::get<QString>(value), info.check))
-            refuseSetting(info.key, std::get<QString>(value),
-                          info.check == KeyCheck::textList    ? QStringLiteral("ist keine Liste von Feldnamen.")
-                          : info.check == KeyCheck::jsonObject ? QStringLiteral("ist kein gültiges Layout.")
-                                                               : QStringLiteral("ist keine gültige Spaltenzuordnung."));
+    case KeyCheck::columnMapping: checkColumnMapping(info.key, std::get<QString>(value)); return;
+    case KeyCheck::textList: checkVisibleFields(info.key, std::get<QString>(value)); return;
+    case KeyCheck::jsonObject: {
+        const QString what = QStringLiteral("ist kein gültiges Layout.");
+        if (!embeddedJson(info.key, std::get<QString>(value), what).is_object())
+            refuseSetting(info.key, std::get<QString>(value), what);
         return;
+    }
     }
 }
 
-QList<std::pair<QString, ConfigValue>> readSettings(const Json& settings)
+QList<std::pair<QString, ConfigValue>> readSettings(const Json& settings, const Place& place)
 {
-    const Place place = Place{}.field("settings");
     QList<std::pair<QString, ConfigValue>> values;
     for (const SettingsKeyInfo& info : configSettingsKeys()) {
         std::optional<ConfigValue> value;
@@ -418,11 +468,16 @@ void checkVersion(const std::optional<QString>& version)
 {
     if (!version)
         throw ConfigFileError(QStringLiteral("Ungültiges Konfigurationsformat: Version fehlt"));
+    // Numbers joined by points, as every version of the program wrote them, perhaps with
+    // a pre-release or build mark ("2.5.0", "0.1", "2.5.0+12").
+    static const QRegularExpression versionForm(QStringLiteral("^([0-9]{1,6})(\\.[0-9]{1,6}){0,3}([-+][0-9A-Za-z.-]{1,40})?$"));
+    const QRegularExpressionMatch parts = versionForm.match(*version);
+    if (!parts.hasMatch())
+        refuseConfigValue(quoted(QStringLiteral("version")), *version, QStringLiteral("ist keine Versionsnummer (wie 2.5.0)."));
     // A newer format may mean something else by the same keys.
-    bool ok = false;
-    const int major = version->section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    const int major = parts.captured(1).toInt();
     const int ours = configFileVersion().section(QLatin1Char('.'), 0, 0).toInt();
-    if (ok && major > ours)
+    if (major > ours)
         throw ConfigFileError(QStringLiteral("Die Konfigurationsdatei stammt aus einer neueren Programmversion (")
                               + *version + QStringLiteral(") und kann nicht gelesen werden."));
 }
@@ -433,11 +488,9 @@ void checkPhoneEntriesUnique(const QList<ConfigPhoneEntry>& entries)
 {
     QSet<QString> seen;
     for (const ConfigPhoneEntry& entry : entries) {
-        if (!entry.memberId)
-            continue;
-        const QString key = entry.dataMode + QLatin1Char('|') + *entry.memberId;
+        const QString key = entry.dataMode + QLatin1Char('|') + entry.memberId;
         if (seen.contains(key))
-            refuse(QStringLiteral("Die Telefonliste enthält das Mitglied ") + quoted(*entry.memberId)
+            refuse(QStringLiteral("Die Telefonliste enthält das Mitglied ") + quoted(entry.memberId)
                    + QStringLiteral(" zweimal."));
         seen.insert(key);
     }
@@ -491,27 +544,32 @@ ConfigPreview ConfigFile::preview() const
         if (info && info->inPreview)
             preview.settingsGroups[std::size_t(info->group)] = true;
     }
-    preview.boardMemberCount = int(boardMembers.size());
-    preview.auditorCount = int(auditors.size());
-    preview.strikeLeaderCount = int(strikeLeaders.size());
+    // What the import will write: elements it skips are not counted.
+    preview.boardMemberCount = int(std::count_if(boardMembers.cbegin(), boardMembers.cend(),
+                                                 [](const ConfigBoardMember& row) { return row.isImported(); }));
+    preview.auditorCount = int(std::count_if(auditors.cbegin(), auditors.cend(),
+                                             [](const ConfigAuditor& row) { return row.isImported(); }));
+    preview.strikeLeaderCount = int(std::count_if(strikeLeaders.cbegin(), strikeLeaders.cend(),
+                                                  [](const ConfigStrikeLeader& row) { return row.isImported(); }));
     preview.phoneListCount = phoneList ? int(phoneList->size()) : 0;
-    preview.customFieldCount = int(customFields.size());
+    preview.customFieldCount = int(std::count_if(customFields.cbegin(), customFields.cend(),
+                                                 [](const ConfigCustomField& row) { return row.isImported(); }));
     preview.version = version;
     preview.exportDate = exportDate;
     return preview;
 }
 
-ConfigFile readConfigFile(const QByteArray& bytes)
-{
-    if (bytes.size() > kConfigFileMaxBytes)
-        throw ConfigFileError(QStringLiteral("Die Datei ist zu groß für eine Konfigurationsdatei (höchstens %1 MB).")
-                                  .arg(kConfigFileMaxBytes / (1024 * 1024)));
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(strict.decode(bytes));
-    if (strict.hasError())
-        throw ConfigFileError(QStringLiteral("Fehler beim Laden der Datei: Die Datei ist nicht UTF-8-kodiert."));
+namespace {
 
-    const Json root = decodeJson(bytes, kConfigFileMaxDepth);
+[[noreturn]] void refuseTooLarge()
+{
+    throw ConfigFileError(QStringLiteral("Die Datei ist zu groß für eine Konfigurationsdatei (höchstens %1 MB).")
+                              .arg(kConfigFileMaxBytes / (1024 * 1024)));
+}
+
+// The records of a decoded file; the document is used up on the way.
+ConfigFile readDocument(Json& root)
+{
     if (!root.is_object())
         refuse(QStringLiteral("Die Datei enthält kein JSON-Objekt."));
     static const char* const kKnownKeys[] = {"exportDate",    "settings",  "boardMembers", "auditors",
@@ -522,45 +580,74 @@ ConfigFile readConfigFile(const QByteArray& bytes)
     if (!known && !root.contains("version"))
         refuse(QStringLiteral("Die Datei ist keine Tavrel-Konfigurationsdatei."));
 
+    const Place top;
     ConfigFile file;
-    file.version = optionalText(root, "version", Place{});
+    file.version = optionalText(root, "version", top);
     checkVersion(file.version);
     if (!known)
         refuse(QStringLiteral("Die Datei ist keine Tavrel-Konfigurationsdatei."));
-    if (const std::optional<QString> date = optionalText(root, "exportDate", Place{}))
-        file.exportDate = parseConfigDate(*date);
-    if (const Json* settings = member(root, "settings")) {
+    file.exportDate = optionalDate(root, "exportDate", top);
+    if (const Json* settings = member(std::as_const(root), "settings")) {
         if (!settings->is_object())
-            wrongType(Place{}.field("settings"), QStringLiteral("ein Objekt"));
+            wrongType(top.field("settings"), QStringLiteral("ein Objekt"));
         file.hasSettings = true;
-        file.settings = readSettings(*settings);
+        file.settings = readSettings(*settings, top.field("settings"));
     }
-    file.boardMembers = readList(root, "boardMembers", readBoardMember).value_or(QList<ConfigBoardMember>());
-    file.auditors = readList(root, "auditors", readAuditor).value_or(QList<ConfigAuditor>());
-    file.strikeLeaders = readList(root, "strikeLeaders", readStrikeLeader).value_or(QList<ConfigStrikeLeader>());
-    file.phoneList = readList(root, "phoneList", readPhoneEntry);
-    file.delegates = readList(root, "delegates", readDelegate);
-    file.customFields = readList(root, "customFields", readCustomField).value_or(QList<ConfigCustomField>());
+    file.boardMembers = readList(root, top, "boardMembers", readBoardMember).value_or(QList<ConfigBoardMember>());
+    file.auditors = readList(root, top, "auditors", readAuditor).value_or(QList<ConfigAuditor>());
+    file.strikeLeaders = readList(root, top, "strikeLeaders", readStrikeLeader).value_or(QList<ConfigStrikeLeader>());
+    file.phoneList = readList(root, top, "phoneList", readPhoneEntry);
+    file.delegates = readList(root, top, "delegates", readDelegate);
+    file.customFields = readList(root, top, "customFields", readCustomField).value_or(QList<ConfigCustomField>());
     if (file.phoneList)
         checkPhoneEntriesUnique(*file.phoneList);
     return file;
 }
 
-ConfigFile readConfigFileAt(const QString& path)
+} // namespace
+
+ConfigFile readConfigFile(const QByteArray& bytes, const ConfigReadCheckpoint& checkpoint)
+{
+    if (bytes.size() > kConfigFileMaxBytes)
+        refuseTooLarge();
+    Json root = decodeJson(bytes, fileLimits(checkpoint));
+    return readDocument(root);
+}
+
+ConfigFile readConfigFileAt(const QString& path, const ConfigReadCheckpoint& checkpoint)
 {
     QFile handle(path);
     if (!handle.open(QIODevice::ReadOnly))
         throw ConfigFileError(QStringLiteral("Fehler beim Laden der Datei: ") + handle.errorString());
     if (handle.size() > kConfigFileMaxBytes)
-        throw ConfigFileError(QStringLiteral("Die Datei ist zu groß für eine Konfigurationsdatei (höchstens %1 MB).")
-                                  .arg(kConfigFileMaxBytes / (1024 * 1024)));
+        refuseTooLarge();
     // Read with the limit, in case the file grows while it is read.
-    const QByteArray bytes = handle.read(kConfigFileMaxBytes + 1);
+    QByteArray bytes = handle.read(kConfigFileMaxBytes + 1);
     if (handle.error() != QFileDevice::NoError)
         throw ConfigFileError(QStringLiteral("Fehler beim Laden der Datei: ") + handle.errorString());
     if (bytes.isEmpty())
         throw ConfigFileError(QStringLiteral("Fehler beim Laden der Datei: Die Datei ist leer."));
-    return readConfigFile(bytes);
+    if (bytes.size() > kConfigFileMaxBytes)
+        refuseTooLarge();
+    Json root = decodeJson(bytes, fileLimits(checkpoint));
+    // The text is no longer needed while the records are made.
+    bytes = QByteArray();
+    return readDocument(root);
+}
+
+QString configRecordPlace(const char* list, qsizetype index, const char* key)
+{
+    const Place top;
+    const Place listPlace = top.field(list);
+    const Place element = listPlace.element(std::size_t(index));
+    return element.field(key).text();
+}
+
+void refuseConfigValue(const QString& place, const QString& value, const QString& why)
+{
+    const QString shown = value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("…") : value;
+    throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + place + QStringLiteral(" = ")
+                          + quoted(shown) + QStringLiteral(" ") + why);
 }
 
 QString configDateText(const QDateTime& value)

@@ -3,8 +3,10 @@
 // The configuration file read from outside: its whole content is checked (syntax, kind,
 // version, the type of every value, the range of every setting) before anything is
 // written, and comes out as plain records for the import. The reader needs neither
-// the database nor widgets. Bad input ends in a ConfigFileError with a German message;
-// its memory use is bounded by the file-size limit.
+// the database nor widgets. Bad input ends in a ConfigFileError with a German message.
+// What a file can make it hold is bounded while it is read: the file's size, the
+// nesting, the elements of each list (by what a real export can hold) and the memory
+// against the file's size.
 
 #include "core/exceptions.h"
 #include "domain/config/config_options.h"
@@ -15,6 +17,8 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -25,8 +29,30 @@ namespace tavrel {
 QString configFileVersion();
 // Files larger than this are refused before they are read.
 inline constexpr qint64 kConfigFileMaxBytes = 32LL * 1024 * 1024;
-// Deeper nesting than this is refused before the JSON is decoded.
+// Deeper nesting than this is refused while the JSON is read.
 inline constexpr int kConfigFileMaxDepth = 32;
+
+// The most elements each list of a file may hold: what an export of the largest group
+// holds, with room. The program is built for 100,000 members in each data mode; the
+// phone list, the delegates and the board hold at most one element per member and
+// mode, the auditors and strike leaders belong to the local group alone. A member's
+// calls and an auditor's audits are counted in tens over the years; the custom fields
+// are typed in one by one.
+inline constexpr std::size_t kConfigMaxMembersPerMode = 100'000;
+inline constexpr std::size_t kConfigMaxPhoneEntries = 2 * kConfigMaxMembersPerMode;
+inline constexpr std::size_t kConfigMaxDelegates = 2 * kConfigMaxMembersPerMode;
+inline constexpr std::size_t kConfigMaxBoardMembers = 2 * kConfigMaxMembersPerMode;
+inline constexpr std::size_t kConfigMaxAuditors = kConfigMaxMembersPerMode;
+inline constexpr std::size_t kConfigMaxStrikeLeaders = kConfigMaxMembersPerMode;
+inline constexpr std::size_t kConfigMaxCallRecordsPerEntry = 1'000;
+inline constexpr std::size_t kConfigMaxAuditRecordsPerAuditor = 1'000;
+inline constexpr std::size_t kConfigMaxCustomFields = 1'000;
+// Lists under keys the file format does not know.
+inline constexpr std::size_t kConfigMaxOtherElements = 1'000;
+// The memory a file's document may take while it is read, against the file's size; with
+// the file itself and the records made from it, the reading stays within about ten
+// times the file's size.
+inline constexpr double kConfigMemoryFactor = 8.0;
 
 // A file that cannot be imported; the message is German and complete.
 class ConfigFileError : public AppException {
@@ -43,6 +69,9 @@ struct ConfigBoardMember {
     std::optional<QDateTime> startDate;
     qint64 sortOrder = 0;
     QString dataMode = QStringLiteral("og");
+
+    // Whether the import writes it: without member number, position or start it skips it.
+    bool isImported() const { return memberId && position && startDate; }
 };
 
 struct ConfigAuditRecord {
@@ -55,12 +84,16 @@ struct ConfigAuditor {
     std::optional<QDateTime> electedDate;
     qint64 sortOrder = 0;
     QList<ConfigAuditRecord> auditRecords;
+
+    bool isImported() const { return memberId && electedDate; }
 };
 
 struct ConfigStrikeLeader {
     std::optional<QString> memberId;
     std::optional<QString> notes;
     qint64 sortOrder = 0;
+
+    bool isImported() const { return memberId.has_value(); }
 };
 
 struct ConfigCallRecord {
@@ -70,7 +103,7 @@ struct ConfigCallRecord {
 };
 
 struct ConfigPhoneEntry {
-    std::optional<QString> memberId;
+    QString memberId; // never blank: an entry without one is refused
     QString dataMode = QStringLiteral("lf");
     bool hasDocuments = false;
     std::optional<qint64> delegateId;
@@ -92,6 +125,8 @@ struct ConfigCustomField {
     qint64 sortOrder = 0;
     bool isVisible = true;
     std::optional<QString> importColumnName;
+
+    bool isImported() const { return fieldName.has_value(); }
 };
 
 // What a loaded file holds, for the import dialog.
@@ -106,7 +141,8 @@ struct ConfigPreview {
     std::optional<QDateTime> exportDate;
 
     // Whether the group can be imported: a settings group with a value, a list with
-    // at least one element.
+    // at least one element that the import writes (the counts leave out the elements it
+    // skips).
     bool offers(ConfigOption option) const;
     int count(ConfigOption option) const;
     // Nothing at all to import.
@@ -133,11 +169,23 @@ struct ConfigFile {
     static ConfigOption groupOfKey(const QString& key);
 };
 
-// Reads and checks the bytes of a configuration file. Throws ConfigFileError.
-ConfigFile readConfigFile(const QByteArray& bytes);
+// Called now and then while a file is read; a reading that is to stop throws from it
+// (a cancelled job). May be empty.
+using ConfigReadCheckpoint = std::function<void()>;
+
+// Reads and checks the bytes of a configuration file. Throws ConfigFileError, and what
+// the checkpoint throws.
+ConfigFile readConfigFile(const QByteArray& bytes, const ConfigReadCheckpoint& checkpoint = {});
 // Reads the file at `path` (refusing one that is too large before reading it) and
-// checks it. Throws ConfigFileError.
-ConfigFile readConfigFileAt(const QString& path);
+// checks it. Throws ConfigFileError, and what the checkpoint throws.
+ConfigFile readConfigFileAt(const QString& path, const ConfigReadCheckpoint& checkpoint = {});
+
+// Where a value of a record list stands, for messages: „delegates“, Eintrag 2, „name“
+// (`index` counts from 0).
+QString configRecordPlace(const char* list, qsizetype index, const char* key);
+// Refuses a value that its type allows and its rule does not, naming where it stands and
+// what it is (a long value shortened). Throws ConfigFileError.
+[[noreturn]] void refuseConfigValue(const QString& place, const QString& value, const QString& why);
 
 // Dates in the file: local wall-clock time "yyyy-MM-ddTHH:mm:ss.zzz".
 QString configDateText(const QDateTime& value);

@@ -11,6 +11,7 @@
 #include "data/database/tables/phone_list_entries_table.h"
 #include "data/database/tables/settings_table.h"
 #include "data/database/tables/strike_leaders_table.h"
+#include "domain/config/config_rules.h"
 #include "domain/config/config_settings_keys.h"
 
 #include <QHash>
@@ -314,6 +315,12 @@ ConfigImportResult ConfigService::importWithStrategy(const ConfigFile& file, Syn
         return kept;
     }
     AppDatabase& db = database();
+    // A value no screen would store is refused before the strategy removes anything.
+    try {
+        checkConfigValues(file);
+    } catch (const ConfigFileError& refused) {
+        return ConfigImportResult::failure(refused.message());
+    }
     try {
         return db.transaction([&] {
             if (strategy == SyncStrategy::useFile) {
@@ -341,6 +348,11 @@ ConfigImportResult ConfigService::importWithStrategy(const ConfigFile& file, Syn
 ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const ConfigImportOptions& options) const
 {
     AppDatabase& db = database();
+    try {
+        checkConfigValues(file);
+    } catch (const ConfigFileError& refused) {
+        return ConfigImportResult::failure(refused.message());
+    }
     ConfigImportResult result;
     try {
         db.transaction([&] {
@@ -451,7 +463,8 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     for (const ConfigDelegate& delegate : *file.delegates) {
                         if (!delegate.name)
                             continue;
-                        DelegateChanges insert = DelegateChanges::insert(*delegate.name);
+                        // Stored as the delegates management stores a typed name.
+                        DelegateChanges insert = DelegateChanges::insert(delegate.name->trimmed());
                         insert.notes = delegate.notes;
                         insert.color = delegate.color;
                         insert.dataMode = delegate.dataMode;
@@ -461,8 +474,6 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     }
                 }
                 for (const ConfigPhoneEntry& entry : file.phoneList.value_or(QList<ConfigPhoneEntry>())) {
-                    if (!entry.memberId)
-                        continue;
                     std::optional<qint64> delegateId;
                     if (entry.delegateId) {
                         if (delegateIds.contains(*entry.delegateId))
@@ -470,7 +481,7 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                         else
                             ++result.unmappedPhoneEntries;
                     }
-                    PhoneListEntryChanges insert = PhoneListEntryChanges::insert(*entry.memberId);
+                    PhoneListEntryChanges insert = PhoneListEntryChanges::insert(entry.memberId);
                     insert.dataMode = entry.dataMode;
                     insert.hasDocuments = entry.hasDocuments;
                     insert.delegateId = delegateId;
@@ -478,7 +489,7 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     for (const ConfigCallRecord& call : entry.callRecords) {
                         if (!call.callDate)
                             continue;
-                        PhoneCallRecordChanges record = PhoneCallRecordChanges::insert(*entry.memberId, *call.callDate);
+                        PhoneCallRecordChanges record = PhoneCallRecordChanges::insert(entry.memberId, *call.callDate);
                         record.dataMode = entry.dataMode;
                         record.reached = call.reached;
                         record.notes = call.notes;
@@ -491,17 +502,19 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                 for (const ConfigCustomField& field : file.customFields) {
                     if (!field.fieldName)
                         continue;
-                    if (db.select(db.customFieldDefinitions)
-                            .where(db.customFieldDefinitions.fieldName.equals(*field.fieldName))
-                            .count()
+                    // Names as the field dialog stores them: without surrounding blanks, an
+                    // empty import column as none.
+                    const QString name = field.fieldName->trimmed();
+                    if (db.select(db.customFieldDefinitions).where(db.customFieldDefinitions.fieldName.equals(name)).count()
                         > 0)
                         continue;
-                    CustomFieldDefinitionChanges insert = CustomFieldDefinitionChanges::insert(*field.fieldName);
+                    const QString importColumn = field.importColumnName.value_or(QString()).trimmed();
+                    CustomFieldDefinitionChanges insert = CustomFieldDefinitionChanges::insert(name);
                     insert.fieldType = field.fieldType;
                     insert.mode = field.mode;
                     insert.sortOrder = field.sortOrder;
                     insert.isVisible = field.isVisible;
-                    insert.importColumnName = field.importColumnName;
+                    insert.importColumnName = importColumn.isEmpty() ? std::nullopt : std::optional<QString>(importColumn);
                     db.insert(db.customFieldDefinitions, insert);
                 }
         });

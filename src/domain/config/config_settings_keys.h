@@ -14,7 +14,7 @@
     X(ogMobile, personalInfo, nullableText, none, true)                                     \
     X(ogWebsite, personalInfo, nullableText, none, false)                                   \
     X(replyEmail, personalInfo, nullableText, none, true)                                   \
-    X(outdatedDataThresholdDays, personalInfo, integer, positive, false)                    \
+    X(outdatedDataThresholdDays, personalInfo, integer, dayCount, false)                    \
     X(emailSignature, signature, nullableText, none, true)                                  \
     X(jubileeCustomYear, jubileeSettings, nullableInteger, customYear, true)                \
     X(jubileeShowAllFromYear, jubileeSettings, nullableInteger, allFromYear, true)          \

@@ -7,7 +7,7 @@ namespace tavrel {
 namespace {
 
 // The address in one cell: street, then postal code and city.
-QString addressLine(const MemberData& member)
+QString boardAddressLine(const MemberData& member)
 {
     QStringList parts;
     if (member.street && !member.street->isEmpty())
@@ -58,7 +58,7 @@ QByteArray BoardExporter::exportBoardToPdf(const BoardColumns& columns, DataMode
         if (columns.since)
             cells << dateFormat.format(holder.boardMember.startDate);
         if (columns.address)
-            cells << (m ? addressLine(*m) : QString());
+            cells << (m ? boardAddressLine(*m) : QString());
         if (columns.phone)
             cells << (m ? phoneOf(*m).value_or(QString()) : QString());
         if (columns.email)

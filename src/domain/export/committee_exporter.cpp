@@ -40,16 +40,16 @@ QByteArray CommitteeExporter::exportAuditorsToPdf(ExportTask& task) const
     const QList<AuditorWithDetails> auditors = m_auditors->getActiveAuditorsWithDetails();
     pdf::Document doc;
     doc.theme = pdfTheme();
-    doc.title = QStringLiteral("Kassenprufer");
+    doc.title = QStringLiteral("Kassenprüfer");
     pdf::Section& section = addListSection(
-        doc, listHeader(QStringLiteral("Kassenprufer"), 24, QStringLiteral("Stand: ") + todayText(), 10, 8));
+        doc, listHeader(QStringLiteral("Kassenprüfer"), 24, QStringLiteral("Stand: ") + todayText(), 10, 8));
     if (auditors.isEmpty()) {
-        section.body.push_back(pdf::text(QStringLiteral("Keine Kassenprufer vorhanden.")));
+        section.body.push_back(pdf::text(QStringLiteral("Keine Kassenprüfer vorhanden.")));
         return writeDocument(std::move(doc), task);
     }
     for (const AuditorWithDetails& entry : auditors) {
         pdf::Blocks content{pdf::text(entry.displayName(), pdf::TextStyle::ofSize(14).asBold()), pdf::spacer(4),
-                            pdf::text(QStringLiteral("Gewaehlt am: ") + dateFormat.format(entry.auditor.electedDate))};
+                            pdf::text(QStringLiteral("Gewählt am: ") + dateFormat.format(entry.auditor.electedDate))};
         if (entry.member) {
             if (const std::optional<QString> phone = phoneOf(*entry.member))
                 content.push_back(pdf::text(QStringLiteral("Telefon: ") + *phone));
@@ -58,7 +58,7 @@ QByteArray CommitteeExporter::exportAuditorsToPdf(ExportTask& task) const
         }
         if (!entry.auditRecords.isEmpty()) {
             content.push_back(pdf::spacer(8));
-            content.push_back(pdf::text(QStringLiteral("Pruefungsdaten:"), pdf::TextStyle::ofSize(11).asBold()));
+            content.push_back(pdf::text(QStringLiteral("Prüfungsdaten:"), pdf::TextStyle::ofSize(11).asBold()));
             for (const AuditRecordData& record : entry.auditRecords) {
                 QString line = QStringLiteral("- ") + dateFormat.format(record.auditDate);
                 if (record.notes)
@@ -69,7 +69,7 @@ QByteArray CommitteeExporter::exportAuditorsToPdf(ExportTask& task) const
         section.body.push_back(pdf::box(std::move(content), pdf::Edges::all(12), 1, kTeal, 4));
         section.body.push_back(pdf::spacer(16));
     }
-    section.body.push_back(pdf::text(QStringLiteral("Gesamt: %1 Kassenprufer").arg(auditors.size()),
+    section.body.push_back(pdf::text(QStringLiteral("Gesamt: %1 Kassenprüfer").arg(auditors.size()),
                                      pdf::TextStyle().asBold()));
     return writeDocument(std::move(doc), task);
 }
@@ -78,9 +78,9 @@ QByteArray CommitteeExporter::exportAuditorsToExcel(ExportTask& task) const
 {
     const QList<AuditorWithDetails> auditors = m_auditors->getActiveAuditorsWithDetails();
     return writeWorkbook(
-        QStringLiteral("Kassenprufer"),
-        {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Gewaehlt am"),
-         QStringLiteral("Pruefungsdaten"), QStringLiteral("Telefon"), QStringLiteral("Email")},
+        QStringLiteral("Kassenprüfer"),
+        {QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Gewählt am"),
+         QStringLiteral("Prüfungsdaten"), QStringLiteral("Telefon"), QStringLiteral("Email")},
         kTeal, auditors.size(),
         [&](qsizetype i) -> QList<WorkbookValue> {
             const AuditorWithDetails& entry = auditors[i];

@@ -1,8 +1,9 @@
 #pragma once
 
 // The two committee lists of the local group: the cash auditors with their audit
-// dates, and the strike leaders with their notes, each as PDF and as workbook. The
-// texts are spelled without umlauts, as the union's lists have them.
+// dates, and the strike leaders with their notes, each as PDF and as workbook. Their
+// texts are for people to read and are spelled with umlauts: nothing reads these
+// workbooks back. Only the file names, which the screens give, keep to plain letters.
 
 #include "domain/export/exporter_base.h"
 
@@ -20,7 +21,7 @@ public:
 
     // One framed box per auditor in office, in list order, then the total.
     QByteArray exportAuditorsToPdf(ExportTask& task = ExportTask::unwatched()) const;
-    // Sheet "Kassenprufer": names, election date, audit dates, phone, e-mail.
+    // Sheet "Kassenprüfer": names, election date, audit dates, phone, e-mail.
     QByteArray exportAuditorsToExcel(ExportTask& task = ExportTask::unwatched()) const;
     // A table of name, notes and contact, then the total.
     QByteArray exportStrikeLeadersToPdf(ExportTask& task = ExportTask::unwatched()) const;

@@ -49,7 +49,7 @@ QByteArray JubileeExporter::exportJubileesToPdf(int year, DataMode dataMode, Exp
         section.body.push_back(pdf::text(monthFormat.format(QDate(year, it.key(), 1)),
                                          pdf::TextStyle::ofSize(16).asBold().withColour(exportColours::darkGreen)));
         section.body.push_back(pdf::spacer(8));
-        pdf::Table table = textTable({QStringLiteral("Name"), QStringLiteral("Jubilaeum"), QStringLiteral("Jahre"),
+        pdf::Table table = textTable({QStringLiteral("Name"), QStringLiteral("Jubiläum"), QStringLiteral("Jahre"),
                                       QStringLiteral("Kontakt")},
                                      pdf::TextStyle().asBold(), exportColours::lightGreen, pdf::Edges::all(6), 1);
         table.columnWeights = {3.5, 2, 1, 3.5};
@@ -79,7 +79,7 @@ QByteArray JubileeExporter::exportJubileesToExcel(int year, DataMode dataMode, E
     return writeWorkbook(
         QStringLiteral("Jubilare ") + QString::number(year),
         {QStringLiteral("Monat"), QStringLiteral("Vorname"), QStringLiteral("Nachname"), QStringLiteral("Jahre"),
-         QStringLiteral("Jubilaeum am"), QStringLiteral("Eintrittsdatum"), QStringLiteral("Telefon"),
+         QStringLiteral("Jubiläum am"), QStringLiteral("Eintrittsdatum"), QStringLiteral("Telefon"),
          QStringLiteral("Email")},
         exportColours::green, jubilees.size(),
         [&](qsizetype i) -> QList<WorkbookValue> {

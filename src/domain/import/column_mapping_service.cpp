@@ -12,7 +12,7 @@ namespace tavrel {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using MappingJson = nlohmann::ordered_json;
 using StoredText = std::optional<QString> SettingsData::*;
 using TextChange = db::Value<std::optional<QString>> SettingsChanges::*;
 
@@ -321,15 +321,15 @@ ColumnMatchResult ColumnMappingService::checkMapping(const ColumnMapping& mappin
 
 QString ColumnMappingService::encodeMapping(const ColumnMapping& mapping)
 {
-    Json object = Json::object();
+    MappingJson object = MappingJson::object();
     for (const auto& [key, header] : mapping)
         object[key.toStdString()] = header.toStdString();
-    return QString::fromStdString(object.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QString::fromStdString(object.dump(-1, ' ', false, MappingJson::error_handler_t::replace));
 }
 
 std::optional<ColumnMapping> ColumnMappingService::decodeMapping(const QString& text)
 {
-    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    const MappingJson json = MappingJson::parse(text.toStdString(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
         return std::nullopt;
     ColumnMapping mapping;
@@ -343,19 +343,19 @@ std::optional<ColumnMapping> ColumnMappingService::decodeMapping(const QString& 
 
 QString ColumnMappingService::encodeHeaders(const QStringList& headers)
 {
-    Json array = Json::array();
+    MappingJson array = MappingJson::array();
     for (const QString& header : headers)
         array.push_back(header.toStdString());
-    return QString::fromStdString(array.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QString::fromStdString(array.dump(-1, ' ', false, MappingJson::error_handler_t::replace));
 }
 
 QStringList ColumnMappingService::decodeHeaders(const QString& text)
 {
-    const Json json = Json::parse(text.toStdString(), nullptr, false);
+    const MappingJson json = MappingJson::parse(text.toStdString(), nullptr, false);
     if (json.is_discarded() || !json.is_array())
         return {};
     QStringList headers;
-    for (const Json& value : json) {
+    for (const MappingJson& value : json) {
         if (!value.is_string())
             return {};
         headers.append(QString::fromStdString(value.get<std::string>()));

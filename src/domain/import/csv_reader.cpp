@@ -1,5 +1,7 @@
 #include "domain/import/csv_reader.h"
 
+#include "domain/import/import_rules.h"
+
 #include <QChar>
 #include <QStringDecoder>
 
@@ -16,18 +18,6 @@ bool isAsciiBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The code point of the UTF-8 sequence at `p` (valid UTF-8).
-char32_t codePointAt(const uchar* p)
-{
-    if (p[0] < 0x80)
-        return p[0];
-    if (p[0] < 0xE0)
-        return char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
-    if (p[0] < 0xF0)
-        return char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-    return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
-}
-
 // A cell of valid UTF-8, its ASCII blanks at both ends already cut, is its own value
 // unless it holds a NUL character or a blank of another script at one of its ends.
 bool isCleanCell(QByteArrayView cell)
@@ -35,14 +25,14 @@ bool isCleanCell(QByteArrayView cell)
     if (std::memchr(cell.data(), 0, size_t(cell.size())))
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(cell.data());
-    if (bytes[0] >= 0x80 && QChar::isSpace(codePointAt(bytes)))
+    if (bytes[0] >= 0x80 && QChar::isSpace(utf8CodePointAt(bytes)))
         return false;
     qsizetype last = cell.size() - 1;
     if (bytes[last] < 0x80)
         return true;
     while (last > 0 && (bytes[last] & 0xC0) == 0x80)
         --last;
-    return !QChar::isSpace(codePointAt(bytes + last));
+    return !QChar::isSpace(utf8CodePointAt(bytes + last));
 }
 
 // The value of a cell's text: NUL characters removed, trimmed.
@@ -112,7 +102,7 @@ bool isStrictUtf8(QByteArrayView bytes)
         for (int i = 1; i <= following; ++i)
             if ((p[i] & 0xC0) != 0x80)
                 return false;
-        const char32_t point = codePointAt(p);
+        const char32_t point = utf8CodePointAt(p);
         if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
             return false;
         p += following + 1;

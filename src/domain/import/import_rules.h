@@ -18,6 +18,19 @@
 
 namespace tavrel {
 
+// The code point that starts at `p` in well-formed UTF-8 (the cells of both imports are
+// checked before they are read so).
+inline char32_t utf8CodePointAt(const unsigned char* p)
+{
+    if (p[0] < 0x80)
+        return p[0];
+    if (p[0] < 0xE0)
+        return char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    if (p[0] < 0xF0)
+        return char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+}
+
 // The calendar date of year, month and day, rolling over an impossible day or month
 // as calendar arithmetic does (31.02.2023 is 3 March 2023). Invalid for year 0.
 QDate rolledDate(int year, int month, int day);

@@ -98,20 +98,6 @@ bool isWellFormedUtf8(std::string_view text)
     return true;
 }
 
-// The code point of well-formed UTF-8 that starts at `at`.
-char32_t codePointAt(std::string_view text, size_t at)
-{
-    const auto byte = [&](size_t i) { return char32_t(uchar(text[i])); };
-    const char32_t c = byte(at);
-    if (c < 0x80)
-        return c;
-    if (c < 0xE0)
-        return (c & 0x1F) << 6 | (byte(at + 1) & 0x3F);
-    if (c < 0xF0)
-        return (c & 0x0F) << 12 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F);
-    return (c & 0x07) << 18 | (byte(at + 1) & 0x3F) << 12 | (byte(at + 2) & 0x3F) << 6 | (byte(at + 3) & 0x3F);
-}
-
 // Appends a cell's value for the import (importCellText) as UTF-8 to `out`; false,
 // with `out` as it was, when the cell has none. Well-formed text is cleaned and
 // trimmed as bytes; text that QString would change on the way in (ill-formed bytes,
@@ -140,7 +126,7 @@ bool appendWorkbookCellBytes(const XlsxCellView& cell, std::string& out)
             out[end++] = out[i];
     const std::string_view text(out.data(), end);
     size_t first = start;
-    while (first < end && QChar::isSpace(codePointAt(text, first))) {
+    while (first < end && QChar::isSpace(utf8CodePointAt(reinterpret_cast<const uchar*>(text.data()) + first))) {
         ++first;
         while (first < end && (uchar(text[first]) & 0xC0) == 0x80)
             ++first;
@@ -150,7 +136,7 @@ bool appendWorkbookCellBytes(const XlsxCellView& cell, std::string& out)
         size_t lead = last - 1;
         while ((uchar(text[lead]) & 0xC0) == 0x80)
             --lead;
-        if (!QChar::isSpace(codePointAt(text, lead)))
+        if (!QChar::isSpace(utf8CodePointAt(reinterpret_cast<const uchar*>(text.data()) + lead)))
             break;
         last = lead;
     }

@@ -1,6 +1,7 @@
 #include "domain/phone_list/delegate_service.h"
 
 #include "core/exceptions.h"
+#include "core/utils/name_collation.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 
@@ -11,20 +12,39 @@ DelegateService::DelegateService(std::shared_ptr<AppDatabase> database, const Cl
 {
 }
 
-void DelegateService::checkName(const QString& name)
+std::optional<QString> DelegateService::nameRefusal(const QString& name)
 {
     if (name.trimmed().isEmpty())
-        throw AppException(QStringLiteral("Bitte einen Namen für den Delegierten eingeben."));
+        return QStringLiteral("Bitte einen Namen für den Delegierten eingeben.");
     if (name.size() > kMaxNameLength)
-        throw AppException(QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.")
-                               .arg(kMaxNameLength));
+        return QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.").arg(kMaxNameLength);
+    return std::nullopt;
+}
+
+void DelegateService::checkName(const QString& name)
+{
+    if (const std::optional<QString> refusal = nameRefusal(name))
+        throw AppException(*refusal);
+}
+
+db::Expr DelegateService::entryHasDelegate(const AppDatabase& db)
+{
+    const auto& e = db.phoneListEntries;
+    const auto& d = db.delegates;
+    return db::Expr::custom(e.delegateId.qualifiedName() + QStringLiteral(" IN (SELECT ") + d.id.qualifiedName()
+                            + QStringLiteral(" FROM ") + db::quoted(d.actualTableName()) + QStringLiteral(" WHERE ")
+                            + d.dataMode.qualifiedName() + QStringLiteral(" = ") + e.dataMode.qualifiedName()
+                            + QLatin1Char(')'));
 }
 
 QList<DelegateData> DelegateService::getAllDelegates(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const auto& d = db.delegates;
-    return db.select(d).where(d.dataMode.equals(dataMode.storedText())).orderBy({d.name.asc(), d.id.asc()}).get();
+    // Read by creation and put in name order here: SQLite would order the names by
+    // their bytes (capitals first, umlauts after z).
+    return sortedByName(db.select(d).where(d.dataMode.equals(dataMode.storedText())).orderBy({d.id.asc()}).get(),
+                        [](const DelegateData& delegate) -> const QString& { return delegate.name; });
 }
 
 DelegateData DelegateService::createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
@@ -35,6 +55,7 @@ DelegateData DelegateService::createDelegate(const QString& name, DataMode dataM
     row.dataMode = dataMode.storedText();
     row.color = color;
     row.notes = notes;
+    row.createdAt = row.updatedAt = m_clock.now();
     AppDatabase& db = database();
     return db.insertReturning(db.delegates, row);
 }
@@ -71,7 +92,7 @@ MembersByDelegate DelegateService::getMembersByDelegate(DataMode dataMode) const
     const auto& e = db.phoneListEntries;
     MembersByDelegate members;
     for (const PhoneListEntryData& entry :
-         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && e.delegateId.isNotNull()).get())
+         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && entryHasDelegate(db)).get())
         members[*entry.delegateId].append(entry.memberId);
     return members;
 }
@@ -80,10 +101,12 @@ DelegateMemberCounts DelegateService::getDelegateMemberCounts(DataMode dataMode)
 {
     // Counted by SQLite: the phone list refreshes the counts after every assignment, so
     // they should not cost a read of every entry.
-    const QList<db::SqlRow> rows = database().customSelect(
-        QStringLiteral("SELECT delegate_id, count(*) FROM phone_list_entries "
-                       "WHERE data_mode = ? AND delegate_id IS NOT NULL GROUP BY delegate_id"),
-        {dataMode.storedText()});
+    AppDatabase& db = database();
+    const db::Expr assigned = entryHasDelegate(db);
+    const QList<db::SqlRow> rows =
+        db.customSelect(QStringLiteral("SELECT delegate_id, count(*) FROM phone_list_entries WHERE data_mode = ? AND ")
+                            + assigned.sql() + QStringLiteral(" GROUP BY delegate_id"),
+                        QList<db::SqlValue>{dataMode.storedText()} + assigned.values());
     DelegateMemberCounts counts;
     for (const db::SqlRow& row : rows)
         counts.insert(db::Codec<qint64>::decode(row.at(0)), static_cast<int>(db::Codec<qint64>::decode(row.at(1))));

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "data/database/query.h"
 #include "data/database/tables/delegates_table.h"
 #include "domain/common/database_service.h"
 #include "domain/phone_list/phone_list_rules.h"
@@ -30,16 +31,17 @@ inline constexpr qint64 kDefaultDelegateColor = 0xFF00796B;
 
 class DelegateService : public DatabaseService {
 public:
-    // The longest name a delegate may have; the name field stops there.
+    // The longest name a delegate may have; a longer one is refused, never cut.
     static constexpr int kMaxNameLength = 100;
 
     explicit DelegateService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
-    // The delegates of the mode by name (as SQLite orders texts: capitals first, umlauts
-    // after z), equal names by creation.
+    // The delegates of the mode by name, in the German order of the member lists
+    // (bernd between Anna and Zoe, Ömer among the o's), equal names by creation.
     QList<DelegateData> getAllDelegates(DataMode dataMode) const;
-    // A new delegate of the mode; colour and notes may be none. A name that is blank or
-    // longer than kMaxNameLength is refused with a German message.
+    // A new delegate of the mode; colour and notes may be none. Its created and changed
+    // times are the service clock's now. A name that checkName refuses is refused with
+    // its message.
     DelegateData createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
                                 const std::optional<QString>& notes = std::nullopt) const;
     // Rewrites name, notes and colour (none clears them) and the change time; no such
@@ -56,6 +58,12 @@ public:
     // How many entries of the mode each delegate has.
     DelegateMemberCounts getDelegateMemberCounts(DataMode dataMode) const;
 
+    // The condition that a phone-list entry is assigned: its delegate id names a
+    // delegate of the entry's own mode. An id that names none (a delegate that another
+    // installation's configuration import deleted, one of the other mode) is no
+    // assignment anywhere; it stays stored until the member is assigned again.
+    static db::Expr entryHasDelegate(const AppDatabase& db);
+
     // The delegate of the mode whose name equals `name` ignoring case (the first in name
     // order); created without colour and notes when there is none.
     qint64 findOrCreateByName(const QString& name, DataMode dataMode) const;
@@ -70,7 +78,10 @@ public:
     // Assigns several members in one transaction: all of them or, on failure, none.
     void assignDelegates(const QStringList& memberIds, std::optional<qint64> delegateId, DataMode dataMode) const;
 
-    // Refuses a name that is blank or too long, with a German message.
+    // Why a delegate may not bear `name` (blank, or longer than kMaxNameLength), in
+    // German; none when it may. Every write of a name goes through it, whoever calls.
+    static std::optional<QString> nameRefusal(const QString& name);
+    // Throws nameRefusal as an AppException.
     static void checkName(const QString& name);
 
 private:

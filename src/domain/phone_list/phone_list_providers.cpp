@@ -14,7 +14,8 @@ const state::AsyncProvider<PhoneListEntries> phoneListEntriesProvider(
     "phoneListEntriesProvider", [](state::Ref& ref) {
         const auto service = ref.watch(phoneListServiceProvider);
         const DataMode mode = ref.watch(activeViewProvider);
-        watchTables(ref, service->database().phoneListEntries);
+        // The delegates too: an entry whose delegate goes is unassigned from then on.
+        watchTables(ref, service->database().phoneListEntries, service->database().delegates);
         return [service, mode] { return service->getAllEntries(mode); };
     });
 
@@ -37,7 +38,7 @@ const state::AsyncProvider<DelegateMemberCounts> delegateMemberCountsProvider(
     "delegateMemberCountsProvider", [](state::Ref& ref) {
         const auto service = ref.watch(delegateServiceProvider);
         const DataMode mode = ref.watch(activeViewProvider);
-        watchTables(ref, service->database().phoneListEntries);
+        watchTables(ref, service->database().phoneListEntries, service->database().delegates);
         return [service, mode] { return service->getDelegateMemberCounts(mode); };
     });
 

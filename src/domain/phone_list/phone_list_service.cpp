@@ -2,6 +2,7 @@
 
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/phone_list/delegate_service.h"
 
 namespace tavrel {
 
@@ -14,12 +15,20 @@ PhoneListEntries PhoneListService::getAllEntries(DataMode dataMode) const
 {
     AppDatabase& db = database();
     const auto& e = db.phoneListEntries;
-    PhoneListEntries entries;
-    for (PhoneListEntryData& entry : db.select(e).where(e.dataMode.equals(dataMode.storedText())).get()) {
-        const QString memberId = entry.memberId;
-        entries.insert(memberId, std::move(entry));
-    }
-    return entries;
+    const db::Expr ofMode = e.dataMode.equals(dataMode.storedText());
+    return db.transaction([&] {
+        PhoneListEntries entries;
+        for (PhoneListEntryData& entry : db.select(e).where(ofMode).get()) {
+            const QString memberId = entry.memberId;
+            entries.insert(memberId, std::move(entry));
+        }
+        // A delegate id that names no delegate of the mode is no assignment: such an
+        // entry reads as unassigned, while the stored id stays.
+        for (const PhoneListEntryData& stale :
+             db.select(e).where(ofMode && e.delegateId.isNotNull() && !DelegateService::entryHasDelegate(db)).get())
+            entries[stale.memberId].delegateId.reset();
+        return entries;
+    });
 }
 
 CallRecordsByMember PhoneListService::getAllCallRecordsGrouped(DataMode dataMode) const

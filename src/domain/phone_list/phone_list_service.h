@@ -27,7 +27,8 @@ class PhoneListService : public DatabaseService {
 public:
     explicit PhoneListService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
-    // All entries of the mode by member number.
+    // All entries of the mode by member number. An entry whose delegate id names no
+    // delegate of the mode has no delegate here (see DelegateService::entryHasDelegate).
     PhoneListEntries getAllEntries(DataMode dataMode) const;
     // All call records of the mode by member number, each list newest call first (calls
     // of the same second: the later recorded first).

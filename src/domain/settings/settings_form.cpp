@@ -117,6 +117,25 @@ const TemplateFieldInfo& infoOf(TemplateField field)
     return templateFields().first();
 }
 
+const FormTextField* formTextFieldOf(StoredText stored)
+{
+    for (const PersonalFieldInfo& info : personalFields())
+        if (info.stored == stored)
+            return &info;
+    for (const TemplateFieldInfo& info : templateFields())
+        if (info.stored == stored)
+            return &info;
+    return nullptr;
+}
+
+std::optional<QString> textLengthProblem(const FormTextField& info, const QString& value)
+{
+    if (value.size() <= info.maxLength)
+        return std::nullopt;
+    return QStringLiteral("„%1“ ist zu lang: %2 Zeichen, erlaubt sind höchstens %3. Es wurde nichts gespeichert.")
+        .arg(info.name, thousands(int(value.size())), thousands(info.maxLength));
+}
+
 NotificationTime NotificationTime::parse(const QString& stored)
 {
     const QStringList pieces = stored.split(QLatin1Char(':'));
@@ -174,17 +193,11 @@ SettingsChanges SettingsForm::changes() const
 
 std::optional<QString> SettingsForm::problem() const
 {
-    const auto tooLong = [](const FormTextField& info, const QString& value) -> std::optional<QString> {
-        if (value.size() <= info.maxLength)
-            return std::nullopt;
-        return QStringLiteral("„%1“ ist zu lang: %2 Zeichen, erlaubt sind höchstens %3. Es wurde nichts gespeichert.")
-            .arg(info.name, thousands(int(value.size())), thousands(info.maxLength));
-    };
     for (const PersonalFieldInfo& info : personalFields())
-        if (std::optional<QString> message = tooLong(info, text(info.field)))
+        if (std::optional<QString> message = textLengthProblem(info, text(info.field)))
             return message;
     for (const TemplateFieldInfo& info : templateFields())
-        if (std::optional<QString> message = tooLong(info, text(info.field)))
+        if (std::optional<QString> message = textLengthProblem(info, text(info.field)))
             return message;
     return std::nullopt;
 }

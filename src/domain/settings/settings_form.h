@@ -61,6 +61,11 @@ const QList<PersonalFieldInfo>& personalFields();
 const QList<TemplateFieldInfo>& templateFields();
 const PersonalFieldInfo& infoOf(PersonalField field);
 const TemplateFieldInfo& infoOf(TemplateField field);
+// The text of the form that is stored in this settings column, or none.
+const FormTextField* formTextFieldOf(StoredText stored);
+// Why the text may not be stored in the field (German, for the user), or nothing: it is
+// longer than a message can carry.
+std::optional<QString> textLengthProblem(const FormTextField& info, const QString& value);
 
 // A time of day of the birthday reminders.
 struct NotificationTime {

@@ -76,7 +76,8 @@ struct TextField {
 struct Block;
 using Blocks = std::vector<Block>;
 
-// Text of one or more spans that wraps at the available width; "\n" breaks a line.
+// Text of one or more spans that wraps at the available width between its words;
+// "\n" breaks a line.
 struct Text {
     std::vector<Span> spans;
     HAlign align = HAlign::left;
@@ -150,12 +151,15 @@ struct TableRow {
     double minHeight = 0;
 };
 
-// A table across the available width. Column widths follow the weights. Pages break
-// only between rows, and the header rows are repeated at the top of every page the
-// table continues on; a row higher than a whole page is the one exception, split
-// between the lines of its cells.
+// A table across the available width. Column widths follow the weights; without
+// weights they follow the content of the cells, measured in the document's fonts: no
+// word is broken over two lines while the width holds every column's widest word, and
+// where it does not, the widest words break first and dates and numbers last (see
+// detail::columnWidths). Pages break only between rows, and the header rows are
+// repeated at the top of every page the table continues on; a row higher than a whole
+// page is the one exception, split between the lines of its cells.
 struct Table {
-    std::vector<double> columnWeights;
+    std::vector<double> columnWeights; // empty: widths from the content
     std::vector<TableRow> headerRows;
     std::vector<TableRow> rows;
     Edges cellPadding = Edges::all(4);

@@ -7,6 +7,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -80,8 +81,22 @@ QString plainText(const Text& text)
     return joined;
 }
 
-// Whether shaped text breaks its lines at the given width or keeps each line whole.
-enum class Wrap { atWidth, none };
+// Whether shaped text breaks its lines at the given width or keeps each line whole;
+// for measuring, whether it breaks wherever it may between words, however wide.
+enum class Wrap { atWidth, none, atEveryWord };
+
+QTextOption::WrapMode qtWrapMode(Wrap wrap)
+{
+    switch (wrap) {
+    case Wrap::atWidth:
+        return QTextOption::WrapAtWordBoundaryOrAnywhere;
+    case Wrap::none:
+        return QTextOption::NoWrap;
+    case Wrap::atEveryWord:
+        return QTextOption::WordWrap;
+    }
+    return QTextOption::NoWrap;
+}
 
 // Shapes the text, breaking its lines at `width` when asked to.
 std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, Wrap wrap, LayoutContext& context)
@@ -89,7 +104,7 @@ std::unique_ptr<QTextLayout> shapeText(const Text& text, double width, Wrap wrap
     const TextStyle first = text.spans.empty() ? TextStyle() : text.spans.front().style;
     auto layout = std::make_unique<QTextLayout>(plainText(text), context.font(first), context.device());
     QTextOption option;
-    option.setWrapMode(wrap == Wrap::atWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(qtWrapMode(wrap));
     option.setAlignment(qtAlignment(text.align));
     option.setUseDesignMetrics(true);
     layout->setTextOption(option);
@@ -154,6 +169,90 @@ std::optional<PlainLine> measurePlain(const QString& line, const QRawFont& font)
     for (const QPointF& advance : plain.advances)
         plain.width += advance.x();
     return plain;
+}
+
+// Lines of plain text break only at blanks, so a word, a name or a date is never
+// divided while it fits the width. A word wider than the whole width is the one
+// exception: it is broken after the last hyphen, slash, point, "@" or "_" that still
+// fits on the line (an e-mail address breaks at its parts), else after the last
+// letter that fits; at least one letter goes on each line.
+bool isBreakingBlank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+
+bool mayBreakLongWordAfter(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('@')
+        || c == QLatin1Char('_');
+}
+
+bool mayHangAtLineEnd(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('/');
+}
+
+// One line of a paragraph: its text from `start` to `end` (the blanks it ends with
+// included), of which `start` to `inkEnd` is drawn.
+struct PlainBreak {
+    qsizetype start = 0;
+    qsizetype inkEnd = 0;
+    qsizetype end = 0;
+};
+
+// `advances` holds one advance per letter of `text`.
+std::vector<PlainBreak> breakPlain(const QString& text, const QList<QPointF>& advances, double width)
+{
+    std::vector<PlainBreak> lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        PlainBreak line{start, start, start};
+        double x = 0;
+        for (;;) {
+            qsizetype wordStart = line.end;
+            double blanks = 0;
+            while (wordStart < n && isBreakingBlank(text[wordStart]))
+                blanks += advances[wordStart++].x();
+            if (wordStart == n) {
+                line.end = n;
+                break;
+            }
+            qsizetype wordEnd = wordStart;
+            double word = 0;
+            while (wordEnd < n && !isBreakingBlank(text[wordEnd]))
+                word += advances[wordEnd++].x();
+            if (x + blanks + word <= width + tolerance) {
+                x += blanks + word;
+                line.inkEnd = line.end = wordEnd;
+                continue;
+            }
+            if (line.inkEnd > line.start) {
+                line.end = wordStart;
+                break;
+            }
+            // The word alone is wider than the line. A hyphen, point or slash right
+            // after the letters that fit may stand out over the end of the line (into
+            // the cell's padding), so that "Hans-Böckler-Straße" breaks after its
+            // hyphen, not before it.
+            qsizetype fits = wordStart;
+            for (double used = x + blanks; fits < wordEnd && used + advances[fits].x() <= width + tolerance; ++fits)
+                used += advances[fits].x();
+            if (fits > wordStart && fits + 1 < wordEnd && mayHangAtLineEnd(text[fits]))
+                ++fits;
+            qsizetype cut = std::max(fits, wordStart + 1);
+            for (qsizetype after = fits; after > wordStart + 1; --after)
+                if (mayBreakLongWordAfter(text[after - 1])) {
+                    cut = after;
+                    break;
+                }
+            line.inkEnd = line.end = cut;
+            break;
+        }
+        lines.push_back(line);
+        start = line.end;
+    }
+    return lines;
 }
 
 // The line's glyphs, the first at `x`, on the baseline at `baseline`.
@@ -222,11 +321,12 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
     return shaped;
 }
 
-// A text whose lines ("\n" breaks them) each fit the width, set from the font's glyphs
-// and advances, as Qt's layout would place them: most cells of a list are such texts
-// (a name, a number, an address on two lines), and this takes a fraction of the time.
-// None when the text needs the full layout.
-std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, LayoutContext& context)
+// A plain text set from the font's glyphs and advances, as Qt's layout would place
+// them: most cells of a list are such texts (a name, a number, an address on two
+// lines), and this takes a fraction of the time. "\n" breaks a line; a line wider
+// than `width` is broken between its words (see breakPlain) when it may wrap. None
+// when the text needs the full layout, or is too wide and may not wrap.
+std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, Wrap wrap, LayoutContext& context)
 {
     const Span& span = text.spans.front();
     if (span.style.underline)
@@ -245,19 +345,35 @@ std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, Lay
         if (last)
             end = span.text.size();
         // An empty line (and a text that ends in a break) is left to Qt.
-        const std::optional<PlainLine> line = measurePlain(span.text.mid(start, end - start), font.raw);
-        if (!line || line->width > width + tolerance)
+        const QString paragraph = span.text.mid(start, end - start);
+        const std::optional<PlainLine> line = measurePlain(paragraph, font.raw);
+        if (!line)
             return nullptr;
-        double x = 0;
-        if (text.align == HAlign::centre)
-            x = (width - line->width) / 2;
-        else if (text.align == HAlign::right)
-            x = width - line->width;
-        // As in Qt's lines, a line holds the break that ends it.
-        const int length = int(end - start) + (last ? 0 : 1);
-        shaped->lines.push_back({top, top + font.lineHeight, int(start), length,
-                                 {{placePlain(*line, font.raw, x, top + font.ascent), span.style.colour}}});
-        top += font.lineHeight;
+        std::vector<PlainBreak> breaks{{0, paragraph.size(), paragraph.size()}};
+        if (line->width > width + tolerance) {
+            if (wrap != Wrap::atWidth)
+                return nullptr;
+            breaks = breakPlain(paragraph, line->advances, width);
+        }
+        for (std::size_t b = 0; b < breaks.size(); ++b) {
+            const PlainBreak& at = breaks[b];
+            PlainLine ink;
+            ink.glyphs = line->glyphs.mid(at.start, at.inkEnd - at.start);
+            ink.advances = line->advances.mid(at.start, at.inkEnd - at.start);
+            for (const QPointF& advance : ink.advances)
+                ink.width += advance.x();
+            double x = 0;
+            if (text.align == HAlign::centre)
+                x = (width - ink.width) / 2;
+            else if (text.align == HAlign::right)
+                x = width - ink.width;
+            // As in Qt's lines, a line holds the break that ends it.
+            const bool endsParagraph = b + 1 == breaks.size();
+            const int length = int(at.end - at.start) + (endsParagraph && !last ? 1 : 0);
+            shaped->lines.push_back({top, top + font.lineHeight, int(start + at.start), length,
+                                     {{placePlain(ink, font.raw, x, top + font.ascent), span.style.colour}}});
+            top += font.lineHeight;
+        }
         if (last)
             break;
         start = end + 1;
@@ -275,10 +391,129 @@ std::shared_ptr<const ShapedText> shape(const Text& text, double width, Wrap wra
                                       qint64(std::llround(width * 100)), int(text.align), wrap == Wrap::atWidth, span.text};
     std::shared_ptr<const ShapedText>& cached = context.shapedText(key);
     if (!cached)
-        cached = shapePlain(text, width, context);
+        cached = shapePlain(text, width, wrap, context);
     if (!cached)
         cached = shapeUncached(text, width, wrap, context);
     return cached;
+}
+
+// A date, a postal code, a member or phone number: digits and the marks between them.
+bool isNumberLike(QStringView word)
+{
+    bool digit = false;
+    for (QChar c : word) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u".,:/-+").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// What a plain text needs, from the font's advances as shapePlain sets it; none when
+// the text needs the full layout.
+std::optional<WidthNeed> plainNeed(const QString& text, const QRawFont& font)
+{
+    WidthNeed need;
+    for (const QStringView paragraph : QStringView(text).split(u'\n')) {
+        if (paragraph.isEmpty())
+            continue;
+        const std::optional<PlainLine> line = measurePlain(paragraph.toString(), font);
+        if (!line)
+            return std::nullopt;
+        double x = 0;
+        qsizetype wordStart = -1;
+        double word = 0;
+        double part = 0;
+        double widestPart = 0;
+        auto endWord = [&](qsizetype end) {
+            if (wordStart < 0)
+                return;
+            need.word = std::max(need.word, word);
+            if (isNumberLike(paragraph.sliced(wordStart, end - wordStart)))
+                need.keep = std::max(need.keep, word);
+            need.part = std::max(need.part, std::max(widestPart, part));
+            need.line = std::max(need.line, x);
+            wordStart = -1;
+        };
+        for (qsizetype i = 0; i < paragraph.size(); ++i) {
+            const double advance = line->advances[i].x();
+            if (isBreakingBlank(paragraph[i])) {
+                endWord(i);
+            } else {
+                if (wordStart < 0) {
+                    wordStart = i;
+                    word = part = widestPart = 0;
+                }
+                word += advance;
+                part += advance;
+                if (mayBreakLongWordAfter(paragraph[i])) {
+                    widestPart = std::max(widestPart, part);
+                    part = 0;
+                }
+            }
+            x += advance;
+        }
+        endWord(paragraph.size());
+    }
+    return need;
+}
+
+// The widest line of a text laid out by Qt.
+double widestLine(const Text& text, double width, Wrap wrap, LayoutContext& context)
+{
+    const std::unique_ptr<QTextLayout> layout = shapeText(text, width, wrap, context);
+    double widest = 0;
+    for (int i = 0; i < layout->lineCount(); ++i)
+        widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
+    return std::ceil(widest * 100) / 100;
+}
+
+// What a text needs that is not plain: its words as Qt's line breaking finds them.
+WidthNeed laidOutNeed(const Text& text, LayoutContext& context)
+{
+    WidthNeed need;
+    need.line = widestLine(text, unlimitedWidth, Wrap::none, context);
+    need.word = need.part = std::min(need.line, widestLine(text, 0, Wrap::atEveryWord, context));
+    return need;
+}
+
+WidthNeed textNeed(const Text& text, LayoutContext& context)
+{
+    if (text.spans.size() != 1)
+        return laidOutNeed(text, context);
+    const Span& span = text.spans.front();
+    std::optional<WidthNeed>& known = context.textNeed(context.fontKey(span.style), span.text);
+    if (!known) {
+        const LayoutContext::PlainFont& font = context.plainFont(span.style);
+        if (!span.style.underline && font.raw.isValid())
+            known = plainNeed(span.text, font.raw);
+        if (!known)
+            known = laidOutNeed(text, context);
+    }
+    return *known;
+}
+
+WidthNeed widerOf(const WidthNeed& a, const WidthNeed& b)
+{
+    return {std::max(a.keep, b.keep), std::max(a.part, b.part), std::max(a.word, b.word), std::max(a.line, b.line)};
+}
+
+WidthNeed widened(WidthNeed need, double by)
+{
+    need.keep += by;
+    need.part += by;
+    need.word += by;
+    need.line += by;
+    return need;
+}
+
+WidthNeed widestOf(const Blocks& blocks, LayoutContext& context)
+{
+    WidthNeed need;
+    for (const Block& block : blocks)
+        need = widerOf(need, widthNeed(block, context));
+    return need;
 }
 
 FragPtr layoutText(const Text& text, double width, LayoutContext& context);
@@ -634,6 +869,14 @@ public:
             paintOne(*m_leading);
         for (std::size_t i = m_begin; i < m_end; ++i)
             paintOne(m_table->rows[i]);
+        const std::vector<double>& x = m_table->columnX;
+        if (std::vector<PlacedTable>* tables = context.tables()) {
+            PlacedTable placed{context.page(),
+                               QRectF(topLeft.x() + x.front(), topLeft.y(), x.back() - x.front(), y - topLeft.y()), {}};
+            for (double edge : x)
+                placed.columnEdges.push_back(topLeft.x() + edge);
+            tables->push_back(std::move(placed));
+        }
         if (m_table->borderWidth <= 0 || bottoms.empty())
             return;
         // The lines of the whole piece at once: one per row edge, one per column edge.
@@ -641,7 +884,6 @@ public:
         QPen pen(m_table->borderColour, m_table->borderWidth);
         pen.setCapStyle(Qt::SquareCap);
         p.setPen(pen);
-        const std::vector<double>& x = m_table->columnX;
         const double left = topLeft.x() + x.front();
         const double right = topLeft.x() + x.back();
         p.drawLine(QPointF(left, topLeft.y()), QPointF(right, topLeft.y()));
@@ -710,22 +952,46 @@ private:
     RowPtr m_leading;
 };
 
+// What each column of a table needs: the most any of its cells needs, padding
+// included.
+std::vector<WidthNeed> columnNeeds(const Table& table, std::size_t columns, LayoutContext& context)
+{
+    std::vector<WidthNeed> needs(columns);
+    auto measure = [&](const TableRow& row) {
+        for (std::size_t c = 0; c < std::min(columns, row.cells.size()); ++c) {
+            const Cell& cell = row.cells[c];
+            const Edges& padding = cell.padding ? *cell.padding : table.cellPadding;
+            const WidthNeed need = cell.content.empty() ? textNeed(Text{{cell.text}, cell.textAlign}, context)
+                                                        : widestOf(cell.content, context);
+            needs[c] = widerOf(needs[c], widened(need, padding.left + padding.right));
+        }
+    };
+    for (const TableRow& row : table.headerRows)
+        measure(row);
+    for (const TableRow& row : table.rows)
+        measure(row);
+    return needs;
+}
+
 FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
 {
     auto table = std::make_shared<LaidTable>();
-    std::vector<double> weights = source.columnWeights;
-    std::size_t columns = weights.size();
-    if (columns == 0) {
+    std::size_t columns = source.columnWeights.size();
+    std::vector<double> widths;
+    if (columns > 0) {
+        const double totalWeight = std::accumulate(source.columnWeights.begin(), source.columnWeights.end(), 0.0);
+        for (double weight : source.columnWeights)
+            widths.push_back(totalWeight > 0 ? width * weight / totalWeight : 0);
+    } else {
         for (const TableRow& row : source.headerRows)
             columns = std::max(columns, row.cells.size());
         for (const TableRow& row : source.rows)
             columns = std::max(columns, row.cells.size());
-        weights.assign(columns, 1.0);
+        widths = columnWidths(columnNeeds(source, columns, context), width);
     }
-    const double totalWeight = std::accumulate(weights.begin(), weights.end(), 0.0);
     table->columnX.push_back(0);
-    for (double weight : weights)
-        table->columnX.push_back(table->columnX.back() + (totalWeight > 0 ? width * weight / totalWeight : 0));
+    for (double columnWidth : widths)
+        table->columnX.push_back(table->columnX.back() + columnWidth);
     table->borderWidth = source.borderWidth;
     table->borderColour = source.borderColour;
 
@@ -874,11 +1140,22 @@ void PaintContext::drawGlyphs(const QGlyphRun& run, QPointF offset, const QColor
     const QList<quint32> glyphs = run.glyphIndexes();
     if (glyphs.isEmpty())
         return;
-    // Underlined or right-to-left runs go as they are: Qt draws their decoration.
+    // Underlined or right-to-left runs go as they are: Qt draws their decoration. Qt
+    // starts that line at the point the run is drawn at, not at the run's glyphs, so
+    // the run is drawn from its leftmost glyph: the underline of a centred text then
+    // stands under the text, not at the left edge.
     if (run.underline() || run.overline() || run.strikeOut() || run.isRightToLeft()) {
+        QList<QPointF> positions = run.positions();
+        double left = positions.front().x();
+        for (const QPointF& position : positions)
+            left = std::min(left, position.x());
+        for (QPointF& position : positions)
+            position.rx() -= left;
+        QGlyphRun fromLeft = run;
+        fromLeft.setPositions(positions);
         QPainter& p = shapes();
         p.setPen(colour);
-        p.drawGlyphRun(offset, run);
+        p.drawGlyphRun(offset + QPointF(left, 0), fromLeft);
         return;
     }
     const QRawFont font = run.rawFont();
@@ -1003,17 +1280,113 @@ FragPtr layoutBlocks(const Blocks& blocks, double width, double spacing, LayoutC
     return std::make_shared<ColumnFrag>(std::move(children), spacing);
 }
 
+WidthNeed widthNeed(const Block& block, LayoutContext& context)
+{
+    return std::visit(
+        Overloaded{
+            [&](const Text& text) { return textNeed(text, context); },
+            [&](const Field& field) {
+                const double width = field.width.value_or(0.0);
+                return WidthNeed{width, width, width, width};
+            },
+            [&](const Box& box) {
+                return widened(widestOf(box.content, context), 2 * box.borderWidth + box.padding.left + box.padding.right);
+            },
+            [&](const Column& column) { return widestOf(column.children, context); },
+            [&](const Row& row) {
+                WidthNeed total;
+                for (const RowItem& item : row.items) {
+                    const WidthNeed need = item.sizing == RowItem::Sizing::fixed
+                        ? WidthNeed{item.amount, item.amount, item.amount, item.amount}
+                        : widestOf(item.content, context);
+                    total.keep += need.keep;
+                    total.part += need.part;
+                    total.word += need.word;
+                    total.line += need.line;
+                }
+                return total;
+            },
+            [&](const auto&) { return WidthNeed{}; },
+        },
+        block.node);
+}
+
+std::vector<double> columnWidths(const std::vector<WidthNeed>& needs, double width)
+{
+    const std::size_t n = needs.size();
+    std::vector<double> widths(n, 0);
+    if (n == 0 || width <= 0)
+        return widths;
+    // The four needs of each column from the least to the most, each at least the one
+    // before, and their sums over the columns.
+    constexpr int kLevels = 4;
+    std::vector<std::array<double, kLevels>> levels(n);
+    std::array<double, kLevels> sums{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const WidthNeed& need = needs[i];
+        levels[i] = {need.keep, need.part, need.word, need.line};
+        for (int k = 0; k < kLevels; ++k) {
+            if (k > 0)
+                levels[i][k] = std::max(levels[i][k], levels[i][k - 1]);
+            sums[k] += levels[i][k];
+        }
+    }
+    const double line = sums[3];
+    const double word = sums[2];
+    if (line <= width + tolerance) {
+        // Every cell on one line; the room left over in proportion to the lines.
+        for (std::size_t i = 0; i < n; ++i)
+            widths[i] = line > 0 ? levels[i][3] * width / line : width / double(n);
+        return widths;
+    }
+    if (word <= width + tolerance) {
+        // Every word whole; the room beyond the words to the columns in proportion to
+        // how much more their lines need.
+        for (std::size_t i = 0; i < n; ++i)
+            widths[i] = levels[i][2] + (width - word) * (levels[i][3] - levels[i][2]) / (line - word);
+        return widths;
+    }
+    if (sums[0] > width) {
+        // Not even the dates and numbers fit: each column in proportion to them.
+        for (std::size_t i = 0; i < n; ++i)
+            widths[i] = levels[i][0] * width / sums[0];
+        return widths;
+    }
+    // The widest give way first: each column gets its need of the level above, but no
+    // more than a common limit, and never less than its need of the level below. The
+    // limit is found by halving, since the sum grows with it.
+    const int below = sums[1] <= width + tolerance ? 1 : 0;
+    auto widthAt = [&](std::size_t i, double limit) {
+        return std::max(levels[i][below], std::min(levels[i][below + 1], limit));
+    };
+    double low = 0;
+    double high = width;
+    for (int step = 0; step < 64; ++step) {
+        const double limit = (low + high) / 2;
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            sum += widthAt(i, limit);
+        (sum > width ? high : low) = limit;
+    }
+    double sum = 0;
+    double heldBack = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        widths[i] = widthAt(i, low);
+        sum += widths[i];
+        heldBack += levels[i][below + 1] - widths[i];
+    }
+    // What the halving left over, a trace, goes to the columns held back, so that the
+    // table spans the width.
+    for (std::size_t i = 0; i < n && heldBack > 0; ++i)
+        widths[i] += (width - sum) * (levels[i][below + 1] - widths[i]) / heldBack;
+    return widths;
+}
+
 double naturalWidth(const Block& block, LayoutContext& context)
 {
     return std::visit(
         Overloaded{
-            [&](const Text& text) {
-                auto layout = shapeText(text, unlimitedWidth, Wrap::none, context);
-                double widest = 0;
-                for (int i = 0; i < layout->lineCount(); ++i)
-                    widest = std::max(widest, layout->lineAt(i).naturalTextWidth());
-                return std::ceil(widest * 100) / 100;
-            },
+            [&](const Text& text) { return widestLine(text, unlimitedWidth, Wrap::none, context); },
             [&](const Field& field) { return field.width.value_or(0.0); },
             [&](const Box& box) {
                 double widest = 0;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -31,8 +32,9 @@ struct ShapedText;
 // order.
 class PaintContext {
 public:
-    PaintContext(QPainter* painter, int page, std::vector<PlacedField>* fields, QStringList* texts)
-        : m_painter(painter), m_page(page), m_fields(fields), m_texts(texts)
+    PaintContext(QPainter* painter, int page, std::vector<PlacedField>* fields, QStringList* texts,
+                 std::vector<PlacedTable>* tables = nullptr)
+        : m_painter(painter), m_page(page), m_fields(fields), m_texts(texts), m_tables(tables)
     {
     }
     ~PaintContext() { flush(); }
@@ -52,6 +54,8 @@ public:
     void clearClip();
     // Null when nobody asked for the texts.
     QStringList* texts() const { return m_texts; }
+    // Null when nobody asked where the tables went.
+    std::vector<PlacedTable>* tables() const { return m_tables; }
 
 private:
     struct Batch {
@@ -64,6 +68,7 @@ private:
     int m_page;
     std::vector<PlacedField>* m_fields;
     QStringList* m_texts;
+    std::vector<PlacedTable>* m_tables;
     std::vector<Batch> m_batches;
     std::optional<QRectF> m_clip;
 };
@@ -93,6 +98,16 @@ public:
 
 private:
     double m_height;
+};
+
+// What a text, a cell or a column asks of the width it is set in, in points, from the
+// least to the most.
+struct WidthNeed {
+    double keep = 0; // its widest date or number, which is never to be broken
+    double part = 0; // the widest part of a word between its hyphens, slashes, points, "@"
+                     // and "_", where a word too wide for its line is broken
+    double word = 0; // its widest word: set narrower, a word is broken
+    double line = 0; // its widest line unbroken
 };
 
 // Fonts and the device whose resolution the measurements use (72 dpi: one unit is one
@@ -127,6 +142,9 @@ public:
     };
     const PlainFont& plainFont(const TextStyle& style);
 
+    // What a text of one style needs, kept per document like the shaped texts.
+    std::optional<WidthNeed>& textNeed(quint64 font, const QString& text) { return m_needs[{font, text}]; }
+
     // Called for every table row laid out; it may throw to stop the writing.
     void setRowCounter(std::function<void()> counter) { m_rowCounter = std::move(counter); }
     void countRow()
@@ -142,6 +160,7 @@ private:
     QHash<quint64, QFont> m_fonts;
     QHash<ShapeKey, std::shared_ptr<const ShapedText>> m_shaped;
     QHash<quint64, PlainFont> m_plainFonts;
+    QHash<std::pair<quint64, QString>, std::optional<WidthNeed>> m_needs;
 };
 
 size_t qHash(const LayoutContext::ShapeKey& key, size_t seed = 0);
@@ -153,6 +172,17 @@ FragPtr shortenTo(const FragPtr& frag, double height);
 FragPtr layoutBlocks(const Blocks& blocks, double width, double spacing, LayoutContext& context);
 // The width a block takes when nothing constrains it (the longest line of a text).
 double naturalWidth(const Block& block, LayoutContext& context);
+// What a block needs: its widest date or number, its widest word, its widest line.
+WidthNeed widthNeed(const Block& block, LayoutContext& context);
+
+// The widths of columns sized by their content, together `width`. When every cell
+// fits on one line, each column gets its line and the room left over in proportion to
+// it. When not, each gets its widest word, and the rest goes to the columns in
+// proportion to how much more their lines need. When not even the words fit, the
+// columns with the widest words give way first, down to the widest parts of their
+// words, and then, when those do not fit either, down to their widest date or number;
+// only when those do not fit are the columns shared in proportion to them.
+std::vector<double> columnWidths(const std::vector<WidthNeed>& needs, double width);
 
 // One page: its section's frame and the body pieces with their places.
 struct PlacedFrag {

@@ -99,6 +99,7 @@ QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgre
 
     std::vector<PlacedField> fields;
     std::vector<QStringList> texts(pages.size());
+    std::vector<PlacedTable> tables;
     QPainter painter;
     if (!painter.begin(&writer))
         throw ExportException(QStringLiteral("Das PDF-Dokument konnte nicht erstellt werden."));
@@ -116,7 +117,8 @@ QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgre
         }
         if (progress)
             progress(kLayoutShare + (1 - kLayoutShare) * double(i) / double(pageCount));
-        detail::PaintContext paint(&painter, i, &fields, report ? &texts[std::size_t(i)] : nullptr);
+        detail::PaintContext paint(&painter, i, &fields, report ? &texts[std::size_t(i)] : nullptr,
+                                   report ? &tables : nullptr);
         const QMarginsF& margins = section.frame.margins;
         frame.header->paint(paint, QPointF(margins.left(), margins.top()));
         for (const detail::PlacedFrag& placed : pages[std::size_t(i)].body)
@@ -145,6 +147,7 @@ QByteArray writePdf(Document&& document, LayoutReport* report, const WriteProgre
         report->pageCount = std::max(pageCount, 1);
         report->pageTexts = std::move(texts);
         report->fields = std::move(fields);
+        report->tables = std::move(tables);
     }
     return bytes;
 }

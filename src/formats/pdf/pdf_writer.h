@@ -23,12 +23,23 @@ struct PlacedField {
     QRectF rect;
 };
 
+// Where a piece of a table ended up: its page (from 0), its rectangle in points from
+// the page's top-left corner, and the left edge of every column and the right edge of
+// the last, in points from the page's left edge.
+struct PlacedTable {
+    int page = 0;
+    QRectF rect;
+    std::vector<double> columnEdges;
+};
+
 // What the writer placed, for checks: the pages, the texts of each page in drawing
-// order (the spans of a text joined) and the fields.
+// order (the spans of a text joined), the fields and the tables, one entry for each
+// page a table is on.
 struct LayoutReport {
     int pageCount = 0;
     std::vector<QStringList> pageTexts;
     std::vector<PlacedField> fields;
+    std::vector<PlacedTable> tables;
 };
 
 // How far the writer got, from 0 to 1, told now and then while it lays out and draws.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/data_mode.h"
 #include "core/theme/app_theme.h"
+#include "domain/committees/committee_rules.h"
 #include "presentation/board/board_texts.h"
 #include "presentation/board/providers/board_providers.h"
 #include "presentation/committees/committee_date.h"
@@ -23,6 +24,7 @@ AddBoardMemberScreen::AddBoardMemberScreen(state::ProviderContainer& container, 
     auto* column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);
     m_position = addTextField(column, texts.positionLabel, texts.positionHint, QString(), fields);
+    m_position->setMaxLength(kMaxPositionLength);
     m_start = new DateRow(QStringLiteral("Start-Datum"), defaultClock().now(), fields);
     column->addWidget(m_start);
     addFields(fields);

@@ -9,6 +9,7 @@
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/position_history_table.h"
+#include "domain/committees/committee_rules.h"
 #include "domain/providers/providers.h"
 #include "presentation/board/board_texts.h"
 #include "presentation/board/providers/board_providers.h"
@@ -67,6 +68,7 @@ void BoardMemberCard::showEditDialog()
     CommitteeDialog dialog(texts.editTitle, QStringLiteral("Speichern"), screen());
     QLineEdit* position =
         addTextField(dialog.content(), texts.positionLabel, texts.positionHint, m_holder.boardMember.position, &dialog);
+    position->setMaxLength(kMaxPositionLength);
     auto* start = new DateRow(QStringLiteral("Start-Datum"), m_holder.boardMember.startDate, &dialog);
     dialog.content()->addWidget(start);
     const qint64 id = m_holder.boardMember.id;
@@ -266,6 +268,7 @@ void PositionHistoryDialog::showAddEntryDialog()
     CommitteeDialog dialog(QStringLiteral("Eintrag hinzufügen"), QStringLiteral("Hinzufügen"), m_screen);
     QLineEdit* position = addTextField(dialog.content(), QStringLiteral("Amt/Position"),
                                        QStringLiteral("z.B. Vorsitzender, Kassenwart..."), QString(), &dialog);
+    position->setMaxLength(kMaxPositionLength);
     const QDateTime now = defaultClock().now();
     auto* start = new DateRow(QStringLiteral("Von"), now, &dialog);
     start->setRange(QDate(1990, 1, 1), now.date());

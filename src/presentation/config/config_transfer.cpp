@@ -3,6 +3,7 @@
 #include "core/jobs/job_runner.h"
 #include "core/platform/platform.h"
 #include "core/widgets/snack_bar_utils.h"
+#include "domain/config/config_rules.h"
 #include "domain/config/config_service.h"
 #include "domain/export/file_share_utils.h"
 #include "domain/providers/providers.h"
@@ -95,8 +96,9 @@ void ConfigTransfer::importConfig()
     if (!path)
         return;
     setBusy(true);
-    m_runner->run([path = *path](jobs::Job<jobs::JobProgress>&) {
-        return std::make_shared<const ConfigFile>(readConfigFileAt(path));
+    m_runner->run([path = *path](jobs::Job<jobs::JobProgress>& job) {
+        // A long reading stops when the screen goes.
+        return std::make_shared<const ConfigFile>(loadConfigFile(path, [&job] { job.throwIfCancelled(); }));
     },
                   [this](const QFuture<std::shared_ptr<const ConfigFile>>& done) {
                       std::shared_ptr<const ConfigFile> file;

@@ -7,7 +7,7 @@
 #include "core/data_mode.h"
 #include "core/import_mode.h"
 #include "data/database/tables/settings_table.h"
-#include "presentation/dashboard/dashboard_layout.h"
+#include "domain/dashboard/dashboard_layout.h"
 
 #include <QString>
 #include <QStringList>

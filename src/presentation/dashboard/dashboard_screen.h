@@ -10,7 +10,7 @@
 #include "core/navigation/page.h"
 #include "core/state/provider_watcher.h"
 #include "data/database/tables/settings_table.h"
-#include "presentation/dashboard/dashboard_layout.h"
+#include "domain/dashboard/dashboard_layout.h"
 #include "presentation/dashboard/dashboard_navigation.h"
 
 #include <QPointer>

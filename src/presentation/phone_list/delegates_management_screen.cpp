@@ -7,6 +7,7 @@
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "data/database/tables/delegates_table.h"
+#include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_providers.h"
 #include "domain/providers/active_view_provider.h"
 #include "presentation/committees/committee_screen.h"
@@ -299,13 +300,25 @@ int DelegatesManagementScreen::showDelegateDialog(const std::optional<DelegateDa
     QLineEdit* name = addTextField(dialog.content(), QStringLiteral("Name *"), QString(),
                                    editing ? delegate->name : QString(), &dialog);
     name->setObjectName(QStringLiteral("delegateName"));
-    name->setMaxLength(DelegateService::kMaxNameLength);
     auto* message = new QLabel(&dialog);
     message->setObjectName(QStringLiteral("delegateNameMessage"));
     message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
     message->setVisible(false);
     theme::setTextColor(message, [](const ThemeData& look) { return look.accentText(phone_colors::danger); });
     dialog.content()->addWidget(message);
+    // The field does not stop at the limit, so that nothing typed or pasted is cut
+    // without a word: a name past it is told at once with the service's refusal (an
+    // empty field only when saving, not while the user starts to type).
+    const auto tellLength = [name, message] {
+        const QString typed = name->text().trimmed();
+        const std::optional<QString> refusal =
+            typed.isEmpty() ? std::nullopt : DelegateService::nameRefusal(typed);
+        message->setText(refusal.value_or(QString()));
+        message->setVisible(refusal.has_value());
+    };
+    connect(name, &QLineEdit::textChanged, &dialog, tellLength);
+    tellLength();
     QPlainTextEdit* notes = addTextArea(dialog.content(), QStringLiteral("Notiz (optional)"), QString(), 2,
                                         editing ? delegate->notes.value_or(QString()) : QString(), &dialog);
     notes->setObjectName(QStringLiteral("delegateNotes"));
@@ -336,11 +349,10 @@ int DelegatesManagementScreen::showDelegateDialog(const std::optional<DelegateDa
     dialog.setAction(
         [this, name, notes, message, chosen, id]() -> std::optional<std::function<void()>> {
             const QString typedName = name->text().trimmed();
-            try {
-                DelegateService::checkName(typedName);
-            } catch (const AppException& refused) {
-                message->setText(refused.message());
+            if (const std::optional<QString> refusal = DelegateService::nameRefusal(typedName)) {
+                message->setText(*refusal);
                 message->setVisible(true);
+                name->setFocus();
                 return std::nullopt;
             }
             message->setVisible(false);

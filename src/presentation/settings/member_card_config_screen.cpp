@@ -76,29 +76,12 @@ IconKind cardSectionSymbol(const QString& section)
     return IconKind::person;
 }
 
-const QList<std::pair<QString, QString>>& fieldTypes()
+QString labelIn(const QList<CustomFieldChoice>& choices, const QString& value)
 {
-    static const QList<std::pair<QString, QString>> types{{QStringLiteral("text"), QStringLiteral("Text")},
-                                                          {QStringLiteral("number"), QStringLiteral("Zahl")},
-                                                          {QStringLiteral("date"), QStringLiteral("Datum")},
-                                                          {QStringLiteral("boolean"), QStringLiteral("Ja/Nein")}};
-    return types;
-}
-
-const QList<std::pair<QString, QString>>& fieldModes()
-{
-    static const QList<std::pair<QString, QString>> modes{{QStringLiteral("both"), QStringLiteral("Beide")},
-                                                          {QStringLiteral("og"), QStringLiteral("OG")},
-                                                          {QStringLiteral("lf"), QStringLiteral("WB")}};
-    return modes;
-}
-
-QString labelIn(const QList<std::pair<QString, QString>>& table, const QString& value)
-{
-    for (const auto& [stored, label] : table)
-        if (stored == value)
-            return label;
-    return table.first().second;
+    for (const CustomFieldChoice& choice : choices)
+        if (choice.stored == value)
+            return choice.label;
+    return choices.first().label;
 }
 
 QLabel* sectionHeading(const QString& text, QWidget* parent)
@@ -196,21 +179,23 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     m_name = new QLineEdit(definition ? definition->fieldName : QString(), body);
     m_name->setObjectName(QStringLiteral("fieldNameField"));
     m_name->setPlaceholderText(QStringLiteral("z.B. Schichtgruppe"));
+    m_name->setMaxLength(kMaxCustomFieldNameLength);
     nameCaption->setBuddy(m_name);
     form->addWidget(m_name);
 
     form->addSpacing(6);
     form->addWidget(sectionHeading(QStringLiteral("Datentyp"), body));
-    form->addWidget(chipRow(fieldTypes(), m_type, "typeChip"));
+    form->addWidget(chipRow(customFieldTypes(), m_type, "typeChip"));
     form->addSpacing(6);
     form->addWidget(sectionHeading(QStringLiteral("Ansicht"), body));
-    form->addWidget(chipRow(fieldModes(), m_mode, "modeChip"));
+    form->addWidget(chipRow(customFieldModes(), m_mode, "modeChip"));
 
     form->addSpacing(6);
     auto* importCaption = new QLabel(QStringLiteral("Import-Spaltenname (optional)"), body);
     form->addWidget(importCaption);
     m_importColumn = new QLineEdit(definition ? definition->importColumnName.value_or(QString()) : QString(), body);
     m_importColumn->setObjectName(QStringLiteral("importColumnField"));
+    m_importColumn->setMaxLength(kMaxCustomFieldNameLength);
     m_importColumn->setClearButtonEnabled(true);
     importCaption->setBuddy(m_importColumn);
     form->addWidget(m_importColumn);
@@ -273,8 +258,7 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     m_name->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* CustomFieldDialog::chipRow(const QList<std::pair<QString, QString>>& choices, QString& value,
-                                    const char* group)
+QWidget* CustomFieldDialog::chipRow(const QList<CustomFieldChoice>& choices, QString& value, const char* group)
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
@@ -434,12 +418,12 @@ void MemberCardConfigScreen::applyTheme()
 
 QString MemberCardConfigScreen::typeLabel(const QString& type)
 {
-    return labelIn(fieldTypes(), type);
+    return labelIn(customFieldTypes(), type);
 }
 
 QString MemberCardConfigScreen::modeLabel(const QString& mode)
 {
-    return labelIn(fieldModes(), mode);
+    return labelIn(customFieldModes(), mode);
 }
 
 // --- Visible fields ------------------------------------------------------------------

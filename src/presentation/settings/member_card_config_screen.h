@@ -9,6 +9,7 @@
 #include "core/state/provider.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/settings_table.h"
+#include "domain/members/custom_field_rules.h"
 #include "domain/members/visible_fields.h"
 
 #include <QDialog>
@@ -61,7 +62,7 @@ public:
     void save();
 
 private:
-    QWidget* chipRow(const QList<std::pair<QString, QString>>& choices, QString& value, const char* group);
+    QWidget* chipRow(const QList<CustomFieldChoice>& choices, QString& value, const char* group);
     void showChips();
 
     state::ProviderContainer& m_container;

@@ -17,7 +17,7 @@
 #include "domain/dashboard/dashboard_service.h"
 #include "domain/occasions/jubilee_service.h"
 #include "domain/providers/providers.h"
-#include "presentation/dashboard/dashboard_layout.h"
+#include "domain/dashboard/dashboard_layout.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/dashboard_layout.h"
+#include "domain/dashboard/dashboard_layout.h"
 
 #include "data/database/tables/settings_table.h"
 
@@ -8,7 +8,7 @@
 
 namespace tavrel {
 
-using Json = nlohmann::ordered_json;
+using LayoutJson = nlohmann::ordered_json;
 
 const QStringList kDefaultBlocks = {
     QStringLiteral("card_birthdays"),     QStringLiteral("card_jubilees"),
@@ -46,12 +46,12 @@ std::string utf8(const QString& text)
 }
 
 // A JSON array whose elements are all texts, as a list; none otherwise.
-std::optional<QStringList> textList(const Json& value)
+std::optional<QStringList> textList(const LayoutJson& value)
 {
     if (!value.is_array())
         return std::nullopt;
     QStringList list;
-    for (const Json& element : value) {
+    for (const LayoutJson& element : value) {
         if (!element.is_string())
             return std::nullopt;
         list.append(QString::fromStdString(element.get<std::string>()));
@@ -69,7 +69,7 @@ QStringList withoutDuplicates(const QStringList& ids)
 }
 
 // A layout object: "blocks" and "tiles" are required, "hidden" may be missing or null.
-std::optional<DashboardLayout> readLayout(const Json& object)
+std::optional<DashboardLayout> readLayout(const LayoutJson& object)
 {
     const auto blocksIt = object.find("blocks");
     const auto tilesIt = object.find("tiles");
@@ -96,43 +96,43 @@ std::optional<DashboardLayout> readLayout(const Json& object)
     return layout;
 }
 
-Json textArray(const QStringList& list)
+LayoutJson textArray(const QStringList& list)
 {
-    Json array = Json::array();
+    LayoutJson array = LayoutJson::array();
     for (const QString& text : list)
         array.push_back(utf8(text));
     return array;
 }
 
-Json layoutObject(const DashboardLayout& layout)
+LayoutJson layoutObject(const DashboardLayout& layout)
 {
-    Json tiles = Json::object();
+    LayoutJson tiles = LayoutJson::object();
     for (const SectionTiles& section : layout.tiles)
         tiles[utf8(section.section)] = textArray(section.tiles);
-    Json object = Json::object();
+    LayoutJson object = LayoutJson::object();
     object["blocks"] = textArray(layout.blocks);
     object["tiles"] = std::move(tiles);
     object["hidden"] = textArray(layout.hidden);
     return object;
 }
 
-QString compact(const Json& json)
+QString compact(const LayoutJson& json)
 {
-    return QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return QString::fromStdString(json.dump(-1, ' ', false, LayoutJson::error_handler_t::replace));
 }
 
 // The stored text as a JSON object; none when absent, empty, not JSON or no object.
-std::optional<Json> storedObject(const std::optional<QString>& stored)
+std::optional<LayoutJson> storedObject(const std::optional<QString>& stored)
 {
     if (!stored || stored->isEmpty())
         return std::nullopt;
-    Json decoded = Json::parse(utf8(*stored), nullptr, false);
+    LayoutJson decoded = LayoutJson::parse(utf8(*stored), nullptr, false);
     if (decoded.is_discarded() || !decoded.is_object())
         return std::nullopt;
     return decoded;
 }
 
-bool isLegacyForm(const Json& object)
+bool isLegacyForm(const LayoutJson& object)
 {
     return object.contains("blocks");
 }
@@ -189,7 +189,7 @@ QString DashboardLayout::toJson() const
 std::optional<DashboardLayout> DashboardLayout::parseForMode(const std::optional<QString>& stored,
                                                              DataMode mode)
 {
-    const std::optional<Json> object = storedObject(stored);
+    const std::optional<LayoutJson> object = storedObject(stored);
     if (!object)
         return std::nullopt;
     if (isLegacyForm(*object))
@@ -200,11 +200,28 @@ std::optional<DashboardLayout> DashboardLayout::parseForMode(const std::optional
     return readLayout(*entry);
 }
 
+bool DashboardLayout::readsWhole(const QString& stored)
+{
+    const std::optional<LayoutJson> object = storedObject(stored);
+    if (!object)
+        return false;
+    if (isLegacyForm(*object))
+        return readLayout(*object).has_value();
+    for (const auto& [key, entry] : object->items()) {
+        const QString mode = QString::fromStdString(key);
+        if (mode != DataMode::localGroup.storedText() && mode != DataMode::electionUnit.storedText())
+            return false;
+        if (!entry.is_object() || !readLayout(entry))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> DashboardLayout::encodeForMode(const std::optional<QString>& stored, DataMode mode,
                                                       const std::optional<DashboardLayout>& layout)
 {
-    Json modes = Json::object();
-    if (const std::optional<Json> object = storedObject(stored)) {
+    LayoutJson modes = LayoutJson::object();
+    if (const std::optional<LayoutJson> object = storedObject(stored)) {
         if (isLegacyForm(*object)) {
             modes[utf8(DataMode::localGroup.storedText())] = *object;
             modes[utf8(DataMode::electionUnit.storedText())] = *object;

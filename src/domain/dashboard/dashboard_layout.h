@@ -52,6 +52,11 @@ public:
     // The arrangement stored for `mode`, or none when nothing readable is stored for it.
     // Never fails.
     static std::optional<DashboardLayout> parseForMode(const std::optional<QString>& stored, DataMode mode);
+    // Whether every arrangement a text holds reads: the older single layout, or an object
+    // whose keys are data modes ("og", "lf") and whose values are layout objects. A text
+    // that the dashboard would read only in part (or not at all) is not stored from
+    // outside.
+    static bool readsWhole(const QString& stored);
     // The text to store after setting (or, without layout, removing) the arrangement of
     // `mode`; none means the field becomes NULL. The other mode's entry is kept as it
     // is; an old single-layout text is split into one entry per mode first.

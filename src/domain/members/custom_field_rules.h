@@ -1,0 +1,37 @@
+#pragma once
+
+// What a custom field definition may hold, as its dialog offers it: the four data types,
+// the three views, and a name that is neither blank nor longer than the name field.
+// The dialog and the configuration import both hold a definition to these rules.
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavrel {
+
+// A stored value of a definition's type or mode with its German label.
+struct CustomFieldChoice {
+    QString stored;
+    QString label;
+};
+
+// "text", "number", "date", "boolean", in the dialog's order.
+const QList<CustomFieldChoice>& customFieldTypes();
+// "both", "og", "lf", in the dialog's order.
+const QList<CustomFieldChoice>& customFieldModes();
+
+bool isCustomFieldType(const QString& stored);
+bool isCustomFieldMode(const QString& stored);
+
+// The longest field name and import column name; the dialog's fields stop there.
+inline constexpr int kMaxCustomFieldNameLength = 100;
+
+// Why a field name (as stored: without leading and trailing blanks) may not be stored,
+// in German, or nothing.
+std::optional<QString> customFieldNameProblem(const QString& name);
+// The same for the optional import column name; an empty one is stored as none.
+std::optional<QString> importColumnNameProblem(const QString& name);
+
+} // namespace tavrel
