@@ -103,11 +103,8 @@ CallList DelegationImportService::openCallListFile(const QString& path, const st
     bytes.clear();
     // The transfer makes the list's delegate under this name: a name it would refuse is
     // refused now, before anything is shown or kept.
-    try {
-        DelegateService::checkName(transferDelegateName(list));
-    } catch (const AppException& refused) {
-        throw ImportException(QStringLiteral("Die Datei ist keine gültige Anrufliste: %1").arg(refused.message()));
-    }
+    if (const std::optional<QString> refusal = DelegateService::nameRefusal(transferDelegateName(list)))
+        throw ImportException(QStringLiteral("Die Datei ist keine gültige Anrufliste: %1").arg(*refusal));
     return list;
 }
 
