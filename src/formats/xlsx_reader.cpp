@@ -51,9 +51,18 @@ constexpr qint64 kMsPerDay = 86400000;
 // The last day the spreadsheet programs show: 9999-12-31.
 constexpr double kMaxSerial = 2958466.0;
 
+// A sentence of a lower layer inside the brackets of our own, without its full stop.
+QString bracketed(QString detail)
+{
+    if (detail.endsWith(u'.'))
+        detail.chop(1);
+    return detail;
+}
+
 [[noreturn]] void notAWorkbook(const QString& detail)
 {
-    throw XlsxFormatException(QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(detail));
+    throw XlsxFormatException(
+        QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(bracketed(detail)));
 }
 
 [[noreturn]] void tooLarge(const QString& what)
@@ -94,7 +103,7 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
         case ZipError::Kind::NeedsPassword: passwordProtected();
         case ZipError::Kind::NotAZip:
         case ZipError::Kind::Damaged:
-            throw XlsxDamagedException(QStringLiteral("Die Datei ist beschädigt (%1).").arg(e.text()));
+            throw XlsxDamagedException(QStringLiteral("Die Datei ist beschädigt (%1).").arg(bracketed(e.text())));
         default: notAWorkbook(e.text());
         }
     } catch (const XmlLimitError& e) {

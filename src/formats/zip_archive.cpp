@@ -67,13 +67,11 @@ QString zipErrorText(int libzipCode)
     case ZIP_ER_COMPNOTSUPP: return QStringLiteral("Die Komprimierungsmethode des ZIP-Archivs wird nicht unterstützt.");
     case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("Die Verschlüsselungsmethode des ZIP-Archivs wird nicht unterstützt.");
     case ZIP_ER_MEMORY: return QStringLiteral("Nicht genügend Arbeitsspeicher.");
+    case ZIP_ER_MULTIDISK: return QStringLiteral("Das ZIP-Archiv ist auf mehrere Dateien verteilt.");
     default: break;
     }
-    zip_error_t error;
-    zip_error_init_with_code(&error, libzipCode);
-    const QString text = QStringLiteral("ZIP-Fehler: ") + QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    // The library's own texts are English; its number tells a developer which one it was.
+    return QStringLiteral("Das ZIP-Archiv kann nicht gelesen werden (ZIP-Fehler %1).").arg(libzipCode);
 }
 
 ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpackedBytes)

@@ -113,7 +113,7 @@ private:
     qint64 m_remaining;
 };
 
-// The German text for a libzip error code.
+// The German text for a libzip error code (never the library's English one).
 QString zipErrorText(int libzipCode);
 
 } // namespace tavrel

@@ -21,7 +21,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString kFilePassword = QStringLiteral("Geheim123");
 const QString kMembersHint = QStringLiteral(" Bitte nur die Mitgliederliste als .xlsx speichern und erneut importieren.");
 const QString kProtectedCallList = QStringLiteral(
     "Fehler beim Öffnen: Die Datei ist passwortgeschützt. Passwortgeschützte Anruflisten können nicht geöffnet "
@@ -54,10 +53,10 @@ QByteArray twoLargeParts()
 QByteArray encryptedCallList()
 {
     SeededRandomSource random(3);
-    return encryptOfficeFile(callListWorkbook(), kFilePassword, OfficeEncryptionOptions{10, &random});
+    return encryptOfficeFile(callListWorkbook(), kFixturePassword, OfficeEncryptionOptions{10, &random});
 }
 
-QByteArray aesProtectedCallList() { return aesZipParts(unzippedParts(callListWorkbook()), kFilePassword); }
+QByteArray aesProtectedCallList() { return aesZipParts(unzippedParts(callListWorkbook()), kFixturePassword); }
 
 // What the member import's column check reports, as its notice shows it after
 // "Fehler beim Auswählen der Datei: ".
@@ -116,13 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The member import asks for the password; the delegate's import has none to ask.
         BadFileCase{"workbook saved with a password", encryptedCallList,
-                    QStringLiteral("Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" aktivieren und das "
-                                   "Passwort eingeben."),
+                    kProtectedWorkbookMessage,
                     kProtectedCallList},
         // No password was asked for, so none can be wrong.
         BadFileCase{"ZIP package with AES-protected parts", aesProtectedCallList,
-                    QStringLiteral("Die Datei kann nicht gelesen werden. Möglicherweise ist sie passwortgeschützt. "
-                                   "Bitte \"Passwortgeschützt\" aktivieren und das Passwort eingeben."),
+                    kUnreadableWorkbookMessage,
                     kProtectedCallList},
         BadFileCase{"ZIP bomb stating its size", [] { return zipBombWorkbook(2200); },
                     QStringLiteral("Die Datei ist zu groß für eine Mitglieder-Arbeitsmappe (xl/worksheets/sheet1.xml "
@@ -142,22 +139,32 @@ INSTANTIATE_TEST_SUITE_P(
                         + kMembersHint,
                     QStringLiteral("Die Datei besteht aus zu vielen Teilen für eine Anrufliste (mehr als 20.000 "
                                    "Teile).")},
+        BadFileCase{"ZIP split over several files",
+                    [] {
+                        // The end record, the last 22 bytes, names disk 1.
+                        QByteArray bytes = callListWorkbook();
+                        bytes[bytes.size() - 22 + 4] = 1;
+                        return bytes;
+                    },
+                    kUnreadableWorkbookMessage,
+                    QStringLiteral("Fehler beim Öffnen: Die Datei ist keine lesbare XLSX-Arbeitsmappe (Das ZIP-Archiv "
+                                   "ist auf mehrere Dateien verteilt).")},
         // The readers still open what these were made from.
         BadFileCase{"the call list itself", callListWorkbook, std::nullopt, QStringLiteral("(read: 3 members)")},
         BadFileCase{"the protected workbook with its password",
-                    [] { return decryptOfficeFile(encryptedCallList(), kFilePassword); }, std::nullopt,
+                    [] { return decryptOfficeFile(encryptedCallList(), kFixturePassword); }, std::nullopt,
                     QStringLiteral("(read: 3 members)")}));
 
 TEST(BadWorkbookTest, TheMemberImportWithAPasswordNamesTheRealReasonToo)
 {
     // With "Passwortgeschützt" switched on, a file that is no compound file is read as
     // a protected ZIP package first.
-    EXPECT_EQ(memberImportMessage(zipBombWorkbook(2200), kFilePassword),
+    EXPECT_EQ(memberImportMessage(zipBombWorkbook(2200), kFixturePassword),
               QStringLiteral("Fehler beim Entschlüsseln: Die entpackten Daten sind zu groß."));
-    EXPECT_EQ(memberImportMessage(manyPartsZip(70000), kFilePassword),
+    EXPECT_EQ(memberImportMessage(manyPartsZip(70000), kFixturePassword),
               QStringLiteral("Fehler beim Entschlüsseln: Das ZIP-Archiv enthält zu viele Einträge."));
     EXPECT_EQ(memberImportMessage(aesProtectedCallList(), QStringLiteral("falsch")),
-              QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort."));
+              kWrongPasswordMessage);
 }
 
 namespace {

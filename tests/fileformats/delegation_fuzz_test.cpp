@@ -42,7 +42,7 @@ TEST(DelegationFuzzTest, CallListWorkbooks)
 {
     const QByteArray deflated = delegationSeed("call_list_openpyxl.xlsx");
     // Stored entries put the damage straight into the XML instead of the compression.
-    const QByteArray stored = unprotectZipPackage(deflated, QStringLiteral("Geheim123"));
+    const QByteArray stored = unprotectZipPackage(deflated, kFixturePassword);
     int read = 0;
     for (const QByteArray& seed : {deflated, stored}) {
         EXPECT_EQ(readCallListWorkbook(seed).members.size(), 3);
@@ -56,11 +56,10 @@ TEST(DelegationFuzzTest, CallListWorkbooks)
 // the delegate's import has no password to give, damaged or not.
 TEST(DelegationFuzzTest, PasswordProtectedCallListWorkbooks)
 {
-    const QString password = QStringLiteral("Geheim123");
     const QByteArray plain = delegationSeed("call_list_openpyxl.xlsx");
     SeededRandomSource random(5);
-    for (const QByteArray& seed : {encryptOfficeFile(plain, password, OfficeEncryptionOptions{10, &random}),
-                                   aesZipParts(unzippedParts(plain), password)}) {
+    for (const QByteArray& seed : {encryptOfficeFile(plain, kFixturePassword, OfficeEncryptionOptions{10, &random}),
+                                   aesZipParts(unzippedParts(plain), kFixturePassword)}) {
         EXPECT_THROW(readCallListWorkbook(seed), ImportException);
         expectOnlyImportExceptions(damagedCopies(seed, 200, quint32(seed.size())),
                                    [](const QByteArray& bytes) { readCallListWorkbook(bytes); });
