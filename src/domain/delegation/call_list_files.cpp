@@ -380,15 +380,14 @@ CallList readCallListWorkbook(const QByteArray& bytes)
             list.members << memberFromRow(cells);
             return true;
         });
-    } catch (const CallListRefused&) {
-        throw;
-    } catch (const XlsxFormatException&) {
-        throw;
-    } catch (const XlsxNumberFormatException&) {
-        throw;
-    } catch (const ImportException&) {
+    } catch (const XlsxPasswordProtectedException&) {
+        // The delegate's import has no password to give.
+        throw ImportException(QStringLiteral("Die Datei ist passwortgeschützt. Passwortgeschützte Anruflisten können "
+                                             "nicht geöffnet werden. Bitte beim Absender eine Datei ohne Passwort "
+                                             "anfordern."));
+    } catch (const XlsxLimitException& limit) {
         // The reader's limits: what the parts unpack to, how many there are.
-        throw CallListRefused(tooLargeText());
+        throw CallListRefused(limit.describe(QStringLiteral("eine Anrufliste")));
     }
     if (list.members.isEmpty())
         throw CallListRefused(QStringLiteral("Keine Daten in der Excel-Datei gefunden."));

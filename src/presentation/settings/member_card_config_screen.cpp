@@ -254,8 +254,20 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     connect(m_save, &QPushButton::clicked, this, &CustomFieldDialog::save);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
+    // Filling a field from a member column takes a moment with a large group.
+    auto* spinner = new Spinner(this);
+    spinner->setFixedSize(24, 24);
+    buttons->insertWidget(1, spinner);
+    m_gate->setSpinner(spinner);
     m_gate->guard(m_save);
+    m_gate->guard(findChild<QPushButton*>(QStringLiteral("cancelButton")));
     m_name->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomFieldDialog::reject()
+{
+    if (!m_gate->isBusy())
+        QDialog::reject();
 }
 
 QWidget* CustomFieldDialog::chipRow(const QList<CustomFieldChoice>& choices, QString& value, const char* group)
