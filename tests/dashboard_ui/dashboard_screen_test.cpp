@@ -91,8 +91,8 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
     EXPECT_EQ(tavrel::testing::loadedTitle(*container, *navigator), c.firstButtonOpens);
     navigator->pop();
     body->findChild<QPushButton*>(QStringLiteral("openManual"))->click();
-    EXPECT_EQ(tavrel::testing::loadedTitle(*container, *navigator), c.mode.isElectionUnit() ? QStringLiteral("WB Benutzerhandbuch")
-                                                                         : QStringLiteral("Benutzerhandbuch"));
+    EXPECT_EQ(tavrel::testing::loadedTitle(*container, *navigator),
+              c.mode.isElectionUnit() ? QStringLiteral("WB Benutzerhandbuch") : QStringLiteral("Benutzerhandbuch"));
     navigator->pop();
 
     // The menu works on the welcome page too.
