@@ -138,10 +138,8 @@ MemberExportScreen::MemberExportScreen(state::ProviderContainer& container, Memb
     m_exportButton->setCursor(Qt::PointingHandCursor);
     connect(m_exportButton, &QPushButton::clicked, this, &MemberExportScreen::exportMembers);
     buttonRow->addWidget(m_exportButton, 1);
-    m_spinner = new Spinner(bar);
-    m_spinner->setFixedSize(24, 24);
-    m_spinner->setVisible(false);
-    buttonRow->addWidget(m_spinner);
+    // Turns inside the button, on its colour while it is disabled.
+    m_spinner = busyMarkInside(m_exportButton, &ThemeData::divider);
     barColumn->addLayout(buttonRow);
     column->addWidget(bar);
 
