@@ -384,10 +384,11 @@ void searchLeadsIntoList(QLineEdit* search, QAbstractItemView* results, std::fun
     new SearchLeadsIntoList(search, results, std::move(take));
 }
 
-QStringList focusPath(const QWidget* root)
+QStringList focusPath(const QWidget* root, const QWidget* focused)
 {
     QStringList path;
-    const QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        focused = QApplication::focusWidget();
     if (!focused || !root->isAncestorOf(focused))
         return path;
     if (const QVariant key = focused->property("focusKey"); key.isValid())

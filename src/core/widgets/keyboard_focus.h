@@ -65,7 +65,9 @@ void searchLeadsIntoList(QLineEdit* search, QAbstractItemView* results, std::fun
 // focused widget with the dynamic property "focusKey" (a control that moves, such as a
 // reorderable row's) is found again by that key wherever it is. Empty when the focus
 // is elsewhere.
-QStringList focusPath(const QWidget* root);
+// `focused` names the widget to describe instead of the one with the keyboard focus
+// (the focus a window gives back when a dialog over it closes).
+QStringList focusPath(const QWidget* root, const QWidget* focused = nullptr);
 // Gives the focus back to the widget at `path` below `root`; false when there is none.
 bool restoreFocus(QWidget* root, const QStringList& path);
 

@@ -40,7 +40,7 @@ Formblatt21Dialog::Formblatt21Dialog(const std::optional<QString>& ogName, const
     setWindowTitle(QStringLiteral("Formblatt 21 exportieren"));
     setMinimumWidth(420);
     QVBoxLayout* outer = layout::dialogColumn(this, windowTitle(), 8);
-    QWidget* content = addScrollingBody(outer, this, 4);
+    QWidget* content = layout::addScrollingBody(outer, this, 4);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     column->addWidget(smallLine(QStringLiteral("Antrag auf QLV-Ehrennadeln/Urkunden/Plaketten"), 13,
