@@ -163,8 +163,12 @@ protected:
         if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
             return false;
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || button != QApplication::focusWidget()
-            || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)))
+        if (!button || button != QApplication::focusWidget())
+            return false;
+        // A choice (a tick box, a radio button, a colour of a palette) leaves Enter to
+        // the form it is in.
+        const bool pushed = qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button);
+        if (!pushed && button->isCheckable())
             return false;
         button->click();
         return true;

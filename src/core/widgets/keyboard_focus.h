@@ -43,9 +43,10 @@ bool focusFirstField(QWidget* root, bool orAnyStop = false);
 // every modal dialog.
 void prepareDialogForKeyboard(QDialog& dialog);
 
-// Makes Enter press the push or tool button that has the keyboard focus, anywhere in
-// the application, as Space does (Qt leaves Enter to a dialog's default button, so
-// Enter on a focused icon button did nothing). Returns the filter, which the
+// Makes Enter press the button that has the keyboard focus, anywhere in the
+// application, as Space does (Qt leaves Enter to a dialog's default button, so Enter on
+// a focused icon button or chip did nothing); a choice that is not a push or tool button
+// (a tick box, a radio button) leaves Enter to its form. Returns the filter, which the
 // application owns; deleting it ends this.
 QObject* enterPressesFocusedButtons(QApplication& app);
 
