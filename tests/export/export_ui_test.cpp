@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QThread>
 #include <QLineEdit>
@@ -172,6 +173,33 @@ TEST_F(ExportUi, MemberExportChoosesColumnsAndFiltersAndSavesTheWorkbook)
     EXPECT_EQ(sheet.rows[0].mid(0, 3), (QStringList{s("iD"), s("salutation"), s("Nachname")}));
     EXPECT_FALSE(sheet.rows[0].contains(s("Straße")));
     EXPECT_EQ(sheet.rows[1].mid(2, 2), (QStringList{s("Çağlar"), s("Şükrü")}));
+}
+
+// On a wide window the form keeps the width of a form, centred; on a small one it
+// takes the window's width.
+TEST_F(ExportUi, MemberExportFormKeepsAReadableWidth)
+{
+    MemberExportScreen* screen = openMemberExport();
+    const auto cards = [&] {
+        QList<QFrame*> shown;
+        for (QFrame* card : screen->findChildren<QFrame*>(s("exportCard")))
+            if (card->isVisibleTo(screen))
+                shown << card;
+        return shown;
+    };
+    navigator.resize(1920, 1080);
+    navigator.show();
+    settle();
+    ASSERT_EQ(cards().size(), 3);
+    for (QFrame* card : cards()) {
+        const QRect area(card->mapTo(screen, QPoint()), card->size());
+        EXPECT_LE(area.width(), 760);
+        EXPECT_NEAR(area.left(), screen->width() - 1 - area.right(), 24) << "centred";
+    }
+    navigator.resize(800, 600);
+    settle();
+    for (QFrame* card : cards())
+        EXPECT_GT(card->width(), 700) << "all the width there is, but the margins";
 }
 
 TEST_F(ExportUi, MemberExportCancelledOrFailingWritesNothing)
@@ -420,7 +448,7 @@ TEST_F(ExportUi, Formblatt21DialogKeepsItsPeriodInOrder)
     EXPECT_EQ(dialog.toDate(), QDate(2026, 6, 1));
     dialog.chooseTo(QDate(2026, 2, 1));
     EXPECT_EQ(dialog.fromDate(), QDate(2026, 2, 1));
-    EXPECT_EQ(dialog.fromButton()->text(), s("Von:  01.02.\n2026"));
+    EXPECT_EQ(dialog.fromButton()->text(), s("Von:  01.02.2026"));
     dialog.bezirkField()->clear();
     const Formblatt21ExportResult result = dialog.result();
     EXPECT_EQ(result.ortsgruppe, s("Kassel"));

@@ -166,13 +166,8 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     }
     QVBoxLayout* column = layout::dialogColumn(this, heading, 8);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(6);
+    QWidget* body = layout::addScrollingBody(column, this, 6);
+    auto* form = static_cast<QVBoxLayout*>(body->layout());
 
     auto* nameCaption = new QLabel(QStringLiteral("Feldname *"), body);
     form->addWidget(nameCaption);
@@ -243,8 +238,6 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
         });
     }
     form->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
 
     QHBoxLayout* buttons = settingsDialogButtons(this);
     m_save = layout::dialogButton(creating ? QStringLiteral("Hinzufügen") : QStringLiteral("Speichern"), this,
