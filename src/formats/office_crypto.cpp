@@ -431,6 +431,20 @@ bool isEncryptedOfficeFile(const QByteArray& bytes)
     return bytes.size() >= 8 && bytes.startsWith(signature);
 }
 
+bool isPasswordProtectedOfficeFile(const QByteArray& bytes)
+{
+    if (!isEncryptedOfficeFile(bytes))
+        return false;
+    try {
+        const CfbReader reader(bytes);
+        return std::any_of(reader.entries().begin(), reader.entries().end(), [](const CfbReader::DirEntry& entry) {
+            return entry.type == 2 && entry.name == QLatin1String("EncryptedPackage");
+        });
+    } catch (const ImportException&) {
+        return false;
+    }
+}
+
 QByteArray decryptOfficeFile(const QByteArray& bytes, const QString& password)
 {
     const CfbReader reader(bytes);

@@ -19,6 +19,11 @@ class RandomSource;
 // True for data of at least 8 bytes that begins with the compound-file signature.
 bool isEncryptedOfficeFile(const QByteArray& bytes);
 
+// An Office document protected with a password: a compound file whose directory holds
+// the stream "EncryptedPackage" (an old .xls workbook is a compound file too, without
+// it). False for anything else, a damaged compound file included.
+bool isPasswordProtectedOfficeFile(const QByteArray& bytes);
+
 // The decrypted package. Every failure is an ImportException with a German message:
 // a wrong password, a damaged container or an unsupported scheme.
 QByteArray decryptOfficeFile(const QByteArray& bytes, const QString& password);

@@ -1,11 +1,13 @@
 #include "formats/xlsx_reader.h"
 
+#include "formats/office_crypto.h"
 #include "formats/xml_pull_reader.h"
 #include "formats/zip_archive.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QTimeZone>
 
 #include <pugixml.hpp>
@@ -49,21 +51,39 @@ constexpr qint64 kMsPerDay = 86400000;
 // The last day the spreadsheet programs show: 9999-12-31.
 constexpr double kMaxSerial = 2958466.0;
 
+// A sentence of a lower layer inside the brackets of our own, without its full stop.
+QString bracketed(QString detail)
+{
+    if (detail.endsWith(u'.'))
+        detail.chop(1);
+    return detail;
+}
+
 [[noreturn]] void notAWorkbook(const QString& detail)
 {
-    throw XlsxFormatException(QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(detail));
+    throw XlsxFormatException(
+        QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(bracketed(detail)));
 }
 
 [[noreturn]] void tooLarge(const QString& what)
 {
-    throw ImportException(QStringLiteral("Die Datei ist zu groß für eine Mitglieder-Arbeitsmappe (%1). Bitte nur "
-                                         "die Mitgliederliste als .xlsx speichern und erneut importieren.")
-                              .arg(what));
+    throw XlsxLimitException(XlsxLimitException::Limit::Size, what);
+}
+
+[[noreturn]] void passwordProtected()
+{
+    throw XlsxPasswordProtectedException(QStringLiteral("Die Datei ist mit einem Passwort geschützt."));
 }
 
 QString megabytes(qint64 bytes)
 {
     return QStringLiteral("%1 MB").arg(bytes >> 20);
+}
+
+// A count in the messages, with German digit grouping whatever the process's locale.
+QString counted(qint64 count)
+{
+    return QLocale(QLocale::German).toString(count);
 }
 
 // Failures of the ZIP and XML layers below become the reader's own.
@@ -75,16 +95,28 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
         switch (e.kind()) {
         case ZipError::Kind::TooLarge: // the whole package; single parts are named where they are read
             tooLarge(QStringLiteral("zusammen mehr als %1 entpackt").arg(megabytes(unpackedLimit)));
+        case ZipError::Kind::EntryTooLarge:
+            tooLarge(QStringLiteral("ein Teil ist entpackt zu groß"));
         case ZipError::Kind::TooManyEntries:
-            tooLarge(QStringLiteral("mehr als %L1 Teile").arg(kMaxZipEntries));
+            throw XlsxLimitException(XlsxLimitException::Limit::Parts,
+                                     QStringLiteral("mehr als %1 Teile").arg(counted(kMaxZipEntries)));
+        case ZipError::Kind::NeedsPassword: passwordProtected();
         case ZipError::Kind::NotAZip:
         case ZipError::Kind::Damaged:
-            throw XlsxDamagedException(QStringLiteral("Die Datei ist beschädigt (%1).").arg(e.text()));
+            throw XlsxDamagedException(QStringLiteral("Die Datei ist beschädigt (%1).").arg(bracketed(e.text())));
         default: notAWorkbook(e.text());
         }
+    } catch (const XmlLimitError& e) {
+        tooLarge(QString::fromUtf8(e.what()));
     } catch (const XmlError& e) {
         notAWorkbook(QString::fromUtf8(e.what()));
     }
+}
+
+// The reason of a part beyond its limit, in the unpacked size it states or reaches.
+QString partTooLarge(const QString& part, qint64 maxBytes)
+{
+    return QStringLiteral("%1 ist entpackt größer als %2").arg(part, megabytes(maxBytes));
 }
 
 std::string_view nameWithoutPrefix(std::string_view qualified)
@@ -343,6 +375,22 @@ QString resolvePart(const QString& baseDirectory, const QString& target)
 
 } // namespace
 
+// ---- failures -------------------------------------------------------------------------
+
+XlsxLimitException::XlsxLimitException(Limit limit, const QString& reason)
+    : ImportException(describe(limit, reason, QStringLiteral("eine Mitglieder-Arbeitsmappe"))
+                      + QStringLiteral(" Bitte nur die Mitgliederliste als .xlsx speichern und erneut importieren.")),
+      m_limit(limit), m_reason(reason)
+{
+}
+
+QString XlsxLimitException::describe(Limit limit, const QString& reason, const QString& intendedAs)
+{
+    return (limit == Limit::Parts ? QStringLiteral("Die Datei besteht aus zu vielen Teilen für %1 (%2).")
+                                  : QStringLiteral("Die Datei ist zu groß für %1 (%2)."))
+        .arg(intendedAs, reason);
+}
+
 // ---- value text forms ---------------------------------------------------------------
 
 QString XlsxValue::toText() const
@@ -421,6 +469,10 @@ XlsxReader::XlsxReader(QByteArray bytes) : XlsxReader(std::move(bytes), kMaxUnpa
 XlsxReader::XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes) : m_impl(std::make_unique<Impl>())
 {
     m_impl->maxUnpackedBytes = maxUnpackedBytes;
+    // Not a ZIP package at all, but not damaged either: the workbook was saved with a
+    // password in the spreadsheet program.
+    if (isPasswordProtectedOfficeFile(bytes))
+        passwordProtected();
     translateLowerFailures(maxUnpackedBytes, [&] {
         m_impl->zip = std::make_unique<ZipArchive>(std::move(bytes), QString(), maxUnpackedBytes);
 
@@ -478,12 +530,13 @@ pugi::xml_document XlsxReader::Impl::readXmlPart(const QString& part, bool requi
         return doc;
     }
     QByteArray data;
+    const qint64 maxBytes = std::min(kMaxSmallPartBytes, maxUnpackedBytes);
     try {
-        data = zip->readAll(*index, kMaxSmallPartBytes);
+        data = zip->readAll(*index, maxBytes);
     } catch (const ZipError& e) {
-        if (e.kind() != ZipError::Kind::TooLarge)
+        if (e.kind() != ZipError::Kind::EntryTooLarge)
             throw;
-        tooLarge(QStringLiteral("%1 ist größer als %2").arg(part, megabytes(kMaxSmallPartBytes)));
+        tooLarge(partTooLarge(part, maxBytes));
     }
     if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8)
         || !doc.document_element())
@@ -506,16 +559,16 @@ QHash<QString, std::pair<QString, QString>> XlsxReader::Impl::relationships(cons
     return out;
 }
 
-XmlPullReader XlsxReader::Impl::streamPart(const QString& part, qint64 index, qint64 maxBytes) const
+XmlPullReader XlsxReader::Impl::streamPart(const QString& part, qint64 index, qint64 partLimit) const
 {
-    const auto refuse = [part, maxBytes] {
-        tooLarge(QStringLiteral("%1 ist größer als %2").arg(part, megabytes(maxBytes)));
-    };
+    // A part never unpacks to more than the whole package may.
+    const qint64 maxBytes = std::min(partLimit, maxUnpackedBytes);
+    const auto refuse = [part, maxBytes] { tooLarge(partTooLarge(part, maxBytes)); };
     std::shared_ptr<ZipArchive::Entry> entry;
     try {
         entry = std::make_shared<ZipArchive::Entry>(zip->open(index, maxBytes));
     } catch (const ZipError& e) {
-        if (e.kind() != ZipError::Kind::TooLarge)
+        if (e.kind() != ZipError::Kind::EntryTooLarge)
             throw;
         refuse();
     }
@@ -523,7 +576,7 @@ XmlPullReader XlsxReader::Impl::streamPart(const QString& part, qint64 index, qi
         try {
             return entry->read(buffer, max);
         } catch (const ZipError& e) {
-            if (e.kind() != ZipError::Kind::TooLarge)
+            if (e.kind() != ZipError::Kind::EntryTooLarge)
                 throw;
             refuse();
         }
@@ -577,7 +630,7 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
                 // The texts' total stays below the streamed part's size, which keeps
                 // every offset within 32 bits.
                 if (qsizetype(offsets.size()) > kMaxSharedStrings)
-                    tooLarge(QStringLiteral("mehr als %L1 verschiedene Texte").arg(kMaxSharedStrings));
+                    tooLarge(QStringLiteral("mehr als %1 verschiedene Texte").arg(counted(kMaxSharedStrings)));
                 offsets.push_back(quint32(arena.size()));
             }
         } else if (t == XmlPullReader::Token::Characters && textDepth) {
@@ -628,12 +681,12 @@ void XlsxReader::Impl::readStyles(const QString& part)
                 cellXfsDepth = xml.depth();
             } else if (numFmtsDepth && xml.depth() == numFmtsDepth + 1) {
                 if (custom.size() >= kMaxNumberFormats)
-                    tooLarge(QStringLiteral("mehr als %L1 Zahlenformate").arg(kMaxNumberFormats));
+                    tooLarge(QStringLiteral("mehr als %1 Zahlenformate").arg(counted(kMaxNumberFormats)));
                 custom.insert(intAttribute(xml, "numFmtId", -1),
                               classifyFormatCode(QString::fromStdString(xml.attribute("formatCode").value_or(""))));
             } else if (cellXfsDepth && xml.depth() == cellXfsDepth + 1 && name == "xf") {
                 if (qsizetype(cellXfIds.size()) >= kMaxCellStyles)
-                    tooLarge(QStringLiteral("mehr als %L1 Zellformate").arg(kMaxCellStyles));
+                    tooLarge(QStringLiteral("mehr als %1 Zellformate").arg(counted(kMaxCellStyles)));
                 cellXfIds.push_back(intAttribute(xml, "numFmtId", 0));
             }
         } else if (t == XmlPullReader::Token::EndElement) {
@@ -817,7 +870,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                 } else if (name == "c" && inRow) {
                     // Cells that repeat a column would let one row grow without end.
                     if (cells.size() >= size_t(kMaxColumns))
-                        tooLarge(QStringLiteral("mehr als %L1 Zellen in Zeile %2").arg(kMaxColumns).arg(rowIndex + 1));
+                        tooLarge(QStringLiteral("mehr als %1 Zellen in Zeile %2").arg(counted(kMaxColumns)).arg(rowIndex + 1));
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;

@@ -33,6 +33,37 @@ public:
     using XlsxFormatException::XlsxFormatException;
 };
 
+// The bytes are protected with a password: an Office document encrypted in a
+// compound file, or a ZIP package whose parts are encrypted. The reader takes no
+// password (the member import decrypts before it reads).
+class XlsxPasswordProtectedException : public XlsxFormatException {
+public:
+    using XlsxFormatException::XlsxFormatException;
+};
+
+// The workbook goes beyond one of the reader's limits, which keep a crafted file from
+// costing minutes or gigabytes: what its parts unpack to, how many parts it has, how
+// many cells, texts or formats. The message is the member import's; a reader of
+// other workbooks words its own with describe().
+class XlsxLimitException : public ImportException {
+public:
+    enum class Limit { Size, Parts };
+    // `reason` names the limit, as in "zusammen mehr als 64 MB entpackt" or "mehr als
+    // 20.000 Teile".
+    XlsxLimitException(Limit limit, const QString& reason);
+    Limit limit() const { return m_limit; }
+    const QString& reason() const { return m_reason; }
+    // "Die Datei ist zu groß für <intendedAs> (<reason>)." or, for the number of parts,
+    // "Die Datei besteht aus zu vielen Teilen für <intendedAs> (<reason>)."; for
+    // example with "eine Anrufliste".
+    QString describe(const QString& intendedAs) const { return describe(m_limit, m_reason, intendedAs); }
+    static QString describe(Limit limit, const QString& reason, const QString& intendedAs);
+
+private:
+    Limit m_limit;
+    QString m_reason;
+};
+
 // A cell refers to a number format the workbook does not define.
 class XlsxNumberFormatException : public ImportException {
 public:
@@ -107,10 +138,12 @@ private:
 class XlsxReader {
 public:
     // Reads the package's structure, shared strings and styles. Throws
-    // XlsxFormatException, or ImportException when the package unpacks to too much.
+    // XlsxFormatException (XlsxPasswordProtectedException for a protected file), or
+    // XlsxLimitException when the package goes beyond a limit.
     explicit XlsxReader(QByteArray bytes);
     // The same with a smaller limit on what all parts together may unpack to, for
-    // files that are only ever small: beyond it the file is refused as too large.
+    // files that are only ever small: beyond it (or when one part alone states or
+    // unpacks to more) the file is refused as too large.
     XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes);
     ~XlsxReader();
     XlsxReader(const XlsxReader&) = delete;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 
 namespace tavrel {
 
@@ -67,7 +68,7 @@ void appendUnescaped(std::string_view raw, std::string& out)
         out.append(raw.substr(i, amp - i));
         const size_t semi = raw.find(';', amp);
         if (semi == std::string_view::npos || semi - amp > 12)
-            throw XmlError("unterminated entity");
+            throw XmlError("unvollständiger Entitätsverweis");
         const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
         if (entity == "lt")
             out.push_back('<');
@@ -86,10 +87,10 @@ void appendUnescaped(std::string_view raw, std::string& out)
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
             if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || code == 0
                 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                throw XmlError("invalid character reference");
+                throw XmlError("ungültiger Zeichenverweis");
             appendUtf8(code, out);
         } else {
-            throw XmlError("unknown entity");
+            throw XmlError("unbekannte Entität");
         }
         i = semi + 1;
     }
@@ -110,7 +111,7 @@ bool XmlPullReader::fill()
         m_pos = 0;
     }
     if (m_end > kMaxToken)
-        throw XmlError("token too long");
+        throw XmlLimitError("ein Tag oder Text ist länger als " + std::to_string(kMaxToken >> 20) + " MB");
     // The buffer is cleared only when it grows, not on every refill.
     if (m_end < m_end + kChunk)
         m_buffer.resize(m_end + kChunk);
@@ -157,7 +158,7 @@ size_t XmlPullReader::findTagEnd(size_t from)
             }
         }
         if (!fill())
-            throw XmlError("unterminated tag");
+            throw XmlError("nicht abgeschlossenes Tag");
     }
 }
 
@@ -171,7 +172,7 @@ XmlPullReader::Token XmlPullReader::next()
     for (;;) {
         if (m_pos >= m_end && !fill()) {
             if (m_depth != 0)
-                throw XmlError("unexpected end of document");
+                throw XmlError("unerwartetes Ende des Dokuments");
             return Token::EndOfDocument;
         }
         if (m_buffer[m_pos] != '<') {
@@ -193,23 +194,23 @@ XmlPullReader::Token XmlPullReader::next()
         if (head.starts_with("<?")) {
             const size_t end = find("?>", 2);
             if (end == std::string::npos)
-                throw XmlError("unterminated processing instruction");
+                throw XmlError("nicht abgeschlossene Verarbeitungsanweisung");
             m_pos += end + 2;
         } else if (head.starts_with("<!--")) {
             const size_t end = find("-->", 4);
             if (end == std::string::npos)
-                throw XmlError("unterminated comment");
+                throw XmlError("nicht abgeschlossener Kommentar");
             m_pos += end + 3;
         } else if (head.starts_with("<![CDATA[")) {
             const size_t end = find("]]>", 9);
             if (end == std::string::npos)
-                throw XmlError("unterminated CDATA section");
+                throw XmlError("nicht abgeschlossener CDATA-Abschnitt");
             m_text = buffered().substr(m_pos + 9, end - 9);
             m_cdata = true;
             m_pos += end + 3;
             return Token::Characters;
         } else if (head.starts_with("<!")) {
-            throw XmlError("document type declarations are not accepted");
+            throw XmlError("Dokumenttyp-Deklarationen sind nicht erlaubt");
         } else {
             return readTag();
         }
@@ -225,7 +226,7 @@ XmlPullReader::Token XmlPullReader::readTag()
     findTagEnd(1);
     if (const auto token = scanTag())
         return *token;
-    throw XmlError("unterminated attribute value");
+    throw XmlError("nicht abgeschlossener Attributwert");
 }
 
 std::optional<XmlPullReader::Token> XmlPullReader::scanTag()
@@ -248,7 +249,7 @@ std::optional<XmlPullReader::Token> XmlPullReader::scanTag()
         const std::string_view qualified(nameStart, size_t(p - nameStart));
         const size_t openStart = m_openEnds.size() > 1 ? m_openEnds[m_openEnds.size() - 2] : 0;
         if (m_openEnds.empty() || !sameName(std::string_view(m_openNames).substr(openStart), qualified))
-            throw XmlError("end tag does not match its start tag");
+            throw XmlError("End-Tag passt nicht zum Start-Tag");
         m_openNames.resize(openStart);
         m_openEnds.pop_back();
         m_name = colon ? std::string_view(colon + 1, size_t(p - colon - 1)) : qualified;
@@ -265,7 +266,7 @@ std::optional<XmlPullReader::Token> XmlPullReader::scanTag()
     if (p == end)
         return std::nullopt;
     if (p == nameStart)
-        throw XmlError("element without name");
+        throw XmlError("Element ohne Namen");
     const std::string_view qualified(nameStart, size_t(p - nameStart));
     const std::string_view name = colon ? std::string_view(colon + 1, size_t(p - colon - 1)) : qualified;
     m_attributes.clear();
@@ -295,14 +296,14 @@ std::optional<XmlPullReader::Token> XmlPullReader::scanTag()
         if (p == end)
             return std::nullopt;
         if (*p != '=')
-            throw XmlError("attribute without value");
+            throw XmlError("Attribut ohne Wert");
         ++p;
         while (p != end && isSpace(*p))
             ++p;
         if (p == end)
             return std::nullopt;
         if (*p != '"' && *p != '\'')
-            throw XmlError("attribute value without quotes");
+            throw XmlError("Attributwert ohne Anführungszeichen");
         const char quote = *p++;
         const char* const valueStart = p;
         while (p != end && *p != quote)

@@ -18,9 +18,17 @@
 
 namespace tavrel {
 
+// Input that is not well-formed enough to read on; what() is a German text (UTF-8)
+// that the readers above put into their messages.
 class XmlError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A single tag or text run longer than the reader takes: no workbook part has one.
+class XmlLimitError : public XmlError {
+public:
+    using XmlError::XmlError;
 };
 
 class XmlPullReader {

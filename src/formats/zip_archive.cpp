@@ -25,8 +25,9 @@ ZipError::Kind kindOf(int code, bool encryptedEntry)
     switch (code) {
     case ZIP_ER_NOZIP:
         return ZipError::Kind::NotAZip;
-    case ZIP_ER_WRONGPASSWD:
     case ZIP_ER_NOPASSWD:
+        return ZipError::Kind::NeedsPassword;
+    case ZIP_ER_WRONGPASSWD:
         return ZipError::Kind::WrongPassword;
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -54,8 +55,8 @@ QString zipErrorText(int libzipCode)
 {
     switch (libzipCode) {
     case ZIP_ER_NOZIP: return QStringLiteral("Die Datei ist kein ZIP-Archiv.");
-    case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_NOPASSWD: return QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+    case ZIP_ER_NOPASSWD: return QStringLiteral("Die Datei ist mit einem Passwort geschützt.");
     case ZIP_ER_CRC: return QStringLiteral("Prüfsummenfehler im ZIP-Archiv.");
     case ZIP_ER_INCONS:
     case ZIP_ER_EOF:
@@ -66,13 +67,11 @@ QString zipErrorText(int libzipCode)
     case ZIP_ER_COMPNOTSUPP: return QStringLiteral("Die Komprimierungsmethode des ZIP-Archivs wird nicht unterstützt.");
     case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("Die Verschlüsselungsmethode des ZIP-Archivs wird nicht unterstützt.");
     case ZIP_ER_MEMORY: return QStringLiteral("Nicht genügend Arbeitsspeicher.");
+    case ZIP_ER_MULTIDISK: return QStringLiteral("Das ZIP-Archiv ist auf mehrere Dateien verteilt.");
     default: break;
     }
-    zip_error_t error;
-    zip_error_init_with_code(&error, libzipCode);
-    const QString text = QStringLiteral("ZIP-Fehler: ") + QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
+    // The library's own texts are English; its number tells a developer which one it was.
+    return QStringLiteral("Das ZIP-Archiv kann nicht gelesen werden (ZIP-Fehler %1).").arg(libzipCode);
 }
 
 ZipArchive::ZipArchive(QByteArray bytes, const QString& password, qint64 maxUnpackedBytes)
@@ -119,7 +118,7 @@ void ZipArchive::account(qint64 bytes)
 {
     m_remaining -= bytes;
     if (m_remaining < 0)
-        throw ZipError(ZipError::Kind::TooLarge, QStringLiteral("Die entpackten Daten sind zu groß."));
+        throw archiveTooLarge();
 }
 
 qint64 ZipArchive::entryCount() const { return zip_get_num_entries(m_zip, 0); }
@@ -492,8 +491,11 @@ void ZipArchive::verifyStoredAesEntry(qint64 index, unsigned encryptionMethod)
 
 ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)
 {
-    if (maxBytes >= 0 && statedSize(index) > maxBytes)
+    const qint64 stated = statedSize(index);
+    if (maxBytes >= 0 && stated > maxBytes)
         throw entryTooLarge();
+    if (stated > m_remaining)
+        throw archiveTooLarge();
     // libzip 1.7 loses memory when it gives up opening an entry of a method it does not
     // know: such entries are refused before it tries.
     if (const auto stat = statOf(m_zip, index)) {
@@ -524,7 +526,12 @@ ZipArchive::Entry ZipArchive::open(qint64 index, qint64 maxBytes)
 
 ZipError ZipArchive::entryTooLarge()
 {
-    return ZipError(ZipError::Kind::TooLarge, QStringLiteral("Ein Teil der Datei ist zu groß."));
+    return ZipError(ZipError::Kind::EntryTooLarge, QStringLiteral("Ein Teil der Datei ist zu groß."));
+}
+
+ZipError ZipArchive::archiveTooLarge()
+{
+    return ZipError(ZipError::Kind::TooLarge, QStringLiteral("Die entpackten Daten sind zu groß."));
 }
 
 QByteArray ZipArchive::readAll(qint64 index, qint64 maxBytes)

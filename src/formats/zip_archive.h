@@ -18,7 +18,20 @@ namespace tavrel {
 // A failure of the ZIP layer; the callers turn it into the message their users see.
 class ZipError : public std::runtime_error {
 public:
-    enum class Kind { NotAZip, WrongPassword, Damaged, Unsupported, TooLarge, TooManyEntries, Other };
+    // NeedsPassword: an entry is encrypted and no password was given. TooLarge: all
+    // entries together unpack to more than the archive's limit; EntryTooLarge: one
+    // entry to more than its own.
+    enum class Kind {
+        NotAZip,
+        NeedsPassword,
+        WrongPassword,
+        Damaged,
+        Unsupported,
+        TooLarge,
+        EntryTooLarge,
+        TooManyEntries,
+        Other
+    };
     ZipError(Kind kind, const QString& text)
         : std::runtime_error(text.toStdString()), m_kind(kind), m_text(text) {}
     Kind kind() const { return m_kind; }
@@ -79,13 +92,17 @@ public:
     };
     // `maxBytes` limits what this entry may unpack to (-1: only the archive's limit);
     // an entry that states a larger size is refused before it is read, one that
-    // unpacks to more when read. Both throw ZipError::Kind::TooLarge.
+    // unpacks to more when read: ZipError::Kind::EntryTooLarge. An entry that states
+    // more than the archive's limit leaves is refused as ZipError::Kind::TooLarge.
     Entry open(qint64 index, qint64 maxBytes = -1);
     QByteArray readAll(qint64 index, qint64 maxBytes = -1);
+    // What all entries together may still unpack to.
+    qint64 remainingUnpackedBytes() const { return m_remaining; }
 
 private:
     [[noreturn]] void fail(int libzipCode, bool encryptedEntry) const;
     static ZipError entryTooLarge();
+    static ZipError archiveTooLarge();
     void account(qint64 bytes);
     void verifyAuthentication(qint64 index);
     void verifyStoredAesEntry(qint64 index, unsigned encryptionMethod);
@@ -96,7 +113,7 @@ private:
     qint64 m_remaining;
 };
 
-// The German text for a libzip error code.
+// The German text for a libzip error code (never the library's English one).
 QString zipErrorText(int libzipCode);
 
 } // namespace tavrel

@@ -14,7 +14,6 @@
 #include "presentation/auditor/auditor_screen.h"
 #include "presentation/board/add_board_member_screen.h"
 #include "presentation/board/board_screen.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/communication/data_check_screen.h"
 #include "presentation/communication/group_email_screen.h"
 #include "presentation/communication/jugend_screen.h"
@@ -167,7 +166,6 @@ const std::vector<ScreenEntry>& everyScreen()
         {"csvImport", og, [](Container& c) { return new ImportScreen(c, QStringLiteral("stammdaten")); }},
         {"workbookImport", og, [](Container& c) { return new XlsxImportScreen(c); }},
         {"workbookImportWb", wb, [](Container& c) { return new LfImportScreen(c); }},
-        {"placeholder", og, [](Container&) { return new PlaceholderPage(QStringLiteral("Export")); }},
         {"phoneList", og, [](Container& c) { return new PhoneListScreen(c); }},
         {"phoneListWb", wb, [](Container& c) { return new PhoneListScreen(c); }},
         {"delegates", wb, [](Container& c) { return new DelegatesManagementScreen(c); }},

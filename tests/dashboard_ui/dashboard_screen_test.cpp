@@ -18,7 +18,6 @@
 #include "main.h"
 #include "presentation/auditor/auditor_screen.h"
 #include "presentation/board/board_screen.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/committees/committee_screen.h"
 #include "presentation/communication/communication_list_screen.h"
 #include "presentation/dashboard/birthday_card.h"
@@ -53,20 +52,6 @@ using namespace tavrel;
 using namespace tavrel::testing;
 
 namespace {
-
-// The title of the page on top; a page still to come must say so.
-QString placeholderTitle(state::ProviderContainer& container, Navigator& navigator)
-{
-    const QString title = loadedTitle(container, navigator);
-    Page* page = navigator.current();
-    if (!page)
-        return QStringLiteral("<no page>");
-    if (auto* placeholder = qobject_cast<PlaceholderPage*>(page)) {
-        EXPECT_EQ(placeholder->findChild<QLabel*>(QStringLiteral("placeholderText"))->text(),
-                  QStringLiteral("Noch nicht verfügbar"));
-    }
-    return title;
-}
 
 struct WelcomeCase {
     std::string name;
@@ -103,11 +88,11 @@ TEST_P(WelcomePage, EmptyModeShowsImportsAndAUsableMenu)
     EXPECT_EQ(buttons, c.buttons);
 
     body->findChild<QPushButton*>(c.buttons.first())->click();
-    EXPECT_EQ(placeholderTitle(*container, *navigator), c.firstButtonOpens);
+    EXPECT_EQ(tavrel::testing::loadedTitle(*container, *navigator), c.firstButtonOpens);
     navigator->pop();
     body->findChild<QPushButton*>(QStringLiteral("openManual"))->click();
-    EXPECT_EQ(placeholderTitle(*container, *navigator), c.mode.isElectionUnit() ? QStringLiteral("WB Benutzerhandbuch")
-                                                                         : QStringLiteral("Benutzerhandbuch"));
+    EXPECT_EQ(tavrel::testing::loadedTitle(*container, *navigator),
+              c.mode.isElectionUnit() ? QStringLiteral("WB Benutzerhandbuch") : QStringLiteral("Benutzerhandbuch"));
     navigator->pop();
 
     // The menu works on the welcome page too.

@@ -9,7 +9,6 @@
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
 #include "domain/providers/active_view_provider.h"
-#include "presentation/common/placeholder_page.h"
 #include "presentation/dashboard/dashboard_menu.h"
 #include "presentation/dashboard/data_management_screen.h"
 #include "presentation/dashboard/providers/dashboard_providers.h"

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -324,7 +325,7 @@ TEST_F(DelegationUi, ExportSavesOneFilePerDelegateAndFormat)
 
     QStringList suggested;
     for (const auto& request : fakes.fileDialogs.requests)
-        suggested << request.suggestedName;
+        suggested << QFileInfo(request.suggestedName).fileName();
     EXPECT_EQ(suggested, names) << "by name, JSON before PDF; the delegate without members is skipped";
     EXPECT_TRUE(notices().contains(QStringLiteral("Leer: Keine Mitglieder zugewiesen – übersprungen.")));
     EXPECT_TRUE(notices().contains(QStringLiteral("4 Dateien erfolgreich exportiert."))) << notices().join(" | ").toStdString();
@@ -400,7 +401,8 @@ TEST_P(DelegationRoundTrip, MarksAndNotesComeBackIntoThePhoneList)
     fakes.fileDialogs.answerWith(result);
     delegate->resultAction()->trigger();
     ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [&] { return QFile::exists(result); }));
-    EXPECT_EQ(fakes.fileDialogs.requests.last().suggestedName, QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
+    EXPECT_EQ(QFileInfo(fakes.fileDialogs.requests.last().suggestedName).fileName(),
+              QStringLiteral("ergebnis_Team_S_d_2_20250305.json"));
     EXPECT_EQ(fakes.messageBoxes.questions.last().text,
               QStringLiteral("Aktueller Stand:\n• 1 erreicht\n• 1 nicht erreicht\n• 1 offen\n\nEine JSON-Datei mit allen "
                              "Markierungen wird erstellt und kann per WhatsApp, Mail o.ä. zurückgesendet werden."));

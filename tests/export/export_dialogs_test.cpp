@@ -140,17 +140,25 @@ TEST_F(Dialogs, SavedNoticeOpensTheFile)
     EXPECT_FALSE(notices()->isShowingNotice());
 }
 
-TEST_F(Dialogs, DownloadsNoticeStaysAndShowsTheFolder)
+TEST_F(Dialogs, DownloadsNoticeSaysWhereTheFileWentStaysAndShowsTheFolder)
 {
-    showSaveOutcome(&screen, SaveOutcome::savedInDownloads(QStringLiteral("/home/a/Downloads/liste_1.pdf")));
-    EXPECT_EQ(notices()->pendingMessages(), QStringList({QStringLiteral("Gespeichert in Downloads/liste_1.pdf")}));
-    notices()->dismissCurrent();
+    const QString said = QStringLiteral("„/mnt/stick/liste.pdf“ konnte nicht gespeichert werden – "
+                                        "gespeichert in Downloads/liste_1.pdf");
+    showSaveOutcome(&screen,
+                    SaveOutcome::savedInDownloads(QStringLiteral("/home/a/Downloads/liste_1.pdf"),
+                                                  QStringLiteral("/mnt/stick/liste.pdf")),
+                    QStringLiteral("PDF exportiert"));
+    // One notice, and no success notice that speaks of the chosen place.
+    EXPECT_EQ(notices()->currentMessage(), said);
+    EXPECT_TRUE(notices()->pendingMessages().isEmpty()) << notices()->pendingMessages().join(" | ").toStdString();
     EXPECT_EQ(notices()->currentActionLabel(), QStringLiteral("Öffnen"));
+    EXPECT_EQ(notices()->currentDisplayTimeMs(), 0);
     // It waits for the user: far beyond the usual time it is still there.
     QTest::qWait(NoticeHost::displayTimeMs() / 8);
-    EXPECT_EQ(notices()->currentMessage(), QStringLiteral("Gespeichert in Downloads/liste_1.pdf"));
+    EXPECT_EQ(notices()->currentMessage(), said);
     notices()->triggerCurrentAction();
     EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList({QStringLiteral("/home/a/Downloads")}));
+    EXPECT_TRUE(fakes.fileOpener.openedFiles.isEmpty());
 }
 
 TEST_F(Dialogs, CancelAndFailureNoticesDiffer)

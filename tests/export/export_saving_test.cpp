@@ -182,9 +182,33 @@ TEST_F(Saving, FailedWriteGoesToDownloadsUnderAFreeName)
     const SaveOutcome outcome = waitFor(FileShareUtils::saveOrShare(&screen, "neu", QStringLiteral("mitglieder_og_2025-03-14.xlsx")));
     ASSERT_EQ(outcome.status, SaveStatus::saved);
     EXPECT_TRUE(outcome.inDownloads);
+    EXPECT_EQ(outcome.refusedPlace, target(QStringLiteral("gibt/es/nicht/liste.xlsx")));
     EXPECT_EQ(QFileInfo(outcome.path).fileName(), QStringLiteral("mitglieder_og_2025-03-14_2.xlsx"));
     EXPECT_EQ(readFile(outcome.path), QByteArray("neu"));
     EXPECT_EQ(readFile(QDir(downloads()).filePath(QStringLiteral("mitglieder_og_2025-03-14.xlsx"))), QByteArray("alt"));
+}
+
+// Several files in a row (a delegation export, say) go to one folder: the dialog
+// proposes the folder of the last file saved, with the name proposed for this one. A
+// file that went to the downloads folder instead does not move it.
+TEST_F(Saving, TheSaveDialogOpensInTheFolderLastSavedTo)
+{
+    ASSERT_TRUE(QDir(fakes.rootDir()).mkpath(QStringLiteral("Anruflisten")));
+    const QString folder = target(QStringLiteral("Anruflisten"));
+    fakes.fileDialogs.answerWith(QDir(folder).filePath(QStringLiteral("anna.json")));
+    ASSERT_TRUE(waitFor(FileShareUtils::saveOrShare(&screen, "1", QStringLiteral("anrufliste_anna.json"))).isSaved());
+
+    QDir(downloads()).mkpath(QStringLiteral("."));
+    fakes.fileDialogs.answerWith(target(QStringLiteral("gibt/es/nicht/bernd.json")));
+    EXPECT_TRUE(waitFor(FileShareUtils::saveOrShare(&screen, "2", QStringLiteral("anrufliste_bernd.json"))).inDownloads);
+
+    fakes.fileDialogs.answerWith(QDir(folder).filePath(QStringLiteral("clara.xlsx")));
+    ASSERT_TRUE(waitFor(FileShareUtils::saveOrShare(&screen, "3", QStringLiteral("anrufliste_clara.xlsx"))).isSaved());
+
+    ASSERT_EQ(fakes.fileDialogs.requests.size(), 3);
+    EXPECT_EQ(fakes.fileDialogs.requests[0].suggestedName, QStringLiteral("anrufliste_anna.json"));
+    EXPECT_EQ(fakes.fileDialogs.requests[1].suggestedName, QDir(folder).filePath(QStringLiteral("anrufliste_bernd.json")));
+    EXPECT_EQ(fakes.fileDialogs.requests[2].suggestedName, QDir(folder).filePath(QStringLiteral("anrufliste_clara.xlsx")));
 }
 
 TEST_F(Saving, DialogThatCannotBeShownFallsBackToDownloads)

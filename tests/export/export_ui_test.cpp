@@ -13,7 +13,18 @@
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
 #include "export/export_documents_support.h"
+#include "app.h"
+#include "core/widgets/focus_ring.h"
+#include "core/widgets/loading_indicator.h"
+#include "core/widgets/notice_host.h"
+#include "core/widgets/snack_bar_utils.h"
+#include "domain/delegation/call_list_files.h"
+#include "domain/phone_list/delegate_service.h"
 #include "presentation/auditor/auditor_screen.h"
+#include "presentation/config/config_transfer.h"
+#include "presentation/delegation/delegation_export_screen.h"
+#include "presentation/delegation/delegation_import_screen.h"
+#include "presentation/delegation/delegation_widgets.h"
 #include "presentation/board/board_screen.h"
 #include "presentation/export/board_export_dialog.h"
 #include "presentation/export/excel_password_dialog.h"
@@ -25,13 +36,19 @@
 #include "presentation/export/providers/export_providers.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
+#include "support/keyboard.h"
 #include "support/screen_test.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QThread>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,9 +122,11 @@ protected:
         waitFor([&] { return screen && screen->sourceMembers().has_value(); });
         return screen;
     }
+    // The name the last save dialog proposed (in the folder of the last file saved).
     QString lastSuggestedName() const
     {
-        return fakes.fileDialogs.requests.isEmpty() ? QString() : fakes.fileDialogs.requests.last().suggestedName;
+        return fakes.fileDialogs.requests.isEmpty() ? QString()
+                                                    : QFileInfo(fakes.fileDialogs.requests.last().suggestedName).fileName();
     }
 
     FixedClock clock{QDateTime(QDate(2025, 3, 14), QTime(10, 0))};
@@ -154,6 +173,33 @@ TEST_F(ExportUi, MemberExportChoosesColumnsAndFiltersAndSavesTheWorkbook)
     EXPECT_EQ(sheet.rows[0].mid(0, 3), (QStringList{s("iD"), s("salutation"), s("Nachname")}));
     EXPECT_FALSE(sheet.rows[0].contains(s("Straße")));
     EXPECT_EQ(sheet.rows[1].mid(2, 2), (QStringList{s("Çağlar"), s("Şükrü")}));
+}
+
+// On a wide window the form keeps the width of a form, centred; on a small one it
+// takes the window's width.
+TEST_F(ExportUi, MemberExportFormKeepsAReadableWidth)
+{
+    MemberExportScreen* screen = openMemberExport();
+    const auto cards = [&] {
+        QList<QFrame*> shown;
+        for (QFrame* card : screen->findChildren<QFrame*>(s("exportCard")))
+            if (card->isVisibleTo(screen))
+                shown << card;
+        return shown;
+    };
+    navigator.resize(1920, 1080);
+    navigator.show();
+    settle();
+    ASSERT_EQ(cards().size(), 3);
+    for (QFrame* card : cards()) {
+        const QRect area(card->mapTo(screen, QPoint()), card->size());
+        EXPECT_LE(area.width(), 760);
+        EXPECT_NEAR(area.left(), screen->width() - 1 - area.right(), 24) << "centred";
+    }
+    navigator.resize(800, 600);
+    settle();
+    for (QFrame* card : cards())
+        EXPECT_GT(card->width(), 700) << "all the width there is, but the margins";
 }
 
 TEST_F(ExportUi, MemberExportCancelledOrFailingWritesNothing)
@@ -402,9 +448,187 @@ TEST_F(ExportUi, Formblatt21DialogKeepsItsPeriodInOrder)
     EXPECT_EQ(dialog.toDate(), QDate(2026, 6, 1));
     dialog.chooseTo(QDate(2026, 2, 1));
     EXPECT_EQ(dialog.fromDate(), QDate(2026, 2, 1));
-    EXPECT_EQ(dialog.fromButton()->text(), s("Von:  01.02.\n2026"));
+    EXPECT_EQ(dialog.fromButton()->text(), s("Von:  01.02.2026"));
     dialog.bezirkField()->clear();
     const Formblatt21ExportResult result = dialog.result();
     EXPECT_EQ(result.ortsgruppe, s("Kassel"));
     EXPECT_EQ(result.bezirk, QString());
+}
+
+// Every kind of save whose chosen place cannot be written (a folder that is a regular
+// file, which stops root as well) says once, in one lasting notice with "Öffnen", that
+// the file went to the downloads folder and under which name; no success notice speaks
+// of the chosen place.
+TEST_F(ExportUi, EverySaveThatTheChosenPlaceRefusesSaysOnceWhereTheFileWent)
+{
+    const QString blocker = target(s("keinOrdner"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ich bin eine Datei");
+    }
+    const QString downloads = QDir(fakes.rootDir()).filePath(s("Downloads"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    {
+        const auto service = testService(delegateServiceProvider);
+        const qint64 delegate = service->createDelegate(s("Süd"), DataMode::localGroup, std::nullopt).id;
+        service->assignDelegates({s("1"), s("2")}, delegate, DataMode::localGroup);
+    }
+    const QString results = target(s("ergebnis_Sued.json"));
+    {
+        CallList list;
+        list.delegateName = s("Süd");
+        list.dataMode = DataMode::localGroup;
+        CallListMember member;
+        member.memberId = s("1");
+        member.lastName = s("Weiß");
+        member.reached = true;
+        list.members << member;
+        QFile file(results);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(resultFileBytes(list, clock.now()));
+    }
+
+    QStringList shown;
+    NoticeHost* host = NoticeHost::forWindowOf(&navigator);
+    QObject::connect(host, &NoticeHost::noticeShown, host, [&shown](const QString& message) { shown << message; });
+    auto* page = new Page;
+    navigator.push(page);
+    ConfigTransfer config(page, container);
+
+    struct Case {
+        const char* kind;
+        const char* chosenName;
+        // Saves, answering the save dialog with `chosen`, and waits until it ended.
+        std::function<void(const QString& chosen)> save;
+    };
+    const Case cases[] = {
+        {"Mitgliederliste als PDF", "liste.pdf",
+         [&](const QString& chosen) {
+             MemberExportScreen* screen = openMemberExport();
+             QTest::mouseClick(screen->pdfChoice(), Qt::LeftButton);
+             fakes.fileDialogs.answerWith(chosen);
+             screen->exportMembers();
+             waitFor([&] { return screen->exportButton()->isEnabled(); });
+         }},
+        {"Konfiguration", "konfiguration.json",
+         [&](const QString& chosen) {
+             fakes.messageBoxes.dialogHandlers.push_back([](QDialog&) { return int(QDialog::Accepted); });
+             fakes.fileDialogs.answerWith(chosen);
+             config.exportConfig();
+             waitFor([&] { return !config.isBusy(); });
+         }},
+        {"Anrufliste", "anrufliste.json",
+         [&](const QString& chosen) {
+             auto* screen = new DelegationExportScreen(container);
+             navigator.push(screen);
+             waitFor([&] { return screen->delegateBoxes().size() == 1; });
+             screen->delegateBoxes()[0]->click();
+             fakes.fileDialogs.answerWith(chosen);
+             screen->exportButton()->click();
+             waitFor([&] { return !screen->isRunning(); });
+         }},
+        {"Ergebnisdatei", "ergebnis.json",
+         [&](const QString& chosen) {
+             auto* screen = new DelegationImportScreen(container);
+             navigator.push(screen);
+             waitFor([&] { return !screen->isBusy(); });
+             fakes.fileDialogs.answerWith(results);
+             screen->openButton()->click();
+             waitFor([&] { return !screen->isBusy() && screen->isLoaded(); });
+             fakes.messageBoxes.confirmAnswers.push_back(true);
+             fakes.fileDialogs.answerWith(chosen);
+             screen->resultAction()->trigger();
+             waitFor([&] { return !notices().isEmpty(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        shown.clear();
+        const QStringList before = QDir(downloads).entryList(QDir::Files);
+        const QString chosen = QDir(blocker).filePath(s(c.chosenName));
+        c.save(chosen);
+        ASSERT_TRUE(waitFor([&] { return host->currentMessage().contains(s("konnte nicht gespeichert werden")); }))
+            << notices().join(" | ").toStdString();
+        settle();
+
+        QStringList added = QDir(downloads).entryList(QDir::Files);
+        for (const QString& old : before)
+            added.removeOne(old);
+        ASSERT_EQ(added.size(), 1) << added.join(", ").toStdString();
+        const QString said = s("„") + QDir::toNativeSeparators(chosen) + s("“ konnte nicht gespeichert werden – ")
+                             + s("gespeichert in Downloads/") + added.first();
+        QStringList all = shown;
+        for (const QString& waiting : host->pendingMessages())
+            if (!all.contains(waiting))
+                all << waiting;
+        EXPECT_EQ(all, QStringList{said}) << "one notice, and no success notice beside it";
+        EXPECT_EQ(host->currentActionLabel(), s("Öffnen"));
+        EXPECT_EQ(host->currentDisplayTimeMs(), 0) << "it stays until it is closed";
+        EXPECT_FALSE(QFileInfo::exists(chosen));
+        fakes.fileOpener.shownFolders.clear();
+        host->triggerCurrentAction();
+        EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList{downloads});
+        while (host->isShowingNotice())
+            host->dismissCurrent();
+    }
+}
+
+// In the program's own window (a main window around the app's stacked layers) a notice
+// that stays gives the screen room: the export button at the bottom edge is not under
+// it, nor is the keyboard's focus ring round that button; and the busy mark of the
+// export turns inside the button.
+TEST(ExportWindow, ALastingNoticeCoversNoControlAndTheBusyMarkSitsInItsButton)
+{
+    FakePlatform fakes;
+    ScopedKeyboardAids aids;
+    QMainWindow window;
+    auto* app = new TavrelApp(&window);
+    window.setCentralWidget(app);
+    window.resize(700, 600);
+    window.show();
+    ASSERT_TRUE(activate(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->navigator()->depth() > 0; }, kWaitLimitMs));
+    MemberExportRequest request;
+    request.members = QList<MemberData>();
+    request.filenameBase = QStringLiteral("mitglieder");
+    auto* screen = new MemberExportScreen(app->container(), request);
+    app->navigator()->push(screen);
+    QPushButton* button = screen->exportButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitLimitMs));
+
+    SnackBarUtils::showActionSnackBar(screen, QStringLiteral("Gespeichert in Downloads/liste.pdf"),
+                                      SnackBarUtils::successColor, {QStringLiteral("Öffnen"), [] {}},
+                                      SnackBarUtils::ActionNoticeStay::untilClosed);
+    NoticeHost* host = NoticeHost::existingFor(screen);
+    ASSERT_NE(host, nullptr);
+    const auto buttonRect = [&] { return QRect(button->mapTo(&window, QPoint()), button->size()); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !buttonRect().intersects(host->geometry()); }, kWaitLimitMs))
+        << "button bottom " << buttonRect().bottom() << ", notice top " << host->geometry().top();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(QApplication::widgetAt(window.mapToGlobal(buttonRect().center())), button)
+        << "a click on the button reaches the button";
+
+    press(Qt::Key_Shift);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aids.ring().shownAround() == button; }, kWaitLimitMs));
+    EXPECT_FALSE(aids.ring().drawnRect().intersects(host->geometry()))
+        << "ring bottom " << aids.ring().drawnRect().bottom() << ", notice top " << host->geometry().top();
+
+    // While the export asks for a password, the button is busy and its mark turns.
+    QRect mark;
+    bool markShown = false;
+    fakes.messageBoxes.dialogHandlers.push_back([&](QDialog&) {
+        if (auto* spinner = button->findChild<Spinner*>()) {
+            markShown = spinner->isVisible();
+            mark = spinner->geometry();
+        }
+        return int(QDialog::Rejected);
+    });
+    screen->exportMembers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitLimitMs));
+    EXPECT_TRUE(markShown);
+    EXPECT_FALSE(mark.isEmpty());
+    EXPECT_TRUE(button->rect().contains(mark)) << "mark " << mark.x() << "," << mark.y() << " " << mark.width();
+    window.close();
 }

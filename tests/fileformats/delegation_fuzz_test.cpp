@@ -5,8 +5,10 @@
 
 #include "file_format_support.h"
 #include "fuzz_support.h"
+#include "workbook_builder.h"
 
 #include "domain/delegation/call_list_files.h"
+#include "formats/office_crypto.h"
 #include "formats/zip_package.h"
 
 using namespace tavrel;
@@ -62,7 +64,7 @@ TEST(DelegationFuzzTest, CallListWorkbooks)
 {
     const QByteArray deflated = delegationSeed("call_list_openpyxl.xlsx");
     // Stored entries put the damage straight into the XML instead of the compression.
-    const QByteArray stored = unprotectZipPackage(deflated, QStringLiteral("Geheim123"));
+    const QByteArray stored = unprotectZipPackage(deflated, kFixturePassword);
     int read = 0;
     for (const QByteArray& seed : {deflated, stored}) {
         EXPECT_EQ(readCallListWorkbook(seed).members.size(), 3);
@@ -70,4 +72,18 @@ TEST(DelegationFuzzTest, CallListWorkbooks)
                                            [](const QByteArray& bytes) { readCallListWorkbook(bytes); });
     }
     EXPECT_GT(read, 0);
+}
+
+// A call list saved with a password, as a compound file or with AES-protected parts:
+// the delegate's import has no password to give, damaged or not.
+TEST(DelegationFuzzTest, PasswordProtectedCallListWorkbooks)
+{
+    const QByteArray plain = delegationSeed("call_list_openpyxl.xlsx");
+    SeededRandomSource random(5);
+    for (const QByteArray& seed : {encryptOfficeFile(plain, kFixturePassword, OfficeEncryptionOptions{10, &random}),
+                                   aesZipParts(unzippedParts(plain), kFixturePassword)}) {
+        EXPECT_THROW(readCallListWorkbook(seed), ImportException);
+        expectOnlyImportExceptions(damagedCopies(seed, 200, quint32(seed.size())),
+                                   [](const QByteArray& bytes) { readCallListWorkbook(bytes); });
+    }
 }

@@ -17,6 +17,17 @@
 
 namespace tavrel::testing {
 
+// The password of every protected fixture and of the protected files the tests make.
+inline const QString kFixturePassword = QStringLiteral("Geheim123");
+
+// The member import's messages for protected workbooks.
+inline const QString kWrongPasswordMessage = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
+inline const QString kProtectedWorkbookMessage = QStringLiteral(
+    "Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" aktivieren und das Passwort eingeben.");
+inline const QString kUnreadableWorkbookMessage = QStringLiteral(
+    "Die Datei kann nicht gelesen werden. Möglicherweise ist sie passwortgeschützt. Bitte \"Passwortgeschützt\" "
+    "aktivieren und das Passwort eingeben.");
+
 inline QString fixturePath(const QString& name)
 {
     return QStringLiteral(TAVREL_FIXTURES_DIR "/fileformats/") + name;

@@ -12,6 +12,7 @@
 #include "formats/office_crypto.h"
 #include "formats/xlsx_reader.h"
 #include "formats/xlsx_writer.h"
+#include "formats/zip_archive.h"
 #include "formats/zip_package.h"
 
 #include <QByteArrayList>
@@ -93,6 +94,37 @@ TEST(FuzzTest, Workbooks)
     for (const QByteArray& seed : {deflated, stored, handWritten})
         read += expectOnlyImportExceptions(damagedCopies(seed, 400, quint32(seed.size())), readWholeWorkbook);
     EXPECT_GT(read, 0); // some damage lands where it does not matter
+}
+
+// Files a workbook reader meets that are no plain workbook: one saved with a password
+// (a compound file), one whose parts are AES-protected, a ZIP bomb and a ZIP of more
+// parts than a workbook has. The bomb is read with a small limit, so that damage to
+// its stated size costs megabytes, not gigabytes.
+TEST(FuzzTest, ProtectedAndOversizedWorkbooks)
+{
+    const QByteArray plain = readFixture(QStringLiteral("small_workbook.xlsx"));
+    SeededRandomSource random(9);
+    const QByteArray encrypted = encryptOfficeFile(plain, kPassword, OfficeEncryptionOptions{10, &random});
+    const QByteArray aes = aesZipParts(unzippedParts(plain), kPassword);
+    for (const QByteArray& seed : {encrypted, aes}) {
+        EXPECT_THROW(readWholeWorkbook(seed), XlsxPasswordProtectedException);
+        expectOnlyImportExceptions(damagedCopies(seed, 200, quint32(seed.size())), readWholeWorkbook);
+    }
+
+    constexpr qint64 kSmallLimit = 2 << 20;
+    const auto readSmall = [](const QByteArray& bytes) {
+        const XlsxReader reader(bytes, kSmallLimit);
+        for (int i = 0; i < reader.sheetCount(); ++i)
+            reader.readRows(i, [](const XlsxRowView&) { return true; });
+    };
+    for (const QByteArray& bomb : {zipBombWorkbook(5), zipBombWorkbook(5, 4096)}) {
+        EXPECT_THROW(readSmall(bomb), XlsxLimitException);
+        expectOnlyImportExceptions(damagedCopies(bomb, 40, 17), readSmall);
+    }
+    const QByteArray manyParts = manyPartsZip(int(kMaxZipEntries) + 1);
+    EXPECT_THROW(readWholeWorkbook(manyParts), XlsxLimitException);
+    // Each copy costs reading a directory of 20,001 entries: a few suffice.
+    expectOnlyImportExceptions(damagedCopies(manyParts, 8, 23), readWholeWorkbook);
 }
 
 // Texts made of what member data may hold and a workbook cannot carry as it is (NUL,

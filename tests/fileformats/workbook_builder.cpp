@@ -1,6 +1,9 @@
 #include "workbook_builder.h"
 
+#include "formats/zip_archive.h"
+
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -54,9 +57,174 @@ QByteArray zipParts(const QList<std::pair<QString, QByteArray>>& parts, bool def
     return writeZip(parts, deflate, QString());
 }
 
+QList<std::pair<QString, QByteArray>> unzippedParts(const QByteArray& package)
+{
+    ZipArchive zip(package);
+    QList<std::pair<QString, QByteArray>> parts;
+    for (qint64 i = 0; i < zip.entryCount(); ++i)
+        parts.append({QString::fromUtf8(zip.rawName(i)), zip.readAll(i)});
+    return parts;
+}
+
 QByteArray aesZipParts(const QList<std::pair<QString, QByteArray>>& parts, const QString& password)
 {
     return writeZip(parts, true, password);
+}
+
+RawZipEntry storedEntry(const QString& name, const QByteArray& content)
+{
+    return {name.toUtf8(), false, quint32(crc32(0, reinterpret_cast<const Bytef*>(content.constData()), uInt(content.size()))),
+            quint64(content.size()), content};
+}
+
+RawZipEntry blankFilledEntry(const QString& name, const QByteArray& head, int fillMegabytes, const QByteArray& tail)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    // A full flush ends each piece on a byte and lets nothing after it refer back, so
+    // that the compressed megabyte can stand any number of times in a row.
+    const auto compressed = [&stream](const QByteArray& in, int flush) {
+        QByteArray out(qsizetype(deflateBound(&stream, uLong(in.size())) + 64), Qt::Uninitialized);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        out.resize(out.size() - qsizetype(stream.avail_out));
+        return out;
+    };
+    const QByteArray megabyte(1 << 20, ' ');
+    const QByteArray first = compressed(head, Z_FULL_FLUSH);
+    const QByteArray repeated = compressed(megabyte, Z_FULL_FLUSH);
+    const QByteArray last = compressed(tail, Z_FINISH);
+    deflateEnd(&stream);
+
+    RawZipEntry entry{name.toUtf8(), true, 0, quint64(head.size()) + (quint64(fillMegabytes) << 20) + quint64(tail.size()), {}};
+    entry.data.reserve(first.size() + repeated.size() * fillMegabytes + last.size());
+    entry.data += first;
+    const auto crcOf = [](const QByteArray& bytes) {
+        return crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()));
+    };
+    uLong crc = crcOf(head);
+    const uLong megabyteCrc = crcOf(megabyte);
+    for (int i = 0; i < fillMegabytes; ++i) {
+        entry.data += repeated;
+        crc = crc32_combine(crc, megabyteCrc, z_off_t(megabyte.size()));
+    }
+    entry.data += last;
+    entry.crc = quint32(crc32_combine(crc, crcOf(tail), z_off_t(tail.size())));
+    return entry;
+}
+
+QByteArray rawZip(const QList<RawZipEntry>& entries)
+{
+    const auto le16 = [](QByteArray& out, quint64 v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    const auto le32 = [&le16](QByteArray& out, quint64 v) {
+        le16(out, v & 0xFFFF);
+        le16(out, (v >> 16) & 0xFFFF);
+    };
+    const auto le64 = [&le32](QByteArray& out, quint64 v) {
+        le32(out, v & 0xFFFFFFFF);
+        le32(out, v >> 32);
+    };
+    QByteArray out;
+    QByteArray central;
+    for (const RawZipEntry& e : entries) {
+        const quint64 offset = quint64(out.size());
+        const int method = e.deflated ? 8 : 0;
+        le32(out, 0x04034b50);
+        le16(out, 20);
+        le16(out, 0); // flags
+        le16(out, quint64(method));
+        le32(out, 0); // time and date
+        le32(out, e.crc);
+        le32(out, quint64(e.data.size()));
+        le32(out, e.unpackedSize);
+        le16(out, quint64(e.name.size()));
+        le16(out, 0);
+        out += e.name;
+        out += e.data;
+
+        le32(central, 0x02014b50);
+        le16(central, 20);
+        le16(central, 20);
+        le16(central, 0);
+        le16(central, quint64(method));
+        le32(central, 0);
+        le32(central, e.crc);
+        le32(central, quint64(e.data.size()));
+        le32(central, e.unpackedSize);
+        le16(central, quint64(e.name.size()));
+        le16(central, 0); // extra field
+        le16(central, 0); // comment
+        le16(central, 0); // disk
+        le16(central, 0); // internal attributes
+        le32(central, 0); // external attributes
+        le32(central, offset);
+        central += e.name;
+    }
+    const quint64 centralOffset = quint64(out.size());
+    out += central;
+    const auto count = quint64(entries.size());
+    const bool zip64 = count > 0xFFFF;
+    if (zip64) {
+        const quint64 recordOffset = quint64(out.size());
+        le32(out, 0x06064b50);
+        le64(out, 44);
+        le16(out, 45);
+        le16(out, 45);
+        le32(out, 0);
+        le32(out, 0);
+        le64(out, count);
+        le64(out, count);
+        le64(out, quint64(central.size()));
+        le64(out, centralOffset);
+        le32(out, 0x07064b50);
+        le32(out, 0);
+        le64(out, recordOffset);
+        le32(out, 1);
+    }
+    le32(out, 0x06054b50);
+    le16(out, 0);
+    le16(out, 0);
+    le16(out, zip64 ? 0xFFFF : count);
+    le16(out, zip64 ? 0xFFFF : count);
+    le32(out, quint64(central.size()));
+    le32(out, centralOffset);
+    le16(out, 0);
+    return out;
+}
+
+QList<RawZipEntry> workbookEntries(const RawZipEntry& sheet)
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("Anrufliste"), QByteArray()}};
+    QList<RawZipEntry> entries;
+    for (const auto& [name, content] : parts.parts())
+        entries.append(name == u"xl/worksheets/sheet1.xml" ? sheet : storedEntry(name, content));
+    return entries;
+}
+
+QByteArray zipBombWorkbook(int fillMegabytes, std::optional<quint64> statedSize)
+{
+    RawZipEntry sheet =
+        blankFilledEntry(QStringLiteral("xl/worksheets/sheet1.xml"), kWorksheetHead, fillMegabytes, kWorksheetTail);
+    if (statedSize)
+        sheet.unpackedSize = *statedSize;
+    return rawZip(workbookEntries(sheet));
+}
+
+QByteArray manyPartsZip(int count)
+{
+    QList<RawZipEntry> entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i)
+        entries.append(storedEntry(QStringLiteral("xl/media/p%1.xml").arg(i, 5, 10, QLatin1Char('0')), QByteArray()));
+    return rawZip(entries);
 }
 
 QList<std::pair<QString, QByteArray>> WorkbookParts::parts() const

@@ -12,13 +12,6 @@ using namespace tavrel::testing;
 
 namespace {
 
-const QString kPassword = QStringLiteral("Geheim123");
-const QString kWrongPassword = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
-const QString kProtected = QStringLiteral(
-    "Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" aktivieren und das Passwort eingeben.");
-const QString kUnreadable = QStringLiteral(
-    "Die Datei kann nicht gelesen werden. Möglicherweise ist sie passwortgeschützt. Bitte \"Passwortgeschützt\" "
-    "aktivieren und das Passwort eingeben.");
 const QString kUndecryptable
     = QStringLiteral("Die Datei konnte nicht entschlüsselt werden. Möglicherweise ist das Passwort falsch.");
 const QString kDamaged = QStringLiteral("Die Datei ist beschädigt oder keine Excel-Arbeitsmappe (.xlsx).");
@@ -40,7 +33,7 @@ QByteArray aesProtectedWorkbook()
 {
     WorkbookParts parts;
     parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c t=\"inlineStr\"><is><t> Kopf </t></is></c></row>"}};
-    return aesZipParts(parts.parts(), kPassword);
+    return aesZipParts(parts.parts(), kFixturePassword);
 }
 
 struct HeaderCase {
@@ -82,47 +75,47 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderRowTest,
     ::testing::Values(
         HeaderCase{"plain workbook", smallWorkbook, {}, headerList({"iD", "Nachname"}), {}},
-        HeaderCase{"plain workbook with a password", smallWorkbook, kPassword, headerList({"iD", "Nachname"}), {}},
+        HeaderCase{"plain workbook with a password", smallWorkbook, kFixturePassword, headerList({"iD", "Nachname"}), {}},
         HeaderCase{"compound file without password",
-                   [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); }, {}, {}, kProtected},
+                   [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); }, {}, {}, kProtectedWorkbookMessage},
         HeaderCase{"compound file with password", [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); },
-                   kPassword, headerList({"iD", "Nachname"}), {}},
+                   kFixturePassword, headerList({"iD", "Nachname"}), {}},
         HeaderCase{"compound file, wrong password",
                    [] { return readFixture(QStringLiteral("agile_sha1_aes128_small.bin")); }, QStringLiteral("x"), {},
-                   kWrongPassword},
-        HeaderCase{"traditional ZIP password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); }, kPassword,
+                   kWrongPasswordMessage},
+        HeaderCase{"traditional ZIP password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); }, kFixturePassword,
                    headerList({"", "", ""}), {}},
         HeaderCase{"traditional ZIP, wrong password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); },
-                   QStringLiteral("falsch"), {}, kWrongPassword},
+                   QStringLiteral("falsch"), {}, kWrongPasswordMessage},
         HeaderCase{"traditional ZIP without password", [] { return readFixture(QStringLiteral("zip_traditional.xlsx")); }, {},
-                   {}, kUnreadable},
-        HeaderCase{"AES ZIP", aesProtectedWorkbook, kPassword, headerList({"Kopf"}), {}},
+                   {}, kUnreadableWorkbookMessage},
+        HeaderCase{"AES ZIP", aesProtectedWorkbook, kFixturePassword, headerList({"Kopf"}), {}},
         // 7-Zip and WinZip write AE-2 entries: checksum 0, the authentication code checks.
-        HeaderCase{"AES-256 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes256.xlsx")); }, kPassword,
+        HeaderCase{"AES-256 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes256.xlsx")); }, kFixturePassword,
                    headerList({"", "", ""}), {}},
-        HeaderCase{"AES-128 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); }, kPassword,
+        HeaderCase{"AES-128 ZIP by 7-Zip", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); }, kFixturePassword,
                    headerList({"", "", ""}), {}},
         // Stored entries: libzip checks their checksum with the authentication code.
         HeaderCase{"AES-256 ZIP by 7-Zip, stored", [] { return readFixture(QStringLiteral("zip_7z_aes256_stored.xlsx")); },
-                   kPassword, headerList({"", "", ""}), {}},
+                   kFixturePassword, headerList({"", "", ""}), {}},
         HeaderCase{"AES-128 ZIP by 7-Zip, stored", [] { return readFixture(QStringLiteral("zip_7z_aes128_stored.xlsx")); },
-                   kPassword, headerList({"", "", ""}), {}},
+                   kFixturePassword, headerList({"", "", ""}), {}},
         HeaderCase{"AES ZIP by 7-Zip, stored, wrong password",
                    [] { return readFixture(QStringLiteral("zip_7z_aes256_stored.xlsx")); }, QStringLiteral("falsch"), {},
-                   kWrongPassword},
+                   kWrongPasswordMessage},
         HeaderCase{"AES ZIP by 7-Zip, wrong password", [] { return readFixture(QStringLiteral("zip_7z_aes128.xlsx")); },
-                   QStringLiteral("falsch"), {}, kWrongPassword},
+                   QStringLiteral("falsch"), {}, kWrongPasswordMessage},
         HeaderCase{"AES ZIP by 7-Zip without password", [] { return readFixture(QStringLiteral("zip_7z_aes256.xlsx")); },
-                   {}, {}, kUnreadable},
-        HeaderCase{"AES ZIP, wrong password", aesProtectedWorkbook, QStringLiteral("falsch"), {}, kWrongPassword},
+                   {}, {}, kUnreadableWorkbookMessage},
+        HeaderCase{"AES ZIP, wrong password", aesProtectedWorkbook, QStringLiteral("falsch"), {}, kWrongPasswordMessage},
         // Neither a ZIP package nor a compound file: damaged, not protected.
-        HeaderCase{"not a ZIP with a password", [] { return QByteArray("iD;Name\n"); }, kPassword, {}, kDamaged},
+        HeaderCase{"not a ZIP with a password", [] { return QByteArray("iD;Name\n"); }, kFixturePassword, {}, kDamaged},
         HeaderCase{"not a workbook", [] { return QByteArray("iD;Name\n"); }, {}, {}, kDamaged},
         HeaderCase{"workbook cut short", [] { return smallWorkbook().first(smallWorkbook().size() / 2); }, {}, {},
                    kDamaged},
         HeaderCase{"workbook cut short, with a password",
-                   [] { return smallWorkbook().first(smallWorkbook().size() / 2); }, kPassword, {}, kDamaged},
-        HeaderCase{"ZIP without workbook, with a password", [] { return zipParts({{QStringLiteral("a"), "b"}}); }, kPassword,
+                   [] { return smallWorkbook().first(smallWorkbook().size() / 2); }, kFixturePassword, {}, kDamaged},
+        HeaderCase{"ZIP without workbook, with a password", [] { return zipParts({{QStringLiteral("a"), "b"}}); }, kFixturePassword,
                    {}, kUndecryptable},
         HeaderCase{"undefined number format",
                    [] { return oneSheet("<row r=\"1\"><c s=\"1\"><v>1</v></c></row>", {0, 200}).build(); }, {}, {},
@@ -141,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ZipPackageTest, UnprotectedCopyKeepsEveryEntry)
 {
-    const QByteArray copy = unprotectZipPackage(readFixture(QStringLiteral("zip_traditional.xlsx")), kPassword);
+    const QByteArray copy = unprotectZipPackage(readFixture(QStringLiteral("zip_traditional.xlsx")), kFixturePassword);
     const XlsxReader reader(copy);
     EXPECT_EQ(reader.sheetNames(), headerList({"Zweites Blatt", "Mitglieder"}));
     EXPECT_EQ(reader.readSheet(1).rowCount(), 6);
@@ -152,7 +145,7 @@ TEST(ZipPackageTest, AesPackagesOf7ZipGiveTheWorkbookOfTheirParts)
     const XlsxReader original(readFixture(QStringLiteral("openpyxl_members.xlsx")));
     for (const char* name :
          {"zip_7z_aes256.xlsx", "zip_7z_aes128.xlsx", "zip_7z_aes256_stored.xlsx", "zip_7z_aes128_stored.xlsx"}) {
-        const XlsxReader reader(unprotectZipPackage(readFixture(QString::fromLatin1(name)), kPassword));
+        const XlsxReader reader(unprotectZipPackage(readFixture(QString::fromLatin1(name)), kFixturePassword));
         EXPECT_EQ(reader.sheetNames(), original.sheetNames()) << name;
         EXPECT_EQ(reader.readSheet(1).row(1), original.readSheet(1).row(1)) << name;
     }
@@ -165,8 +158,8 @@ TEST(ZipPackageTest, EmptyEntriesAreCopied)
     const QByteArray archive = aesZipParts({{QStringLiteral("leer.xml"), QByteArray()},
                                             {QStringLiteral("voll.xml"), QByteArray("<x/>")},
                                             {QStringLiteral("auch-leer"), QByteArray()}},
-                                           kPassword);
-    const QByteArray copy = unprotectZipPackage(archive, kPassword);
+                                           kFixturePassword);
+    const QByteArray copy = unprotectZipPackage(archive, kFixturePassword);
     ZipArchive zip(copy);
     ASSERT_EQ(zip.entryCount(), 3);
     EXPECT_EQ(zip.readAll(0), QByteArray());
@@ -176,7 +169,7 @@ TEST(ZipPackageTest, EmptyEntriesAreCopied)
 TEST(ZipPackageTest, RefusesAPackageThatUnpacksToTooMuch)
 {
     try {
-        unprotectZipPackage(readFixture(QStringLiteral("zip_traditional.xlsx")), kPassword, 4000);
+        unprotectZipPackage(readFixture(QStringLiteral("zip_traditional.xlsx")), kFixturePassword, 4000);
         FAIL() << "no ImportException";
     } catch (const ImportException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Fehler beim Entschlüsseln: Die entpackten Daten sind zu groß."));
@@ -187,19 +180,19 @@ TEST(ZipPackageTest, AlteredAesEntriesCountAsAWrongPassword)
 {
     // One AES entry: salt, password check, data, then the 10-byte authentication code
     // just before the central directory.
-    const QByteArray archive = aesZipParts({{QStringLiteral("a.xml"), QByteArray(3000, 'a') + "<x/>"}}, kPassword);
+    const QByteArray archive = aesZipParts({{QStringLiteral("a.xml"), QByteArray(3000, 'a') + "<x/>"}}, kFixturePassword);
     const auto centralDirectory = qsizetype(crypto::le32(reinterpret_cast<const unsigned char*>(archive.constData()) + archive.size() - 6));
     for (const qsizetype at : {centralDirectory - 1, centralDirectory - 20}) { // the code, the data
         QByteArray bytes = archive;
         bytes[at] = char(bytes[at] ^ 0x10);
         try {
-            unprotectZipPackage(bytes, kPassword);
+            unprotectZipPackage(bytes, kFixturePassword);
             ADD_FAILURE() << "no ImportException at " << at;
         } catch (const ImportException& e) {
-            EXPECT_EQ(e.message(), kWrongPassword) << at;
+            EXPECT_EQ(e.message(), kWrongPasswordMessage) << at;
         }
     }
-    EXPECT_FALSE(unprotectZipPackage(archive, kPassword).isEmpty());
+    EXPECT_FALSE(unprotectZipPackage(archive, kFixturePassword).isEmpty());
 }
 
 TEST(ZipPackageTest, AlteredStoredAesEntriesCountAsAWrongPassword)
@@ -214,10 +207,10 @@ TEST(ZipPackageTest, AlteredStoredAesEntriesCountAsAWrongPassword)
         QByteArray bytes = archive;
         bytes[at] = char(bytes[at] ^ 0x01);
         try {
-            unprotectZipPackage(bytes, kPassword);
+            unprotectZipPackage(bytes, kFixturePassword);
             ADD_FAILURE() << "no ImportException at " << at;
         } catch (const ImportException& e) {
-            EXPECT_EQ(e.message(), kWrongPassword) << at;
+            EXPECT_EQ(e.message(), kWrongPasswordMessage) << at;
         }
     }
 }

@@ -401,11 +401,11 @@ TEST(XlsxLimitsTest, PartsStatingHugeSizesAreRefusedBeforeTheyAreRead)
 {
     const QByteArray workbook = oneCell("<c r=\"A1\"><v>1</v></c>").build();
     EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/styles.xml", 1u << 30)),
-              kTooLarge.arg(QStringLiteral("xl/styles.xml ist größer als 64 MB")));
+              kTooLarge.arg(QStringLiteral("xl/styles.xml ist entpackt größer als 64 MB")));
     EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/worksheets/sheet1.xml", 0xFFFFFF00u)),
-              kTooLarge.arg(QStringLiteral("xl/worksheets/sheet1.xml ist größer als 1536 MB")));
+              kTooLarge.arg(QStringLiteral("xl/worksheets/sheet1.xml ist entpackt größer als 1536 MB")));
     EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/workbook.xml", 100u << 20)),
-              kTooLarge.arg(QStringLiteral("xl/workbook.xml ist größer als 16 MB")));
+              kTooLarge.arg(QStringLiteral("xl/workbook.xml ist entpackt größer als 16 MB")));
     // Sizes a real workbook states are read as before.
     EXPECT_EQ(readFailure(withStatedSize(workbook, "xl/styles.xml", 10u << 20)), QStringLiteral("(read)"));
 }

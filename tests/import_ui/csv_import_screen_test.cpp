@@ -284,6 +284,29 @@ TEST_F(CsvImportScreenUi, FileNameNotMatchingPatternShowsRedCardAndRetryReturnsT
     EXPECT_FALSE(screen->formArea()->isHidden());
 }
 
+// A file whose name does not fit is refused before its columns are looked at: no
+// question about a column that it lacks, and its header row is not kept.
+TEST_F(CsvImportScreenUi, AWrongFileNameIsRefusedBeforeTheColumnDialog)
+{
+    {
+        const window_thread::TestCodeScope testCode;
+        container.read(columnMappingServiceProvider)->saveFilenamePattern(filenamePatternForSuffix(QStringLiteral("_export")));
+    }
+    ImportScreen* screen = open(QStringLiteral("stammdaten"));
+    fakes.fileDialogs.answerWith(renamedColumnFile(QStringLiteral("20241201_Musterstadt_all.csv")));
+    // A column dialog would be answered by going on, and the import then refused all the same.
+    importWithoutMissingColumns();
+    screen->chooseFileButton()->click();
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
+    EXPECT_TRUE(fakes.messageBoxes.dialogTitles.isEmpty()) << fakes.messageBoxes.dialogTitles.join(", ").toStdString();
+    EXPECT_EQ(importState().status, ImportStatus::error);
+    EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_export.csv"));
+    EXPECT_EQ(importRecordCount(), 0);
+    const window_thread::TestCodeScope testCode;
+    EXPECT_TRUE(container.read(columnMappingServiceProvider)->getLastStammdatenHeaders().isEmpty());
+}
+
 // The page's hint and the refusal of a file name both name the ending the officer chose
 // for master-data files.
 TEST_F(CsvImportScreenUi, TheFileFormatHintNamesTheChosenEnding)

@@ -361,6 +361,52 @@ TEST_F(CustomFields, PopulateCopiesActiveMembersOfTheModeWithText)
                                                                {s("7/og"), s("Im Austritt")}}));
 }
 
+TEST_F(CustomFields, PopulateOverwritesStoredValuesInTheirOwnRowsOnly)
+{
+    const qint64 field = definition(s("Tätigkeit"));
+    const qint64 other = definition(s("Andere"));
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Schlosser"); });
+    addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Fahrerin"); });
+    addMember(s("1"), s("lf"), true, [](MemberChanges& m) { m.activity = QStringLiteral("Wahlbetrieb"); });
+    service.setFieldValue(s("1"), DataMode::localGroup, field, s("alt"));
+    service.setFieldValue(s("1"), DataMode::electionUnit, field, s("lf-alt"));
+    service.setFieldValue(s("1"), DataMode::localGroup, other, s("fremd"));
+    ageAllRows();
+    clock.advanceSecs(60);
+
+    EXPECT_EQ(service.populateFromMemberColumn(DataMode::localGroup, field, s("activity")), 2);
+
+    QStringList rows;
+    for (const CustomFieldValueData& row : valueRows())
+        rows << QStringLiteral("%1/%2/%3: %4, %5, %6")
+                    .arg(row.memberId, row.dataMode, row.fieldDefinitionId == field ? s("Tätigkeit") : s("Andere"),
+                         row.value.value_or(s("∅")), row.createdAt.toString(Qt::ISODate), row.updatedAt.toString(Qt::ISODate));
+    const QString before = longAgo.toString(Qt::ISODate);
+    const QString now = fixedNow.addSecs(60).toString(Qt::ISODate);
+    ASSERT_EQ(rows.size(), 4) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(rows[0], s("1/og/Tätigkeit: Schlosser, ") + before + s(", ") + now) << "the row is kept and changed";
+    EXPECT_EQ(rows[1], s("1/lf/Tätigkeit: lf-alt, ") + before + s(", ") + before);
+    EXPECT_EQ(rows[2], s("1/og/Andere: fremd, ") + before + s(", ") + before);
+    EXPECT_TRUE(rows[3].startsWith(s("2/og/Tätigkeit: Fahrerin, "))) << rows[3].toStdString();
+}
+
+TEST_F(CustomFields, APopulateOverTwoStoredRowsOfOneValueFailsWithoutWriting)
+{
+    const qint64 field = definition(s("Tätigkeit"));
+    addMember(s("1"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("neu"); });
+    addMember(s("2"), s("og"), true, [](MemberChanges& m) { m.activity = QStringLiteral("auch neu"); });
+    for (const char* text : {"Eins", "Zwei"}) {
+        CustomFieldValueChanges row = CustomFieldValueChanges::insert(s("1"), field);
+        row.value = s(text);
+        db->insert(db->customFieldValues, row);
+    }
+    EXPECT_ANY_THROW(service.populateFromMemberColumn(DataMode::localGroup, field, s("activity")));
+    const QList<CustomFieldValueData> rows = valueRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value, s("Eins"));
+    EXPECT_EQ(rows[1].value, s("Zwei"));
+}
+
 TEST_F(CustomFields, PopulateWithAnUnknownColumnWritesNothing)
 {
     const qint64 field = definition(s("Name"));

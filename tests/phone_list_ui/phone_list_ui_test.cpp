@@ -43,9 +43,12 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -798,4 +801,251 @@ TEST_F(PhoneListUi, MarkupInNamesIsShownAsText)
     screen->delegatesAction()->trigger();
     settle();
     EXPECT_EQ(markupRenderedBy(&navigator), QStringList());
+}
+
+// --- The keyboard and the layout of the phone list -------------------------------------------
+
+class PhoneListKeyboard : public PhoneListUi {
+protected:
+    PhoneListKeyboard()
+    {
+        addMember(QStringLiteral("5"), QStringLiteral("Engel"), QStringLiteral("Emil"),
+                  [](MemberChanges& m) { m.activity = QStringLiteral("Lokführer"); });
+        anna = addDelegate(QStringLiteral("Anna"));
+        bert = addDelegate(QStringLiteral("Bert"));
+        testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), anna, og);
+    }
+    // The phone list with its filter area open, in the active window.
+    PhoneListScreen* openWithFilters()
+    {
+        PhoneListScreen* screen = openScreen();
+        EXPECT_TRUE(activate(&navigator));
+        screen->filterAction()->trigger();
+        settle();
+        return screen;
+    }
+    // What the keyboard is on: a control by its text, or a part of the current row.
+    static QString keyboardOn(PhoneListScreen* screen)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !screen->isAncestorOf(focused))
+            return QStringLiteral("(outside)");
+        if (focused == screen->listView()) {
+            const PhoneListRowDelegate* rows = screen->rowDelegate();
+            if (rows->keyboardOnMark())
+                return QStringLiteral("close mark");
+            if (rows->keyboardButton() >= 0)
+                return QStringLiteral("phone");
+            return QStringLiteral("row ") + screen->model()->member(screen->listView()->currentIndex().row()).lastName;
+        }
+        if (focused == screen->searchField())
+            return screen->searchField()->placeholderText();
+        if (auto* field = qobject_cast<MultiSelectFilterField*>(focused))
+            return field->label();
+        if (auto* chip = qobject_cast<DelegateChip*>(focused))
+            return chip->name();
+        if (auto* box = qobject_cast<QCheckBox*>(focused))
+            return box->accessibleName();
+        if (auto* button = qobject_cast<QAbstractButton*>(focused))
+            return button->text();
+        return QString::fromLatin1(focused->metaObject()->className());
+    }
+    // Presses Tab (or Shift+Tab) until the keyboard leaves the screen; where it stopped.
+    static QStringList tabThrough(PhoneListScreen* screen, bool back = false)
+    {
+        QStringList stops;
+        for (int i = 0; i < 40; ++i) {
+            press(back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            const QString on = keyboardOn(screen);
+            if (on == QStringLiteral("(outside)"))
+                break;
+            stops << on;
+        }
+        return stops;
+    }
+
+    const ScopedKeyboardAids aids;
+    qint64 anna = 0;
+    qint64 bert = 0;
+};
+
+// Tab goes through every control of the phone list in reading order: the search, the
+// choice fields and the boxes of the filter area, the sort chips, the delegate bar (with
+// "Abwählen" in assign mode), then the current row, its badge's close mark and its phone
+// button; Shift+Tab goes back the same way.
+TEST_F(PhoneListKeyboard, TabGoesThroughEveryControlInReadingOrder)
+{
+    PhoneListScreen* screen = openWithFilters();
+    screen->searchField()->setFocus(Qt::TabFocusReason);
+    const QStringList forward{"Unternehmen",   "Berufsgruppe",     "Delegierter", "Erreicht", "Nicht erreicht",
+                              "Unterlagen",    "Keine Unterlagen", "Nicht zugewiesen",
+                              "Name ↑",        "Status",           "Alle",        "Anna",     "Bert",
+                              "row Adler",     "close mark",       "phone"};
+    EXPECT_EQ(tabThrough(screen), forward);
+    QStringList backward = forward;
+    std::reverse(backward.begin(), backward.end());
+    backward.removeFirst();
+    backward << QStringLiteral("Name suchen...");
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(keyboardOn(screen), QStringLiteral("phone")) << "back into the list onto its last stop";
+    EXPECT_EQ(tabThrough(screen, true), backward);
+
+    // In assign mode with a selection, "Abwählen" stands between the sort bar and the chips.
+    screen->assignAction()->trigger();
+    screen->activateRow(rowOf(screen, QStringLiteral("2")));
+    screen->sortButton(PhoneListSortField::status)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabThrough(screen).mid(0, 4), (QStringList{"Abwählen", "Anna", "Bert", "row Bauer"}));
+}
+
+// Enter and Space work every control the keyboard reaches, and the keyboard stays on the
+// control when the screen makes its controls anew.
+TEST_F(PhoneListKeyboard, EnterAndSpaceWorkEveryControl)
+{
+    PhoneListScreen* screen = openWithFilters();
+    DelegateBar* bar = screen->delegateBar();
+    const auto on = [&](QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        return control;
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QTest::toString(key));
+        // The choice fields open their picker.
+        for (const auto field : {&PhoneListScreen::groupField, &PhoneListScreen::activityField,
+                                 &PhoneListScreen::delegateField}) {
+            const qsizetype asked = fakes.messageBoxes.dialogTitles.size();
+            answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+            on((screen->*field)());
+            press(key);
+            ASSERT_EQ(fakes.messageBoxes.dialogTitles.size(), asked + 1);
+            EXPECT_EQ(fakes.messageBoxes.dialogTitles.last(), (screen->*field)()->label());
+        }
+        // A choice made there, with the keyboard in the picker: the field is made anew,
+        // and the keyboard comes back onto it.
+        answerDialog([](QDialog& dialog) {
+            auto& picker = dynamic_cast<MultiSelectFilterDialog&>(dialog);
+            EXPECT_TRUE(activate(&picker));
+            picker.setOptionTicked(QStringLiteral("DB Regio"), true);
+            picker.apply();
+            return int(QDialog::Accepted);
+        });
+        on(screen->groupField());
+        press(key);
+        EXPECT_EQ(screen->filter().groups, QStringList{QStringLiteral("DB Regio")});
+        ASSERT_TRUE(activate(&navigator));
+        EXPECT_EQ(QApplication::focusWidget(), screen->groupField());
+
+        // "Filter zurücksetzen" goes with what it did; the keyboard goes to the search.
+        on(screen->resetFiltersButton());
+        press(key);
+        EXPECT_FALSE(screen->filter().hasActiveFilters());
+        EXPECT_EQ(QApplication::focusWidget(), screen->searchField());
+
+        // Each box turns on and off again, and the keyboard stays on it.
+        for (const PhoneListFilterBox box :
+             {PhoneListFilterBox::reached, PhoneListFilterBox::notReached, PhoneListFilterBox::documents,
+              PhoneListFilterBox::noDocuments, PhoneListFilterBox::unassigned}) {
+            on(screen->filterBox(box));
+            press(key);
+            EXPECT_TRUE(screen->filterBox(box)->isChecked());
+            EXPECT_EQ(QApplication::focusWidget(), screen->filterBox(box));
+            press(key);
+            EXPECT_FALSE(screen->filterBox(box)->isChecked());
+            EXPECT_FALSE(screen->filter().hasActiveFilters());
+        }
+
+        // The sort chips.
+        on(screen->sortButton(PhoneListSortField::status));
+        press(key);
+        EXPECT_EQ(screen->sort().field, PhoneListSortField::status);
+        press(key);
+        EXPECT_EQ(screen->sort().order, PhoneListSortOrder::desc);
+        on(screen->sortButton(PhoneListSortField::name));
+        press(key);
+        EXPECT_EQ(screen->sort(), PhoneListSort());
+
+        // The delegate bar is made anew after a tap; the keyboard stays on the chip.
+        on(bar->chip(anna));
+        press(key);
+        EXPECT_EQ(screen->scope().selectedDelegate, anna);
+        EXPECT_EQ(QApplication::focusWidget(), bar->chip(anna));
+        on(bar->allChip());
+        press(key);
+        EXPECT_EQ(screen->scope().selectedDelegate, std::nullopt);
+        EXPECT_EQ(QApplication::focusWidget(), bar->allChip());
+
+        // The row opens its sheet; its phone button dials; its close mark lifts the
+        // assignment.
+        on(screen->listView());
+        screen->listView()->setCurrentIndex(screen->model()->index(rowOf(screen, QStringLiteral("1"))));
+        answerSheet([](MemberDetailsSheet& sheet) { sheet.reject(); });
+        press(key);
+        EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(keyboardOn(screen), QStringLiteral("phone"));
+        press(key);
+        EXPECT_EQ(fakes.urlLauncher.launched.value(0), QStringLiteral("tel:0170111"));
+        fakes.urlLauncher.launched.clear();
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(keyboardOn(screen), QStringLiteral("close mark"));
+        press(key);
+        waitForWrite(screen);
+        EXPECT_EQ(delegateOf(QStringLiteral("1")), std::nullopt);
+
+        // "Abwählen" empties the selection; the keyboard goes on to the first chip.
+        screen->assignAction()->trigger();
+        screen->activateRow(rowOf(screen, QStringLiteral("1")));
+        on(bar->deselectButton());
+        press(key);
+        EXPECT_TRUE(screen->selection().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), bar->chip(anna));
+        screen->assignAction()->trigger();
+        testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), anna, og);
+        settle();
+    }
+}
+
+// With the filters open at 800×600 the list keeps half of the screen and the filter
+// area scrolls to the control the keyboard is on; on a large screen it shows whole.
+TEST_F(PhoneListKeyboard, OpenFiltersLeaveTheListHalfTheScreen)
+{
+    navigator.resize(800, 600);
+    PhoneListScreen* screen = openWithFilters();
+    auto* filters = qobject_cast<QScrollArea*>(screen->filterArea());
+    ASSERT_NE(filters, nullptr);
+    EXPECT_GE(screen->listView()->height(), screen->height() / 2);
+    EXPECT_TRUE(screen->searchField()->visibleRegion().boundingRect() == screen->searchField()->rect());
+    QCheckBox* last = screen->filterBox(PhoneListFilterBox::unassigned);
+    screen->sortButton(PhoneListSortField::name)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "scrolled into view";
+
+    navigator.resize(1920, 1080);
+    settle();
+    EXPECT_EQ(filters->verticalScrollBar()->maximum(), 0) << "the whole filter area shows";
+    EXPECT_GE(screen->listView()->height(), screen->height() / 2);
+}
+
+// The delegate's badge on a row shows the whole name when the line has room for it: a
+// short name whatever fraction of a pixel its letters end on, and a long one beside a
+// short member name.
+TEST_F(PhoneListKeyboard, TheBadgeShowsTheWholeNameWhereThereIsRoom)
+{
+    navigator.resize(800, 600);
+    PhoneListScreen* screen = openScreen();
+    ASSERT_TRUE(activate(&navigator));
+    const QStringList names{QStringLiteral("<b>Bernd</b> F"), QStringLiteral("<b>Bernd</b> Fa"),
+                            QStringLiteral("<b>Bernd</b> Fy"), QStringLiteral("<b>Bernd</b> Fischer"),
+                            QStringLiteral("<b>Bernd</b> Fischer-Hohenstein, Bezirk Nordhessen-Waldeck")};
+    for (const QString& name : names) {
+        testService(delegateServiceProvider)->updateDelegate(anna, name, std::nullopt, std::nullopt);
+        ASSERT_TRUE(waitFor([&] {
+            const int row = rowOf(screen, QStringLiteral("1"));
+            return screen->model()->delegateOf(row) && screen->model()->delegateOf(row)->name == name;
+        }));
+        const int adler = rowOf(screen, QStringLiteral("1"));
+        const QRect row = screen->listView()->visualRect(screen->model()->index(adler));
+        EXPECT_EQ(screen->rowDelegate()->badgeName(*screen->model(), adler, row, screen->listView()->font()), name);
+    }
 }

@@ -85,6 +85,12 @@ TEST(FilenamePattern, StoredPatternsShowTheirEnding)
         {"^(\\d{8})_(.+)_all$", "_all"},
         {"^(\\d{8})_(.+)_stammdaten$", "_stammdaten"},
         {"^(\\d{8})_(.+)_export\\-neu$", "_export-neu"},
+        {"^(\\d{8})_(.+)_v1\\.2$", "_v1.2"},
+        // An ending with pattern syntax of its own shows as stored, backslashes and all.
+        {"^(\\d{8})_(.+)_v\\d+$", "_v\\d+"},
+        {"^(\\d{8})_(.+)_[0-9]{2}$", "_[0-9]{2}"},
+        {"^(\\d{8})_(.+)_(all|neu)$", "_(all|neu)"},
+        {"^(\\d{8})_(.+)\\.bak.*$", "\\.bak.*"},
         // Without "_(.+)" or without an end anchor nothing can be read: the default shows.
         {"^(\\d{8})-(.+)_x$", "_all"},
         {"^(\\d{8})_(.+)_x", "_all"},
@@ -95,6 +101,7 @@ TEST(FilenamePattern, StoredPatternsShowTheirEnding)
         EXPECT_EQ(filenameSuffixOfPattern(s(c.pattern)), s(c.suffix));
     }
     EXPECT_EQ(filenameSuffixOfPattern(ColumnMappingService::defaultFilenamePattern()), s("_all"));
+    EXPECT_EQ(expectedFileName(s("^(\\d{8})_(.+)_v\\d+$")), s("yyyymmdd_ogname_v\\d+.csv"));
 }
 
 TEST(FilenamePattern, PatternsThatCannotReadANameAreNamedInGerman)

@@ -124,6 +124,39 @@ TEST_F(ColumnMappingUi, EndingsComeBackAsTyped)
     EXPECT_EQ(filenamePatternForSuffix(QString()), s("^(\\d{8})_(.+)$"));
 }
 
+TEST_F(ColumnMappingUi, AStoredPatternShowsItsEndingAndSavingLeavesItAlone)
+{
+    struct Case {
+        const char* stored;
+        const char* shown; // field, tagged line and the ending in "Erwartetes Format"
+    };
+    const Case cases[] = {
+        {"^(\\d{8})_(.+)_all$", "_all"},
+        {"^(\\d{8})_(.+)_v1\\.2$", "_v1.2"},
+        {"^(\\d{8})_(.+)_v\\d+$", "_v\\d+"},
+        {"^(\\d{8})_(.+)_(?:alt|neu)$", "_(?:alt|neu)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        mappings()->saveFilenamePattern(s(c.stored));
+        ColumnMappingScreen* screen = open(s("filename"));
+        EXPECT_EQ(screen->suffixField()->text(), s(c.shown));
+        auto* tag = screen->findChild<QLabel*>(QStringLiteral("suffixTag"));
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->text(), s(c.shown));
+        EXPECT_EQ(screen->expectedFormatText(), s("yyyymmdd_OGName") + s(c.shown) + s(".csv"));
+        EXPECT_FALSE(saveShown(screen));
+
+        // Saving an edit elsewhere writes the pattern back exactly as it was stored.
+        screen->panel(s("stammdaten"))->setExpanded(true);
+        retype(screen->headerField(s("stammdaten"), s("lastName")), s("Familienname"));
+        ASSERT_TRUE(save(screen));
+        EXPECT_EQ(stored().csvFilenamePattern, std::optional<QString>(s(c.stored)));
+        navigator.pop();
+        settle();
+    }
+}
+
 TEST_F(ColumnMappingUi, AStoredPatternThatCannotReadNamesIsShownAndRebuilt)
 {
     mappings()->saveFilenamePattern(s("^(\\d{8}_(.+)_all$"));

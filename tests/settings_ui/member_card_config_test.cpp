@@ -8,6 +8,7 @@
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/providers/providers.h"
+#include "core/widgets/loading_indicator.h"
 #include "presentation/common/background_write.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_card_widgets.h"
@@ -186,6 +187,45 @@ TEST_F(MemberCardConfigUi, AFieldCreatedFromAColumnIsFilledOnceHoweverOftenPress
     screen->addButton()->click();
     settle();
     EXPECT_EQ(definitionNames(), QStringList{s("Standort")});
+}
+
+TEST_F(MemberCardConfigUi, WhileAFieldIsFilledTheDialogShowsItAndStays)
+{
+    MemberChanges row = memberRow(s("1"), s("Name"), s("Vorname"));
+    row.location1 = s("Werk Nord");
+    db->insert(db->members, row);
+    MemberCardConfigScreen* screen = open();
+    screen->tabs()->setCurrentIndex(1);
+    answerDialog([this](QDialog& dialog) {
+        auto* fields = dynamic_cast<CustomFieldDialog*>(&dialog);
+        auto* spinner = fields->findChild<Spinner*>();
+        auto* cancel = fields->findChild<QPushButton*>(s("cancelButton"));
+        EXPECT_NE(spinner, nullptr);
+        EXPECT_FALSE(spinner && spinner->isVisibleTo(fields));
+        fields->nameField()->setText(s("Standort"));
+        fields->fillColumnChoice()->setCurrentIndex(fields->fillColumnChoice()->findData(s("location1")));
+        bool finished = false;
+        QObject::connect(fields, &QDialog::finished, fields, [&finished] { finished = true; });
+        // The database is held meanwhile, so that the fill waits until the dialog has
+        // been looked at.
+        db->transaction([&] {
+            fields->save();
+            EXPECT_TRUE(QTest::qWaitFor([spinner] { return spinner && spinner->isVisibleTo(spinner->window()); },
+                                        kWaitLimitMs));
+            EXPECT_FALSE(cancel->isEnabled());
+            QTest::keyClick(fields, Qt::Key_Escape);
+            fields->reject();
+            EXPECT_FALSE(finished) << "left while the field was filled";
+        });
+        EXPECT_TRUE(QTest::qWaitFor([fields] { return fields->result() == QDialog::Accepted; }, kWaitLimitMs));
+        EXPECT_FALSE(spinner && spinner->isVisibleTo(fields));
+        return fields->result();
+    });
+    screen->addButton()->click();
+    ASSERT_TRUE(writesDone(screen));
+    settle();
+    EXPECT_EQ(definitionNames(), QStringList{s("Standort")});
+    EXPECT_EQ(db->select(db->customFieldValues).count(), 1);
 }
 
 TEST_F(MemberCardConfigUi, OwnFieldsAreEditedHiddenReorderedAndDeleted)

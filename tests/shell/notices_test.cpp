@@ -1,10 +1,13 @@
 #include "core/navigation/navigator.h"
+#include "core/widgets/focus_ring.h"
 #include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "shell_test_support.h"
+#include "support/keyboard.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -75,6 +78,35 @@ TEST_F(NoticesTest, NoticeSitsAlongTheBottomEdge)
     QCoreApplication::processEvents();
     EXPECT_EQ(host()->geometry().bottom(), 499);
     EXPECT_EQ(host()->width(), 800);
+}
+
+// A control at the bottom edge of the window's content keeps its focus ring off a
+// notice that stays: the ring is drawn only where the content is.
+TEST(Notices, TheFocusRingOfAControlAtTheBottomStaysOffTheNotice)
+{
+    tavrel::testing::ScopedKeyboardAids aids;
+    auto window = tavrel::testing::shownWindow();
+    auto* column = new QVBoxLayout(window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    auto* button = new QPushButton(s("Exportieren"), window.get());
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    ASSERT_TRUE(tavrel::testing::activate(window.get()));
+    SnackBarUtils::showActionSnackBar(window.get(), s("Gespeichert in Downloads/liste.pdf"), SnackBarUtils::successColor,
+                                      {s("Öffnen"), [] {}}, SnackBarUtils::ActionNoticeStay::untilClosed);
+    NoticeHost* host = NoticeHost::existingFor(window.get());
+    ASSERT_NE(host, nullptr);
+    QCoreApplication::processEvents();
+    const QRect control(button->mapTo(window.get(), QPoint()), button->size());
+    EXPECT_FALSE(control.intersects(host->geometry()));
+    EXPECT_EQ(control.bottom() + 1, host->geometry().top()) << "the button stands right on the notice";
+
+    tavrel::testing::press(Qt::Key_Shift);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(aids.ring().shownAround(), button);
+    EXPECT_FALSE(aids.ring().drawnRect().isEmpty());
+    EXPECT_FALSE(aids.ring().drawnRect().intersects(host->geometry()))
+        << "ring bottom " << aids.ring().drawnRect().bottom() << ", notice top " << host->geometry().top();
 }
 
 TEST_F(NoticesTest, NoticeEndsByItselfAfterItsDisplayTime)

@@ -60,6 +60,8 @@ std::optional<QString> FileDialogs::chooseSavePath(QWidget* parent, const QStrin
 {
     const QStringList extensions = filters.isEmpty() ? QStringList() : filters.first().extensions;
     QString suggestion = suggestedName;
+    if (!m_lastSaveFolder.isEmpty() && QFileInfo(suggestedName).fileName() == suggestedName)
+        suggestion = QDir(m_lastSaveFolder).filePath(suggestedName);
     for (;;) {
         std::optional<QString> path = pickSavePath(parent, title, suggestion, filters);
         if (!path)
@@ -87,7 +89,13 @@ std::optional<QString> FileDialogs::saveFile(QWidget* parent, const QString& tit
     if (!path)
         return std::nullopt;
     writeWholeFile(*path, bytes);
+    rememberSavedFile(*path);
     return path;
+}
+
+void FileDialogs::rememberSavedFile(const QString& path)
+{
+    m_lastSaveFolder = QFileInfo(path).absolutePath();
 }
 
 } // namespace tavrel::platform

@@ -51,16 +51,23 @@ public:
     // Lets the user choose where to save; the caller writes the file. The path ends
     // with an extension of the first filter (added when missing), and when a file of
     // that exact name exists the user has agreed to replace it; declining opens the
-    // dialog again.
+    // dialog again. A suggested bare name is proposed in the folder of the last file
+    // saved (rememberSavedFile), so that several files in a row go to one place.
     std::optional<QString> chooseSavePath(QWidget* parent, const QString& title,
                                           const QString& suggestedName,
                                           const QList<FileFilter>& filters);
+    // Notes that a file chosen in the save dialog was written at `path`; the next save
+    // dialog opens in its folder. Kept while the program runs, never stored.
+    void rememberSavedFile(const QString& path);
 
     // Lets the user choose where to save and writes the given bytes there. Returns the
     // path written. Throws AppException when writing fails.
     std::optional<QString> saveFile(QWidget* parent, const QString& title,
                                     const QString& suggestedName,
                                     const QList<FileFilter>& filters, const QByteArray& bytes);
+
+private:
+    QString m_lastSaveFolder;
 };
 
 // Reads a whole file, throwing AppException with a German message on failure.

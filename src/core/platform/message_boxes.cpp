@@ -2,6 +2,7 @@
 
 #include "core/widgets/form_dialog.h"
 #include "core/widgets/keyboard_focus.h"
+#include "core/widgets/layout_helpers.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -44,6 +45,7 @@ bool MessageBoxes::confirmDestructive(QWidget* parent, const QString& title, con
 int MessageBoxes::exec(QDialog& dialog)
 {
     prepareDialogForKeyboard(dialog);
+    layout::fitDialogToScreen(dialog);
     return run(dialog);
 }
 

@@ -23,7 +23,8 @@ public:
     virtual void inform(QWidget* parent, const QString& title, const QString& text) = 0;
     // Runs a prepared modal dialog and returns its result code (QDialog::Accepted ...).
     // Once shown, its Tab order follows the reading order and its first field has the
-    // focus (unless the dialog gave the focus to a field itself).
+    // focus (unless the dialog gave the focus to a field itself), and it is as large as
+    // its content, up to the screen (layout::fitDialogToScreen).
     int exec(QDialog& dialog);
 
 protected:

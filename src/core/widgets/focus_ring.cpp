@@ -139,6 +139,11 @@ QRect FocusRing::ringRect() const
     return m_overlay ? m_overlay->geometry() : QRect();
 }
 
+QRect FocusRing::drawnRect() const
+{
+    return shownAround() ? m_drawn : QRect();
+}
+
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -206,8 +211,9 @@ void FocusRing::place()
         m_overlay->setParent(window);
     }
     const QRect control(target->mapTo(window, QPoint(0, 0)), target->size());
-    // Only where the control can be seen: inside the window and every scrolled view.
-    QRect visible = window->rect();
+    // Only where the control can be seen: inside the window's content (not over the
+    // notice strip along its bottom, see NoticeHost) and every scrolled view.
+    QRect visible = window->contentsRect();
     for (QWidget* widget = target->parentWidget(); widget && widget != window; widget = widget->parentWidget())
         if (isViewportOfScrollArea(widget))
             visible &= QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
@@ -217,6 +223,7 @@ void FocusRing::place()
     if (!visible.contains(ring) && visible.contains(control))
         ring = control;
     const QRect clip = (visible & ring).translated(-ring.topLeft());
+    m_drawn = visible & ring;
     if (clip.isEmpty()) {
         m_overlay->hide();
         return;

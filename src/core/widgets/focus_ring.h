@@ -32,6 +32,10 @@ public:
     QColor color() const { return m_color; }
     // The ring's outer edge in the coordinates of the control's window.
     QRect ringRect() const;
+    // The part of the ring that is drawn (the rest is hidden by a scrolled view's edge
+    // or lies over the window's notice strip), in the same coordinates; empty while no
+    // ring is shown.
+    QRect drawnRect() const;
 
     // Whether focus marks are to be shown: since the last key press, and not after a
     // click (always, while no ring is installed). Controls that draw their own mark
@@ -55,6 +59,7 @@ private:
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_overlay;
     QColor m_color;
+    QRect m_drawn;
     bool m_keyboard = false;
 };
 

@@ -18,9 +18,9 @@ FormDialog::FormDialog(const QString& title, const QString& confirmText, QWidget
     setWindowTitle(title);
     setMinimumWidth(400);
     QVBoxLayout* column = layout::dialogColumn(this, title, 12);
-    m_content = new QVBoxLayout;
-    m_content->setSpacing(8);
-    column->addLayout(m_content);
+    // A long form scrolls between the heading and the buttons once the dialog has grown
+    // to the screen's height.
+    m_content = static_cast<QVBoxLayout*>(layout::addScrollingBody(column, this, 8)->layout());
     m_buttons = new QHBoxLayout;
     m_buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);

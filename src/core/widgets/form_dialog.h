@@ -23,7 +23,8 @@ enum class DialogRole {
 
 // The frame of every small dialog: a heading, the content, and "Abbrechen" beside the
 // confirming button. Shown through the dialog runner (Platform::messageBoxes().exec),
-// its Tab order follows the reading order and the first field has the focus.
+// its Tab order follows the reading order, the first field has the focus, and it grows
+// with its content up to the screen's height; beyond that the content scrolls.
 class FormDialog : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
                DialogRole role = DialogRole::form);
 
     DialogRole role() const { return m_role; }
+    // The column of the content (inside the scrolling body).
     QVBoxLayout* content() const { return m_content; }
     // The row of the buttons: room at its start for what goes with them (a spinner).
     QHBoxLayout* buttonRow() const { return m_buttons; }

@@ -163,8 +163,12 @@ protected:
         if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
             return false;
         auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || button != QApplication::focusWidget()
-            || !(qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)))
+        if (!button || button != QApplication::focusWidget())
+            return false;
+        // A choice (a tick box, a radio button, a colour of a palette) leaves Enter to
+        // the form it is in.
+        const bool pushed = qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button);
+        if (!pushed && button->isCheckable())
             return false;
         button->click();
         return true;
@@ -384,10 +388,11 @@ void searchLeadsIntoList(QLineEdit* search, QAbstractItemView* results, std::fun
     new SearchLeadsIntoList(search, results, std::move(take));
 }
 
-QStringList focusPath(const QWidget* root)
+QStringList focusPath(const QWidget* root, const QWidget* focused)
 {
     QStringList path;
-    const QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        focused = QApplication::focusWidget();
     if (!focused || !root->isAncestorOf(focused))
         return path;
     if (const QVariant key = focused->property("focusKey"); key.isValid())

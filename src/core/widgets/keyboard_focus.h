@@ -43,9 +43,10 @@ bool focusFirstField(QWidget* root, bool orAnyStop = false);
 // every modal dialog.
 void prepareDialogForKeyboard(QDialog& dialog);
 
-// Makes Enter press the push or tool button that has the keyboard focus, anywhere in
-// the application, as Space does (Qt leaves Enter to a dialog's default button, so
-// Enter on a focused icon button did nothing). Returns the filter, which the
+// Makes Enter press the button that has the keyboard focus, anywhere in the
+// application, as Space does (Qt leaves Enter to a dialog's default button, so Enter on
+// a focused icon button or chip did nothing); a choice that is not a push or tool button
+// (a tick box, a radio button) leaves Enter to its form. Returns the filter, which the
 // application owns; deleting it ends this.
 QObject* enterPressesFocusedButtons(QApplication& app);
 
@@ -65,7 +66,9 @@ void searchLeadsIntoList(QLineEdit* search, QAbstractItemView* results, std::fun
 // focused widget with the dynamic property "focusKey" (a control that moves, such as a
 // reorderable row's) is found again by that key wherever it is. Empty when the focus
 // is elsewhere.
-QStringList focusPath(const QWidget* root);
+// `focused` names the widget to describe instead of the one with the keyboard focus
+// (the focus a window gives back when a dialog over it closes).
+QStringList focusPath(const QWidget* root, const QWidget* focused = nullptr);
 // Gives the focus back to the widget at `path` below `root`; false when there is none.
 bool restoreFocus(QWidget* root, const QStringList& path);
 

@@ -4,8 +4,11 @@
 #include <QPalette>
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QLabel;
+class QLayout;
 class QStackedWidget;
 class QPushButton;
 class QVBoxLayout;
@@ -37,6 +40,13 @@ QLabel* centredImage(QWidget* parent);
 // The non-empty texts of the labels inside `widget`, in creation order, one a line.
 QString labelTexts(const QWidget* widget);
 
+// Empties `layout` and lets `fill` fill it again (controls made anew for a changed
+// state). The widgets it held go only once the new ones are shown, later (the change
+// may run inside one of their own events), so the keyboard stays where it was: on the
+// new widget with the dynamic property "focusKey" of the old one it was on, or at the
+// same place. False when the keyboard was in the layout and found nothing to stay on.
+bool refill(QLayout* layout, const std::function<void()>& fill);
+
 // Shows `next` in `stack` in place of `current` (deleted later; none at first) and
 // makes `current` point to it.
 void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next);
@@ -45,6 +55,28 @@ void replacePage(QStackedWidget* stack, QWidget*& current, QWidget* next);
 // with the given object name).
 QVBoxLayout* dialogColumn(QDialog* dialog, const QString& heading, int spacing,
                           const QString& headingName = QStringLiteral("dialogHeading"));
+
+// The body of a dialog between its heading and its buttons, added to the dialog's
+// column `outer` with all the room the column has: it scrolls only what does not fit on
+// the screen (fitDialogToScreen lets the dialog grow first). Its column, without
+// margins and `spacing` apart, is the returned widget's layout.
+QWidget* addScrollingBody(QVBoxLayout* outer, QDialog* dialog, int spacing);
+
+// Sizes `dialog` to its content when it is shown and whenever its content changes (a
+// part shown or hidden, a section opened): it grows until every field shows, up to the
+// available area of its screen, so that its scroll areas scroll only what does not fit
+// there; when the content shrinks again the dialog follows, down to the size it was
+// shown at. The dialog runner does this for every dialog it shows.
+void fitDialogToScreen(QDialog& dialog);
+
+// Marks `dialog` as one that places and sizes itself (a sheet at the bottom of the
+// window, a list of a set share of the window), which fitDialogToScreen leaves alone.
+void keepDialogSize(QDialog* dialog);
+
+// A column at most `maxWidth` wide, centred in `outer` (which gets a layout of its
+// own), for a form that would be hard to read stretched across a wide window. The
+// content goes into the returned widget.
+QWidget* readableColumn(QWidget* outer, int maxWidth);
 
 // A dialog button in one of the theme's variants ("text", "filled", "outlined") that
 // Enter does not press by itself.

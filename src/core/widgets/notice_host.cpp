@@ -167,21 +167,22 @@ void NoticeHost::place()
 
 void NoticeHost::keepContentClear(int height)
 {
-    QLayout* content = parentWidget()->layout();
-    if (!content)
-        return;
+    // The window's own margins, not its layout's: a stacked layout or a main window's
+    // layout ignores the margins set on it, and every layout lays out within the
+    // window's contents rectangle.
+    QWidget* window = parentWidget();
     if (!m_contentMargins)
-        m_contentMargins = content->contentsMargins();
+        m_contentMargins = window->contentsMargins();
     QMargins margins = *m_contentMargins;
     margins.setBottom(margins.bottom() + height);
-    if (content->contentsMargins() != margins)
-        content->setContentsMargins(margins);
+    if (window->contentsMargins() != margins)
+        window->setContentsMargins(margins);
 }
 
 void NoticeHost::releaseContent()
 {
-    if (QLayout* content = parentWidget()->layout(); content && m_contentMargins)
-        content->setContentsMargins(*m_contentMargins);
+    if (m_contentMargins)
+        parentWidget()->setContentsMargins(*m_contentMargins);
     m_contentMargins.reset();
 }
 

@@ -629,15 +629,14 @@ CallList readCallListWorkbook(const QByteArray& bytes, const std::function<void(
                 return false;
             }
         });
-    } catch (const CallListRefused&) {
-        throw;
-    } catch (const XlsxFormatException&) {
-        throw;
-    } catch (const XlsxNumberFormatException&) {
-        throw;
-    } catch (const ImportException&) {
+    } catch (const XlsxPasswordProtectedException&) {
+        // The delegate's import has no password to give.
+        throw ImportException(QStringLiteral("Die Datei ist passwortgeschützt. Passwortgeschützte Anruflisten können "
+                                             "nicht geöffnet werden. Bitte beim Absender eine Datei ohne Passwort "
+                                             "anfordern."));
+    } catch (const XlsxLimitException& limit) {
         // The reader's limits: what the parts unpack to, how many there are.
-        throw CallListRefused(tooLargeText());
+        throw CallListRefused(limit.describe(QStringLiteral("eine Anrufliste")));
     }
     if (rowFailure)
         std::rethrow_exception(rowFailure);

@@ -42,22 +42,22 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
 
 SaveOutcome SaveOutcome::saved(const QString& path)
 {
-    return {SaveStatus::saved, path, QString(), false};
+    return {SaveStatus::saved, path, QString(), false, QString()};
 }
 
-SaveOutcome SaveOutcome::savedInDownloads(const QString& path)
+SaveOutcome SaveOutcome::savedInDownloads(const QString& path, const QString& refusedPlace)
 {
-    return {SaveStatus::saved, path, QString(), true};
+    return {SaveStatus::saved, path, QString(), true, refusedPlace};
 }
 
 SaveOutcome SaveOutcome::cancelled()
 {
-    return {SaveStatus::cancelled, QString(), QString(), false};
+    return {SaveStatus::cancelled, QString(), QString(), false, QString()};
 }
 
 SaveOutcome SaveOutcome::failed(const QString& message)
 {
-    return {SaveStatus::failed, QString(), message, false};
+    return {SaveStatus::failed, QString(), message, false, QString()};
 }
 
 QString FileShareUtils::typeLabel(const QString& extension)
@@ -122,17 +122,18 @@ QFuture<SaveOutcome> FileShareUtils::saveOrShare(QWidget* context, const QByteAr
     };
     // When the chosen place fails, the downloads folder takes the file; when that fails
     // too, the first reason is the one the user learns.
-    auto toDownloads = [bytes, fileName, settle](const QString& reason) {
+    auto toDownloads = [bytes, fileName, settle](const QString& place, const QString& reason) {
         const QString folder = platform::Platform::directories().downloadsDir();
-        whenExportWorkDone(runExportWork<SaveOutcome>([folder, bytes, fileName, reason] {
-                               const SaveOutcome outcome = saveToFolder(folder, bytes, fileName);
+        whenExportWorkDone(runExportWork<SaveOutcome>([folder, bytes, fileName, place, reason] {
+                               SaveOutcome outcome = saveToFolder(folder, bytes, fileName);
+                               outcome.refusedPlace = place;
                                return outcome.isSaved() ? outcome : SaveOutcome::failed(reason);
                            }),
                            [settle](QFuture<SaveOutcome> done) { settle(done.result()); });
     };
 
     if (!path) {
-        toDownloads(dialogFailure);
+        toDownloads(fileName, dialogFailure);
         return promise->future();
     }
     const QString target = *path;
@@ -141,9 +142,10 @@ QFuture<SaveOutcome> FileShareUtils::saveOrShare(QWidget* context, const QByteAr
                            try {
                                written.waitForFinished();
                            } catch (const std::exception& e) {
-                               toDownloads(failureText(e));
+                               toDownloads(target, failureText(e));
                                return;
                            }
+                           platform::Platform::fileDialogs().rememberSavedFile(target);
                            settle(SaveOutcome::saved(target));
                        });
     return promise->future();

@@ -17,10 +17,13 @@ struct SaveOutcome {
     SaveStatus status = SaveStatus::cancelled;
     QString path; // saved: the file written
     QString message; // failed: what went wrong, in German
-    bool inDownloads = false; // saved to the downloads folder because the dialog failed
+    // Saved to the downloads folder because the chosen place failed: `refusedPlace` is
+    // that place (the chosen path, or the proposed name when no dialog could be shown).
+    bool inDownloads = false;
+    QString refusedPlace;
 
     static SaveOutcome saved(const QString& path);
-    static SaveOutcome savedInDownloads(const QString& path);
+    static SaveOutcome savedInDownloads(const QString& path, const QString& refusedPlace = QString());
     static SaveOutcome cancelled();
     static SaveOutcome failed(const QString& message);
     bool isSaved() const { return status == SaveStatus::saved; }

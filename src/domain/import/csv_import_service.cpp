@@ -82,6 +82,13 @@ std::optional<ImportMetadata> CsvImportService::parseFileName(const QString& fil
     return parseFileNameWithPattern(fileName, m_mappings.getFilenamePattern());
 }
 
+std::optional<QString> CsvImportService::fileNameProblem(const QString& fileName, const QString& pattern)
+{
+    if (parseFileNameWithPattern(fileName, pattern))
+        return std::nullopt;
+    return QStringLiteral("Ungültiges Dateiformat. Erwartet: ") + expectedFileName(pattern);
+}
+
 ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,
                                                            const ColumnMapping& mapping,
                                                            const std::optional<QDateTime>& manualDate,
@@ -93,14 +100,15 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         // Both are passed together; a missing date is taken as now rather than refused.
         metadata = ImportMetadata{*manualOgName, manualDate.value_or(m_clock.now())};
     } else {
+        QString pattern;
         try {
-            metadata = parseFileName(fileName);
+            pattern = m_mappings.getFilenamePattern();
+            metadata = parseFileNameWithPattern(fileName, pattern);
         } catch (const std::exception& failure) {
             return ImportResult::error(QStringLiteral("Fehler beim Importieren: ") + failureText(failure));
         }
         if (!metadata)
-            return ImportResult::error(QStringLiteral("Ungültiges Dateiformat. Erwartet: ")
-                                       + expectedFileName(m_mappings.getFilenamePattern()));
+            return ImportResult::error(*fileNameProblem(fileName, pattern));
     }
 
     CsvDataFile file(bytes);

@@ -37,6 +37,9 @@ public:
     // Group name and data date from the file name by the stored pattern; nothing when
     // it does not fit.
     std::optional<ImportMetadata> parseFileName(const QString& fileName) const;
+    // Why a master-data file cannot be read by its name under `pattern` ("Ungültiges
+    // Dateiformat. Erwartet: ..."), or nothing when its name gives group and date.
+    static std::optional<QString> fileNameProblem(const QString& fileName, const QString& pattern);
 
     // Replaces the og members by the file's data rows. Without `manualOgName` the name
     // and data date come from the file name, otherwise `manualOgName` and `manualDate`

@@ -7,25 +7,27 @@
 
 #include <QSet>
 
+#include <stdexcept>
+
 namespace tavrel {
 
 namespace {
 
-using MemberText = std::optional<QString> MemberData::*;
+using MemberTextColumn = const db::Column<std::optional<QString>> MembersTable::*;
 
 // The member columns a field can be filled from.
-MemberText memberColumn(const QString& key)
+MemberTextColumn memberColumn(const QString& key)
 {
-    static const QMap<QString, MemberText> columns{
-        {QStringLiteral("activity"), &MemberData::activity},
-        {QStringLiteral("company1"), &MemberData::company1},
-        {QStringLiteral("location1"), &MemberData::location1},
-        {QStringLiteral("preferredLocation"), &MemberData::preferredLocation},
-        {QStringLiteral("workLocation"), &MemberData::workLocation},
-        {QStringLiteral("contributionGroup"), &MemberData::contributionGroup},
-        {QStringLiteral("salutation"), &MemberData::salutation},
-        {QStringLiteral("ogName"), &MemberData::ogName},
-        {QStringLiteral("state"), &MemberData::state},
+    static const QMap<QString, MemberTextColumn> columns{
+        {QStringLiteral("activity"), &MembersTable::activity},
+        {QStringLiteral("company1"), &MembersTable::company1},
+        {QStringLiteral("location1"), &MembersTable::location1},
+        {QStringLiteral("preferredLocation"), &MembersTable::preferredLocation},
+        {QStringLiteral("workLocation"), &MembersTable::workLocation},
+        {QStringLiteral("contributionGroup"), &MembersTable::contributionGroup},
+        {QStringLiteral("salutation"), &MembersTable::salutation},
+        {QStringLiteral("ogName"), &MembersTable::ogName},
+        {QStringLiteral("state"), &MembersTable::state},
     };
     return columns.value(key, nullptr);
 }
@@ -185,22 +187,58 @@ QStringList CustomFieldService::getDistinctValuesForField(qint64 fieldDefinition
 int CustomFieldService::populateFromMemberColumn(DataMode dataMode, qint64 fieldDefinitionId,
                                                  const QString& columnKey)
 {
-    const MemberText column = memberColumn(columnKey);
+    const MemberTextColumn column = memberColumn(columnKey);
     if (!column)
         return 0;
     AppDatabase& db = database();
-    const QList<MemberData> members =
-        db.select(db.members).where(db.members.dataMode.equals(dataMode.storedText()) && db.members.isActive.equals(true)).get();
+    const MembersTable& members = db.members;
+    const CustomFieldValuesTable& values = db.customFieldValues;
+    const db::Column<std::optional<QString>>& source = members.*column;
+    const QString mode = dataMode.storedText();
+    // Set-wise, a few statements for all members: looking up each member's value row on
+    // its own cost a search through the field's values per member, which grew with the
+    // square of the members.
+    // The members to copy: the active ones of the mode whose text is not empty (blanks
+    // count as text).
+    const db::Expr copied = members.dataMode.equals(mode) && members.isActive.equals(true) && source.notEquals(QString());
+    const QString membersTable = db::quoted(members.actualTableName());
+    const QString copiedNumbers =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(members.memberId.qualifiedName(), membersTable, copied.sql());
+    // The field's value rows of the mode.
+    const db::Expr ofField = values.fieldDefinitionId.equals(fieldDefinitionId) && values.dataMode.equals(mode);
+    const QString valuesTable = db::quoted(values.actualTableName());
     return db.transaction([&] {
-        int written = 0;
-        for (const MemberData& member : members) {
-            const std::optional<QString>& text = member.*column;
-            if (!text || text->isEmpty())
-                continue;
-            setFieldValue(member.memberId, dataMode, fieldDefinitionId, *text);
-            ++written;
-        }
-        return written;
+        // One value row per member, mode and field, as setFieldValue keeps it: a member
+        // that has more fails the whole fill before anything is written.
+        const QList<db::SqlRow> doubled = db.customSelect(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %1 IN (%4) GROUP BY %1 HAVING count(*) > 1 LIMIT 1")
+                .arg(values.memberId.qualifiedName(), valuesTable, ofField.sql(), copiedNumbers),
+            ofField.values() + copied.values());
+        if (!doubled.isEmpty())
+            throw std::runtime_error(QStringLiteral("Der Wert des Feldes ist für das Mitglied %1 mehrfach gespeichert.")
+                                         .arg(db::sqlValueText(doubled.first().at(0)))
+                                         .toStdString());
+        // Stored values are overwritten, with the time of the change.
+        db.customStatement(
+            QStringLiteral("UPDATE %1 SET %2 = (SELECT %3 FROM %4 WHERE %5 = %6 AND %7 = ?), %8 = ? WHERE %9 AND %6 IN (%10)")
+                .arg(valuesTable, values.value.sqlName(), source.qualifiedName(), membersTable,
+                     members.memberId.qualifiedName(),
+                     values.memberId.qualifiedName(), members.dataMode.qualifiedName(), values.updatedAt.sqlName(),
+                     ofField.sql(), copiedNumbers),
+            QList<db::SqlValue>{mode, db::Codec<QDateTime>::encode(m_clock.now())} + ofField.values() + copied.values());
+        // The other members get a row; its times take their defaults.
+        db.customStatement(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) SELECT %6, ?, ?, %7 FROM %8 WHERE %9 AND "
+                                          "%6 NOT IN (SELECT %10 FROM %1 WHERE %11)")
+                               .arg(valuesTable, values.memberId.sqlName(), values.dataMode.sqlName(),
+                                    values.fieldDefinitionId.sqlName(), values.value.sqlName(),
+                                    members.memberId.qualifiedName(), source.qualifiedName(),
+                                    membersTable, copied.sql(),
+                                    values.memberId.qualifiedName(), ofField.sql()),
+                           QList<db::SqlValue>{mode, fieldDefinitionId} + copied.values() + ofField.values());
+        const QList<db::SqlRow> count = db.customSelect(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(membersTable, copied.sql()),
+            copied.values());
+        return int(db::Codec<qint64>::decode(count.first().at(0)));
     });
 }
 

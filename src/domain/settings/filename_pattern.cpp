@@ -47,7 +47,12 @@ QString filenameSuffixOfPattern(const QString& pattern)
     const qsizetype end = rest.lastIndexOf(u'$');
     if (end < 0)
         return defaultFilenameSuffix();
-    return unescapedSuffix(rest.first(end));
+    // Only an ending that is escaped text through and through ("\." for a dot) is shown
+    // unescaped; one that holds pattern syntax of its own ("\d+") is shown as stored,
+    // since dropping its backslashes would show an ending the pattern does not read.
+    const QStringView stored = rest.first(end);
+    const QString plain = unescapedSuffix(stored);
+    return QRegularExpression::escape(plain) == stored ? plain : stored.toString();
 }
 
 QString expectedFileName(const QString& pattern)

@@ -18,9 +18,10 @@ QString defaultFilenameSuffix();
 // "^(\d{8})_(.+)$" (any name after the date).
 QString filenamePatternForSuffix(const QString& suffix);
 
-// The ending a pattern expects, unescaped, so that filenamePatternForSuffix gives the
-// pattern back: what stands between "(.+)" and the last "$". A pattern without "_(.+)"
-// or without "$" after it shows the default ending.
+// The ending a pattern expects: what stands between "(.+)" and the last "$", unescaped
+// when it is escaped literal text (so that filenamePatternForSuffix gives the pattern
+// back), else as stored ("_v\d+"). A pattern without "_(.+)" or without "$" after it
+// shows the default ending.
 QString filenameSuffixOfPattern(const QString& pattern);
 
 // The name of a master-data file as `pattern` expects it, for the officer to read:

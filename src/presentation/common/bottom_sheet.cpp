@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/widgets/layout_helpers.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -21,6 +22,8 @@ BottomSheet::BottomSheet(QWidget* screen, int startPercent, int spacing)
     : QDialog(screen), m_startPercent(startPercent)
 {
     setSizeGripEnabled(true);
+    // It opens at its share of the window and is dragged from there.
+    layout::keepDialogSize(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);

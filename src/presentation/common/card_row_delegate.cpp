@@ -5,6 +5,7 @@
 #include "core/widgets/focus_ring.h"
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -117,12 +118,16 @@ void CardRowDelegate::attachKeyboard(QAbstractItemView* view)
 bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     // The event's type first: the view sends events while it is being destroyed, and
-    // reading the guarded pointer then casts what is no longer a view.
+    // reading the guarded pointer then casts what is no longer a view. The view is no
+    // editor, so the base class (which would close it as one when it loses the focus)
+    // has nothing to do here.
+    if (event->type() == QEvent::FocusIn)
+        return enterCard(watched, static_cast<QFocusEvent*>(event)->reason());
     if (event->type() != QEvent::KeyPress || watched != m_view || !m_view->model())
-        return QStyledItemDelegate::eventFilter(watched, event);
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const QModelIndex current = m_view->currentIndex();
-    if (!current.isValid() || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if (!current.isValid())
         return false;
     if (current.row() != m_keyRow) {
         m_keyRow = current.row();
@@ -134,6 +139,27 @@ bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
     m_keyOnMark = m_keyOnMark && hasMark;
     // The stops of the card from left to right: the card itself, its mark, its buttons.
     const int firstButton = hasMark ? 2 : 1;
+    const int stops = firstButton + buttons.size();
+    const int at = m_keyOnMark ? 1 : m_keyButton < 0 ? 0 : m_keyButton + firstButton;
+    const auto moveTo = [&](int stop) {
+        m_keyOnMark = hasMark && stop == 1;
+        m_keyButton = stop >= firstButton ? stop - firstButton : -1;
+        m_view->viewport()->update(m_view->visualRect(current));
+    };
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && m_tabThroughCard && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        const int next = at + (back ? -1 : 1);
+        if (next >= 0 && next < stops) {
+            moveTo(next);
+            return true;
+        }
+        // Out of the list; it is entered at the card again.
+        moveTo(0);
+        return false;
+    }
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
     const auto runMark = [&] {
         m_keyOnMark = false; // the mark may go with what it does; the card keeps the focus
         m_view->viewport()->update(m_view->visualRect(current));
@@ -142,13 +168,11 @@ bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
-        const int at = m_keyOnMark ? 1 : m_keyButton < 0 ? 0 : m_keyButton + firstButton;
         const int next = at + (key->key() == Qt::Key_Right ? 1 : -1);
-        if (next >= 0 && next < firstButton + buttons.size()) {
-            m_keyOnMark = hasMark && next == 1;
-            m_keyButton = next >= firstButton ? next - firstButton : -1;
-        }
-        m_view->viewport()->update(m_view->visualRect(current));
+        if (next >= 0 && next < stops)
+            moveTo(next);
+        else
+            m_view->viewport()->update(m_view->visualRect(current));
         return true;
     }
     case Qt::Key_Return:
@@ -169,6 +193,27 @@ bool CardRowDelegate::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+bool CardRowDelegate::enterCard(QObject* watched, Qt::FocusReason reason)
+{
+    if (!m_tabThroughCard || watched != m_view || !m_view->model())
+        return false;
+    const QModelIndex current = m_view->currentIndex();
+    m_keyRow = current.isValid() ? current.row() : -1;
+    m_keyButton = -1;
+    m_keyOnMark = false;
+    // Shift+Tab comes back in reading order: onto the card's last stop.
+    if (reason == Qt::BacktabFocusReason && current.isValid()) {
+        const QList<CardButton> buttons = cardButtons(current);
+        if (!buttons.isEmpty())
+            m_keyButton = int(buttons.size()) - 1;
+        else
+            m_keyOnMark = keyMark(current, m_view->visualRect(current), m_view->font()).has_value();
+    }
+    if (current.isValid())
+        m_view->viewport()->update(m_view->visualRect(current));
+    return false;
 }
 
 bool CardRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -44,6 +44,10 @@ public:
     // or Space then runs the mark or the button, Delete the mark too), and the card,
     // mark or button the keyboard is on carries the focus mark.
     void attachKeyboard(QAbstractItemView* view);
+    // Lets Tab and Shift+Tab go through the stops of the current card (the card, its
+    // mark, its buttons) before they leave the list, in reading order; without this Tab
+    // leaves the list from the card and the arrow keys alone reach the rest.
+    void setTabThroughCard(bool on) { m_tabThroughCard = on; }
     // The button of the current card the keyboard is on; -1 for the card itself or its mark.
     int keyboardButton() const { return m_keyButton; }
     // Whether the keyboard is on the mark of the current card.
@@ -89,11 +93,15 @@ protected:
 
 private:
     bool showsKeyboardFocus(const QStyleOptionViewItem& option) const;
+    // The keyboard comes into the list: onto the current card, or its last stop when
+    // it comes back with Shift+Tab.
+    bool enterCard(QObject* watched, Qt::FocusReason reason);
 
     QPointer<QAbstractItemView> m_view;
     int m_keyRow = -1;
     int m_keyButton = -1;
     bool m_keyOnMark = false;
+    bool m_tabThroughCard = false;
 };
 
 // Sets up `list` to show the rows of `model` as the cards of `delegate`, all of the

@@ -9,6 +9,7 @@
 #include "domain/providers/providers.h"
 #include "presentation/config/config_options_dialog.h"
 #include "presentation/config/sync_conflict_dialog.h"
+#include "presentation/export/export_notices.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -70,18 +71,18 @@ void ConfigTransfer::exportConfig()
                       FileShareUtils::saveOrShare(m_screen, text.toUtf8(), configFileName(defaultClock().now()))
                           .then(this, [this](const QFuture<SaveOutcome>& saved) {
                               setBusy(false);
-                              bool ok = false;
+                              SaveOutcome outcome = SaveOutcome::failed(QString());
                               try {
-                                  ok = saved.result().isSaved();
+                                  outcome = saved.result();
                               } catch (const std::exception&) {
                               }
                               if (!mounted())
                                   return;
-                              if (ok)
-                                  SnackBarUtils::showSuccessSnackBar(m_screen,
-                                                                     QStringLiteral("Konfiguration erfolgreich exportiert"));
-                              else
-                                  SnackBarUtils::showWarningSnackBar(m_screen, kExportNotDone);
+                              SaveNoticeTexts texts;
+                              texts.saved = QStringLiteral("Konfiguration erfolgreich exportiert");
+                              texts.openSaved = false;
+                              texts.cancelled = texts.failedWarning = kExportNotDone;
+                              showSaveOutcome(m_screen, outcome, texts);
                           });
                   });
 }

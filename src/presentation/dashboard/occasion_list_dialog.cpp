@@ -25,6 +25,8 @@ OccasionListDialog::OccasionListDialog(IconKind icon, QWidget* parent)
     : QDialog(parent), m_icon(icon)
 {
     setObjectName(QStringLiteral("occasionListDialog"));
+    // A set share of the window, however long the list.
+    layout::keepDialogSize(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -522,13 +522,15 @@ void DelegationExportScreen::fileBuilt(const QFuture<QByteArray>& done, const QS
         if (!self)
             return;
         const SaveOutcome outcome = saved.result();
-        // A cancelled dialog is no failure: the run goes on without this file.
-        if (outcome.isSaved())
+        // A cancelled dialog is no failure: the run goes on without this file. The files
+        // saved where chosen are counted at the end of the run; one that went to the
+        // downloads folder has said so itself.
+        if (outcome.isSaved() && !outcome.inDownloads)
             ++self->m_run->saved;
-        if (outcome.isSaved() && outcome.inDownloads)
-            showDownloadsNotice(self, outcome.path);
-        if (outcome.status == SaveStatus::failed)
-            SnackBarUtils::showErrorSnackBar(self, QStringLiteral("Fehler beim Export: ") + outcome.message);
+        SaveNoticeTexts texts;
+        texts.saved.clear();
+        texts.cancelled.clear();
+        showSaveOutcome(self, outcome, texts);
         self->nextFile();
     });
 }

@@ -460,9 +460,11 @@ void DelegationImportScreen::exportResults()
         [this, name](const QByteArray& bytes) {
             QPointer<DelegationImportScreen> self(this);
             whenExportWorkDone(FileShareUtils::saveOrShare(this, bytes, name), [self](QFuture<SaveOutcome> done) {
-                const SaveOutcome outcome = done.result();
-                if (self && outcome.status != SaveStatus::cancelled)
-                    showSaveOutcome(self, outcome, QStringLiteral("Ergebnis gespeichert"));
+                SaveNoticeTexts texts;
+                texts.saved = QStringLiteral("Ergebnis gespeichert");
+                texts.cancelled.clear();
+                if (self)
+                    showSaveOutcome(self, done.result(), texts);
             });
         },
         [this](const QString& failure) {

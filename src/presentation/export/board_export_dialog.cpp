@@ -45,7 +45,7 @@ BoardExportDialog::BoardExportDialog(const std::optional<QString>& ogName, bool 
     setWindowTitle(QStringLiteral("Vorstand exportieren"));
     setMinimumWidth(420);
     QVBoxLayout* outer = layout::dialogColumn(this, windowTitle(), 8);
-    QWidget* content = addScrollingBody(outer, this, 8);
+    QWidget* content = layout::addScrollingBody(outer, this, 8);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     column->addWidget(heading(QStringLiteral("Format"), content));

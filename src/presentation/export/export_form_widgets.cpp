@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -45,20 +44,6 @@ QLabel* smallLine(const QString& text, int pixelSize, theme::Shade colour, QWidg
     label->setFont(font);
     theme::setTextColor(label, std::move(colour));
     return label;
-}
-
-QWidget* addScrollingBody(QVBoxLayout* outer, QDialog* dialog, int spacing)
-{
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
-    return content;
 }
 
 ExportDialogButtons addExportButtons(QVBoxLayout* outer, QDialog* dialog)

@@ -25,10 +25,6 @@ QLineEdit* addFormTextField(QVBoxLayout* column, const QString& caption, const Q
 // A line of small text in a colour of the theme.
 QLabel* smallLine(const QString& text, int pixelSize, theme::Shade colour, QWidget* parent);
 
-// The body of an export dialog, which scrolls when the window is too low, added to the
-// dialog's column `outer`; its column is the content's layout.
-QWidget* addScrollingBody(QVBoxLayout* outer, QDialog* dialog, int spacing);
-
 // "Abbrechen" (closes with nothing) and "Exportieren" (accepts), at the foot of `outer`.
 struct ExportDialogButtons {
     QPushButton* cancel = nullptr;

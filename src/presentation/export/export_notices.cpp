@@ -3,37 +3,61 @@
 #include "core/platform/platform.h"
 #include "core/widgets/snack_bar_utils.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tavrel {
 
-void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const QString& successText)
+QString downloadsFallbackText(const SaveOutcome& outcome)
+{
+    const QString written = QStringLiteral("gespeichert in Downloads/") + QFileInfo(outcome.path).fileName();
+    if (outcome.refusedPlace.isEmpty())
+        return QStringLiteral("Gespeichert in Downloads/") + QFileInfo(outcome.path).fileName();
+    return QStringLiteral("\u201E%1\u201C konnte nicht gespeichert werden \u2013 ")
+               .arg(QDir::toNativeSeparators(outcome.refusedPlace))
+           + written;
+}
+
+void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const SaveNoticeTexts& texts)
 {
     switch (outcome.status) {
     case SaveStatus::saved: {
         const QString path = outcome.path;
-        SnackBarUtils::showActionSnackBar(context, successText, SnackBarUtils::successColor,
-                                          {QStringLiteral("Öffnen"), [path] { platform::Platform::fileOpener().openFile(path); }});
-        if (outcome.inDownloads)
-            showDownloadsNotice(context, path);
+        if (outcome.inDownloads) {
+            const QString folder = QFileInfo(path).absolutePath();
+            SnackBarUtils::showActionSnackBar(
+                context, downloadsFallbackText(outcome), SnackBarUtils::successColor,
+                {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }},
+                SnackBarUtils::ActionNoticeStay::untilClosed);
+        } else if (texts.saved.isEmpty()) {
+            return;
+        } else if (texts.openSaved) {
+            SnackBarUtils::showActionSnackBar(
+                context, texts.saved, SnackBarUtils::successColor,
+                {QStringLiteral("Öffnen"), [path] { platform::Platform::fileOpener().openFile(path); }});
+        } else {
+            SnackBarUtils::showSuccessSnackBar(context, texts.saved);
+        }
         return;
     }
     case SaveStatus::cancelled:
-        SnackBarUtils::showWarningSnackBar(context, QStringLiteral("Export abgebrochen"));
+        if (!texts.cancelled.isEmpty())
+            SnackBarUtils::showWarningSnackBar(context, texts.cancelled);
         return;
     case SaveStatus::failed:
-        SnackBarUtils::showErrorSnackBar(context, QStringLiteral("Fehler beim Export: ") + outcome.message);
+        if (!texts.failedWarning.isEmpty())
+            SnackBarUtils::showWarningSnackBar(context, texts.failedWarning);
+        else
+            SnackBarUtils::showErrorSnackBar(context, texts.failedPrefix + outcome.message);
         return;
     }
 }
 
-void showDownloadsNotice(QWidget* context, const QString& path)
+void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const QString& successText)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    SnackBarUtils::showActionSnackBar(context, QStringLiteral("Gespeichert in Downloads/") + QFileInfo(path).fileName(),
-                                      SnackBarUtils::successColor,
-                                      {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }},
-                                      SnackBarUtils::ActionNoticeStay::untilClosed);
+    SaveNoticeTexts texts;
+    texts.saved = successText;
+    showSaveOutcome(context, outcome, texts);
 }
 
 } // namespace tavrel

@@ -40,7 +40,7 @@ Formblatt21Dialog::Formblatt21Dialog(const std::optional<QString>& ogName, const
     setWindowTitle(QStringLiteral("Formblatt 21 exportieren"));
     setMinimumWidth(420);
     QVBoxLayout* outer = layout::dialogColumn(this, windowTitle(), 8);
-    QWidget* content = addScrollingBody(outer, this, 4);
+    QWidget* content = layout::addScrollingBody(outer, this, 4);
     auto* column = static_cast<QVBoxLayout*>(content->layout());
 
     column->addWidget(smallLine(QStringLiteral("Antrag auf QLV-Ehrennadeln/Urkunden/Plaketten"), 13,
@@ -100,9 +100,9 @@ void Formblatt21Dialog::chooseTo(const QDate& day)
 
 void Formblatt21Dialog::refresh()
 {
+    // The date on one line: broken after the month it read as two halves of one line.
     const auto show = [](QPushButton* button, const QString& label, const QDate& day) {
-        button->setText(label + QStringLiteral(":  ") + day.toString(QStringLiteral("dd.MM.")) + QLatin1Char('\n')
-                        + day.toString(QStringLiteral("yyyy")));
+        button->setText(label + QStringLiteral(":  ") + day.toString(QStringLiteral("dd.MM.yyyy")));
     };
     show(m_fromButton, QStringLiteral("Von"), m_from);
     show(m_toButton, QStringLiteral("Bis"), m_to);

@@ -32,6 +32,9 @@ namespace tavrel {
 
 namespace {
 
+// The most the form's cards take of a wide window.
+constexpr int kReadableFormWidth = 760;
+
 QFrame* exportCard(const QString& title, QWidget* parent, QLabel** titleRight = nullptr)
 {
     auto* card = new QFrame(parent);
@@ -138,10 +141,8 @@ MemberExportScreen::MemberExportScreen(state::ProviderContainer& container, Memb
     m_exportButton->setCursor(Qt::PointingHandCursor);
     connect(m_exportButton, &QPushButton::clicked, this, &MemberExportScreen::exportMembers);
     buttonRow->addWidget(m_exportButton, 1);
-    m_spinner = new Spinner(bar);
-    m_spinner->setFixedSize(24, 24);
-    m_spinner->setVisible(false);
-    buttonRow->addWidget(m_spinner);
+    // Turns inside the button, on its colour while it is disabled.
+    m_spinner = busyMarkInside(m_exportButton, &ThemeData::divider);
     barColumn->addLayout(buttonRow);
     column->addWidget(bar);
 
@@ -227,7 +228,9 @@ void MemberExportScreen::buildContent()
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
+    auto* page = new QWidget(scroll);
+    // On a wide window the cards keep the width of a form, centred.
+    QWidget* content = layout::readableColumn(page, kReadableFormWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -286,7 +289,7 @@ void MemberExportScreen::buildContent()
     }
     column->addWidget(filters);
     column->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(page);
 
     QWidget* old = m_content;
     m_content = scroll;

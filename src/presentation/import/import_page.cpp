@@ -341,6 +341,11 @@ void ImportPage::checkThenImport(const QFuture<ColumnCheck>& check, const FieldL
     whenFinished(this, check, [this, labels, mode, start = std::move(start)](const QFuture<ColumnCheck>& done) {
         try {
             const ColumnCheck checked = done.result();
+            if (checked.refusal) {
+                notifier().refuse(*checked.refusal);
+                setBusy(false);
+                return;
+            }
             if (checked.looksLikeKind && !(SnackBarUtils::isMounted(this) && confirmOtherKind(*checked.looksLikeKind))) {
                 setBusy(false);
                 return;

@@ -178,7 +178,8 @@ void ImportScreen::pickAndImportFile()
             manualName = m_ogName->text().trimmed();
             manualDate = m_date->dateTime();
         }
-        checkThenImport(importer->checkStammdatenColumnsAsync(bytes), ColumnMappingService::stammdatenFieldLabels(),
+        checkThenImport(importer->checkStammdatenColumnsAsync(bytes, manual ? std::nullopt : std::optional(fileName)),
+                        ColumnMappingService::stammdatenFieldLabels(),
                         DataMode::localGroup, [importer, bytes, fileName, manualName, manualDate](const ColumnMapping& m) {
                             return importer->importStammdatenAsync(bytes, fileName, m, manualName, manualDate);
                         });

@@ -415,16 +415,12 @@ QWidget* MemberCardScreen::buildActionButtons()
     verify->setObjectName(QStringLiteral("dataVerificationButton"));
     connect(verify, &QPushButton::clicked, this, &MemberCardScreen::showDataVerificationDialog);
     column->addWidget(verify);
-    auto* saveRow = new QHBoxLayout;
     QPushButton* save = outlinedButton(QStringLiteral("Ins Telefonbuch speichern"), area);
     save->setObjectName(QStringLiteral("saveContactButton"));
     connect(save, &QPushButton::clicked, this, &MemberCardScreen::saveToContacts);
-    saveRow->addWidget(save, 1);
-    auto* saving = new Spinner(area);
+    column->addWidget(save);
+    Spinner* saving = busyMarkInside(save, &ThemeData::surface);
     saving->setObjectName(QStringLiteral("saveContactSpinner"));
-    saving->setFixedSize(24, 24);
-    saveRow->addWidget(saving);
-    column->addLayout(saveRow);
     m_contactSave->guard(save);
     m_contactSave->setSpinner(saving);
     return area;

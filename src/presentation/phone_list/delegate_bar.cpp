@@ -25,6 +25,13 @@ namespace {
 constexpr int kDelegateChipHeight = 32;
 constexpr int kDelegateChipNameWidth = 180; // a longer name is cut with an ellipsis
 constexpr int kDelegateChipSpacing = 8;
+
+// The screen's colour as text in the bar.
+theme::Shade accentShade(const DelegateBarContent& content)
+{
+    const QColor hue = content.accent.isValid() ? content.accent : AppTheme::ogAccent;
+    return [hue](const ThemeData& look) { return look.accentText(hue); };
+}
 } // namespace
 
 // --- DelegateChip ------------------------------------------------------------------------
@@ -39,6 +46,8 @@ DelegateChip::DelegateChip(const DelegateData& delegate, int count, const QColor
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_name + QStringLiteral(" (") + QString::number(m_count) + QLatin1Char(')'));
+    // The bar makes its chips again after a tap; the keyboard stays on this delegate's.
+    setProperty("focusKey", QStringLiteral("delegateChip:") + QString::number(m_id));
     setToolTip(layout::plainToolTip(m_name));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -165,6 +174,7 @@ DelegateBar::DelegateBar(QWidget* parent) : QWidget(parent)
     m_hintLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hint->addWidget(m_hintLabel, 1);
     m_deselect = new QPushButton(QStringLiteral("Abwählen"), m_hint);
+    m_deselect->setObjectName(QStringLiteral("deselectButton"));
     m_deselect->setProperty("variant", QStringLiteral("text"));
     m_deselect->setCursor(Qt::PointingHandCursor);
     connect(m_deselect, &QPushButton::clicked, this, &DelegateBar::selectionCleared);
@@ -173,6 +183,8 @@ DelegateBar::DelegateBar(QWidget* parent) : QWidget(parent)
 
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The chips are the stops of the Tab order, not the strip that holds them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(kDelegateChipHeight + 16);
@@ -208,20 +220,8 @@ void DelegateBar::setContent(const DelegateBarContent& content)
 
 void DelegateBar::rebuild()
 {
-    // Deferred deletion: the bar is usually rebuilt inside a chip's own click or drop.
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    m_chips.clear();
-    m_all = nullptr;
-    QWidget* strip = m_row->parentWidget();
-    const QColor accentHue = m_content.accent.isValid() ? m_content.accent : AppTheme::ogAccent;
-    const theme::Shade accent = [accentHue](const ThemeData& look) { return look.accentText(accentHue); };
-
+    // The hint first: when "Abwählen" goes, the keyboard moves on to the first chip.
+    const theme::Shade accent = accentShade(m_content);
     m_hint->setVisible(m_content.assignMode);
     if (m_content.assignMode) {
         QFont font = m_hintLabel->font();
@@ -243,6 +243,16 @@ void DelegateBar::rebuild()
         m_deselect->setVisible(m_content.selectionCount > 0);
     }
 
+    // Usually inside a chip's own click or drop; the keyboard stays on its delegate.
+    layout::refill(m_row, [this] { fillRow(); });
+}
+
+void DelegateBar::fillRow()
+{
+    m_chips.clear();
+    m_all = nullptr;
+    QWidget* strip = m_row->parentWidget();
+    const theme::Shade accent = accentShade(m_content);
     if (!m_content.assignMode) {
         const bool allSelected = !m_content.selected;
         m_all = new QPushButton(QStringLiteral("Alle"), strip);
@@ -261,6 +271,7 @@ void DelegateBar::rebuild()
                 .arg(cssColor(allSelected ? ink(look) : quiet), cssColor(ink(look)),
                      allSelected ? QStringLiteral("bold") : QStringLiteral("normal"));
         });
+        m_all->setProperty("focusKey", QStringLiteral("delegateChip:all"));
         connect(m_all, &QPushButton::clicked, this, &DelegateBar::allChosen);
         m_row->addWidget(m_all);
         auto* separator = new QFrame(strip);

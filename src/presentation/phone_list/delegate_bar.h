@@ -96,6 +96,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // The chips of the row, made again.
+    void fillRow();
 
     DelegateBarContent m_content;
     QVBoxLayout* m_column = nullptr;

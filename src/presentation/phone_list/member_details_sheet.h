@@ -8,6 +8,7 @@
 
 #include "core/data_mode.h"
 #include "core/state/provider.h"
+#include "data/database/member_list_row.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"

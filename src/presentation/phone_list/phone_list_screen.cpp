@@ -6,6 +6,7 @@
 #include "core/theme/widget_theme.h"
 #include "core/widgets/clickable.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/keyboard_focus.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "core/widgets/multi_select_filter_field.h"
@@ -29,6 +30,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -44,6 +46,24 @@ namespace tavrel {
 
 namespace {
 
+// A tick box that Enter toggles as Space does.
+class EnterTogglesCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            click();
+            return;
+        }
+        QCheckBox::keyPressEvent(event);
+    }
+};
+
 // A tick box with a small symbol and its label, all in the item's colour while ticked;
 // a click anywhere on it toggles it.
 class PhoneListFilterCheck : public Clickable<QWidget> {
@@ -52,10 +72,12 @@ public:
                          const std::function<void(bool)>& onToggle, QWidget* parent)
         : Clickable<QWidget>([this, onToggle] { onToggle(!m_box->isChecked()); }, parent)
     {
+        // The box is the stop of the Tab order; a click beside it toggles it too.
+        setFocusPolicy(Qt::NoFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 2, 0, 2);
         row->setSpacing(6);
-        m_box = new QCheckBox(this);
+        m_box = new EnterTogglesCheckBox(this);
         m_box->setChecked(checked);
         m_box->setAccessibleName(label);
         connect(m_box, &QCheckBox::clicked, this, [onToggle](bool value) { onToggle(value); });
@@ -99,6 +121,8 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     filterScroll->setWidgetResizable(true);
     filterScroll->setFrameShape(QFrame::NoFrame);
     filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its controls are the stops of the Tab order, not the area that holds them.
+    filterScroll->setFocusPolicy(Qt::NoFocus);
     auto* filterContent = new QWidget(filterScroll);
     auto* filterColumn = new QVBoxLayout(filterContent);
     filterColumn->setContentsMargins(16, 8, 16, 8);
@@ -170,6 +194,8 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     // Rows of one height: a long list is laid out at once and keeps its place when its
     // rows change.
     showAsCards(m_list, m_model, m_rowDelegate);
+    // Tab reaches a row's close mark and phone button before it leaves the list.
+    m_rowDelegate->setTabThroughCard(true);
     m_body->addWidget(m_list);
     column->addWidget(m_body, 1);
     connect(m_rowDelegate, &PhoneListRowDelegate::rowActivated, this, &PhoneListScreen::activateRow);
@@ -361,23 +387,57 @@ void PhoneListScreen::updateBar()
     m_list->setMemberDragEnabled(!m_delegates.isEmpty());
     m_model->setDelegates(m_delegates);
     m_model->setAssignState(m_scope.assignMode, QSet<QString>(m_selection.begin(), m_selection.end()));
+    fitFilterArea();
+    // The chips of the bar are new: Tab reaches them after the sort bar.
+    orderTabsByReading(this);
 }
 
 void PhoneListScreen::rebuildFilterFields()
 {
-    // Replaced after the event that changed them has finished.
-    while (QLayoutItem* item = m_filterLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
+    m_fieldsShowReset = m_filter.hasActiveFilters();
+    // Made again after each change, often inside the event of the control that changed
+    // it; the keyboard stays on that control, and when it went ("Filter zurücksetzen")
+    // on the search field.
+    if (!layout::refill(m_filterLayout, [this] { fillFilterFields(); }))
+        m_search->setFocus(Qt::OtherFocusReason);
+    fitFilterArea();
+    orderTabsByReading(this);
+}
+
+void PhoneListScreen::fitFilterArea()
+{
+    if (!m_filterOpen)
+        return;
+    // The list keeps at least half of the screen; the filter area takes what the sort
+    // bar, the counter line and the delegate bar leave of the other half, and scrolls
+    // within it. The search field always shows.
+    auto* scroll = static_cast<QScrollArea*>(m_filterArea);
+    const int wanted = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
+    int beside = 0;
+    int shown = 0;
+    for (QWidget* part : {m_sortBar, static_cast<QWidget*>(m_counter), static_cast<QWidget*>(m_bar)}) {
+        if (part->isVisibleTo(this)) {
+            beside += part->sizeHint().height();
+            ++shown;
         }
-        delete item;
     }
+    beside += layout()->spacing() * (shown + 1);
+    const QMargins margins = scroll->widget()->layout()->contentsMargins();
+    const int least = m_search->sizeHint().height() + margins.top() + margins.bottom();
+    m_filterArea->setFixedHeight(std::min(wanted, std::max(least, height() / 2 - beside)));
+}
+
+void PhoneListScreen::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    fitFilterArea();
+}
+
+void PhoneListScreen::fillFilterFields()
+{
     m_groupField = m_activityField = m_delegateField = nullptr;
     m_boxes.fill(nullptr);
     m_resetFilters = nullptr;
-    m_fieldsShowReset = m_filter.hasActiveFilters();
-
     const DataMode currentMode = mode();
     const QColor accentColor = accent();
     if (m_join && m_join->members() != m_optionsOf) {
@@ -396,6 +456,7 @@ void PhoneListScreen::rebuildFilterFields()
                                                       m_filter.groups = chosen;
                                                       changeFilter();
                                                   });
+        m_groupField->setProperty("focusKey", QStringLiteral("phoneFilter:group"));
         m_filterLayout->addWidget(m_groupField);
     }
     if (!activityOptions.isEmpty()) {
@@ -405,6 +466,7 @@ void PhoneListScreen::rebuildFilterFields()
                                                          m_filter.activities = chosen;
                                                          changeFilter();
                                                      });
+        m_activityField->setProperty("focusKey", QStringLiteral("phoneFilter:activity"));
         m_filterLayout->addWidget(m_activityField);
     }
     if (!m_delegates.isEmpty()) {
@@ -426,6 +488,7 @@ void PhoneListScreen::rebuildFilterFields()
                         m_filter.delegates.insert(delegate.id);
                 changeFilter();
             });
+        m_delegateField->setProperty("focusKey", QStringLiteral("phoneFilter:delegate"));
         m_filterLayout->addWidget(m_delegateField);
     }
 
@@ -459,6 +522,7 @@ void PhoneListScreen::rebuildFilterFields()
     for (const Box& item : items) {
         auto* check = new PhoneListFilterCheck(item.label, item.icon, item.color, item.checked, item.toggle, grid);
         m_boxes[static_cast<std::size_t>(item.which)] = check->box();
+        check->box()->setProperty("focusKey", QStringLiteral("phoneFilter:box%1").arg(int(item.which)));
         boxes->addWidget(check, position / 2, position % 2);
         ++position;
     }
@@ -467,16 +531,10 @@ void PhoneListScreen::rebuildFilterFields()
         m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"));
         m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
         m_resetFilters->setProperty("variant", QStringLiteral("text"));
+        m_resetFilters->setProperty("focusKey", QStringLiteral("phoneFilter:reset"));
         connect(m_resetFilters, &QPushButton::clicked, this, &PhoneListScreen::resetFilters);
         m_filterLayout->addWidget(m_resetFilters, 0, Qt::AlignLeft);
     }
-    for (int i = 0; i < m_filterLayout->count(); ++i)
-        if (QWidget* w = m_filterLayout->itemAt(i)->widget())
-            w->show();
-    // At most half the screen's height; it scrolls within that.
-    auto* scroll = static_cast<QScrollArea*>(m_filterArea);
-    const int wanted = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
-    m_filterArea->setFixedHeight(std::min(wanted, std::max(120, height() / 2)));
 }
 
 void PhoneListScreen::showState(QWidget* view)

@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QResizeEvent;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -114,12 +115,19 @@ public:
     void openDetails(int row);
     void showResetDialog();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
     // The rows after a change of the search, a filter, the sort, the scope or the data.
     void showRows();
     void rebuildChrome();
     void rebuildFilterFields();
+    void fillFilterFields();
+    // The filter area's height: what it needs, but never more than leaves the list half
+    // of the screen.
+    void fitFilterArea();
     void rebuildSortBar();
     void updateBar();
     void takeDelegates();

@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavrel {
 
@@ -244,9 +245,16 @@ std::optional<PhoneListRowDelegate::Badge> PhoneListRowDelegate::badgeOf(const P
     const DelegateData* delegate = model.delegateOf(row);
     if (!delegate)
         return std::nullopt;
-    const QFontMetrics metrics(rowBadgeFont(font));
-    const int widest = std::max(60, text.width() * 45 / 100);
-    const int nameWidth = std::min(metrics.horizontalAdvance(delegate->name), widest - kBadgeCloseMark - 12);
+    const QFontMetricsF metrics(rowBadgeFont(font));
+    // The badge takes what the member's name leaves of the line, and at least 45 % of
+    // it, so that a long member name is cut before the delegate's.
+    const MemberListRow& member = model.member(row);
+    const qreal memberName = QFontMetricsF(rowNameFont(font))
+                                 .horizontalAdvance(member.lastName + QStringLiteral(", ") + member.firstName);
+    const int widest = std::max({60, text.width() * 45 / 100, text.width() - int(std::ceil(memberName)) - 8});
+    // Whole pixels upwards: a width rounded down would cut the last letter.
+    const int nameWidth =
+        std::min(int(std::ceil(metrics.horizontalAdvance(delegate->name))), widest - kBadgeCloseMark - 12);
     Badge badge;
     badge.text = metrics.elidedText(delegate->name, Qt::ElideRight, nameWidth);
     const int width = nameWidth + kBadgeCloseMark + 12;
@@ -273,6 +281,13 @@ std::optional<QRect> PhoneListRowDelegate::unassignRect(const PhoneListModel& mo
     if (!badge)
         return std::nullopt;
     return badge->close;
+}
+
+QString PhoneListRowDelegate::badgeName(const PhoneListModel& model, int row, const QRect& rowRect,
+                                        const QFont& font) const
+{
+    const std::optional<Badge> badge = badgeOf(model, row, textRect(model, row, rowRect), font);
+    return badge ? badge->text : QString();
 }
 
 std::optional<QRect> PhoneListRowDelegate::keyMark(const QModelIndex& index, const QRect& rowRect,

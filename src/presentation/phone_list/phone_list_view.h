@@ -111,6 +111,9 @@ public:
     std::optional<QRect> callButtonRect(const PhoneListModel& model, int row, const QRect& rowRect) const;
     std::optional<QRect> unassignRect(const PhoneListModel& model, int row, const QRect& rowRect,
                                       const QFont& font) const;
+    // The delegate's name as the row's badge shows it (cut with an ellipsis when the
+    // line has no room for it); empty without a delegate.
+    QString badgeName(const PhoneListModel& model, int row, const QRect& rowRect, const QFont& font) const;
 
 Q_SIGNALS:
     void callRequested(int row);

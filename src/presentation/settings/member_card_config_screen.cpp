@@ -166,13 +166,8 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     }
     QVBoxLayout* column = layout::dialogColumn(this, heading, 8);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget(scroll);
-    auto* form = new QVBoxLayout(body);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(6);
+    QWidget* body = layout::addScrollingBody(column, this, 6);
+    auto* form = static_cast<QVBoxLayout*>(body->layout());
 
     auto* nameCaption = new QLabel(QStringLiteral("Feldname *"), body);
     form->addWidget(nameCaption);
@@ -243,8 +238,6 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
         });
     }
     form->addStretch(1);
-    scroll->setWidget(body);
-    column->addWidget(scroll, 1);
 
     QHBoxLayout* buttons = settingsDialogButtons(this);
     m_save = layout::dialogButton(creating ? QStringLiteral("Hinzufügen") : QStringLiteral("Speichern"), this,
@@ -254,8 +247,20 @@ CustomFieldDialog::CustomFieldDialog(state::ProviderContainer& container,
     connect(m_save, &QPushButton::clicked, this, &CustomFieldDialog::save);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
+    // Filling a field from a member column takes a moment with a large group.
+    auto* spinner = new Spinner(this);
+    spinner->setFixedSize(24, 24);
+    buttons->insertWidget(1, spinner);
+    m_gate->setSpinner(spinner);
     m_gate->guard(m_save);
+    m_gate->guard(findChild<QPushButton*>(QStringLiteral("cancelButton")));
     m_name->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomFieldDialog::reject()
+{
+    if (!m_gate->isBusy())
+        QDialog::reject();
 }
 
 QWidget* CustomFieldDialog::chipRow(const QList<CustomFieldChoice>& choices, QString& value, const char* group)

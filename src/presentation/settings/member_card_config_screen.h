@@ -58,8 +58,12 @@ public:
     static QList<std::pair<QString, QString>> fillColumns();
 
     // "Hinzufügen" / "Speichern": nothing for a blank name; otherwise the write off the
-    // window's thread, one at a time, and the dialog closes when it is done.
+    // window's thread, one at a time, with the spinner turning, and the dialog closes
+    // when it is done.
     void save();
+    // Closes unless a write runs: a field being created and filled is not left halfway
+    // in the user's eyes (it is one transaction and ends in a moment).
+    void reject() override;
 
 private:
     QWidget* chipRow(const QList<CustomFieldChoice>& choices, QString& value, const char* group);

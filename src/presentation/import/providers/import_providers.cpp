@@ -61,6 +61,14 @@ void ImportNotifier::reset()
     setState(ImportState::idle());
 }
 
+void ImportNotifier::refuse(const QString& message)
+{
+    ImportState refused;
+    refused.status = ImportStatus::error;
+    refused.message = message;
+    setState(refused);
+}
+
 // --- Column checks -------------------------------------------------------------------
 
 ColumnCheck ImportNotifier::compare(Kind kind, const QStringList& headers)
@@ -76,7 +84,7 @@ ColumnCheck ImportNotifier::compareWith(ColumnMappingService& mappings, Kind kin
     std::optional<Kind> looksLike;
     if (ColumnMappingService::fitsOtherKindInstead(mapping, mappings.getMapping(other), headers))
         looksLike = other;
-    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping, looksLike};
+    return ColumnCheck{ColumnMappingService::checkMapping(mapping, headers), mapping, looksLike, std::nullopt};
 }
 
 ColumnCheck ImportNotifier::checkStammdatenColumns(const QByteArray& bytes)
@@ -98,13 +106,21 @@ ColumnCheck ImportNotifier::checkXlsxColumns(const QByteArray& bytes, DataMode m
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QStringList()> readHeaders,
-                                                std::function<void()> onChecked)
+                                                std::function<void()> onChecked,
+                                                std::function<std::optional<QString>(const ColumnMappingService&)> refusal)
 {
     // The failure reaches the caller as thrown (an ImportException with its message).
     // The stored mappings are read (and the headers kept) on the worker too.
     return m_checks->run(
-        [mappings = m_container.read(columnMappingServiceProvider), kind,
-         readHeaders = std::move(readHeaders)](jobs::Job<jobs::JobProgress>&) {
+        [mappings = m_container.read(columnMappingServiceProvider), kind, readHeaders = std::move(readHeaders),
+         refusal = std::move(refusal)](jobs::Job<jobs::JobProgress>&) {
+            if (refusal) {
+                if (std::optional<QString> refused = refusal(*mappings)) {
+                    ColumnCheck check;
+                    check.refusal = std::move(refused);
+                    return check;
+                }
+            }
             return compareWith(*mappings, kind, readHeaders());
         },
         [onChecked = std::move(onChecked)](const QFuture<ColumnCheck>& checked) {
@@ -115,9 +131,17 @@ QFuture<ColumnCheck> ImportNotifier::checkAsync(Kind kind, std::function<QString
         });
 }
 
-QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes)
+QFuture<ColumnCheck> ImportNotifier::checkStammdatenColumnsAsync(const QByteArray& bytes,
+                                                                const std::optional<QString>& namedFile)
 {
-    return checkAsync(Kind::stammdaten, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); });
+    std::function<std::optional<QString>(const ColumnMappingService&)> refusal;
+    if (namedFile)
+        refusal = [name = *namedFile](const ColumnMappingService& mappings) {
+            return CsvImportService::fileNameProblem(name, mappings.getFilenamePattern());
+        };
+    return checkAsync(
+        Kind::stammdaten, [bytes] { return CsvImportService::extractStammdatenHeaders(bytes); }, {},
+        std::move(refusal));
 }
 
 QFuture<ColumnCheck> ImportNotifier::checkBewegungenColumnsAsync(const QByteArray& bytes)

@@ -65,6 +65,10 @@ struct ColumnCheck {
     // The header row fits the other kind of file rather than this one (movements
     // picked for master data ...); the page asks before it imports.
     std::optional<ColumnMappingService::ImportKind> looksLikeKind;
+    // The file cannot be imported whatever its columns (a master-data file whose name
+    // does not give group and date): the page shows this as the import's error and
+    // asks nothing. The header row was then neither read nor kept.
+    std::optional<QString> refusal;
 
     bool operator==(const ColumnCheck&) const = default;
 };
@@ -90,7 +94,11 @@ public:
 
     // The same on a worker thread (reading the file and the stored mappings); the
     // future fails with the exception.
-    QFuture<ColumnCheck> checkStammdatenColumnsAsync(const QByteArray& bytes);
+    // `namedFile`: the file's name when group and date are to be read from it; it is
+    // checked before the columns, so that a file that would be refused anyway brings no
+    // question about its columns.
+    QFuture<ColumnCheck> checkStammdatenColumnsAsync(const QByteArray& bytes,
+                                                     const std::optional<QString>& namedFile = std::nullopt);
     QFuture<ColumnCheck> checkBewegungenColumnsAsync(const QByteArray& bytes);
     QFuture<ColumnCheck> checkXlsxColumnsAsync(const QByteArray& bytes, DataMode mode,
                                                const QString& password = {});
@@ -128,6 +136,8 @@ public:
 
     // Back to ImportState::idle().
     void reset();
+    // The error state with `message`, for a file refused before its import began.
+    void refuse(const QString& message);
 
 private:
     using Kind = ColumnMappingService::ImportKind;
@@ -141,8 +151,10 @@ private:
     void run(Kind kind, const Work& work);
     QFuture<void> runAsync(Kind kind, Work work);
     // `onChecked` runs on this thread after the comparison.
+    // `refusal`, when given, runs first on the worker; a message from it ends the check.
     QFuture<ColumnCheck> checkAsync(Kind kind, std::function<QStringList()> readHeaders,
-                                    std::function<void()> onChecked = {});
+                                    std::function<void()> onChecked = {},
+                                    std::function<std::optional<QString>(const ColumnMappingService&)> refusal = {});
     void begin(Kind kind);
     void complete(Kind kind, const ImportResult& result);
     void publishProgress(const ImportProgress& progress);
