@@ -123,7 +123,7 @@ TEST_P(ScreenAccent, ControlsAndTitleBarTakeTheScreensAccent)
         const QColor bar = drawn.pixelColor(4, 4);
         EXPECT_EQ(bar.rgb(), AppTheme::titleBarShade(c.accent, brightness).rgb()) << theme;
         EXPECT_GE(contrastRatio(Qt::white, bar), kMinTextContrast) << theme;
-        EXPECT_EQ(unreadableTexts(window, container), QStringList()) << theme;
+        EXPECT_EQ(poorContrast(window, container), QStringList()) << theme;
         EXPECT_EQ(pixelsOfHue(drawn, kGreenFrom, kGreenTo), 0) << theme;
         EXPECT_GT(pixelsNearHue(drawn, c.accent), 0) << theme;
 

@@ -59,7 +59,7 @@ protected:
     void expectReadable(Page* page, const char* what)
     {
         navigator.push(page);
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what;
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what;
     }
 
     template <typename Page>
@@ -70,17 +70,17 @@ protected:
         if constexpr (requires { page->isLoading(); }) {
             EXPECT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, tavrel::testing::kWaitLimitMs)) << what;
         }
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " form";
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what << " form";
         ImportState state;
         state.status = ImportStatus::success;
         state.ogName = QStringLiteral("Musterstadt");
         state.recordCount = 3;
         container.set(importStateProvider, state);
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " success";
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what << " success";
         state.status = ImportStatus::error;
         state.message = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
         container.set(importStateProvider, state);
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " error";
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what << " error";
         container.set(importStateProvider, ImportState::idle());
     }
 
@@ -101,7 +101,7 @@ TEST_P(ScreenContrast, WelcomePage)
     window.resize(800, 700);
     window.show();
     window.push(new DashboardScreen(fresh));
-    EXPECT_EQ(unreadableTexts(window, fresh), QStringList());
+    EXPECT_EQ(poorContrast(window, fresh), QStringList());
 }
 
 TEST_P(ScreenContrast, DashboardAndMemberScreens)
@@ -110,7 +110,7 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     auto* list = new MemberListScreen(container);
     expectReadable(list, "member list");
     list->filterAction()->trigger();
-    EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << "member list filters";
+    EXPECT_EQ(poorContrast(navigator, container), QStringList()) << "member list filters";
     expectReadable(new MemberListScreen(container, {.sbvOnly = true}), "SBV list");
     expectReadable(new MemberCardScreen(container, db->select(db->members).get().first()), "member card");
     expectReadable(new DataManagementScreen(container), "data management");

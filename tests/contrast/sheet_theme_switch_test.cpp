@@ -121,7 +121,7 @@ TEST_P(SheetThemeSwitch, SheetTakesTheNewThemeAtOnce)
         showTheme(from);
         OpenSheet open = openSheet();
         showTheme(to);
-        EXPECT_EQ(unreadableTexts(*open.sheet, container), QStringList()) << direction;
+        EXPECT_EQ(poorContrast(*open.sheet, container), QStringList()) << direction;
         const QImage switched = open.sheet->grab().toImage();
         open = {};
 

@@ -233,6 +233,21 @@ TEST_P(ThemeContrast, EveryTextPairOfTheThemeCanBeRead)
     }
 }
 
+// What shows a control and its state (outlines, the box of a check box, a ticked box's
+// fill) stands out from every background it sits on by 3:1, as marks that are no text
+// need: the outline is no divider.
+TEST_P(ThemeContrast, EveryControlOutlineIsSeen)
+{
+    const ThemeData theme = AppTheme::themeFor(GetParam());
+    const QList<TextPair> pairs = AppTheme::outlinePairs(theme);
+    ASSERT_GT(pairs.size(), 20);
+    for (const TextPair& pair : pairs) {
+        EXPECT_GE(contrastRatio(pair.text, pair.background), kMinControlContrast)
+            << pair.what.toStdString() << ": " << pair.text.name(QColor::HexArgb).toStdString() << " on "
+            << pair.background.name(QColor::HexArgb).toStdString();
+    }
+}
+
 // The notices keep their colours; their text takes whichever of white and black reads.
 TEST_P(ThemeContrast, NoticesCanBeRead)
 {

@@ -86,7 +86,7 @@ QPushButton* formatChoice(const QString& name, const QString& line, QWidget* par
     theme::setStyleSheet(button, [](const ThemeData& look) {
         return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; }"
                               "QPushButton:checked { border: 2px solid %2; }")
-            .arg(cssColor(look.divider), cssColor(look.accent));
+            .arg(cssColor(look.outline), cssColor(look.primary));
     });
     return button;
 }
