@@ -204,4 +204,25 @@ double differingShare(const QImage& a, const QImage& b)
     return double(differing) / (double(left.width()) * left.height());
 }
 
+int pixelsOfHue(const QImage& image, int hueFrom, int hueTo)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.hslSaturationF() > 0.35 && c.lightnessF() > 0.12 && c.lightnessF() < 0.88 && c.hslHue() >= hueFrom
+                && c.hslHue() <= hueTo)
+                ++count;
+        }
+    return count;
+}
+
+int pixelsNearHue(const QImage& image, const QColor& hue)
+{
+    const int degrees = hue.hslHue();
+    // The red end of the circle wraps round.
+    return pixelsOfHue(image, degrees - 15, degrees + 15) + pixelsOfHue(image, degrees + 345, 360)
+           + pixelsOfHue(image, 0, degrees - 345);
+}
+
 } // namespace tavrel::testing

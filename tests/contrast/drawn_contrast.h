@@ -13,6 +13,7 @@
 
 #include "core/state/provider.h"
 
+#include <QColor>
 #include <QImage>
 #include <QStringList>
 
@@ -26,5 +27,16 @@ QStringList poorContrast(QWidget& window, state::ProviderContainer& container);
 
 // The share of pixels (0 to 1) in which two pictures of the same size differ.
 double differingShare(const QImage& a, const QImage& b);
+
+// The hues of the local group's green, in degrees.
+inline constexpr int kGreenFrom = 95;
+inline constexpr int kGreenTo = 140;
+
+// How many clearly coloured pixels of `image` have a hue from `hueFrom` to `hueTo`
+// degrees; greys, near-white and near-black pixels carry no hue and are left out.
+int pixelsOfHue(const QImage& image, int hueFrom, int hueTo);
+
+// Pixels of a hue within 15 degrees of `hue`'s.
+int pixelsNearHue(const QImage& image, const QColor& hue);
 
 } // namespace tavrel::testing

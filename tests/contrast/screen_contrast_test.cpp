@@ -20,6 +20,9 @@
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/phone_list/phone_list_screen.h"
+#include "presentation/settings/settings_screen.h"
+#include "presentation/settings/settings_section.h"
 #include "support/fake_platform.h"
 #include "support/keyboard.h"
 #include "support/qt_printers.h"
@@ -28,6 +31,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -163,6 +169,52 @@ TEST_P(ScreenContrast, FocusRingIsSeenRoundEveryControl)
     }
     EXPECT_GT(ringsSeen, 10);
     EXPECT_EQ(faint, QStringList());
+}
+
+// What deletes or resets data is red wherever it stands, with nothing of the screen's
+// green: "Alle Daten löschen" of the factory reset, the data management's delete button
+// and the phone list's menu entry "Daten zurücksetzen" (its text, besides its symbol).
+TEST_P(ScreenContrast, WhatDeletesDataIsRed)
+{
+    const auto drawnPart = [this](QWidget* button) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(button->window()->findChild<QScrollArea*>()))
+            scroll->ensureWidgetVisible(button);
+        tavrel::testing::settle(container);
+        return navigator.grab(QRect(button->mapTo(&navigator, QPoint()), button->size())).toImage();
+    };
+    const auto expectRed = [](const QImage& image, const char* what) {
+        EXPECT_GT(pixelsNearHue(image, AppTheme::dangerHue), 20) << what;
+        EXPECT_EQ(pixelsOfHue(image, kGreenFrom, kGreenTo), 0) << what;
+    };
+
+    auto* settings = new SettingsScreen(container);
+    navigator.push(settings);
+    ASSERT_TRUE(waitFor(container, [settings] { return settings->isLoaded(); }));
+    SettingsSection* factory = settings->section(QStringLiteral("Werkseinstellungen"));
+    ASSERT_NE(factory, nullptr);
+    factory->setExpanded(true);
+    auto* reset = factory->findChild<QPushButton*>(QStringLiteral("factoryResetButton"));
+    ASSERT_NE(reset, nullptr);
+    expectRed(drawnPart(reset), "Alle Daten löschen");
+
+    auto* management = new DataManagementScreen(container);
+    navigator.push(management);
+    tavrel::testing::settle(container);
+    auto* remove = management->findChild<QPushButton*>(QStringLiteral("deleteButton"));
+    ASSERT_NE(remove, nullptr);
+    expectRed(drawnPart(remove), "OG-Daten löschen");
+
+    auto* phoneList = new PhoneListScreen(container);
+    navigator.push(phoneList);
+    tavrel::testing::settle(container);
+    QMenu* menu = phoneList->delegationMenu();
+    menu->popup(navigator.mapToGlobal(QPoint(100, 60)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect entry = menu->actionGeometry(phoneList->resetAction());
+    // The text only: the symbol before it was red already.
+    const QImage text = menu->grab(entry.adjusted(2 * entry.height(), 0, 0, 0)).toImage();
+    menu->hide();
+    expectRed(text, "Daten zurücksetzen");
 }
 
 TEST_P(ScreenContrast, CommunicationLists)

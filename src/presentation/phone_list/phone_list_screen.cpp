@@ -198,6 +198,8 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     m_delegationMenu->addSeparator();
     m_resetAction = m_delegationMenu->addAction(icons::icon(IconKind::refresh, phone_colors::danger, 20),
                                                 QStringLiteral("Daten zurücksetzen"));
+    // Red as every entry that deletes data.
+    m_resetAction->setProperty(kToneProperty, QLatin1String(kDangerTone));
     connect(m_resetAction, &QAction::triggered, this, &PhoneListScreen::showResetDialog);
     m_delegationAction = new QAction(QStringLiteral("Delegation"), this);
     m_delegationAction->setToolTip(QStringLiteral("Delegation"));
@@ -464,7 +466,9 @@ void PhoneListScreen::rebuildFilterFields()
     }
     m_filterLayout->addWidget(grid);
     if (m_filter.hasActiveFilters()) {
-        m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"));
+        m_resetFilters = new QPushButton(QStringLiteral("Filter zurücksetzen"));
+        theme::setIcon(m_resetFilters, IconKind::clear,
+                       [accentColor](const ThemeData& look) { return look.accentText(accentColor); });
         m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
         m_resetFilters->setProperty("variant", QStringLiteral("text"));
         connect(m_resetFilters, &QPushButton::clicked, this, &PhoneListScreen::resetFilters);
