@@ -156,6 +156,26 @@ TEST_F(ExportUi, MemberExportChoosesColumnsAndFiltersAndSavesTheWorkbook)
     EXPECT_EQ(sheet.rows[1].mid(2, 2), (QStringList{s("Çağlar"), s("Şükrü")}));
 }
 
+// The two columns that cannot be left out are marked bold, as required fields are
+// everywhere, and stay so when their box is clicked or the theme changes.
+TEST_F(ExportUi, RequiredColumnsStayBold)
+{
+    showTheme(Brightness::light);
+    MemberExportScreen* screen = openMemberExport();
+    ASSERT_NE(screen, nullptr);
+    const auto bold = [screen](const char* key) { return screen->columnBox(s(key))->labelWidget()->font().bold(); };
+    for (const char* key : {"lastName", "firstName"}) {
+        EXPECT_TRUE(bold(key)) << key;
+        screen->columnBox(s(key))->box()->click();
+        EXPECT_TRUE(bold(key)) << key << " after a click";
+    }
+    EXPECT_FALSE(bold("street"));
+    showTheme(Brightness::dark);
+    settle();
+    EXPECT_TRUE(bold("lastName") && bold("firstName")) << "in the dark theme";
+    showTheme(std::nullopt);
+}
+
 TEST_F(ExportUi, MemberExportCancelledOrFailingWritesNothing)
 {
     MemberExportScreen* screen = openMemberExport();

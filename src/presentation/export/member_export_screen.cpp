@@ -261,11 +261,7 @@ void MemberExportScreen::buildContent()
             auto* box = new LabeledCheckbox(label, m_selection.isSelected(key) || required,
                                             [this, key](bool on) { toggleColumn(key, on); });
             box->setObjectName(QStringLiteral("column_") + key);
-            if (required) {
-                QFont bold = box->labelWidget()->font();
-                bold.setBold(true);
-                box->labelWidget()->setFont(bold);
-            }
+            box->setLabelBold(required);
             m_columnBoxes.insert(key, box);
             boxes << box;
         }
