@@ -5,6 +5,7 @@
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"
@@ -47,6 +48,7 @@
 #include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -251,6 +253,20 @@ const std::vector<ScreenEntry>& everyScreen()
          [](Page* page) { openEverySection(page, true); }},
         {"columnMapping", og, [](Container& c) { return new ColumnMappingScreen(c, QStringLiteral("stammdaten")); }},
         {"memberCardConfig", og, [](Container& c) { return new MemberCardConfigScreen(c); }},
+        // The tab of the own fields, with two of them.
+        {"memberCardOwnFields", og,
+         [](Container& c) {
+             {
+                 const window_thread::TestCodeScope testCode;
+                 const std::shared_ptr<AppDatabase> db = c.read(databaseProvider);
+                 if (db->select(db->customFieldDefinitions).get().isEmpty())
+                     for (const char* name : {"T-Shirt-Größe", "Schicht"})
+                         db->insert(db->customFieldDefinitions,
+                                    CustomFieldDefinitionChanges::insert(QString::fromUtf8(name)));
+             }
+             return new MemberCardConfigScreen(c);
+         },
+         [](Page* page) { static_cast<MemberCardConfigScreen*>(page)->tabs()->setCurrentIndex(1); }},
         {"userManual", og, [](Container& c) { return new UserManualScreen(c); }},
     };
     return screens;

@@ -6,6 +6,7 @@
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/window_thread.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/import/column_mapping_service.h"
 #include "domain/providers/providers.h"
@@ -21,6 +22,7 @@
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
 #include "presentation/phone_list/phone_list_screen.h"
+#include "presentation/settings/member_card_config_screen.h"
 #include "presentation/settings/settings_screen.h"
 #include "presentation/settings/settings_section.h"
 #include "support/fake_platform.h"
@@ -34,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -215,6 +218,28 @@ TEST_P(ScreenContrast, WhatDeletesDataIsRed)
     const QImage text = menu->grab(entry.adjusted(2 * entry.height(), 0, 0, 0)).toImage();
     menu->hide();
     expectRed(text, "Daten zurücksetzen");
+}
+
+// The tab of the own fields is one surface from its list down to the add button: no
+// band of another colour below the list.
+TEST_P(ScreenContrast, OwnFieldsTabIsOneSurface)
+{
+    {
+        const window_thread::TestCodeScope testCode;
+        for (const char* name : {"T-Shirt-Größe", "Schicht"})
+            db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QString::fromUtf8(name)));
+    }
+    auto* screen = new MemberCardConfigScreen(container);
+    navigator.push(screen);
+    ASSERT_TRUE(waitFor(container, [screen] { return screen->isLoaded(); }));
+    screen->tabs()->setCurrentIndex(1);
+    tavrel::testing::settle(container);
+    QWidget* page = screen->tabs()->currentWidget();
+    const QImage drawn = navigator.grab(QRect(page->mapTo(&navigator, QPoint()), page->size())).toImage();
+    // Beside the list's last row, and level with the add button.
+    const QColor underList = drawn.pixelColor(24, drawn.height() / 2);
+    const QColor besideButton = drawn.pixelColor(24, drawn.height() - 30);
+    EXPECT_EQ(besideButton.name(), underList.name());
 }
 
 TEST_P(ScreenContrast, CommunicationLists)
