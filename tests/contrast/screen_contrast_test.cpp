@@ -189,6 +189,11 @@ TEST_P(ScreenContrast, WhatDeletesDataIsRed)
         EXPECT_GT(pixelsNearHue(image, AppTheme::dangerHue), 20) << what;
         EXPECT_EQ(pixelsOfHue(image, kGreenFrom, kGreenTo), 0) << what;
     };
+    const auto expectRedButton = [&](QWidget* holder, const char* name, const char* what) {
+        auto* button = holder->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << what;
+        expectRed(drawnPart(button), what);
+    };
 
     auto* settings = new SettingsScreen(container);
     navigator.push(settings);
@@ -196,16 +201,12 @@ TEST_P(ScreenContrast, WhatDeletesDataIsRed)
     SettingsSection* factory = settings->section(QStringLiteral("Werkseinstellungen"));
     ASSERT_NE(factory, nullptr);
     factory->setExpanded(true);
-    auto* reset = factory->findChild<QPushButton*>(QStringLiteral("factoryResetButton"));
-    ASSERT_NE(reset, nullptr);
-    expectRed(drawnPart(reset), "Alle Daten löschen");
+    expectRedButton(factory, "factoryResetButton", "Alle Daten löschen");
 
     auto* management = new DataManagementScreen(container);
     navigator.push(management);
     tavrel::testing::settle(container);
-    auto* remove = management->findChild<QPushButton*>(QStringLiteral("deleteButton"));
-    ASSERT_NE(remove, nullptr);
-    expectRed(drawnPart(remove), "OG-Daten löschen");
+    expectRedButton(management, "deleteButton", "OG-Daten löschen");
 
     auto* phoneList = new PhoneListScreen(container);
     navigator.push(phoneList);

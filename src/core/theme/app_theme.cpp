@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tavrel {
@@ -449,6 +450,27 @@ QList<TextPair> AppTheme::ownTextPairs(const ThemeData& t)
     };
 }
 
+namespace {
+
+struct NamedHue {
+    const char* name;
+    QColor hue;
+};
+
+// The hues the screens put on the theme's surfaces: accents and tinted boxes.
+const std::array<NamedHue, 6>& namedHues()
+{
+    static const std::array<NamedHue, 6> hues{{{"OG", AppTheme::ogAccent},
+                                               {"WB", AppTheme::lfAccent},
+                                               {"SBV", AppTheme::sbvAccent},
+                                               {"Gefahr", AppTheme::dangerHue},
+                                               {"Warnung", AppTheme::warningHue},
+                                               {"Hinweis", AppTheme::infoHue}}};
+    return hues;
+}
+
+} // namespace
+
 QList<TextPair> AppTheme::outlinePairs(const ThemeData& t)
 {
     QList<TextPair> pairs{
@@ -457,12 +479,7 @@ QList<TextPair> AppTheme::outlinePairs(const ThemeData& t)
         {QStringLiteral("Roter Knopf auf Fläche"), dangerHue, t.surface},
         {QStringLiteral("Roter Knopf auf Hintergrund"), dangerHue, t.background},
     };
-    const struct {
-        const char* name;
-        QColor hue;
-    } hues[] = {{"OG", ogAccent}, {"WB", lfAccent}, {"SBV", sbvAccent},
-                {"Gefahr", dangerHue}, {"Warnung", warningHue}, {"Hinweis", infoHue}};
-    for (const auto& h : hues) {
+    for (const NamedHue& h : namedHues()) {
         const QString name = QString::fromUtf8(h.name);
         pairs.append({name + QStringLiteral(": Umriss im getönten Kasten"), t.outline, t.tint(h.hue).background});
         // A ticked box or chosen radio button is filled with the accent of its screen.
@@ -476,12 +493,7 @@ QList<TextPair> AppTheme::outlinePairs(const ThemeData& t)
 QList<TextPair> AppTheme::textPairs(const ThemeData& t)
 {
     QList<TextPair> pairs = ownTextPairs(t);
-    const struct {
-        const char* name;
-        QColor hue;
-    } hues[] = {{"OG", ogAccent}, {"WB", lfAccent}, {"SBV", sbvAccent},
-                {"Gefahr", dangerHue}, {"Warnung", warningHue}, {"Hinweis", infoHue}};
-    for (const auto& h : hues) {
+    for (const NamedHue& h : namedHues()) {
         const QString name = QString::fromUtf8(h.name);
         pairs.append({name + QStringLiteral(": Akzenttext auf Fläche"), t.accentText(h.hue), t.surface});
         pairs.append({name + QStringLiteral(": Akzenttext auf Hintergrund"), t.accentText(h.hue), t.background});
