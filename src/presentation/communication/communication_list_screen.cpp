@@ -161,10 +161,6 @@ QCheckBox* CommunicationListScreen::addSwitch(QVBoxLayout* into, const QString& 
 {
     auto* box = new QCheckBox(label, m_panel);
     box->setObjectName(QStringLiteral("switch"));
-    theme::setStyleSheet(box, [](const ThemeData& look) {
-        return QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border: 1px solid %1; }")
-            .arg(cssColor(look.primary));
-    });
     connect(box, &QCheckBox::toggled, this, [this, set](bool on) {
         set(on);
         refilter();
