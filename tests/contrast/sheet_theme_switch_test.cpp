@@ -1,12 +1,13 @@
 // A switch between light and dark while a bottom sheet or a form dialog is open over a
 // screen: it shows the new theme at once, as if it had been opened in it, and every text
 // on it can be read. They are modal: the officer cannot reopen one without losing what
-// was typed. And in either theme every box and radio button on them is seen, ticked or
-// not, chosen or not.
+// was typed. And in either theme every box, radio button and field on them is seen,
+// ticked or not, chosen or not, with the focus or without.
 
 #include "contrast/drawn_contrast.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/labeled_checkbox.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -84,8 +86,9 @@ CallListMember callListMember()
 struct SheetEntry {
     std::string name;
     std::function<QDialog*(state::ProviderContainer&, QWidget* screen)> open;
-    // Turns its boxes and radio buttons the other way (ticked ones off, others on);
-    // nothing for a sheet without any.
+    // Brings the sheet into its other state: its boxes and radio buttons the other way
+    // (ticked ones off, others on), the focus away from its field; nothing for a sheet
+    // without such controls.
     std::function<void(QDialog*)> turnOver = {};
 };
 
@@ -180,6 +183,15 @@ const std::vector<SheetEntry>& everySheet()
                        for (LabeledCheckbox* box : board->columnBoxes())
                            box->box()->click();
                    }},
+        // A filter sheet: its search line and buttons (the rows draw their own boxes),
+        // the search line with the focus and without.
+        SheetEntry{"filterSheet",
+                   [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                       return new MultiSelectFilterDialog(QStringLiteral("Berufsgruppe"),
+                                                          {QStringLiteral("Beruf 0"), QStringLiteral("Beruf 1")},
+                                                          {QStringLiteral("Beruf 1")}, {}, screen);
+                   },
+                   [](QDialog* sheet) { static_cast<MultiSelectFilterDialog*>(sheet)->applyButton()->setFocus(); }},
         SheetEntry{"formblatt21",
                    [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
                        return new Formblatt21Dialog(QStringLiteral("OG Mitte"), QDate(2025, 1, 1),
@@ -207,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(EverySheet, SheetThemeSwitch, ::testing::ValuesIn(every
 
 class SheetBoxes : public SheetThemeSwitch {};
 
-TEST_P(SheetBoxes, AreSeenTickedOrNot)
+TEST_P(SheetBoxes, ControlsAreSeenInEitherState)
 {
     container.overrideWithValue(databaseProvider, db.database());
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
