@@ -51,33 +51,6 @@ struct AccentCase {
     std::function<void(Page*, Container&)> prepare;
 };
 
-constexpr int kGreenFrom = 95;
-constexpr int kGreenTo = 140;
-
-// How many clearly coloured pixels of `image` have a hue from `hueFrom` to `hueTo`
-// degrees; greys, near-white and near-black pixels carry no hue and are left out.
-int pixelsOfHue(const QImage& image, int hueFrom, int hueTo)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.hslSaturationF() > 0.35 && c.lightnessF() > 0.12 && c.lightnessF() < 0.88 && c.hslHue() >= hueFrom
-                && c.hslHue() <= hueTo)
-                ++count;
-        }
-    return count;
-}
-
-// Pixels of a hue within 15 degrees of the accent's.
-int pixelsNearHue(const QImage& image, const QColor& accent)
-{
-    const int hue = accent.hslHue();
-    // The red end of the circle wraps round.
-    return pixelsOfHue(image, hue - 15, hue + 15) + pixelsOfHue(image, hue + 345, 360)
-           + pixelsOfHue(image, 0, hue - 345);
-}
-
 void chooseFirstMember(Page* page, Container& container)
 {
     auto* add = static_cast<AddCommitteeMemberScreen*>(page);
@@ -123,7 +96,7 @@ TEST_P(ScreenAccent, ControlsAndTitleBarTakeTheScreensAccent)
         const QColor bar = drawn.pixelColor(4, 4);
         EXPECT_EQ(bar.rgb(), AppTheme::titleBarShade(c.accent, brightness).rgb()) << theme;
         EXPECT_GE(contrastRatio(Qt::white, bar), kMinTextContrast) << theme;
-        EXPECT_EQ(unreadableTexts(window, container), QStringList()) << theme;
+        EXPECT_EQ(poorContrast(window, container), QStringList()) << theme;
         EXPECT_EQ(pixelsOfHue(drawn, kGreenFrom, kGreenTo), 0) << theme;
         EXPECT_GT(pixelsNearHue(drawn, c.accent), 0) << theme;
 

@@ -5,10 +5,13 @@
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
 #include "data/database/tables/settings_table.h"
 #include "data/database/tables/strike_leaders_table.h"
+#include "domain/delegation/delegation_import_service.h"
+#include "domain/providers/providers.h"
 #include "domain/phone_list/delegate_service.h"
 #include "presentation/auditor/add_auditor_screen.h"
 #include "presentation/auditor/auditor_screen.h"
@@ -33,10 +36,21 @@
 #include "presentation/settings/column_mapping_screen.h"
 #include "presentation/settings/member_card_config_screen.h"
 #include "presentation/settings/settings_screen.h"
+#include "presentation/settings/settings_section.h"
 #include "presentation/settings/user_manual_screen.h"
 #include "presentation/strike_leader/add_strike_leader_screen.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 #include "support/member_fixture.h"
+#include "support/screen_test.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace tavrel::testing {
 
@@ -51,6 +65,48 @@ MemberData cardMember(DataMode mode)
     // Out of date, so that the card shows its warning.
     m.mteSince = QDateTime(QDate(2015, 1, 1), QTime(0, 0));
     return m;
+}
+
+// A delegate's call list as the delegation import keeps it: one member reached, one
+// not, one still open.
+CallList keptCallList()
+{
+    CallList list;
+    list.delegateName = QStringLiteral("Team Süd");
+    list.exportedBy = QStringLiteral("OG Musterstadt");
+    list.exportDate = QStringLiteral("15.03.2025 09:30");
+    list.dataMode = DataMode::localGroup;
+    for (const char* name : {"Adler", "Bäcker", "Czerny"}) {
+        CallListMember member;
+        member.memberId = QString::number(100 + list.members.size());
+        member.lastName = QString::fromUtf8(name);
+        member.firstName = QStringLiteral("Eva");
+        member.mobile = QStringLiteral("0170 1");
+        member.ogName = QStringLiteral("Musterstadt");
+        list.members << member;
+    }
+    list.members[0].reached = true;
+    list.members[1].notReached = true;
+    return list;
+}
+
+// The delegation import has read the list it keeps (or found none).
+void untilListRead(Page* page)
+{
+    auto* screen = static_cast<DelegationImportScreen*>(page);
+    EXPECT_TRUE(QTest::qWaitFor([screen] { return !screen->isBusy(); }, kWaitLimitMs));
+}
+
+// Every section of the settings open, the page scrolled to its start or its end.
+void openEverySection(Page* page, bool toEnd)
+{
+    for (SettingsSection* section : page->findChildren<SettingsSection*>())
+        section->setExpanded(true);
+    if (auto* scroll = page->findChild<QScrollArea*>()) {
+        scroll->widget()->adjustSize();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(toEnd ? bar->maximum() : 0);
+    }
 }
 
 } // namespace
@@ -166,17 +222,49 @@ const std::vector<ScreenEntry>& everyScreen()
         {"csvImport", og, [](Container& c) { return new ImportScreen(c, QStringLiteral("stammdaten")); }},
         {"workbookImport", og, [](Container& c) { return new XlsxImportScreen(c); }},
         {"workbookImportWb", wb, [](Container& c) { return new LfImportScreen(c); }},
-        {"phoneList", og, [](Container& c) { return new PhoneListScreen(c); }},
+        // The filters open, one box ticked (the members without delegate still shown).
+        {"phoneList", og, [](Container& c) { return new PhoneListScreen(c); },
+         [](Page* page) {
+             auto* screen = static_cast<PhoneListScreen*>(page);
+             screen->filterAction()->trigger();
+             screen->filterBox(PhoneListFilterBox::unassigned)->click();
+         }},
         {"phoneListWb", wb, [](Container& c) { return new PhoneListScreen(c); }},
         {"delegates", wb, [](Container& c) { return new DelegatesManagementScreen(c); }},
         {"delegationExport", og, [](Container& c) { return new DelegationExportScreen(c); }},
-        {"delegationImport", og, [](Container& c) { return new DelegationImportScreen(c); }},
+        {"delegationImport", og, [](Container& c) { return new DelegationImportScreen(c); }, untilListRead},
+        // The list kept from the last time, shown with its header and cards.
+        {"delegationImportList", og,
+         [](Container& c) {
+             {
+                 const window_thread::TestCodeScope testCode;
+                 DelegationImportService(c.read(databaseProvider)).saveState(keptCallList());
+             }
+             return new DelegationImportScreen(c);
+         },
+         untilListRead},
         {"memberExport", og, [](Container& c) { return new MemberExportScreen(c, {}); }},
         {"memberExportWb", wb, [](Container& c) { return new MemberExportScreen(c, {}); }},
-        {"settings", og, [](Container& c) { return new SettingsScreen(c); }},
-        {"settingsWb", wb, [](Container& c) { return new SettingsScreen(c); }},
+        {"settings", og, [](Container& c) { return new SettingsScreen(c); },
+         [](Page* page) { openEverySection(page, false); }},
+        {"settingsWb", wb, [](Container& c) { return new SettingsScreen(c); },
+         [](Page* page) { openEverySection(page, true); }},
         {"columnMapping", og, [](Container& c) { return new ColumnMappingScreen(c, QStringLiteral("stammdaten")); }},
         {"memberCardConfig", og, [](Container& c) { return new MemberCardConfigScreen(c); }},
+        // The tab of the own fields, with two of them.
+        {"memberCardOwnFields", og,
+         [](Container& c) {
+             {
+                 const window_thread::TestCodeScope testCode;
+                 const std::shared_ptr<AppDatabase> db = c.read(databaseProvider);
+                 if (db->select(db->customFieldDefinitions).get().isEmpty())
+                     for (const char* name : {"T-Shirt-Größe", "Schicht"})
+                         db->insert(db->customFieldDefinitions,
+                                    CustomFieldDefinitionChanges::insert(QString::fromUtf8(name)));
+             }
+             return new MemberCardConfigScreen(c);
+         },
+         [](Page* page) { static_cast<MemberCardConfigScreen*>(page)->tabs()->setCurrentIndex(1); }},
         {"userManual", og, [](Container& c) { return new UserManualScreen(c); }},
     };
     return screens;

@@ -25,6 +25,9 @@ struct ScreenEntry {
     std::string name;
     DataMode mode;
     std::function<Page*(state::ProviderContainer&)> open;
+    // Brings up what the screen shows besides its first view, once it has loaded (open
+    // filters with a box ticked, open sections); nothing for the first view alone.
+    std::function<void(Page*)> prepare = {};
 };
 
 // Every screen of the program, in both modes where the mode changes what it shows.

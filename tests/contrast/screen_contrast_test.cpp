@@ -6,6 +6,7 @@
 #include "core/navigation/navigator.h"
 #include "core/theme/app_theme.h"
 #include "core/window_thread.h"
+#include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/import/column_mapping_service.h"
 #include "domain/providers/providers.h"
@@ -20,6 +21,10 @@
 #include "presentation/import/xlsx_import_screen.h"
 #include "presentation/member/member_card_screen.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/phone_list/phone_list_screen.h"
+#include "presentation/settings/member_card_config_screen.h"
+#include "presentation/settings/settings_screen.h"
+#include "presentation/settings/settings_section.h"
 #include "support/fake_platform.h"
 #include "support/keyboard.h"
 #include "support/qt_printers.h"
@@ -28,6 +33,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,7 +68,7 @@ protected:
     void expectReadable(Page* page, const char* what)
     {
         navigator.push(page);
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what;
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what;
     }
 
     template <typename Page>
@@ -70,17 +79,17 @@ protected:
         if constexpr (requires { page->isLoading(); }) {
             EXPECT_TRUE(QTest::qWaitFor([page] { return !page->isLoading(); }, tavrel::testing::kWaitLimitMs)) << what;
         }
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " form";
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what << " form";
         ImportState state;
         state.status = ImportStatus::success;
         state.ogName = QStringLiteral("Musterstadt");
         state.recordCount = 3;
         container.set(importStateProvider, state);
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " success";
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what << " success";
         state.status = ImportStatus::error;
         state.message = QStringLiteral("Falsches Passwort. Bitte überprüfen Sie das Passwort.");
         container.set(importStateProvider, state);
-        EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << what << " error";
+        EXPECT_EQ(poorContrast(navigator, container), QStringList()) << what << " error";
         container.set(importStateProvider, ImportState::idle());
     }
 
@@ -101,7 +110,7 @@ TEST_P(ScreenContrast, WelcomePage)
     window.resize(800, 700);
     window.show();
     window.push(new DashboardScreen(fresh));
-    EXPECT_EQ(unreadableTexts(window, fresh), QStringList());
+    EXPECT_EQ(poorContrast(window, fresh), QStringList());
 }
 
 TEST_P(ScreenContrast, DashboardAndMemberScreens)
@@ -110,7 +119,7 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     auto* list = new MemberListScreen(container);
     expectReadable(list, "member list");
     list->filterAction()->trigger();
-    EXPECT_EQ(unreadableTexts(navigator, container), QStringList()) << "member list filters";
+    EXPECT_EQ(poorContrast(navigator, container), QStringList()) << "member list filters";
     expectReadable(new MemberListScreen(container, {.sbvOnly = true}), "SBV list");
     expectReadable(new MemberCardScreen(container, db->select(db->members).get().first()), "member card");
     expectReadable(new DataManagementScreen(container), "data management");
@@ -163,6 +172,75 @@ TEST_P(ScreenContrast, FocusRingIsSeenRoundEveryControl)
     }
     EXPECT_GT(ringsSeen, 10);
     EXPECT_EQ(faint, QStringList());
+}
+
+// What deletes or resets data is red wherever it stands, with nothing of the screen's
+// green: "Alle Daten löschen" of the factory reset, the data management's delete button
+// and the phone list's menu entry "Daten zurücksetzen" (its text, besides its symbol).
+TEST_P(ScreenContrast, WhatDeletesDataIsRed)
+{
+    const auto drawnPart = [this](QWidget* button) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(button->window()->findChild<QScrollArea*>()))
+            scroll->ensureWidgetVisible(button);
+        tavrel::testing::settle(container);
+        return navigator.grab(QRect(button->mapTo(&navigator, QPoint()), button->size())).toImage();
+    };
+    const auto expectRed = [](const QImage& image, const char* what) {
+        EXPECT_GT(pixelsNearHue(image, AppTheme::dangerHue), 20) << what;
+        EXPECT_EQ(pixelsOfHue(image, kGreenFrom, kGreenTo), 0) << what;
+    };
+    const auto expectRedButton = [&](QWidget* holder, const char* name, const char* what) {
+        auto* button = holder->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << what;
+        expectRed(drawnPart(button), what);
+    };
+
+    auto* settings = new SettingsScreen(container);
+    navigator.push(settings);
+    ASSERT_TRUE(waitFor(container, [settings] { return settings->isLoaded(); }));
+    SettingsSection* factory = settings->section(QStringLiteral("Werkseinstellungen"));
+    ASSERT_NE(factory, nullptr);
+    factory->setExpanded(true);
+    expectRedButton(factory, "factoryResetButton", "Alle Daten löschen");
+
+    auto* management = new DataManagementScreen(container);
+    navigator.push(management);
+    tavrel::testing::settle(container);
+    expectRedButton(management, "deleteButton", "OG-Daten löschen");
+
+    auto* phoneList = new PhoneListScreen(container);
+    navigator.push(phoneList);
+    tavrel::testing::settle(container);
+    QMenu* menu = phoneList->delegationMenu();
+    menu->popup(navigator.mapToGlobal(QPoint(100, 60)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QRect entry = menu->actionGeometry(phoneList->resetAction());
+    // The text only: the symbol before it was red already.
+    const QImage text = menu->grab(entry.adjusted(2 * entry.height(), 0, 0, 0)).toImage();
+    menu->hide();
+    expectRed(text, "Daten zurücksetzen");
+}
+
+// The tab of the own fields is one surface from its list down to the add button: no
+// band of another colour below the list.
+TEST_P(ScreenContrast, OwnFieldsTabIsOneSurface)
+{
+    {
+        const window_thread::TestCodeScope testCode;
+        for (const char* name : {"T-Shirt-Größe", "Schicht"})
+            db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QString::fromUtf8(name)));
+    }
+    auto* screen = new MemberCardConfigScreen(container);
+    navigator.push(screen);
+    ASSERT_TRUE(waitFor(container, [screen] { return screen->isLoaded(); }));
+    screen->tabs()->setCurrentIndex(1);
+    tavrel::testing::settle(container);
+    QWidget* page = screen->tabs()->currentWidget();
+    const QImage drawn = navigator.grab(QRect(page->mapTo(&navigator, QPoint()), page->size())).toImage();
+    // Beside the list's last row, and level with the add button.
+    const QColor underList = drawn.pixelColor(24, drawn.height() / 2);
+    const QColor besideButton = drawn.pixelColor(24, drawn.height() - 30);
+    EXPECT_EQ(besideButton.name(), underList.name());
 }
 
 TEST_P(ScreenContrast, CommunicationLists)

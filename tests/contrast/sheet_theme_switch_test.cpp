@@ -1,10 +1,13 @@
 // A switch between light and dark while a bottom sheet or a form dialog is open over a
 // screen: it shows the new theme at once, as if it had been opened in it, and every text
 // on it can be read. They are modal: the officer cannot reopen one without losing what
-// was typed.
+// was typed. And in either theme every box, radio button and field on them is seen,
+// ticked or not, chosen or not, with the focus or without.
 
 #include "contrast/drawn_contrast.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/labeled_checkbox.h"
+#include "core/widgets/multi_select_filter_dialog.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"
@@ -18,7 +21,9 @@
 #include "support/screen_test.h"
 #include "support/temp_database.h"
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -27,6 +32,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -80,6 +86,10 @@ CallListMember callListMember()
 struct SheetEntry {
     std::string name;
     std::function<QDialog*(state::ProviderContainer&, QWidget* screen)> open;
+    // Brings the sheet into its other state: its boxes and radio buttons the other way
+    // (ticked ones off, others on), the focus away from its field; nothing for a sheet
+    // without such controls.
+    std::function<void(QDialog*)> turnOver = {};
 };
 
 void PrintTo(const SheetEntry& entry, std::ostream* out)
@@ -121,7 +131,7 @@ TEST_P(SheetThemeSwitch, SheetTakesTheNewThemeAtOnce)
         showTheme(from);
         OpenSheet open = openSheet();
         showTheme(to);
-        EXPECT_EQ(unreadableTexts(*open.sheet, container), QStringList()) << direction;
+        EXPECT_EQ(poorContrast(*open.sheet, container), QStringList()) << direction;
         const QImage switched = open.sheet->grab().toImage();
         open = {};
 
@@ -135,32 +145,93 @@ TEST_P(SheetThemeSwitch, SheetTakesTheNewThemeAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EverySheet, SheetThemeSwitch,
-    ::testing::Values(SheetEntry{"memberDetails",
-                                 [](state::ProviderContainer& c, QWidget* screen) -> QDialog* {
-                                     return new MemberDetailsSheet(c, detailsWithEverything(), QColor(0x2E, 0x7D, 0x32),
-                                                                   screen);
-                                 }},
-                      SheetEntry{"callListDetails",
-                                 [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
-                                     return new CallListDetailsSheet(callListMember(), screen);
-                                 }},
-                      SheetEntry{"transferConflict",
-                                 [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
-                                     return new TransferConflictDialog(callListMember(),
-                                                                       detailsWithEverything().records.first(), screen);
-                                 }},
-                      SheetEntry{"boardExport",
-                                 [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
-                                     return new BoardExportDialog(QStringLiteral("OG Mitte"), true, QDate(2025, 3, 15),
-                                                                  screen);
-                                 }},
-                      SheetEntry{"formblatt21",
-                                 [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
-                                     return new Formblatt21Dialog(QStringLiteral("OG Mitte"), QDate(2025, 1, 1),
-                                                                  QDate(2025, 3, 15), screen);
-                                 }}),
-    [](const ::testing::TestParamInfo<SheetEntry>& info) { return info.param.name; });
+const std::vector<SheetEntry>& everySheet()
+{
+    static const std::vector<SheetEntry> sheets{
+        SheetEntry{"memberDetails",
+                   [](state::ProviderContainer& c, QWidget* screen) -> QDialog* {
+                       return new MemberDetailsSheet(c, detailsWithEverything(), QColor(0x2E, 0x7D, 0x32),
+                                                     screen);
+                   },
+                   // "Unterlagen vorhanden"
+                   [](QDialog* sheet) {
+                       QCheckBox* documents = static_cast<MemberDetailsSheet*>(sheet)->documentsSwitch();
+                       documents->setChecked(!documents->isChecked());
+                   }},
+        SheetEntry{"callListDetails",
+                   [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                       return new CallListDetailsSheet(callListMember(), screen);
+                   }},
+        SheetEntry{"transferConflict",
+                   [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                       return new TransferConflictDialog(callListMember(),
+                                                         detailsWithEverything().records.first(), screen);
+                   },
+                   [](QDialog* dialog) {
+                       QCheckBox* forAll = static_cast<TransferConflictDialog*>(dialog)->applyToAllBox();
+                       forAll->setChecked(!forAll->isChecked());
+                   }},
+        SheetEntry{"boardExport",
+                   [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                       return new BoardExportDialog(QStringLiteral("OG Mitte"), true, QDate(2025, 3, 15),
+                                                    screen);
+                   },
+                   // Another format chosen, and each column the other way.
+                   [](QDialog* dialog) {
+                       auto* board = static_cast<BoardExportDialog*>(dialog);
+                       board->setFormat(BoardExportFormat::pdf);
+                       for (LabeledCheckbox* box : board->columnBoxes())
+                           box->box()->click();
+                   }},
+        // A filter sheet: its search line and buttons (the rows draw their own boxes),
+        // the search line with the focus and without.
+        SheetEntry{"filterSheet",
+                   [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                       return new MultiSelectFilterDialog(QStringLiteral("Berufsgruppe"),
+                                                          {QStringLiteral("Beruf 0"), QStringLiteral("Beruf 1")},
+                                                          {QStringLiteral("Beruf 1")}, {}, screen);
+                   },
+                   [](QDialog* sheet) { static_cast<MultiSelectFilterDialog*>(sheet)->applyButton()->setFocus(); }},
+        SheetEntry{"formblatt21",
+                   [](state::ProviderContainer&, QWidget* screen) -> QDialog* {
+                       return new Formblatt21Dialog(QStringLiteral("OG Mitte"), QDate(2025, 1, 1),
+                                                    QDate(2025, 3, 15), screen);
+                   }}
+    };
+    return sheets;
+}
+
+std::vector<SheetEntry> sheetsWithBoxes()
+{
+    std::vector<SheetEntry> found;
+    for (const SheetEntry& sheet : everySheet())
+        if (sheet.turnOver)
+            found.push_back(sheet);
+    return found;
+}
+
+std::string sheetName(const ::testing::TestParamInfo<SheetEntry>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySheet, SheetThemeSwitch, ::testing::ValuesIn(everySheet()), sheetName);
+
+class SheetBoxes : public SheetThemeSwitch {};
+
+TEST_P(SheetBoxes, ControlsAreSeenInEitherState)
+{
+    container.overrideWithValue(databaseProvider, db.database());
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const char* theme = brightness == Brightness::dark ? "dark" : "light";
+        showTheme(brightness);
+        OpenSheet open = openSheet();
+        EXPECT_EQ(poorContrast(*open.sheet, container), QStringList()) << theme;
+        GetParam().turnOver(open.sheet);
+        EXPECT_EQ(poorContrast(*open.sheet, container), QStringList()) << theme << ", turned over";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetsWithBoxes, SheetBoxes, ::testing::ValuesIn(sheetsWithBoxes()), sheetName);
 
 } // namespace

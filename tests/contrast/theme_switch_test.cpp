@@ -1,6 +1,6 @@
-// A switch between light and dark while a screen is open: the screen shows the new
-// theme at once, as if it had been opened in it, and every text on it can be read.
-// Each screen is switched both ways.
+// A switch between light and dark while a screen is open, with its content shown: the
+// screen shows the new theme at once, as if it had been opened in it, every text on it
+// can be read and every control is seen. Each screen is switched both ways.
 
 #include "contrast/drawn_contrast.h"
 #include "contrast/screen_catalogue.h"
@@ -49,7 +49,8 @@ protected:
 
     void TearDown() override { showTheme(std::nullopt); }
 
-    // The screen shown and loaded: no progress indicator left.
+    // The screen shown and loaded (no progress indicator left), with what it shows
+    // besides its first view brought up.
     std::unique_ptr<OpenScreen> openScreen()
     {
         auto open = std::make_unique<OpenScreen>();
@@ -57,12 +58,18 @@ protected:
         open->window = std::make_unique<Navigator>();
         open->window->resize(800, 700);
         open->window->show();
-        open->window->push(GetParam().open(*open->container));
+        Page* page = GetParam().open(*open->container);
+        open->window->push(page);
         Navigator* window = open->window.get();
-        EXPECT_TRUE(waitFor(*open->container, [window] {
+        const auto loaded = [window] {
             const QList<Spinner*> spinners = window->findChildren<Spinner*>();
             return std::none_of(spinners.begin(), spinners.end(), [](Spinner* s) { return s->isVisible(); });
-        }));
+        };
+        EXPECT_TRUE(waitFor(*open->container, loaded));
+        if (GetParam().prepare) {
+            GetParam().prepare(page);
+            EXPECT_TRUE(waitFor(*open->container, loaded));
+        }
         return open;
     }
 
@@ -78,7 +85,7 @@ TEST_P(ThemeSwitch, ScreenTakesTheNewThemeAtOnce)
         showTheme(from);
         std::unique_ptr<OpenScreen> open = openScreen();
         showTheme(to);
-        EXPECT_EQ(unreadableTexts(*open->window, *open->container), QStringList()) << direction;
+        EXPECT_EQ(poorContrast(*open->window, *open->container), QStringList()) << direction;
         const QImage switched = open->window->grab().toImage();
         open.reset();
 

@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/widgets/notice_host.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "data/database/tables/settings_table.h"
@@ -302,6 +303,18 @@ TEST_F(DelegationUi, ChoosingDelegatesFieldsAndFormats)
     screen->formatBox(DelegationFormat::json)->click();
     screen->formatBox(DelegationFormat::excel)->click();
     EXPECT_FALSE(screen->exportButton()->isEnabled());
+}
+
+// The export's success notice stands in the screen's teal, not in the green of other
+// successes, which clashed with the teal screen.
+TEST_F(DelegationUi, ExportSuccessNoticeIsTeal)
+{
+    exportCallList();
+    NoticeHost* host = NoticeHost::existingFor(&navigator);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(waitFor([host] { return host->currentMessage() == QStringLiteral("1 Datei erfolgreich exportiert."); }))
+        << notices().join(" | ").toStdString();
+    EXPECT_EQ(host->currentBackground(), delegationAccent());
 }
 
 TEST_F(DelegationUi, ExportSavesOneFilePerDelegateAndFormat)

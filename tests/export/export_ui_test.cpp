@@ -202,6 +202,26 @@ TEST_F(ExportUi, MemberExportFormKeepsAReadableWidth)
         EXPECT_GT(card->width(), 700) << "all the width there is, but the margins";
 }
 
+// The two columns that cannot be left out are marked bold, as required fields are
+// everywhere, and stay so when their box is clicked or the theme changes.
+TEST_F(ExportUi, RequiredColumnsStayBold)
+{
+    showTheme(Brightness::light);
+    MemberExportScreen* screen = openMemberExport();
+    ASSERT_NE(screen, nullptr);
+    const auto bold = [screen](const char* key) { return screen->columnBox(s(key))->labelWidget()->font().bold(); };
+    for (const char* key : {"lastName", "firstName"}) {
+        EXPECT_TRUE(bold(key)) << key;
+        screen->columnBox(s(key))->box()->click();
+        EXPECT_TRUE(bold(key)) << key << " after a click";
+    }
+    EXPECT_FALSE(bold("street"));
+    showTheme(Brightness::dark);
+    settle();
+    EXPECT_TRUE(bold("lastName") && bold("firstName")) << "in the dark theme";
+    showTheme(std::nullopt);
+}
+
 TEST_F(ExportUi, MemberExportCancelledOrFailingWritesNothing)
 {
     MemberExportScreen* screen = openMemberExport();

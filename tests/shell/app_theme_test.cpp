@@ -220,17 +220,33 @@ TEST(Contrast, RatioFollowsRelativeLuminance)
 
 class ThemeContrast : public ::testing::TestWithParam<Brightness> {};
 
+// Every pair reaches `minimum`, each named where it does not.
+void expectEveryPairReaches(const QList<TextPair>& pairs, double minimum)
+{
+    for (const TextPair& pair : pairs) {
+        EXPECT_GE(contrastRatio(pair.text, pair.background), minimum)
+            << pair.what.toStdString() << ": " << pair.text.name(QColor::HexArgb).toStdString() << " on "
+            << pair.background.name(QColor::HexArgb).toStdString();
+    }
+}
+
 // Every text the theme puts on a background can be read: 4.5:1, as for small text.
 TEST_P(ThemeContrast, EveryTextPairOfTheThemeCanBeRead)
 {
     const ThemeData theme = AppTheme::themeFor(GetParam());
     const QList<TextPair> pairs = AppTheme::textPairs(theme);
     ASSERT_GT(pairs.size(), 30);
-    for (const TextPair& pair : pairs) {
-        EXPECT_GE(contrastRatio(pair.text, pair.background), kMinTextContrast)
-            << pair.what.toStdString() << ": " << pair.text.name(QColor::HexArgb).toStdString() << " on "
-            << pair.background.name(QColor::HexArgb).toStdString();
-    }
+    expectEveryPairReaches(pairs, kMinTextContrast);
+}
+
+// What shows a control and its state (outlines, the box of a check box, a ticked box's
+// fill) stands out from every background it sits on by 3:1, as marks that are no text
+// need: the outline is no divider.
+TEST_P(ThemeContrast, EveryControlOutlineIsSeen)
+{
+    const QList<TextPair> pairs = AppTheme::outlinePairs(AppTheme::themeFor(GetParam()));
+    ASSERT_GT(pairs.size(), 20);
+    expectEveryPairReaches(pairs, kMinControlContrast);
 }
 
 // The notices keep their colours; their text takes whichever of white and black reads.

@@ -4,6 +4,7 @@
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/labeled_checkbox.h"
+#include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
 #include "shell_test_support.h"
 
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,32 @@ TEST(Controls, LoadingIndicatorAndEmptyStateShowTheirTexts)
                      s("Importiere zuerst eine Datei."));
     EXPECT_TRUE(showsText(empty, s("Keine Mitglieder")));
     EXPECT_TRUE(showsText(empty, s("Importiere zuerst eine Datei.")));
+}
+
+// The centred texts of an empty or welcome view keep a short text on one line and wrap
+// a long one at a reading width, not in a narrow box of a few words.
+TEST(Controls, CentredTextsWrapOnlyAtAReadingWidth)
+{
+    QWidget view;
+    view.resize(800, 600);
+    QVBoxLayout* column = layout::centredColumn(&view);
+    QLabel* title = layout::centredText(s("Delegation importieren"), &view, 20, layout::Weight::bold);
+    QLabel* hint = layout::centredText(s("Öffne eine JSON- oder Excel-Datei, die von einem Tavrel exportiert wurde, um "
+                                         "deine Anrufliste anzuzeigen."),
+                                       &view);
+    column->addWidget(title);
+    column->addWidget(hint);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing()) << "one line";
+    EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+    EXPECT_GE(hint->width(), 400) << "wrapped at the reading width";
+    EXPECT_LE(hint->width(), 430);
+    EXPECT_LE(hint->height(), 3 * hint->fontMetrics().lineSpacing());
+
+    // In a narrow window the texts take what there is and wrap.
+    view.resize(240, 600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hint->width() <= 240 && title->width() <= 240; }));
 }
 
 // Symbols drawn once are kept: each request still gets its own symbol in the colour,

@@ -1,11 +1,13 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/theme_style.h"
 #include "core/theme/widget_theme.h"
 
 #include <QApplication>
-#include <QStyleFactory>
+#include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tavrel {
@@ -166,6 +168,8 @@ const ColourRow colourTable[] = {
     {&ThemeData::divider, 0xFFE0E0E0, 0xFF616161},
     // Grey enough to step back, dark (light) enough to be read on the tinted boxes too.
     {&ThemeData::mutedText, 0xFF636A60, 0xFFAEB4AA},
+    // A grey of the green's family, between the divider and the muted text.
+    {&ThemeData::outline, 0xFF74796F, 0xFF8C9388},
 };
 
 } // namespace
@@ -264,6 +268,30 @@ QPalette AppTheme::buildPalette(const ThemeData& t)
     return p;
 }
 
+namespace {
+
+// Buttons that delete or reset data: red, filled or outlined, wherever they stand.
+QString dangerStyleSheet(const ThemeData& t)
+{
+    const QColor fill = AppTheme::dangerHue;
+    // Readable on the danger zone's tint and, lighter or darker than it, on every surface.
+    const QColor text = t.tint(AppTheme::dangerHue).text;
+    QColor wash = text;
+    wash.setAlpha(20);
+    return QStringLiteral(R"(
+QPushButton[variant="filled"][tone="danger"] { background-color: %1; color: %2; }
+QPushButton[variant="filled"][tone="danger"]:hover { background-color: %3; }
+QPushButton[variant="filled"][tone="danger"]:disabled { background-color: %4; color: %5; }
+QPushButton[variant="outlined"][tone="danger"] { color: %6; border-color: %6; }
+QPushButton[variant="outlined"][tone="danger"]:hover { background-color: %7; }
+QPushButton[variant="outlined"][tone="danger"]:disabled { color: %5; border-color: %4; }
+)")
+        .arg(cssColor(fill), cssColor(textOnFill(fill)), cssColor(fill.darker(110)), cssColor(t.divider),
+             cssColor(t.mutedText), cssColor(text), cssColor(wash));
+}
+
+} // namespace
+
 QString AppTheme::buildStyleSheet(const ThemeData& t)
 {
     // Only the named variants are shaped here; every other control keeps the look of
@@ -298,7 +326,7 @@ QPushButton[variant="fab"] {
 }
 
 QPushButton[variant="chip"] {
-    background-color: %13; color: %14; border: 1px solid %6; border-radius: 8px; padding: 4px 12px;
+    background-color: %13; color: %14; border: 1px solid %19; border-radius: 8px; padding: 4px 12px;
 }
 QPushButton[variant="chip"]:checked { background-color: %15; color: %16; border-color: %15; }
 
@@ -321,8 +349,9 @@ QComboBox QAbstractItemView { selection-background-color: %21; selection-color: 
         .arg(cssColor(t.primary), cssColor(t.fabBackground), cssColor(t.fabForeground),
              cssColor(t.chipBackground), cssColor(t.chipLabel), cssColor(t.chipSelectedBackground),
              cssColor(t.chipSelectedLabel), cssColor(t.surface), cssColor(t.onSurface))
-        .arg(cssColor(t.isDark() ? t.divider.lighter(130) : t.mutedText), cssColor(t.focusedOutline),
-             cssColor(t.palette.color(QPalette::Highlight)), cssColor(t.palette.color(QPalette::HighlightedText)));
+        .arg(cssColor(t.outline), cssColor(t.focusedOutline), cssColor(t.palette.color(QPalette::Highlight)),
+             cssColor(t.palette.color(QPalette::HighlightedText)))
+        + dangerStyleSheet(t);
 }
 
 QColor AppTheme::modeAccent(DataMode dataMode)
@@ -366,9 +395,13 @@ void AppTheme::apply(QApplication& app)
     if (!rememberedSystemPalette())
         rememberedSystemPalette() = QApplication::palette();
     ThemeData theme = themeFor(effectiveBrightness());
-    // Fusion draws every control from the palette, so both themes look alike everywhere.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+    // One style for the whole run: it draws in the theme of the moment (theme_style.h).
+    // The application owns and deletes it; set again only when another took its place.
+    static QPointer<ThemeStyle> style;
+    if (!style) {
+        style = new ThemeStyle;
+        app.setStyle(style);
+    }
     app.setPalette(theme.palette);
     app.setStyleSheet(theme.styleSheet);
     currentTheme() = std::move(theme);
@@ -417,15 +450,50 @@ QList<TextPair> AppTheme::ownTextPairs(const ThemeData& t)
     };
 }
 
+namespace {
+
+struct NamedHue {
+    const char* name;
+    QColor hue;
+};
+
+// The hues the screens put on the theme's surfaces: accents and tinted boxes.
+const std::array<NamedHue, 6>& namedHues()
+{
+    static const std::array<NamedHue, 6> hues{{{"OG", AppTheme::ogAccent},
+                                               {"WB", AppTheme::lfAccent},
+                                               {"SBV", AppTheme::sbvAccent},
+                                               {"Gefahr", AppTheme::dangerHue},
+                                               {"Warnung", AppTheme::warningHue},
+                                               {"Hinweis", AppTheme::infoHue}}};
+    return hues;
+}
+
+} // namespace
+
+QList<TextPair> AppTheme::outlinePairs(const ThemeData& t)
+{
+    QList<TextPair> pairs{
+        {QStringLiteral("Umriss auf Fläche"), t.outline, t.surface},
+        {QStringLiteral("Umriss auf Hintergrund"), t.outline, t.background},
+        {QStringLiteral("Roter Knopf auf Fläche"), dangerHue, t.surface},
+        {QStringLiteral("Roter Knopf auf Hintergrund"), dangerHue, t.background},
+    };
+    for (const NamedHue& h : namedHues()) {
+        const QString name = QString::fromUtf8(h.name);
+        pairs.append({name + QStringLiteral(": Umriss im getönten Kasten"), t.outline, t.tint(h.hue).background});
+        // A ticked box or chosen radio button is filled with the accent of its screen.
+        const QColor ticked = themeFor(t.brightness, h.hue).palette.color(QPalette::Highlight);
+        pairs.append({name + QStringLiteral(": Angekreuzt auf Fläche"), ticked, t.surface});
+        pairs.append({name + QStringLiteral(": Angekreuzt auf Hintergrund"), ticked, t.background});
+    }
+    return pairs;
+}
+
 QList<TextPair> AppTheme::textPairs(const ThemeData& t)
 {
     QList<TextPair> pairs = ownTextPairs(t);
-    const struct {
-        const char* name;
-        QColor hue;
-    } hues[] = {{"OG", ogAccent}, {"WB", lfAccent}, {"SBV", sbvAccent},
-                {"Gefahr", dangerHue}, {"Warnung", warningHue}, {"Hinweis", infoHue}};
-    for (const auto& h : hues) {
+    for (const NamedHue& h : namedHues()) {
         const QString name = QString::fromUtf8(h.name);
         pairs.append({name + QStringLiteral(": Akzenttext auf Fläche"), t.accentText(h.hue), t.surface});
         pairs.append({name + QStringLiteral(": Akzenttext auf Hintergrund"), t.accentText(h.hue), t.background});

@@ -15,13 +15,20 @@ namespace tavrel {
 
 enum class Brightness { light, dark };
 
+// The dynamic property, and its value, of a button or menu entry that deletes or resets
+// data: drawn in the theme's red (see ThemeData, theme_style.h).
+inline constexpr const char* kToneProperty = "tone";
+inline constexpr const char* kDangerTone = "danger";
+
 // One complete look of the application: the colours the screens use directly, the
 // palette for the standard controls and the style sheet that shapes buttons, chips,
 // input fields and the title bar.
 //
 // Widgets opt into the styled variants through the dynamic property "variant":
 //   QPushButton "filled" | "outlined" | "text" | "fab" | "chip" (checkable)
-// and the title bar is any widget named "titleBar" (its labels take the title colour).
+// a filled or outlined button that deletes or resets data also has the property "tone"
+// set to "danger" (kDangerTone) and is red, and the title bar is any widget named
+// "titleBar" (its labels take the title colour).
 struct ThemeData {
     Brightness brightness = Brightness::light;
     // The hue of the screen's accent: the OG green unless the screen declares its own
@@ -48,6 +55,10 @@ struct ThemeData {
     QColor chipSelectedLabel;
     QColor divider;
     QColor mutedText;
+    // The outline of a control (input fields, drop-downs, buttons, the box of a check
+    // box or radio button): a mark that is no text, 3:1 against every surface it sits on
+    // (surface, background, tinted boxes), where the divider only separates.
+    QColor outline;
 
     QPalette palette;
     QString styleSheet;
@@ -72,6 +83,8 @@ struct ThemeData {
 // Minimum contrast of text: ordinary text, and large text (24 px, or bold from 19 px).
 inline constexpr double kMinTextContrast = 4.5;
 inline constexpr double kMinLargeTextContrast = 3.0;
+// Minimum contrast of what shows a control and its state (outlines, indicators).
+inline constexpr double kMinControlContrast = 3.0;
 
 // Text on a filled area of any colour (notices, filled buttons): white or near-black,
 // whichever reads better on it.
@@ -88,7 +101,7 @@ QColor composited(const QColor& color, const QColor& background);
 // one) to reach `minimum` contrast on `background`; its hue stays.
 QColor readableOn(const QColor& color, const QColor& background, double minimum = kMinTextContrast);
 
-// One pair of text and background colours that the theme's screens draw.
+// One pair of text (or outline) and background colours that the theme's screens draw.
 struct TextPair {
     QString what;
     QColor text;
@@ -154,6 +167,8 @@ public:
     // Every pair of text and background colour that the theme and its tinted boxes
     // put on screen, for checking that each can be read.
     static QList<TextPair> textPairs(const ThemeData& theme);
+    // Every pair of control outline and the background it sits on (held to 3:1).
+    static QList<TextPair> outlinePairs(const ThemeData& theme);
 
 private:
     static QList<TextPair> ownTextPairs(const ThemeData& theme);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tavrel {
@@ -87,9 +88,11 @@ QString ConfirmDialog::text() const
 
 void styleDestructive(QPushButton* button)
 {
+    // The theme's style sheet makes it red (AppTheme, kDangerTone).
     button->setProperty("variant", QStringLiteral("filled"));
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; }")
-                              .arg(cssColor(AppTheme::dangerHue), cssColor(textOnFill(AppTheme::dangerHue))));
+    button->setProperty(kToneProperty, QLatin1String(kDangerTone));
+    button->style()->unpolish(button);
+    button->style()->polish(button);
 }
 
 } // namespace tavrel

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 
 namespace tavrel {
 
@@ -82,6 +83,12 @@ void LabeledCheckbox::setOptionEnabled(bool enabled, bool blocked)
     refresh();
 }
 
+void LabeledCheckbox::setLabelBold(bool bold)
+{
+    m_bold = bold;
+    refresh();
+}
+
 bool LabeledCheckbox::showsBlockSymbol() const
 {
     return !m_blockSymbol->isHidden();
@@ -93,9 +100,14 @@ void LabeledCheckbox::refresh()
     m_box->setEnabled(m_enabled);
     m_label->setCursor(m_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
-    QFont font = m_label->font();
-    font.setItalic(!m_enabled && m_blocked);
-    m_label->setFont(font);
+    // Through the label's style sheet: a font given with setFont is lost once the label
+    // is polished again, as the theme's colour and a new parent's style sheets do.
+    QStringList font;
+    if (m_bold)
+        font << QStringLiteral("font-weight: bold;");
+    if (!m_enabled && m_blocked)
+        font << QStringLiteral("font-style: italic;");
+    m_label->setStyleSheet(font.isEmpty() ? QString() : QStringLiteral("QLabel { %1 }").arg(font.join(QLatin1Char(' '))));
     theme::setTextColor(m_label, [enabled = m_enabled](const ThemeData& look) {
         return enabled ? look.onSurface : look.mutedText;
     });

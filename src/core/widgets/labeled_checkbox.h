@@ -26,6 +26,8 @@ public:
 
     void setValue(bool value);
     void setOptionEnabled(bool enabled, bool blocked = false);
+    // A label in bold: the mark of an option that is required.
+    void setLabelBold(bool bold);
 
     QCheckBox* box() const { return m_box; }
     QLabel* labelWidget() const { return m_label; }
@@ -40,6 +42,7 @@ private:
     bool m_value = false;
     bool m_enabled = true;
     bool m_blocked = false;
+    bool m_bold = false;
     QCheckBox* m_box = nullptr;
     QLabel* m_label = nullptr;
     QLabel* m_blockSymbol = nullptr;

@@ -24,6 +24,32 @@
 
 namespace tavrel::layout {
 
+namespace {
+
+// The widest a centred text grows before it wraps: a line that can be read at a glance.
+constexpr int kReadingWidth = 420;
+
+// A centred text asks for the width of its longest line, up to the reading width. A
+// plain word-wrapping label asks for a quarter of that whenever its text is short, so a
+// centred column wrapped a short title or hint into a narrow box.
+class CentredLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        int longest = 0;
+        for (const QString& line : text().split(QLatin1Char('\n')))
+            longest = std::max(longest, fontMetrics().horizontalAdvance(line));
+        const QMargins margins = contentsMargins();
+        const int width =
+            std::min(longest + 2 + 2 * margin() + margins.left() + margins.right(), kReadingWidth);
+        return {width, heightForWidth(width)};
+    }
+};
+
+} // namespace
+
 QVBoxLayout* centredColumn(QWidget* owner, int spacing)
 {
     auto* column = new QVBoxLayout(owner);
@@ -35,7 +61,7 @@ QVBoxLayout* centredColumn(QWidget* owner, int spacing)
 
 QLabel* centredText(const QString& text, QWidget* parent, int pixelSize, Weight weight)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new CentredLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);

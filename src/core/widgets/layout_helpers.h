@@ -21,7 +21,8 @@ QVBoxLayout* centredColumn(QWidget* owner, int spacing = 12);
 
 enum class Weight { normal, bold };
 
-// A centred, wrapping plain-text label; pixelSize 0 keeps the default size.
+// A centred, wrapping plain-text label; pixelSize 0 keeps the default size. It asks for
+// the width of its longest line, up to a reading width, and wraps only beyond that.
 QLabel* centredText(const QString& text, QWidget* parent, int pixelSize = 0, Weight weight = Weight::normal);
 
 // Draws a label's text in `color` (through its palette, so the theme's style sheet

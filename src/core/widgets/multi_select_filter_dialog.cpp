@@ -103,7 +103,7 @@ QFrame#sheetHandle { background-color: %3; border-radius: 2px; }
 QLabel#sheetTitle { color: %4; font-size: 16px; font-weight: bold; }
 QPushButton#sheetShortcut { color: %4; background: transparent; border: none; padding: 4px 8px; border-radius: 4px; }
 QPushButton#sheetShortcut:hover { background-color: %5; }
-QLineEdit#sheetSearch { border: 1px solid %3; border-radius: 8px; padding: 6px 8px; background-color: %1; }
+QLineEdit#sheetSearch { border: 1px solid %8; border-radius: 8px; padding: 6px 8px; background-color: %1; }
 QLineEdit#sheetSearch:focus { border: 2px solid %4; padding: 5px 7px; }
 QListWidget#sheetOptions { border: none; background-color: %1; }
 QFrame#sheetSeparator { background-color: %2; border: none; min-height: 1px; max-height: 1px; }
@@ -111,7 +111,7 @@ QPushButton#sheetApply { background-color: %6; color: %7; border: none; border-r
 )")
         .arg(cssColor(theme.surface), cssColor(theme.divider), cssColor(QColor::fromRgba(0xFFBDBDBD)),
              cssColor(accent), cssColor(QColor(accent.red(), accent.green(), accent.blue(), 24)),
-             cssColor(theme.filledButtonBackground), cssColor(theme.filledButtonText));
+             cssColor(theme.filledButtonBackground), cssColor(theme.filledButtonText), cssColor(theme.outline));
 }
 
 QFrame* separator(QWidget* parent)

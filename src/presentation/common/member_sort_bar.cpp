@@ -92,14 +92,16 @@ void MemberSortBar::rebuild()
         button->setProperty("active", active);
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // The active key in the screen's accent, the others in grey.
+        // The active key in the screen's accent, the others in grey, outlined so that they
+        // are seen as buttons on the bar.
         theme::setStyleSheet(button, [active](const ThemeData& look) {
             const bool dark = look.isDark();
+            const QColor fill = active ? look.chipSelectedBackground : QColor(dark ? 0xFF424242 : 0xFFE0E0E0);
             return QStringLiteral("QPushButton { background: %1; color: %2; font-weight: %3;"
-                                  " border: none; border-radius: 8px; padding: 4px 10px; }")
-                .arg(cssColor(active ? look.chipSelectedBackground : QColor(dark ? 0xFF424242 : 0xFFE0E0E0)),
-                     cssColor(active ? look.chipSelectedLabel : QColor(dark ? 0xFFBDBDBD : 0xFF616161)),
-                     active ? QStringLiteral("bold") : QStringLiteral("normal"));
+                                  " border: 1px solid %4; border-radius: 8px; padding: 3px 9px; }")
+                .arg(cssColor(fill), cssColor(active ? look.chipSelectedLabel : QColor(dark ? 0xFFBDBDBD : 0xFF616161)),
+                     active ? QStringLiteral("bold") : QStringLiteral("normal"),
+                     cssColor(active ? fill : look.outline));
         });
         const MemberSortField field = chip.field;
         connect(button, &QPushButton::clicked, this, [this, field] {

@@ -45,10 +45,10 @@ QLineEdit* searchLine(const QString& placeholder, QWidget* parent)
     theme::setStyleSheet(line, [](const ThemeData& look) {
         // The focused border is thicker by as much as the padding is thinner, so that
         // focus does not change the field's size.
-        return QStringLiteral("QLineEdit { border: 1px solid #9e9e9e; border-radius: 6px; padding: 0 8px;"
-                              " min-height: 36px; } QLineEdit:focus { border: 2px solid %1; padding: 0 7px;"
+        return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px;"
+                              " min-height: 36px; } QLineEdit:focus { border: 2px solid %2; padding: 0 7px;"
                               " min-height: 34px; }")
-            .arg(cssColor(look.focusedOutline));
+            .arg(cssColor(look.outline), cssColor(look.focusedOutline));
     });
     return line;
 }
@@ -161,10 +161,6 @@ QCheckBox* CommunicationListScreen::addSwitch(QVBoxLayout* into, const QString& 
 {
     auto* box = new QCheckBox(label, m_panel);
     box->setObjectName(QStringLiteral("switch"));
-    theme::setStyleSheet(box, [](const ThemeData& look) {
-        return QStringLiteral("QCheckBox::indicator:checked { background-color: %1; border: 1px solid %1; }")
-            .arg(cssColor(look.primary));
-    });
     connect(box, &QCheckBox::toggled, this, [this, set](bool on) {
         set(on);
         refilter();

@@ -112,11 +112,6 @@ ModeConfigDialog::ModeConfigDialog(const QString& storedValue, QWidget* parent)
         auto* radio = new QRadioButton(enabledModesLabel(value), this);
         radio->setObjectName(QStringLiteral("mode_") + value);
         radio->setChecked(value == m_stored);
-        theme::setStyleSheet(radio, [](const ThemeData& look) {
-            return QStringLiteral("QRadioButton::indicator:checked { background-color: %1; "
-                                  "border: 2px solid %1; border-radius: 7px; }")
-                .arg(cssColor(look.primary));
-        });
         connect(radio, &QRadioButton::clicked, this, [this, value] { choose(value); });
         column->addWidget(radio);
         auto* explanation = new QLabel(QString::fromUtf8(choice.explanation), this);

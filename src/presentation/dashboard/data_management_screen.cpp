@@ -203,9 +203,7 @@ void DataManagementScreen::rebuild()
     theme::setIcon(deleteButton, IconKind::trash, dangerText, 18);
     deleteButton->setObjectName(QStringLiteral("deleteButton"));
     deleteButton->setProperty("variant", QStringLiteral("outlined"));
-    theme::setStyleSheet(deleteButton, [dangerText](const ThemeData& look) {
-        return QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(cssColor(dangerText(look)));
-    });
+    deleteButton->setProperty(kToneProperty, QLatin1String(kDangerTone));
     deleteButton->setCursor(Qt::PointingHandCursor);
     connect(deleteButton, &QPushButton::clicked, this, &DataManagementScreen::showDeleteDataDialog);
     dangerColumn->addWidget(deleteButton);

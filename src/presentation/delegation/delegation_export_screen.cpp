@@ -553,9 +553,12 @@ void DelegationExportScreen::finishRun(bool cancelled)
     if (cancelled)
         SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Export abgebrochen"));
     else if (saved > 0)
-        SnackBarUtils::showSuccessSnackBar(this, QString::number(saved)
-                                                     + (saved == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien"))
-                                                     + QStringLiteral(" erfolgreich exportiert."));
+        // In the screen's teal: the green of other successes clashes with it.
+        SnackBarUtils::showColoredSnackBar(this,
+                                           QString::number(saved)
+                                               + (saved == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien"))
+                                               + QStringLiteral(" erfolgreich exportiert."),
+                                           delegationAccent());
     refreshControls();
 }
 

@@ -62,9 +62,11 @@ QLabel* statChip(const QColor& color, QWidget* parent)
     QColor wash = color;
     wash.setAlphaF(0.12);
     theme::setStyleSheet(chip, [color, wash](const ThemeData& look) {
+        // The chip stands on the header's wash: its text is read on both.
+        const QColor under = composited(wash, look.tint(delegationAccent()).background);
         return QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 12px;"
                               " padding: 2px 10px; }")
-            .arg(cssColor(look.accentText(color)), wash.name(QColor::HexArgb), cssColor(color));
+            .arg(cssColor(readableOn(look.accentText(color), under)), wash.name(QColor::HexArgb), cssColor(color));
     });
     return chip;
 }
@@ -204,9 +206,11 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     header->setObjectName(QStringLiteral("callListHeader"));
     header->setAutoFillBackground(true);
     theme::follow(header, "wash", [header](const ThemeData& look) {
-        QPalette wash = header->palette();
+        // Its own, so that the style sheets polishing it again do not put back the wash
+        // of the theme it was first shown in.
+        QPalette wash;
         wash.setColor(QPalette::Window, look.tint(delegationAccent()).background);
-        header->setPalette(wash);
+        layout::setOwnPalette(header, wash);
     });
     auto* headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(16, 10, 16, 10);

@@ -89,7 +89,7 @@ QPushButton* formatChoice(const QString& name, const QString& line, QWidget* par
     theme::setStyleSheet(button, [](const ThemeData& look) {
         return QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; }"
                               "QPushButton:checked { border: 2px solid %2; }")
-            .arg(cssColor(look.divider), cssColor(look.accent));
+            .arg(cssColor(look.outline), cssColor(look.primary));
     });
     return button;
 }
@@ -264,11 +264,7 @@ void MemberExportScreen::buildContent()
             auto* box = new LabeledCheckbox(label, m_selection.isSelected(key) || required,
                                             [this, key](bool on) { toggleColumn(key, on); });
             box->setObjectName(QStringLiteral("column_") + key);
-            if (required) {
-                QFont bold = box->labelWidget()->font();
-                bold.setBold(true);
-                box->labelWidget()->setFont(bold);
-            }
+            box->setLabelBold(required);
             m_columnBoxes.insert(key, box);
             boxes << box;
         }

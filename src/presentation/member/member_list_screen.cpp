@@ -45,7 +45,6 @@
 namespace tavrel {
 
 namespace {
-const QColor kLightTeal(0xFF4DB6AC);
 // The share of the screen's height that the open filter area may take, and its least.
 constexpr int kFilterHeightPercent = 40;
 constexpr int kMinFilterHeight = 120;
@@ -218,7 +217,7 @@ void MemberListScreen::rebuild()
     theme::setStyleSheet(m_search, [wb](const ThemeData& look) {
         return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
                               " QLineEdit:focus { border: 2px solid %2; }")
-            .arg(wb ? kLightTeal.name() : QStringLiteral("#9e9e9e"), cssColor(look.focusedOutline));
+            .arg(cssColor(wb ? look.accentText(AppTheme::lfAccent) : look.outline), cssColor(look.focusedOutline));
     });
 
     m_sortBar->setShowOg(wb);

@@ -224,6 +224,8 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     m_delegationMenu->addSeparator();
     m_resetAction = m_delegationMenu->addAction(icons::icon(IconKind::refresh, phone_colors::danger, 20),
                                                 QStringLiteral("Daten zurücksetzen"));
+    // Red as every entry that deletes data.
+    m_resetAction->setProperty(kToneProperty, QLatin1String(kDangerTone));
     connect(m_resetAction, &QAction::triggered, this, &PhoneListScreen::showResetDialog);
     m_delegationAction = new QAction(QStringLiteral("Delegation"), this);
     m_delegationAction->setToolTip(QStringLiteral("Delegation"));
@@ -342,9 +344,11 @@ void PhoneListScreen::rebuildChrome()
     m_assignAction->setText(m_scope.assignMode ? QStringLiteral("Zuweisung beenden")
                                                : QStringLiteral("Zuweisung starten"));
     const QColor accentColor = accent();
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
-                                           " QLineEdit:focus { border: 2px solid %2; }")
-                                .arg(cssColor(phone_colors::plainDelegate(currentMode)), cssColor(accentColor)));
+    theme::setStyleSheet(m_search, [accentColor](const ThemeData& look) {
+        return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
+                              " QLineEdit:focus { border: 2px solid %2; }")
+            .arg(cssColor(look.outline), cssColor(look.accentText(accentColor)));
+    });
     theme::setStyleSheet(m_counter, [accentColor](const ThemeData& look) {
         return QStringLiteral("QLabel { color: %1; font-weight: 500; }").arg(cssColor(look.accentText(accentColor)));
     });
@@ -363,9 +367,7 @@ void PhoneListScreen::rebuildSortBar()
             text += m_sort.order == PhoneListSortOrder::asc ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
         chip->setText(text);
         chip->setProperty("active", current);
-        QColor faint = accentColor;
-        faint.setAlphaF(0.4);
-        theme::setStyleSheet(chip, [current, accentColor, faint](const ThemeData& look) {
+        theme::setStyleSheet(chip, [current, accentColor](const ThemeData& look) {
             return current ? QStringLiteral("QPushButton { background: %1; color: %2; font-weight: bold;"
                                             " border: none; border-radius: 8px; padding: 6px 10px; }"
                                             " QPushButton:focus { border: 2px solid %3; }")
@@ -373,7 +375,7 @@ void PhoneListScreen::rebuildSortBar()
                            : QStringLiteral("QPushButton { background: transparent; color: %1;"
                                             " border: 1px solid %2; border-radius: 8px; padding: 6px 10px; }"
                                             " QPushButton:focus { border: 2px solid %1; }")
-                                 .arg(cssColor(look.accentText(accentColor)), cssColor(faint));
+                                 .arg(cssColor(look.accentText(accentColor)), cssColor(look.outline));
         });
     }
 }
@@ -528,7 +530,9 @@ void PhoneListScreen::fillFilterFields()
     }
     m_filterLayout->addWidget(grid);
     if (m_filter.hasActiveFilters()) {
-        m_resetFilters = new QPushButton(icons::icon(IconKind::clear, accentColor), QStringLiteral("Filter zurücksetzen"));
+        m_resetFilters = new QPushButton(QStringLiteral("Filter zurücksetzen"));
+        theme::setIcon(m_resetFilters, IconKind::clear,
+                       [accentColor](const ThemeData& look) { return look.accentText(accentColor); });
         m_resetFilters->setObjectName(QStringLiteral("resetFilters"));
         m_resetFilters->setProperty("variant", QStringLiteral("text"));
         m_resetFilters->setProperty("focusKey", QStringLiteral("phoneFilter:reset"));

@@ -299,7 +299,7 @@ void ColumnMappingScreen::rebuild()
 
     const auto addPanel = [&](const QString& key, IconKind icon, const QString& title,
                               std::function<QWidget*()> build) {
-        auto* panel = new SettingsSection(icons::icon(icon, accent), title, accent, std::move(build), body);
+        auto* panel = new SettingsSection(icon, accent, title, accent, std::move(build), body);
         styleAsCard(panel, QStringLiteral("mappingPanel"));
         panel->setProperty(kSectionKey, key);
         m_panels << panel;

@@ -382,6 +382,9 @@ MemberCardConfigScreen::MemberCardConfigScreen(state::ProviderContainer& contain
     m_modeTabs->addTab(new QWidget, QStringLiteral("WB-Ansicht"));
     m_tabs->addTab(m_modeTabs, QStringLiteral("Felder"));
     m_customPage = new QWidget;
+    // One surface from the list down to the add button: the tab's frame would show
+    // below the list in a colour of its own.
+    m_customPage->setAutoFillBackground(true);
     auto* customColumn = new QVBoxLayout(m_customPage);
     customColumn->setContentsMargins(0, 0, 0, 0);
     m_customStack = new QStackedWidget(m_customPage);

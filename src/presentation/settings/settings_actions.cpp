@@ -3,6 +3,7 @@
 #include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -45,10 +46,11 @@ ModeReminder reminderOf(SettingsForm& form, DataMode mode)
     return {&form.ogNotifications, &form.ogNotificationTime, QStringLiteral("Ortsgruppe (OG)")};
 }
 
-QPushButton* outlinedButton(IconKind icon, const QString& text, QWidget* parent, const QColor& color = QColor())
+QPushButton* outlinedButton(IconKind icon, const QString& text, QWidget* parent,
+                            const theme::Shade& tone = &ThemeData::outlinedButton)
 {
-    const QColor tone = color.isValid() ? color : AppTheme::current().outlinedButton;
-    auto* button = new QPushButton(icons::icon(icon, tone, 18), text, parent);
+    auto* button = new QPushButton(text, parent);
+    theme::setIcon(button, icon, tone, 18);
     button->setProperty("variant", QStringLiteral("outlined"));
     return button;
 }
@@ -130,7 +132,7 @@ QWidget* SettingsActions::notificationCard(DataMode mode, QWidget* parent)
         column->addWidget(divider);
         auto* row = new QHBoxLayout;
         auto* clock = new QLabel(card);
-        clock->setPixmap(icons::pixmap(IconKind::history, AppTheme::current().mutedText, 18, card->devicePixelRatioF()));
+        theme::setPixmap(clock, IconKind::history, &ThemeData::mutedText, 18);
         row->addWidget(clock);
         auto* caption = new QLabel(QStringLiteral("Benachrichtigungszeit"), card);
         row->addWidget(caption, 1);
@@ -301,8 +303,8 @@ QWidget* SettingsActions::backupControls(QWidget* parent)
     QFrame* info = settingsTintedBox(AppTheme::infoHue, box, "configBackupInfo");
     auto* infoRow = new QHBoxLayout;
     auto* symbol = new QLabel(info);
-    symbol->setPixmap(icons::pixmap(IconKind::info, AppTheme::current().tint(AppTheme::infoHue).text, 20,
-                                    info->devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::info, [](const ThemeData& look) { return look.tint(AppTheme::infoHue).text; },
+                     20);
     infoRow->addWidget(symbol, 0, Qt::AlignTop);
     auto* text = new QLabel(QStringLiteral("Exportieren Sie Ihre Konfiguration in einen Cloud-Ordner (z.B. OneDrive, "
                                            "iCloud) und importieren Sie sie auf einem anderen Gerät. Bei Unterschieden "
@@ -320,13 +322,13 @@ QWidget* SettingsActions::backupControls(QWidget* parent)
 QWidget* SettingsActions::factoryResetControls(QWidget* parent)
 {
     QFrame* card = settingsTintedBox(AppTheme::dangerHue, parent, "factoryResetCard");
-    const ThemeData::Tint tint = AppTheme::current().tint(AppTheme::dangerHue);
+    const theme::Shade dangerText = [](const ThemeData& look) { return look.tint(AppTheme::dangerHue).text; };
     auto* head = new QHBoxLayout;
     auto* symbol = new QLabel(card);
-    symbol->setPixmap(icons::pixmap(IconKind::warning, tint.text, 20, card->devicePixelRatioF()));
+    theme::setPixmap(symbol, IconKind::warning, dangerText, 20);
     head->addWidget(symbol);
     QLabel* title = boldLabel(QStringLiteral("Auf Werkseinstellungen zurücksetzen"), 14, card);
-    layout::setTextColor(title, tint.text);
+    theme::setTextColor(title, dangerText);
     head->addWidget(title, 1);
     auto* column = static_cast<QVBoxLayout*>(card->layout());
     column->addLayout(head);
@@ -334,9 +336,11 @@ QWidget* SettingsActions::factoryResetControls(QWidget* parent)
                                            "unwiderruflich."),
                             card);
     text->setWordWrap(true);
-    layout::setTextColor(text, tint.text);
+    theme::setTextColor(text, dangerText);
     column->addWidget(text);
-    QPushButton* reset = outlinedButton(IconKind::refresh, QStringLiteral("Alle Daten löschen"), card, tint.text);
+    // Red as every button that deletes data.
+    QPushButton* reset = outlinedButton(IconKind::refresh, QStringLiteral("Alle Daten löschen"), card, dangerText);
+    reset->setProperty(kToneProperty, QLatin1String(kDangerTone));
     reset->setObjectName(QStringLiteral("factoryResetButton"));
     QObject::connect(reset, &QPushButton::clicked, card, [this] { resetToFactorySettings(); });
     m_screen.writeGate()->guard(reset);

@@ -80,7 +80,7 @@ QLabel* mutedLine(const QString& text, QWidget* parent, bool italic = false)
     QFont font = label->font();
     font.setItalic(italic);
     label->setFont(font);
-    layout::setTextColor(label, AppTheme::current().mutedText);
+    theme::setTextColor(label, &ThemeData::mutedText);
     return label;
 }
 
@@ -157,6 +157,9 @@ SettingsScreen::SettingsScreen(state::ProviderContainer& container, QWidget* par
     m_saveAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(m_saveAction);
     connect(m_saveAction, &QAction::triggered, this, &SettingsScreen::saveSettings);
+    theme::follow(this, "saveIcon", [this](const ThemeData& look) {
+        m_saveAction->setIcon(icons::icon(IconKind::save, look.titleBarText, 24));
+    });
     connect(m_gate, &WriteGate::busyChanged, this, &SettingsScreen::updateSaveAction);
     setTitleBarActions({m_saveAction});
 
@@ -171,21 +174,13 @@ SettingsScreen::SettingsScreen(state::ProviderContainer& container, QWidget* par
     connect(m_watcher, &state::ProviderWatcher::changed, this, &SettingsScreen::rebuild);
     rebuild();
     loadSettings();
-    // Colours built into the content: made again when the screen's theme changes.
-    theme::followChanges(this, "content", [this] { applyTheme(); });
 }
 
 SettingsScreen::~SettingsScreen() = default;
 
-QColor SettingsScreen::accent() const
+theme::Shade SettingsScreen::accent() const
 {
-    return AppTheme::current().accentText(AppTheme::modeAccent(m_mode));
-}
-
-void SettingsScreen::applyTheme()
-{
-    m_saveAction->setIcon(icons::icon(IconKind::save, AppTheme::current().titleBarText, 24));
-    rebuild();
+    return [hue = AppTheme::modeAccent(m_mode)](const ThemeData& look) { return look.accentText(hue); };
 }
 
 // --- Loading ------------------------------------------------------------------------
@@ -311,7 +306,6 @@ void SettingsScreen::rebuild()
     const bool wb = isWbMode(m_mode);
     setTitle(modeTitle(m_mode, QStringLiteral("Einstellungen")));
     setTitleBarColor(wb ? std::optional<QColor>(AppTheme::lfAccent) : std::nullopt);
-    m_saveAction->setIcon(icons::icon(IconKind::save, AppTheme::current().titleBarText, 24));
     if (!m_form.loaded)
         return;
 
@@ -320,7 +314,7 @@ void SettingsScreen::rebuild()
             m_expanded.insert(section->title());
     m_sections.clear();
 
-    const QColor accent = this->accent();
+    const theme::Shade accent = this->accent();
     m_body = new QWidget;
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(8, 8, 8, 24);
@@ -331,37 +325,33 @@ void SettingsScreen::rebuild()
         column->addWidget(entry);
     };
 
-    add(addSection(icons::icon(IconKind::person, accent), kPersonalTitle, [this] { return buildPersonalContent(); }));
-    add(addSection(icons::icon(IconKind::message, accent), kCommunicationTitle,
-                   [this] { return buildCommunicationContent(); }));
-    add(addSection(icons::icon(IconKind::cake, palette::purple), kJubileeTitle,
-                   [this] { return buildJubileeContent(); }));
-    add(addSection(icons::icon(IconKind::history, palette::orange), kNotificationTitle,
+    add(addSection(IconKind::person, accent, kPersonalTitle, [this] { return buildPersonalContent(); }));
+    add(addSection(IconKind::message, accent, kCommunicationTitle, [this] { return buildCommunicationContent(); }));
+    add(addSection(IconKind::cake, palette::purple, kJubileeTitle, [this] { return buildJubileeContent(); }));
+    add(addSection(IconKind::history, palette::orange, kNotificationTitle,
                    [this] { return buildNotificationContent(); }));
-    add(addSection(icons::icon(IconKind::document, accent), kTemplatesTitle, [this, accent] {
-        return buildTemplatesContent(m_form, m_mode, accent, {});
-    }));
-    add(addSection(icons::icon(IconKind::storage, kBlueGrey), kBackupTitle,
+    add(addSection(IconKind::document, accent, kTemplatesTitle,
+                   [this, accent] { return buildTemplatesContent(m_form, m_mode, accent, {}); }));
+    add(addSection(IconKind::storage, kBlueGrey, kBackupTitle,
                    [this] { return actionsContent(&SettingsActions::backupControls); }));
-    SettingsSection* import = addSection(icons::icon(IconKind::table, accent), kImportTitle,
-                                         [this] { return buildImportContent(); });
+    SettingsSection* import = addSection(IconKind::table, accent, kImportTitle, [this] { return buildImportContent(); });
     auto* importHelp = new QToolButton;
     importHelp->setObjectName(QStringLiteral("importHelpButton"));
-    importHelp->setIcon(icons::icon(IconKind::info, AppTheme::current().mutedText, 16));
+    theme::setIcon(importHelp, IconKind::info, &ThemeData::mutedText, 16);
     importHelp->setToolTip(QStringLiteral("Import-Konfiguration"));
     importHelp->setAccessibleName(QStringLiteral("Hilfe zur Import-Konfiguration"));
     importHelp->setAutoRaise(true);
     connect(importHelp, &QToolButton::clicked, this, [this] { showImportConfigInfo(this); });
     import->addTitleWidget(importHelp);
     add(import);
-    add(settingsEntryRow(icons::icon(IconKind::badge, accent), kMemberCardTitle,
+    add(settingsEntryRow(IconKind::badge, accent, kMemberCardTitle,
                          QStringLiteral("Felder ein-/ausblenden und eigene Felder definieren"),
                          [this] { openPage(new MemberCardConfigScreen(m_container)); }, m_body));
-    SettingsSection* factory = addSection(icons::icon(IconKind::refresh, palette::red700), kFactoryTitle,
+    SettingsSection* factory = addSection(IconKind::refresh, palette::red700, kFactoryTitle,
                                           [this] { return actionsContent(&SettingsActions::factoryResetControls); });
-    factory->setTitleColor(AppTheme::current().accentText(palette::red700));
+    factory->setTitleColor([](const ThemeData& look) { return look.accentText(palette::red700); });
     add(factory);
-    add(addSection(icons::icon(IconKind::info, kBlueGrey), kAppInfoTitle, [this] { return buildAppInfoContent(); }));
+    add(addSection(IconKind::info, kBlueGrey, kAppInfoTitle, [this] { return buildAppInfoContent(); }));
     column->addStretch(1);
 
     const int scrolled = m_scroll->verticalScrollBar()->value();
@@ -378,10 +368,10 @@ void SettingsScreen::rebuild()
     m_scroll->verticalScrollBar()->setValue(scrolled);
 }
 
-SettingsSection* SettingsScreen::addSection(const QIcon& icon, const QString& title,
+SettingsSection* SettingsScreen::addSection(IconKind icon, const theme::Shade& iconColor, const QString& title,
                                             std::function<QWidget*()> build)
 {
-    auto* section = new SettingsSection(icon, title, accent(), std::move(build), m_body);
+    auto* section = new SettingsSection(icon, iconColor, title, accent(), std::move(build), m_body);
     m_sections << section;
     connect(section, &SettingsSection::expandedChanged, this, [this] { refreshSubtitles(); });
     return section;
@@ -397,7 +387,7 @@ void SettingsScreen::reopen(SettingsSection* section)
 
 void SettingsScreen::refreshSubtitles()
 {
-    const QColor accent = this->accent();
+    const theme::Shade accent = this->accent();
     if (SettingsSection* personal = section(kPersonalTitle)) {
         const QString name = m_form.text(PersonalField::ogName);
         personal->setSubtitle(name.isEmpty() ? QStringLiteral("Name, Amt, Kontakt") : name);
@@ -413,7 +403,7 @@ void SettingsScreen::refreshSubtitles()
     }
     if (SettingsSection* notifications = section(kNotificationTitle)) {
         const bool on = m_form.ogNotifications || m_form.wbNotifications;
-        notifications->setSubtitle(notificationSummary(m_form), on ? accent : QColor());
+        notifications->setSubtitle(notificationSummary(m_form), on ? accent : theme::Shade(&ThemeData::mutedText));
     }
     if (SettingsSection* templates = section(kTemplatesTitle))
         templates->setSubtitle(QStringLiteral("Email-Signatur, WhatsApp, Datenabgleich"));
@@ -527,7 +517,7 @@ QWidget* SettingsScreen::buildPersonalContent()
             m_nameMessage = new QLabel(body);
             m_nameMessage->setObjectName(QStringLiteral("nameFieldMessage"));
             m_nameMessage->setTextFormat(Qt::PlainText);
-            layout::setTextColor(m_nameMessage, AppTheme::current().error);
+            theme::setTextColor(m_nameMessage, &ThemeData::error);
             m_nameMessage->hide();
             column->addWidget(m_nameMessage);
         }
@@ -544,7 +534,7 @@ QWidget* SettingsScreen::buildCommunicationContent()
         column->addWidget(new QLabel(intro, body));
         auto* row = new QHBoxLayout;
         auto* symbol = new QLabel(body);
-        symbol->setPixmap(icons::pixmap(icon, accent(), 20, devicePixelRatioF()));
+        theme::setPixmap(symbol, icon, accent(), 20);
         row->addWidget(symbol);
         auto* caption = new QLabel(label, body);
         row->addWidget(caption);
@@ -590,19 +580,18 @@ QWidget* SettingsScreen::buildJubileeContent()
 {
     QVBoxLayout* column = nullptr;
     QWidget* body = sectionBody(column);
-    const QColor accent = this->accent();
-    const ThemeData& theme = AppTheme::current();
+    const theme::Shade accent = this->accent();
 
     struct YearCard {
         QString title;
         IconKind icon;
-        QColor tint;
+        theme::Shade tint;
         QString explanation;
         QString fieldHint;
         int lowest;
         std::optional<int> SettingsForm::*value;
         QString (*status)(int);
-        QColor statusColor;
+        theme::Shade statusColor;
         const char* name;
     };
     const QList<YearCard> cards{
@@ -632,12 +621,12 @@ QWidget* SettingsScreen::buildJubileeContent()
         inner->setContentsMargins(14, 10, 14, 12);
         auto* head = new QHBoxLayout;
         auto* symbol = new QLabel(frame);
-        symbol->setPixmap(icons::pixmap(card.icon, card.tint, 20, devicePixelRatioF()));
+        theme::setPixmap(symbol, card.icon, card.tint, 20);
         head->addWidget(symbol);
         head->addWidget(boldLabel(card.title, 14, frame), 1);
         auto* clear = new QToolButton(frame);
         clear->setObjectName(QStringLiteral("removeYearButton"));
-        clear->setIcon(icons::icon(IconKind::clear, theme.mutedText, 18));
+        theme::setIcon(clear, IconKind::clear, &ThemeData::mutedText, 18);
         clear->setToolTip(QStringLiteral("Entfernen"));
         clear->setAccessibleName(QStringLiteral("Entfernen"));
         clear->setAutoRaise(true);
@@ -669,7 +658,7 @@ QWidget* SettingsScreen::buildJubileeContent()
             font.setItalic(current.has_value());
             status->setFont(font);
             status->setText(current ? card.status(*current) : QStringLiteral("Nicht aktiv"));
-            layout::setTextColor(status, current ? card.statusColor : AppTheme::current().mutedText);
+            theme::setTextColor(status, current ? card.statusColor : theme::Shade(&ThemeData::mutedText));
             showReset();
             refreshSubtitles();
         };
@@ -728,7 +717,7 @@ QWidget* SettingsScreen::buildImportContent()
     QWidget* body = sectionBody(column);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(0);
-    const QColor accent = this->accent();
+    const theme::Shade accent = this->accent();
     const QList<std::tuple<QString, QString, QString>> entries{
         {QStringLiteral("Dateinamen-Format"), QStringLiteral("z.B. yyyymmdd_OGName_all.csv"), QStringLiteral("filename")},
         {QStringLiteral("CSV Stammdaten"), QStringLiteral("Spaltenzuordnung für Stammdaten"), QStringLiteral("stammdaten")},
@@ -737,7 +726,7 @@ QWidget* SettingsScreen::buildImportContent()
     };
     for (const auto& [title, subtitle, section] : entries) {
         const QString key = section;
-        column->addWidget(settingsEntryRow(icons::icon(IconKind::table, accent), title, subtitle,
+        column->addWidget(settingsEntryRow(IconKind::table, accent, title, subtitle,
                                            [this, key] { openPage(new ColumnMappingScreen(m_container, key)); },
                                            body));
     }
@@ -749,7 +738,7 @@ QWidget* SettingsScreen::buildAppInfoContent()
     QVBoxLayout* column = nullptr;
     QWidget* body = sectionBody(column);
     column->setContentsMargins(0, 0, 0, 8);
-    column->addWidget(settingsEntryRow(icons::icon(IconKind::book, accent()), QStringLiteral("Benutzerhandbuch"),
+    column->addWidget(settingsEntryRow(IconKind::book, accent(), QStringLiteral("Benutzerhandbuch"),
                                        QStringLiteral("Anleitung und Hilfe"),
                                        [this] { openPage(new UserManualScreen(m_container)); }, body));
     return body;

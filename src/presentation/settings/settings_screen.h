@@ -9,6 +9,7 @@
 #include "core/data_mode.h"
 #include "core/navigation/page.h"
 #include "core/state/provider.h"
+#include "core/theme/widget_theme.h"
 #include "core/utils/url_launcher_utils.h"
 #include "domain/settings/settings_form.h"
 
@@ -41,8 +42,6 @@ public:
     explicit SettingsScreen(state::ProviderContainer& container, QWidget* parent = nullptr);
     ~SettingsScreen() override;
 
-    void applyTheme();
-
     // Takes the stored values (again), replacing every value of the page.
     void loadSettings();
     bool isLoaded() const { return m_form.loaded; }
@@ -59,7 +58,8 @@ public:
     WriteGate* writeGate() const { return m_gate; }
     QAction* saveAction() const { return m_saveAction; }
     DataMode mode() const { return m_mode; }
-    QColor accent() const;
+    // The mode's accent as text and symbols, in the theme of the moment.
+    theme::Shade accent() const;
 
     // The sections and entries by title, in page order.
     QStringList sectionTitles() const;
@@ -95,7 +95,8 @@ private:
     QWidget* buildImportContent();
     QWidget* buildAppInfoContent();
     QWidget* actionsContent(QWidget* (SettingsActions::*controls)(QWidget*));
-    SettingsSection* addSection(const QIcon& icon, const QString& title, std::function<QWidget*()> build);
+    SettingsSection* addSection(IconKind icon, const theme::Shade& iconColor, const QString& title,
+                                std::function<QWidget*()> build);
     void reopen(SettingsSection* section);
 
     state::ProviderContainer& m_container;

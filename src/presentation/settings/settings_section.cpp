@@ -1,6 +1,7 @@
 #include "presentation/settings/settings_section.h"
 
 #include "core/theme/app_theme.h"
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "presentation/dashboard/dashboard_style.h"
@@ -28,9 +29,11 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_StyledBackground, true);
-        setStyleSheet(QStringLiteral("QFrame#settingsClickRow { border: 2px solid transparent; border-radius: 8px; }"
-                                     " QFrame#settingsClickRow:focus { border-color: %1; }")
-                          .arg(cssColor(AppTheme::current().focusedOutline)));
+        theme::setStyleSheet(this, [](const ThemeData& look) {
+            return QStringLiteral("QFrame#settingsClickRow { border: 2px solid transparent; border-radius: 8px; }"
+                                  " QFrame#settingsClickRow:focus { border-color: %1; }")
+                .arg(cssColor(look.focusedOutline));
+        });
     }
 
 protected:
@@ -66,13 +69,14 @@ private:
 
 // The line of a clickable row: its symbol, then a column for the texts (returned); the
 // caller adds the texts and what ends the line.
-QVBoxLayout* symbolAndTexts(QWidget* row, const QIcon& icon, int verticalMargin, QHBoxLayout*& line)
+QVBoxLayout* symbolAndTexts(QWidget* row, IconKind icon, const theme::Shade& color, int verticalMargin,
+                           QHBoxLayout*& line)
 {
     line = new QHBoxLayout(row);
     line->setContentsMargins(12, verticalMargin, 12, verticalMargin);
     line->setSpacing(14);
     auto* symbol = new QLabel(row);
-    symbol->setPixmap(icon.pixmap(24, 24));
+    theme::setPixmap(symbol, icon, color, 24);
     symbol->setFixedSize(28, 28);
     symbol->setAlignment(Qt::AlignCenter);
     line->addWidget(symbol, 0, Qt::AlignVCenter);
@@ -84,8 +88,8 @@ QVBoxLayout* symbolAndTexts(QWidget* row, const QIcon& icon, int verticalMargin,
 
 } // namespace
 
-SettingsSection::SettingsSection(const QIcon& icon, const QString& title, const QColor& accent,
-                                 std::function<QWidget*()> buildContent, QWidget* parent)
+SettingsSection::SettingsSection(IconKind icon, const theme::Shade& iconColor, const QString& title,
+                                 const theme::Shade& accent, std::function<QWidget*()> buildContent, QWidget* parent)
     : QFrame(parent), m_accent(accent), m_buildContent(std::move(buildContent))
 {
     setObjectName(QStringLiteral("settingsSection"));
@@ -95,7 +99,7 @@ SettingsSection::SettingsSection(const QIcon& icon, const QString& title, const 
 
     m_header = new SettingsClickRow([this] { toggle(); }, this);
     QHBoxLayout* row = nullptr;
-    QVBoxLayout* texts = symbolAndTexts(m_header, icon, 10, row);
+    QVBoxLayout* texts = symbolAndTexts(m_header, icon, iconColor, 10, row);
     m_titleRow = new QHBoxLayout;
     m_titleRow->setSpacing(6);
     m_title = boldLabel(title, 15, m_header);
@@ -118,11 +122,11 @@ QString SettingsSection::title() const
     return m_title->text();
 }
 
-void SettingsSection::setSubtitle(const QString& text, const QColor& color)
+void SettingsSection::setSubtitle(const QString& text, const theme::Shade& color)
 {
     m_subtitle->setText(text);
     m_subtitle->setVisible(!text.isEmpty());
-    layout::setTextColor(m_subtitle, color.isValid() ? color : AppTheme::current().mutedText);
+    theme::setTextColor(m_subtitle, color);
 }
 
 QString SettingsSection::subtitle() const
@@ -136,9 +140,9 @@ void SettingsSection::addTitleWidget(QWidget* widget)
     m_titleRow->insertWidget(m_titleRow->count() - 1, widget, 0, Qt::AlignVCenter);
 }
 
-void SettingsSection::setTitleColor(const QColor& color)
+void SettingsSection::setTitleColor(const theme::Shade& color)
 {
-    layout::setTextColor(m_title, color);
+    theme::setTextColor(m_title, color);
 }
 
 void SettingsSection::setExpanded(bool expanded)
@@ -149,7 +153,9 @@ void SettingsSection::setExpanded(bool expanded)
         QWidget* content = m_buildContent();
         content->setParent(this);
         content->setObjectName(QStringLiteral("sectionContent"));
-        content->setStyleSheet(content->styleSheet() + fieldOutlineStyle(m_accent));
+        theme::follow(content, "fieldOutline", [content, own = content->styleSheet(), accent = m_accent](const ThemeData& look) {
+            content->setStyleSheet(own + fieldOutlineStyle(accent(look)));
+        });
         m_column->addWidget(content);
         // Shown now, not after the next event, so that the keyboard can reach it at once.
         content->show();
@@ -173,18 +179,13 @@ QString SettingsSection::fieldOutlineStyle(const QColor& accent)
 
 void SettingsSection::updateChevron()
 {
-    m_chevron->setPixmap(icons::pixmap(isExpanded() ? IconKind::expandLess : IconKind::expandMore, m_accent, 22,
-                                       devicePixelRatioF()));
+    theme::setPixmap(m_chevron, isExpanded() ? IconKind::expandLess : IconKind::expandMore, m_accent, 22);
 }
 
 QFrame* settingsTintedBox(const QColor& hue, QWidget* parent, const char* name)
 {
-    const ThemeData::Tint tint = AppTheme::current().tint(hue);
     auto* box = new QFrame(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setAttribute(Qt::WA_StyledBackground, true);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: 8px; }")
-                           .arg(QLatin1String(name), cssColor(tint.background), cssColor(tint.border)));
+    theme::setTintedBox(box, QLatin1String(name), hue, 8);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
@@ -199,7 +200,7 @@ QLabel* settingsSmallLabel(const QString& text, QWidget* parent)
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);
-    layout::setTextColor(label, AppTheme::current().mutedText);
+    theme::setTextColor(label, &ThemeData::mutedText);
     return label;
 }
 
@@ -214,21 +215,20 @@ QHBoxLayout* settingsDialogButtons(QDialog* dialog)
     return buttons;
 }
 
-QWidget* settingsEntryRow(const QIcon& icon, const QString& title, const QString& subtitle,
+QWidget* settingsEntryRow(IconKind icon, const theme::Shade& iconColor, const QString& title, const QString& subtitle,
                           std::function<void()> open, QWidget* parent)
 {
     auto* entry = new SettingsClickRow(std::move(open), parent);
     entry->setProperty("entryTitle", title);
     QHBoxLayout* row = nullptr;
-    QVBoxLayout* texts = symbolAndTexts(entry, icon, 8, row);
+    QVBoxLayout* texts = symbolAndTexts(entry, icon, iconColor, 8, row);
     auto* titleLabel = new QLabel(title, entry);
     titleLabel->setTextFormat(Qt::PlainText);
     texts->addWidget(titleLabel);
     if (!subtitle.isEmpty())
         texts->addWidget(settingsSmallLabel(subtitle, entry));
     auto* chevron = new QLabel(entry);
-    chevron->setPixmap(
-        icons::pixmap(IconKind::chevronRight, AppTheme::current().mutedText, 20, entry->devicePixelRatioF()));
+    theme::setPixmap(chevron, IconKind::chevronRight, &ThemeData::mutedText, 20);
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     return entry;
 }

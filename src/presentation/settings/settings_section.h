@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/theme/widget_theme.h"
+#include "core/widgets/icons.h"
+
 #include <QColor>
 #include <QFrame>
-#include <QIcon>
 #include <QPointer>
 #include <QString>
 
@@ -21,20 +23,21 @@ namespace tavrel {
 // open. Opening builds the content anew from `buildContent`, closing deletes it, so the
 // content always shows the page's current values. The header takes the keyboard focus;
 // Space or Enter opens and closes the group. Input fields inside take an outline in the
-// accent colour, twice as thick while they have the focus.
+// accent colour, twice as thick while they have the focus. Its colours follow the theme
+// of the moment (widget_theme.h).
 class SettingsSection : public QFrame {
     Q_OBJECT
 public:
-    SettingsSection(const QIcon& icon, const QString& title, const QColor& accent,
+    SettingsSection(IconKind icon, const theme::Shade& iconColor, const QString& title, const theme::Shade& accent,
                     std::function<QWidget*()> buildContent, QWidget* parent = nullptr);
 
     QString title() const;
-    void setSubtitle(const QString& text, const QColor& color = QColor());
+    void setSubtitle(const QString& text, const theme::Shade& color = &ThemeData::mutedText);
     QString subtitle() const;
     // A small widget right after the title (the import section's help symbol).
     void addTitleWidget(QWidget* widget);
     // Draws the title in a colour of its own (the factory reset's red).
-    void setTitleColor(const QColor& color);
+    void setTitleColor(const theme::Shade& color);
 
     bool isExpanded() const { return m_content != nullptr; }
     void setExpanded(bool expanded);
@@ -52,7 +55,7 @@ Q_SIGNALS:
 private:
     void updateChevron();
 
-    QColor m_accent;
+    theme::Shade m_accent;
     std::function<QWidget*()> m_buildContent;
     QWidget* m_header = nullptr;
     QLabel* m_title = nullptr;
@@ -76,7 +79,7 @@ QHBoxLayout* settingsDialogButtons(QDialog* dialog);
 
 // A row of a settings page that opens another page: symbol, title, subtitle and a
 // chevron; Space, Enter or a click runs `open`.
-QWidget* settingsEntryRow(const QIcon& icon, const QString& title, const QString& subtitle,
+QWidget* settingsEntryRow(IconKind icon, const theme::Shade& iconColor, const QString& title, const QString& subtitle,
                           std::function<void()> open, QWidget* parent);
 
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #include "presentation/settings/template_editor.h"
 
+#include "core/theme/widget_theme.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/snack_bar_utils.h"
 
@@ -46,7 +47,8 @@ private:
 } // namespace
 
 TemplateEditor::TemplateEditor(const QString& text, std::function<void(const QString&)> onChanged,
-                               const QList<TemplateVariable>& variables, const QColor& accent, const TemplateLimit& limit,
+                               const QList<TemplateVariable>& variables, const theme::Shade& accent,
+                               const TemplateLimit& limit,
                                QWidget* parent)
     : QWidget(parent), m_limit(limit), m_variables(variables), m_onChanged(std::move(onChanged))
 {
@@ -81,7 +83,7 @@ TemplateEditor::TemplateEditor(const QString& text, std::function<void(const QSt
     if (!m_variables.isEmpty()) {
         m_button = new QToolButton(this);
         m_button->setObjectName(QStringLiteral("variableButton"));
-        m_button->setIcon(icons::icon(IconKind::add, accent, 22));
+        theme::setIcon(m_button, IconKind::add, accent, 22);
         m_button->setToolTip(QStringLiteral("Variable einfügen"));
         m_button->setAccessibleName(QStringLiteral("Variable einfügen"));
         m_button->setAutoRaise(true);

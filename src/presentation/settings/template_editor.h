@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/theme/widget_theme.h"
 #include "domain/settings/template_variables.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -30,7 +30,7 @@ class TemplateEditor : public QWidget {
     Q_OBJECT
 public:
     TemplateEditor(const QString& text, std::function<void(const QString&)> onChanged,
-                   const QList<TemplateVariable>& variables, const QColor& accent, const TemplateLimit& limit = {},
+                   const QList<TemplateVariable>& variables, const theme::Shade& accent, const TemplateLimit& limit = {},
                    QWidget* parent = nullptr);
 
     QString text() const;

@@ -1,8 +1,6 @@
 #include "presentation/settings/templates_section.h"
 
-#include "core/theme/app_theme.h"
-#include "core/widgets/icons.h"
-#include "core/widgets/layout_helpers.h"
+#include "core/theme/widget_theme.h"
 #include "presentation/settings/help_dialogs.h"
 #include "presentation/settings/settings_section.h"
 #include "presentation/settings/template_editor.h"
@@ -45,17 +43,16 @@ QList<TemplateBlock> templateBlocks(DataMode mode)
     };
 }
 
-QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const QColor& accent,
+QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const theme::Shade& accent,
                                std::function<void()> onEdited)
 {
-    const ThemeData& theme = AppTheme::current();
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 4, 16, 16);
     column->setSpacing(4);
     auto* intro = new QLabel(QStringLiteral("Passen Sie Ihre Vorlagen und Signatur für Nachrichten an."), content);
     intro->setWordWrap(true);
-    layout::setTextColor(intro, theme.mutedText);
+    theme::setTextColor(intro, &ThemeData::mutedText);
     column->addWidget(intro);
     column->addSpacing(12);
 
@@ -71,7 +68,7 @@ QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const QColor& 
         head->addWidget(title, 1);
         auto* help = new QToolButton(content);
         help->setObjectName(QStringLiteral("templateHelpButton"));
-        help->setIcon(icons::icon(IconKind::info, accent, 20));
+        theme::setIcon(help, IconKind::info, accent, 20);
         help->setToolTip(block.helpTooltip);
         help->setAccessibleName(block.helpTooltip);
         help->setAutoRaise(true);

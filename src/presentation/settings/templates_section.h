@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/data_mode.h"
+#include "core/theme/widget_theme.h"
 #include "domain/settings/settings_form.h"
 
-#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -31,7 +31,7 @@ QList<TemplateBlock> templateBlocks(DataMode mode);
 // The content of "Vorlagen & Signatur": the signature and the message templates, each
 // with its help and an editor over the form's text. Edits go to `form` only; the
 // screen's "Speichern" writes them.
-QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const QColor& accent,
+QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const theme::Shade& accent,
                                std::function<void()> onEdited);
 
 } // namespace tavrel

@@ -85,7 +85,7 @@ void UserManualScreen::rebuild()
     column->setSpacing(8);
     for (const ManualSection& manual : userManualSections(mode)) {
         const QString text = manual.text;
-        auto* section = new SettingsSection(icons::icon(manualSymbol(manual.topic, wb), accent), manual.title, accent,
+        auto* section = new SettingsSection(manualSymbol(manual.topic, wb), accent, manual.title, accent,
                                             [text] {
                                                 auto* content = new QWidget;
                                                 auto* inner = new QVBoxLayout(content);
