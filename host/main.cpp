@@ -91,6 +91,8 @@ int main(int argc, char* argv[])
     window.setWindowTitle(QStringLiteral("Tavrel"));
     window.resize(1100, 760);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // On a small screen (800×600) the window starts within it, not beyond its edges.
+        window.resize(window.size().boundedTo(screen->availableGeometry().size()));
         QRect frame(QPoint(), window.size());
         frame.moveCenter(screen->availableGeometry().center());
         window.move(frame.topLeft());
