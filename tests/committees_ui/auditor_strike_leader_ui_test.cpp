@@ -3,6 +3,7 @@
 // lowers the dashboard's count; the group e-mails in blind copy.
 
 #include "committee_ui_support.h"
+#include "core/widgets/loading_indicator.h"
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/members_table.h"
@@ -137,6 +138,10 @@ TEST_F(CommitteesUi, NotesStayWithTheirStrikeLeaderWhenTheListMoves)
     EXPECT_EQ(anna->notesField()->toPlainText(), QStringLiteral("Tor 1 und Halle 3"));
     EXPECT_EQ(otto->notesField()->toPlainText(), QString());
 
+    // The busy mark of the save sits inside its button.
+    const auto* mark = anna->saveNotesButton()->findChild<Spinner*>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(anna->saveNotesButton()->rect().contains(mark->geometry()));
     anna->saveNotesButton()->click();
     ASSERT_TRUE(waitUntil([&] { return notices().contains(QStringLiteral("Notizen gespeichert")); }));
     const auto& s = db->strikeLeaders;

@@ -37,9 +37,8 @@ StrikeLeaderCard::StrikeLeaderCard(state::ProviderContainer& container, QWidget*
     theme::setIcon(m_save, IconKind::save, &ThemeData::filledButtonText, 18);
     connect(m_save, &QPushButton::clicked, this, &StrikeLeaderCard::saveNotes);
     row->addWidget(m_save, 1);
-    auto* spinner = new Spinner(m_body);
-    spinner->setFixedSize(24, 24);
-    row->addWidget(spinner);
+    // The busy mark turns inside the button it belongs to, not beside it.
+    Spinner* spinner = busyMarkInside(m_save, &ThemeData::divider);
     column->addLayout(row);
     sectionLayout()->addWidget(m_body);
     m_saveGate = new WriteGate(this, screen);
