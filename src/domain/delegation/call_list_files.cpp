@@ -304,13 +304,15 @@ public:
                                       .arg(germanCount(kMaxCallListNotes)));
         JsonOut measure;
         writeMember(measure, member);
-        m_resultBytes += measure.size() + 1;
-        if (m_resultBytes > kMaxDelegationFileBytes)
+        m_memberBytes += measure.size() + (m_members.isEmpty() ? 0 : 1);
+        if (m_memberBytes > kMaxDelegationFileBytes)
             throw CallListRefused(tooMuchTextText());
         m_members.append(std::move(member));
     }
 
     qsizetype size() const { return m_members.size(); }
+    // What the members take in the result file, with the commas between them.
+    qint64 memberBytes() const { return m_memberBytes; }
     QList<CallListMember> take() { return std::move(m_members); }
 
     static QString tooMuchTextText()
@@ -323,16 +325,19 @@ public:
 private:
     QList<CallListMember> m_members;
     qsizetype m_notes = 0;
-    qint64 m_resultBytes = 0;
+    qint64 m_memberBytes = 0;
 };
 
 // The whole list within the bounds: the delegate's name and the exporter are texts
-// without NUL, and the result file fits.
-void checkWholeList(const CallList& list)
+// without NUL, and the result file fits. The members were measured as they were read
+// (`memberBytes`); only the frame around them is measured here.
+void checkWholeList(const CallList& list, qint64 memberBytes)
 {
     checkText(list.delegateName, QStringLiteral("Der Name des Delegierten"), kMaxCallListTextLength);
     checkText(list.exportedBy, QStringLiteral("Der Name des Absenders (\u201EexportedBy\u201C)"), kMaxCallListTextLength);
-    if (resultFileSize(list) > kMaxDelegationFileBytes)
+    CallList frame = list;
+    frame.members.clear();
+    if (resultFileSize(frame) + memberBytes > kMaxDelegationFileBytes)
         throw CallListRefused(CallListCollector::tooMuchTextText());
 }
 
@@ -380,6 +385,7 @@ std::optional<Json> readDelegationJsonText(const QByteArray& utf8, const JsonRea
 struct JsonCallList {
     std::optional<Json> document;
     QList<CallListMember> members;
+    qint64 memberBytes = 0;
     std::exception_ptr memberFailure;
 };
 
@@ -401,6 +407,7 @@ JsonCallList readJsonCallList(const QByteArray& utf8, const std::function<void()
         }
     };
     read.document = readDelegationJsonText(utf8, limits);
+    read.memberBytes = members.memberBytes();
     read.members = members.take();
     return read;
 }
@@ -573,7 +580,7 @@ CallList readCallListJson(const QByteArray& bytes, const std::function<void()>& 
     if (exportDate != json.end() && exportDate->is_string())
         list.exportDate = shownExportDate(qText(exportDate->get_ref<const std::string&>()));
     list.dataMode = dataModeOf(json, QStringLiteral("Datei"));
-    checkWholeList(list);
+    checkWholeList(list, read.memberBytes);
     return list;
 }
 
@@ -643,7 +650,7 @@ CallList readCallListWorkbook(const QByteArray& bytes, const std::function<void(
     list.members = members.take();
     if (list.members.isEmpty())
         throw CallListRefused(QStringLiteral("Keine Daten in der Excel-Datei gefunden."));
-    checkWholeList(list);
+    checkWholeList(list, members.memberBytes());
     return list;
 }
 
@@ -734,7 +741,7 @@ std::optional<CallList> callListFromStateJson(const QString& text)
         const auto color = json.find("delegateColor");
         if (color != json.end() && color->is_number_integer())
             list.delegateColor = color->get<qint64>();
-        checkWholeList(list);
+        checkWholeList(list, read.memberBytes);
         return list;
     } catch (const AppException&) {
         return std::nullopt;
