@@ -1,5 +1,6 @@
 #include "formats/xlsx_reader.h"
 
+#include "core/utils/german_text.h"
 #include "formats/office_crypto.h"
 #include "formats/xml_pull_reader.h"
 #include "formats/zip_archive.h"
@@ -7,7 +8,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QLocale>
 #include <QTimeZone>
 
 #include <pugixml.hpp>
@@ -80,12 +80,6 @@ QString megabytes(qint64 bytes)
     return QStringLiteral("%1 MB").arg(bytes >> 20);
 }
 
-// A count in the messages, with German digit grouping whatever the process's locale.
-QString counted(qint64 count)
-{
-    return QLocale(QLocale::German).toString(count);
-}
-
 // Failures of the ZIP and XML layers below become the reader's own.
 void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& step)
 {
@@ -99,7 +93,7 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
             tooLarge(QStringLiteral("ein Teil ist entpackt zu groß"));
         case ZipError::Kind::TooManyEntries:
             throw XlsxLimitException(XlsxLimitException::Limit::Parts,
-                                     QStringLiteral("mehr als %1 Teile").arg(counted(kMaxZipEntries)));
+                                     QStringLiteral("mehr als %1 Teile").arg(germanCount(kMaxZipEntries)));
         case ZipError::Kind::NeedsPassword: passwordProtected();
         case ZipError::Kind::NotAZip:
         case ZipError::Kind::Damaged:
@@ -630,7 +624,7 @@ void XlsxReader::Impl::readSharedStrings(const QString& part)
                 // The texts' total stays below the streamed part's size, which keeps
                 // every offset within 32 bits.
                 if (qsizetype(offsets.size()) > kMaxSharedStrings)
-                    tooLarge(QStringLiteral("mehr als %1 verschiedene Texte").arg(counted(kMaxSharedStrings)));
+                    tooLarge(QStringLiteral("mehr als %1 verschiedene Texte").arg(germanCount(kMaxSharedStrings)));
                 offsets.push_back(quint32(arena.size()));
             }
         } else if (t == XmlPullReader::Token::Characters && textDepth) {
@@ -681,12 +675,12 @@ void XlsxReader::Impl::readStyles(const QString& part)
                 cellXfsDepth = xml.depth();
             } else if (numFmtsDepth && xml.depth() == numFmtsDepth + 1) {
                 if (custom.size() >= kMaxNumberFormats)
-                    tooLarge(QStringLiteral("mehr als %1 Zahlenformate").arg(counted(kMaxNumberFormats)));
+                    tooLarge(QStringLiteral("mehr als %1 Zahlenformate").arg(germanCount(kMaxNumberFormats)));
                 custom.insert(intAttribute(xml, "numFmtId", -1),
                               classifyFormatCode(QString::fromStdString(xml.attribute("formatCode").value_or(""))));
             } else if (cellXfsDepth && xml.depth() == cellXfsDepth + 1 && name == "xf") {
                 if (qsizetype(cellXfIds.size()) >= kMaxCellStyles)
-                    tooLarge(QStringLiteral("mehr als %1 Zellformate").arg(counted(kMaxCellStyles)));
+                    tooLarge(QStringLiteral("mehr als %1 Zellformate").arg(germanCount(kMaxCellStyles)));
                 cellXfIds.push_back(intAttribute(xml, "numFmtId", 0));
             }
         } else if (t == XmlPullReader::Token::EndElement) {
@@ -870,7 +864,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                 } else if (name == "c" && inRow) {
                     // Cells that repeat a column would let one row grow without end.
                     if (cells.size() >= size_t(kMaxColumns))
-                        tooLarge(QStringLiteral("mehr als %1 Zellen in Zeile %2").arg(counted(kMaxColumns)).arg(rowIndex + 1));
+                        tooLarge(QStringLiteral("mehr als %1 Zellen in Zeile %2").arg(germanCount(kMaxColumns)).arg(rowIndex + 1));
                     inCell = true;
                     cell.value.clear();
                     cell.column = previousColumn + 1;

@@ -1,6 +1,6 @@
 #include "domain/common/json_reader.h"
 
-#include <QLocale>
+#include "core/utils/german_text.h"
 
 #include <string_view>
 #include <utility>
@@ -31,22 +31,12 @@ std::size_t stringCost(std::size_t length)
     return length > kSmallStringRoom ? length + 1 + kAllocationOverhead : 0;
 }
 
-QString jsonQuoted(const QString& text)
-{
-    return QStringLiteral("\u201E") + text + QStringLiteral("\u201C");
-}
-
 QString jsonShownKey(const std::string& key)
 {
     QString text = QString::fromUtf8(key.data(), qsizetype(std::min<std::size_t>(key.size(), kShownKeyLength * 4)));
     if (text.size() > kShownKeyLength || key.size() > kShownKeyLength * 4)
         text = text.left(kShownKeyLength) + QStringLiteral("…");
-    return jsonQuoted(text);
-}
-
-QString jsonCountText(std::size_t value)
-{
-    return QLocale(QLocale::German).toString(qulonglong(value));
+    return germanQuoted(text);
 }
 
 [[noreturn]] void refuseJson(JsonReadFailure kind, const QString& message)
@@ -106,16 +96,16 @@ public:
         const std::string_view what = error.what();
         if (error.id == 406)
             refuseJson(JsonReadFailure::number,
-                 QStringLiteral("Die Datei enthält eine zu große Zahl (bei Zeichen %1).").arg(jsonCountText(position)));
+                 QStringLiteral("Die Datei enthält eine zu große Zahl (bei Zeichen %1).").arg(germanCount(qint64(position))));
         if (what.find("UTF-8") != std::string_view::npos || what.find("surrogate") != std::string_view::npos)
             refuseJson(JsonReadFailure::encoding,
                  QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8, bei Zeichen %1).")
-                     .arg(jsonCountText(position)));
+                     .arg(germanCount(qint64(position))));
         const bool cutInText = position >= m_textSize && what.find("missing closing quote") != std::string_view::npos;
         if (cutInText || what.find("unexpected end of input") != std::string_view::npos)
             refuseJson(JsonReadFailure::incomplete, QStringLiteral("Die Datei endet mitten in den Daten (sie ist unvollständig)."));
         refuseJson(JsonReadFailure::syntax,
-             QStringLiteral("Die Datei ist kein gültiges JSON (Fehler bei Zeichen %1).").arg(jsonCountText(position)));
+             QStringLiteral("Die Datei ist kein gültiges JSON (Fehler bei Zeichen %1).").arg(germanCount(qint64(position))));
     }
 
 private:
@@ -152,7 +142,7 @@ private:
         OpenValue& parent = m_open.back();
         if (parent.container->is_array()) {
             if (++parent.elements > parent.maxElements) {
-                const QString count = jsonCountText(parent.maxElements);
+                const QString count = germanCount(qint64(parent.maxElements));
                 refuseJson(JsonReadFailure::tooManyElements,
                      parent.key.empty()
                          ? QStringLiteral("Eine Liste der Datei enthält mehr als %1 Einträge.").arg(count)

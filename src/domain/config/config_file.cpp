@@ -1,5 +1,6 @@
 #include "domain/config/config_file.h"
 
+#include "core/utils/german_text.h"
 #include "domain/common/json_reader.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/members/visible_fields.h"
@@ -69,11 +70,6 @@ const SettingsKeyInfo* settingsKeyInfo(const std::string& key)
     return nullptr;
 }
 
-QString quoted(const QString& text)
-{
-    return QStringLiteral("\u201E") + text + QStringLiteral("\u201C");
-}
-
 [[noreturn]] void refuse(const QString& message)
 {
     throw ConfigFileError(QStringLiteral("Ungültiges Dateiformat: ") + message);
@@ -135,7 +131,7 @@ struct Place {
     {
         const QString before = parent ? parent->text() : QString();
         if (key)
-            return (before.isEmpty() ? QString() : before + QStringLiteral(", ")) + quoted(QString::fromUtf8(key));
+            return (before.isEmpty() ? QString() : before + QStringLiteral(", ")) + germanQuoted(QString::fromUtf8(key));
         return before + QStringLiteral(", Eintrag %1").arg(index + 1);
     }
 };
@@ -215,7 +211,7 @@ std::optional<QDateTime> optionalDate(const Json& object, const char* key, const
         return std::nullopt;
     std::optional<QDateTime> parsed = parseConfigDate(*text);
     if (!parsed)
-        refuse(place.field(key).text() + QStringLiteral(": ") + quoted(*text) + QStringLiteral(" ist kein Datum."));
+        refuse(place.field(key).text() + QStringLiteral(": ") + germanQuoted(*text) + QStringLiteral(" ist kein Datum."));
     return parsed;
 }
 
@@ -225,7 +221,7 @@ QString modeOf(const Json& object, const char* key, const Place& place, const QS
     const QString mode = optionalText(object, key, place).value_or(fallback);
     if (mode == QLatin1String("og") || mode == QLatin1String("lf"))
         return mode;
-    refuse(place.field(key).text() + QStringLiteral(": ") + quoted(mode) + QStringLiteral(" ist kein Datenmodus (erlaubt: og, lf)."));
+    refuse(place.field(key).text() + QStringLiteral(": ") + germanQuoted(mode) + QStringLiteral(" ist kein Datenmodus (erlaubt: og, lf)."));
 }
 
 // The elements of a list of records in `object` (at `where`); none when the key is
@@ -336,7 +332,7 @@ ConfigCustomField readCustomField(const Json& element, const Place& at)
 
 [[noreturn]] void refuseSetting(const char* key, const QString& value, const QString& why)
 {
-    refuseConfigValue(quoted(QString::fromUtf8(key)), value, why);
+    refuseConfigValue(germanQuoted(QString::fromUtf8(key)), value, why);
 }
 
 // A setting that carries JSON of its own (mappings, visible fields, dashboard layout),
@@ -372,16 +368,16 @@ void checkVisibleFields(const char* key, const QString& text)
     if (!decoded.is_array())
         refuseSetting(key, text, what);
     const QStringList known = memberCardFieldKeys();
-    QStringList seen;
+    QSet<QString> seen;
     for (const Json& element : decoded) {
         if (!element.is_string())
             refuseSetting(key, text, what);
         const QString field = textOf(element);
         if (!known.contains(field))
-            refuseSetting(key, text, QStringLiteral("nennt ") + quoted(field) + QStringLiteral(", kein Feld der Mitgliederkarte."));
+            refuseSetting(key, text, QStringLiteral("nennt ") + germanQuoted(field) + QStringLiteral(", kein Feld der Mitgliederkarte."));
         if (seen.contains(field))
-            refuseSetting(key, text, QStringLiteral("nennt ") + quoted(field) + QStringLiteral(" zweimal."));
-        seen << field;
+            refuseSetting(key, text, QStringLiteral("nennt ") + germanQuoted(field) + QStringLiteral(" zweimal."));
+        seen.insert(field);
     }
 }
 
@@ -473,7 +469,7 @@ void checkVersion(const std::optional<QString>& version)
     static const QRegularExpression versionForm(QStringLiteral("^([0-9]{1,6})(\\.[0-9]{1,6}){0,3}([-+][0-9A-Za-z.-]{1,40})?$"));
     const QRegularExpressionMatch parts = versionForm.match(*version);
     if (!parts.hasMatch())
-        refuseConfigValue(quoted(QStringLiteral("version")), *version, QStringLiteral("ist keine Versionsnummer (wie 2.5.0)."));
+        refuseConfigValue(germanQuoted(QStringLiteral("version")), *version, QStringLiteral("ist keine Versionsnummer (wie 2.5.0)."));
     // A newer format may mean something else by the same keys.
     const int major = parts.captured(1).toInt();
     const int ours = configFileVersion().section(QLatin1Char('.'), 0, 0).toInt();
@@ -490,7 +486,7 @@ void checkPhoneEntriesUnique(const QList<ConfigPhoneEntry>& entries)
     for (const ConfigPhoneEntry& entry : entries) {
         const QString key = entry.dataMode + QLatin1Char('|') + entry.memberId;
         if (seen.contains(key))
-            refuse(QStringLiteral("Die Telefonliste enthält das Mitglied ") + quoted(entry.memberId)
+            refuse(QStringLiteral("Die Telefonliste enthält das Mitglied ") + germanQuoted(entry.memberId)
                    + QStringLiteral(" zweimal."));
         seen.insert(key);
     }
@@ -647,7 +643,7 @@ void refuseConfigValue(const QString& place, const QString& value, const QString
 {
     const QString shown = value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("…") : value;
     throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + place + QStringLiteral(" = ")
-                          + quoted(shown) + QStringLiteral(" ") + why);
+                          + germanQuoted(shown) + QStringLiteral(" ") + why);
 }
 
 QString configDateText(const QDateTime& value)

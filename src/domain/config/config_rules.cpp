@@ -1,5 +1,6 @@
 #include "domain/config/config_rules.h"
 
+#include "core/utils/german_text.h"
 #include "domain/committees/committee_rules.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/dashboard/dashboard_layout.h"
@@ -15,11 +16,6 @@
 namespace tavrel {
 
 namespace {
-
-QString quotedKey(const QString& key)
-{
-    return QStringLiteral("\u201E") + key + QStringLiteral("\u201C");
-}
 
 template <typename Column>
 void addTextColumn(QHash<QString, StoredText>& columns, const char* key, Column column)
@@ -49,9 +45,9 @@ void checkSettings(const ConfigFile& file)
             continue;
         if (const FormTextField* field = formTextFieldOf(textColumns().value(key)))
             if (const std::optional<QString> problem = textLengthProblem(*field, *text))
-                refuseConfigValue(quotedKey(key), *text, *problem);
+                refuseConfigValue(germanQuoted(key), *text, *problem);
         if (key == QLatin1String("dashboardLayout") && !DashboardLayout::readsWhole(*text))
-            refuseConfigValue(quotedKey(key), *text,
+            refuseConfigValue(germanQuoted(key), *text,
                               QStringLiteral("ist kein Layout, das die Startseite lesen kann (jede Ansicht „og“ "
                                              "oder „lf“ mit Listen von Texten unter „blocks“, „tiles“ und „hidden“)."));
     }

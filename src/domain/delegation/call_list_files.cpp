@@ -1,5 +1,6 @@
 #include "domain/delegation/call_list_files.h"
 
+#include "core/utils/german_text.h"
 #include "domain/common/json_reader.h"
 #include "formats/xlsx_reader.h"
 
@@ -27,11 +28,6 @@ const QString kCallTimePattern = QStringLiteral("dd.MM.yyyy HH:mm");
 // Nothing in a delegation file but "fields" (eight names), the members and their notes
 // is a list.
 constexpr std::size_t kMaxOtherJsonElements = 1000;
-
-QString germanCount(qint64 value)
-{
-    return QLocale(QLocale::German).toString(value);
-}
 
 QString qText(const std::string& utf8)
 {

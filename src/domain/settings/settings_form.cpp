@@ -1,6 +1,6 @@
 #include "domain/settings/settings_form.h"
 
-#include <QLocale>
+#include "core/utils/german_text.h"
 
 namespace tavrel {
 
@@ -48,11 +48,6 @@ std::optional<qint64> storedYear(std::optional<int> year)
 std::optional<int> formYear(const std::optional<qint64>& stored)
 {
     return stored ? std::optional<int>(int(*stored)) : std::nullopt;
-}
-
-QString thousands(int number)
-{
-    return QLocale(QLocale::German).toString(number);
 }
 
 } // namespace
@@ -133,7 +128,7 @@ std::optional<QString> textLengthProblem(const FormTextField& info, const QStrin
     if (value.size() <= info.maxLength)
         return std::nullopt;
     return QStringLiteral("„%1“ ist zu lang: %2 Zeichen, erlaubt sind höchstens %3. Es wurde nichts gespeichert.")
-        .arg(info.name, thousands(int(value.size())), thousands(info.maxLength));
+        .arg(info.name, germanCount(int(value.size())), germanCount(info.maxLength));
 }
 
 NotificationTime NotificationTime::parse(const QString& stored)
