@@ -499,13 +499,21 @@ WidthNeed widerOf(const WidthNeed& a, const WidthNeed& b)
     return {std::max(a.keep, b.keep), std::max(a.part, b.part), std::max(a.word, b.word), std::max(a.line, b.line)};
 }
 
-WidthNeed widened(WidthNeed need, double by)
+// What a block of a set width needs: that width, whatever is asked.
+WidthNeed fixedNeed(double width)
 {
-    need.keep += by;
-    need.part += by;
-    need.word += by;
-    need.line += by;
-    return need;
+    return {width, width, width, width};
+}
+
+// What two blocks side by side need.
+WidthNeed sideBySide(const WidthNeed& a, const WidthNeed& b)
+{
+    return {a.keep + b.keep, a.part + b.part, a.word + b.word, a.line + b.line};
+}
+
+WidthNeed widened(const WidthNeed& need, double by)
+{
+    return sideBySide(need, fixedNeed(by));
 }
 
 WidthNeed widestOf(const Blocks& blocks, LayoutContext& context)
@@ -1286,8 +1294,7 @@ WidthNeed widthNeed(const Block& block, LayoutContext& context)
         Overloaded{
             [&](const Text& text) { return textNeed(text, context); },
             [&](const Field& field) {
-                const double width = field.width.value_or(0.0);
-                return WidthNeed{width, width, width, width};
+                return fixedNeed(field.width.value_or(0.0));
             },
             [&](const Box& box) {
                 return widened(widestOf(box.content, context), 2 * box.borderWidth + box.padding.left + box.padding.right);
@@ -1295,15 +1302,9 @@ WidthNeed widthNeed(const Block& block, LayoutContext& context)
             [&](const Column& column) { return widestOf(column.children, context); },
             [&](const Row& row) {
                 WidthNeed total;
-                for (const RowItem& item : row.items) {
-                    const WidthNeed need = item.sizing == RowItem::Sizing::fixed
-                        ? WidthNeed{item.amount, item.amount, item.amount, item.amount}
-                        : widestOf(item.content, context);
-                    total.keep += need.keep;
-                    total.part += need.part;
-                    total.word += need.word;
-                    total.line += need.line;
-                }
+                for (const RowItem& item : row.items)
+                    total = sideBySide(total, item.sizing == RowItem::Sizing::fixed ? fixedNeed(item.amount)
+                                                                                   : widestOf(item.content, context));
                 return total;
             },
             [&](const auto&) { return WidthNeed{}; },
