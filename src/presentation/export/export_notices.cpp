@@ -10,12 +10,11 @@ namespace tavrel {
 
 QString downloadsFallbackText(const SaveOutcome& outcome)
 {
-    const QString written = QStringLiteral("gespeichert in Downloads/") + QFileInfo(outcome.path).fileName();
+    const QString name = QFileInfo(outcome.path).fileName();
     if (outcome.refusedPlace.isEmpty())
-        return QStringLiteral("Gespeichert in Downloads/") + QFileInfo(outcome.path).fileName();
-    return QStringLiteral("\u201E%1\u201C konnte nicht gespeichert werden \u2013 ")
-               .arg(QDir::toNativeSeparators(outcome.refusedPlace))
-           + written;
+        return QStringLiteral("Gespeichert in Downloads/") + name;
+    return QStringLiteral("\u201E%1\u201C konnte nicht gespeichert werden \u2013 gespeichert in Downloads/%2")
+        .arg(QDir::toNativeSeparators(outcome.refusedPlace), name);
 }
 
 void showSaveOutcome(QWidget* context, const SaveOutcome& outcome, const SaveNoticeTexts& texts)
