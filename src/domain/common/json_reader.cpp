@@ -81,13 +81,16 @@ public:
 
     bool key(string_t& name)
     {
-        Json& object = *m_open.back().container;
-        if (object.contains(name))
+        const std::size_t length = name.size();
+        // One look-up finds a key given twice and places a new one.
+        auto& members = m_open.back().container->get_ref<Json::object_t&>();
+        const auto [at, added] = members.try_emplace(std::move(name));
+        if (!added)
             refuseJson(JsonReadFailure::duplicateKey,
-                 QStringLiteral("Der Schlüssel %1 steht mehrfach im selben Objekt.").arg(jsonShownKey(name)));
-        charge(kObjectMemberCost + stringCost(name.size()));
-        m_lastKey = name;
-        m_member = &object[std::move(name)];
+                 QStringLiteral("Der Schlüssel %1 steht mehrfach im selben Objekt.").arg(jsonShownKey(at->first)));
+        charge(kObjectMemberCost + stringCost(length));
+        m_lastKey = &at->first;
+        m_member = &at->second;
         return true;
     }
 
@@ -184,7 +187,9 @@ private:
             refuseJson(JsonReadFailure::tooDeep,
                  QStringLiteral("Die Daten sind tiefer als %1 Ebenen verschachtelt.").arg(m_limits.maxDepth));
         const bool inObject = !m_open.empty() && m_open.back().container->is_object();
-        std::string key = inObject ? std::move(m_lastKey) : std::string();
+        // The key the value stands under, in its object's node, which stays where it is.
+        static const std::string unnamed;
+        const std::string& key = inObject && m_lastKey ? *m_lastKey : unnamed;
         charge(kContainerCost);
         Json* container = place(Json(type));
         m_member = nullptr;
@@ -200,7 +205,7 @@ private:
                     entry.memoryAtOpen = m_memory;
                 }
             }
-            entry.key = std::move(key);
+            entry.key = key;
         }
         m_open.push_back(std::move(entry));
         return true;
@@ -222,7 +227,7 @@ private:
     Json m_document;
     std::vector<OpenValue> m_open;
     Json* m_member = nullptr;
-    std::string m_lastKey;
+    const std::string* m_lastKey = nullptr;
 };
 
 } // namespace
