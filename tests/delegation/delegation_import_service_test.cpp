@@ -139,7 +139,7 @@ TEST_F(DelegationTransfer, DelegateIsFoundInAnyLetterCaseWithinItsMode)
     const qint64 existing = delegates.createDelegate(QStringLiteral("TEAM SÜD"), og, std::nullopt).id;
     const TransferPlan inOg = service.planTransfer(listOf({marked(QStringLiteral("1"), false)}, QStringLiteral(" team süd ")), og);
     EXPECT_TRUE(inOg.delegateExists);
-    EXPECT_EQ(inOg.confirmationText(), QStringLiteral("1 Mitglieder werden dem Delegierten zugeordnet."));
+    EXPECT_EQ(inOg.confirmationText(), QStringLiteral("1 Mitglied wird dem Delegierten zugeordnet."));
     EXPECT_FALSE(service.transfer(inOg, {}).delegateCreated);
     EXPECT_EQ(delegatesOf(og).size(), 1);
     EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("1")).delegateId, existing);

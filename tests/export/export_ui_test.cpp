@@ -261,7 +261,7 @@ TEST_F(ExportUi, SbvExportOfTheElectionUnitUsesItsStoredMapping)
     MemberExportScreen* screen = openMemberExport({.sbvOnly = true});
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->title(), s("WB SBV Export"));
-    EXPECT_EQ(screen->countLabel()->text(), s("1 von 1 Mitgliedern werden exportiert"));
+    EXPECT_EQ(screen->countLabel()->text(), s("1 von 1 Mitglied wird exportiert"));
     EXPECT_EQ(screen->filterFields().size(), 4);
     answerWithoutPassword();
     fakes.fileDialogs.answerWith(target(s("sbv.xlsx")));

@@ -526,7 +526,7 @@ TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
     screen->filterBox(PhoneListFilterBox::notReached)->click();
     EXPECT_FALSE(screen->filterBox(PhoneListFilterBox::reached)->isChecked());
     EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Bauer")});
-    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglieder | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglied | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
     screen->filterBox(PhoneListFilterBox::notReached)->click();
     screen->filterBox(PhoneListFilterBox::documents)->click();
     screen->filterBox(PhoneListFilterBox::noDocuments)->click();
@@ -569,7 +569,7 @@ TEST_F(PhoneListUi, TheElectionUnitShowsItsOwnRowsOnly)
     EXPECT_EQ(screen->title(), QStringLiteral("WB Telefonliste"));
     EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Wolf")});
     // Member 1 of the local group was called; Wera of the election unit was not.
-    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglied | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
     ASSERT_EQ(screen->delegateBar()->chips().size(), 1);
     EXPECT_EQ(screen->delegateBar()->chips()[0]->name(), QStringLiteral("Lena"));
     screen->filterAction()->trigger();
@@ -580,7 +580,7 @@ TEST_F(PhoneListUi, TheElectionUnitShowsItsOwnRowsOnly)
     settle();
     const auto& r = db->phoneCallRecords;
     EXPECT_EQ(db->select(r).where(r.dataMode.equals(QStringLiteral("lf"))).get().size(), 1);
-    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglieder | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglied | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
 }
 
 TEST_F(PhoneListUi, TheDashboardAndTheDelegationMenuOpenTheirScreens)

@@ -1,6 +1,7 @@
 #include "domain/delegation/delegation_import_service.h"
 
 #include "core/exceptions.h"
+#include "core/utils/german_text.h"
 #include "data/database/tables/settings_table.h"
 #include "domain/delegation/call_list_files.h"
 
@@ -44,7 +45,8 @@ int TransferPlan::markedCount() const
 
 QString TransferPlan::confirmationText() const
 {
-    QString text = QString::number(candidates.size()) + QStringLiteral(" Mitglieder werden dem Delegierten zugeordnet.");
+    QString text = germanCountOf(candidates.size(), QStringLiteral("Mitglied wird"), QStringLiteral("Mitglieder werden"))
+        + QStringLiteral(" dem Delegierten zugeordnet.");
     if (const int marked = markedCount(); marked > 0)
         text += QStringLiteral("\nDavon ") + QString::number(marked)
                 + QStringLiteral(" mit Anruf-Status (erreicht/nicht erreicht).");

@@ -1,5 +1,6 @@
 #include "domain/export/board_exporter.h"
 
+#include "core/utils/german_text.h"
 #include "domain/committees/board_service.h"
 
 namespace tavrel {
@@ -67,7 +68,9 @@ QByteArray BoardExporter::exportBoardToPdf(const BoardColumns& columns, DataMode
     }
     section.body.push_back(pdf::table(std::move(table)));
     section.body.push_back(pdf::spacer(16));
-    section.body.push_back(pdf::text(QStringLiteral("Gesamt: %1 Vorstandsmitglieder").arg(board.size()),
+    section.body.push_back(pdf::text(QStringLiteral("Gesamt: ")
+                                         + germanCountOf(board.size(), QStringLiteral("Vorstandsmitglied"),
+                                                         QStringLiteral("Vorstandsmitglieder")),
                                      pdf::TextStyle().asBold()));
     return writeDocument(std::move(doc), task);
 }

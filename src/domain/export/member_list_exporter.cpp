@@ -1,5 +1,6 @@
 #include "domain/export/member_list_exporter.h"
 
+#include "core/utils/german_text.h"
 #include "domain/import/column_mapping_service.h"
 
 #include <QHash>
@@ -145,7 +146,7 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
     pdf::Document doc;
     doc.theme = pdfTheme();
     doc.title = QStringLiteral("Mitgliederliste");
-    const QString count = QString::number(members.size()) + QStringLiteral(" Mitglieder");
+    const QString count = germanCountOf(members.size(), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
     pdf::Section& section = addListSection(
         doc, listHeader(QStringLiteral("Mitgliederliste"), 20,
                         QStringLiteral("Erstellt am: ") + todayText() + QStringLiteral("  \u2022  ") + count, 9, 4));

@@ -1,5 +1,6 @@
 #include "domain/phone_list/phone_list_rules.h"
 
+#include "core/utils/german_text.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
@@ -119,6 +120,14 @@ void PhoneListCounts::add(const PhoneListFacts& facts)
         ++notReached;
     if (facts.hasDocuments)
         ++documents;
+}
+
+QString phoneListCounterText(const PhoneListCounts& counts)
+{
+    return germanCountOf(counts.members, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"))
+        + QStringLiteral(" | ") + germanCount(counts.reached) + QStringLiteral(" erreicht | ")
+        + germanCount(counts.notReached) + QStringLiteral(" nicht erreicht | ") + germanCount(counts.documents)
+        + QStringLiteral(" Unterlagen");
 }
 
 QStringList splitPhoneNumbers(const std::optional<QString>& text)

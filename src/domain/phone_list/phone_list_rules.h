@@ -119,6 +119,9 @@ struct PhoneListCounts {
     void add(const PhoneListFacts& facts);
     bool operator==(const PhoneListCounts&) const = default;
 };
+// The counter line as the screen shows it: "1 Mitglied | 1 erreicht | 0 nicht erreicht |
+// 1 Unterlagen". Members never called count as neither reached nor not reached.
+QString phoneListCounterText(const PhoneListCounts& counts);
 
 // A stored phone field as its numbers: split at runs of "/", "|", ";", "," and line
 // breaks and at two or more blanks in a row, each part trimmed, empty parts dropped.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
@@ -424,7 +425,7 @@ MemberRows CommunicationListScreen::baseRows(const KeyedMembers& members) const
 
 QString CommunicationListScreen::countText(int count) const
 {
-    return QString::number(count) + QStringLiteral(" Mitglieder");
+    return germanCountOf(count, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
 }
 
 QString CommunicationListScreen::emptyText() const

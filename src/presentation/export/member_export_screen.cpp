@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/dialog_section.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/labeled_checkbox.h"
@@ -349,9 +350,11 @@ void MemberExportScreen::refreshCounts()
         m_count->clear();
         return;
     }
-    m_count->setText(QStringLiteral("%1 von %2 Mitgliedern werden exportiert")
-                         .arg(filteredMembers().size())
-                         .arg(m_source->size()));
+    // The verb agrees with the members exported: "1 von 3 Mitgliedern wird exportiert".
+    const qsizetype exported = filteredMembers().size();
+    m_count->setText(germanCount(exported) + QStringLiteral(" von ")
+                     + germanCountOf(m_source->size(), QStringLiteral("Mitglied"), QStringLiteral("Mitgliedern"))
+                     + (exported == 1 ? QStringLiteral(" wird exportiert") : QStringLiteral(" werden exportiert")));
 }
 
 void MemberExportScreen::refreshButton()

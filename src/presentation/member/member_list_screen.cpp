@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
 #include "core/utils/bulk_email_utils.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
@@ -458,8 +459,9 @@ void MemberListScreen::showCount()
 {
     if (!m_rowCount)
         return;
-    const QString text = QString::number(*m_rowCount) + QLatin1Char(' ')
-        + (m_sbvOnly ? QStringLiteral("SBV-Mitglieder") : QStringLiteral("Mitglieder"));
+    const QString text = m_sbvOnly
+        ? germanCountOf(*m_rowCount, QStringLiteral("SBV-Mitglied"), QStringLiteral("SBV-Mitglieder"))
+        : germanCountOf(*m_rowCount, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
     SnackBarUtils::showPlainNotice(this, text);
 }
 

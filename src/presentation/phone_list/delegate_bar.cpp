@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "data/database/tables/delegates_table.h"
@@ -45,7 +46,9 @@ DelegateChip::DelegateChip(const DelegateData& delegate, int count, const QColor
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(m_name + QStringLiteral(" (") + QString::number(m_count) + QLatin1Char(')'));
+    setAccessibleName(m_name + QStringLiteral(" (") + germanCountOf(m_count, QStringLiteral("Mitglied"),
+                                                                      QStringLiteral("Mitglieder"))
+                      + QLatin1Char(')'));
     // The bar makes its chips again after a tap; the keyboard stays on this delegate's.
     setProperty("focusKey", QStringLiteral("delegateChip:") + QString::number(m_id));
     setToolTip(layout::plainToolTip(m_name));

@@ -3,6 +3,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -96,16 +97,15 @@ const QList<qint64>& delegatePalette()
 
 QString assignedMembersText(int count)
 {
-    return QString::number(count) + (count == 1 ? QStringLiteral(" Mitglied") : QStringLiteral(" Mitglieder"))
-        + QStringLiteral(" zugewiesen");
+    return germanCountOf(count, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")) + QStringLiteral(" zugewiesen");
 }
 
 QString deleteDelegateText(const QString& name, int count)
 {
     if (count < 1)
         return name + QStringLiteral(" wird gelöscht.");
-    return name + QStringLiteral(" wird gelöscht. Die Zuweisung von ") + QString::number(count)
-        + (count == 1 ? QStringLiteral(" Mitglied") : QStringLiteral(" Mitgliedern"))
+    return name + QStringLiteral(" wird gelöscht. Die Zuweisung von ")
+        + germanCountOf(count, QStringLiteral("Mitglied"), QStringLiteral("Mitgliedern"))
         + QStringLiteral(" wird aufgehoben.");
 }
 

@@ -566,11 +566,7 @@ void PhoneListScreen::showRows()
     }
     MemberRows rows = phoneListRows(*m_join, m_order, m_filter, m_scope, currentMode);
     m_counts = phoneListCounts(*m_join, rows);
-    m_counter->setText(QStringLiteral("%1 Mitglieder | %2 erreicht | %3 nicht erreicht | %4 Unterlagen")
-                           .arg(m_counts.members)
-                           .arg(m_counts.reached)
-                           .arg(m_counts.notReached)
-                           .arg(m_counts.documents));
+    m_counter->setText(phoneListCounterText(m_counts));
     if (rows.isEmpty()) {
         if (stateText() != QStringLiteral("Keine Mitglieder gefunden")) {
             QWidget* empty = centredMessage(QStringLiteral("Keine Mitglieder gefunden"));
