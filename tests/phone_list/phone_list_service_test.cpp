@@ -3,7 +3,8 @@
 // kept apart in both directions, the delegates in German name order, a delegate id that
 // names no delegate of its mode taken for no assignment, names checked and times taken
 // from the program's clock whoever writes, writes of several statements that happen
-// whole or not at all, and the providers following the tables and the active mode.
+// whole or not at all, a delegate's count and members being those the phone list
+// shows, and the providers following the tables and the active mode.
 
 #include "core/clock.h"
 #include "core/data_mode.h"
@@ -34,8 +35,21 @@ const DataMode og = DataMode::localGroup;
 const DataMode lf = DataMode::electionUnit;
 const QDateTime kNow(QDate(2025, 3, 15), QTime(9, 30));
 
+// Stores a member the lists show, as an import does.
+void storeMember(tavrel::testing::TempDatabase& db, const QString& memberId, DataMode mode,
+                 const QString& lastName = QStringLiteral("Mitglied"))
+{
+    db->insert(db->members, tavrel::testing::memberRow(memberId, lastName, QStringLiteral("M."), mode.storedText()));
+}
+
 class PhoneListData : public ::testing::Test {
 protected:
+    // Members the lists show, in the mode.
+    void members(const QStringList& memberIds, DataMode mode = og)
+    {
+        for (const QString& memberId : memberIds)
+            storeMember(db, memberId, mode);
+    }
     PhoneListEntryData entry(const QString& memberId, DataMode mode)
     {
         const auto& e = db->phoneListEntries;
@@ -121,6 +135,7 @@ TEST_F(PhoneListData, TheTwoModesNeverMix)
     for (DataMode mode : {og, lf}) {
         const QString tag = mode.storedText();
         const qint64 id = delegates.createDelegate(QStringLiteral("Team ") + tag, mode, std::nullopt).id;
+        members({QStringLiteral("1"), QStringLiteral("only-") + tag}, mode);
         delegates.assignDelegate(QStringLiteral("1"), id, mode);
         delegates.assignDelegate(QStringLiteral("only-") + tag, id, mode);
         phoneList.addCallRecord(QStringLiteral("1"), mode, tag, mode == og);
@@ -158,6 +173,7 @@ TEST_F(PhoneListData, TheTwoModesNeverMix)
 
 TEST_F(PhoneListData, DeletingADelegateReleasesItsMembersAndKeepsTheirHistory)
 {
+    members({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
     const qint64 bert = delegates.createDelegate(QStringLiteral("Bert"), og, std::nullopt).id;
     delegates.assignDelegate(QStringLiteral("1"), anna, og);
@@ -166,7 +182,6 @@ TEST_F(PhoneListData, DeletingADelegateReleasesItsMembersAndKeepsTheirHistory)
     phoneList.setDocuments(QStringLiteral("1"), og, true);
     phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("erreicht"), true);
     const QDateTime stamped = entry(QStringLiteral("1"), og).updatedAt;
-    // An assignment of a member no longer in the member list counts all the same.
     EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, 2}, {bert, 1}}));
 
     clock.advanceSecs(600);
@@ -251,8 +266,10 @@ TEST_P(DelegateOrder, ByNameAsTheMemberListsOrderNames)
         const qint64 id = delegates.createDelegate(name, og, std::nullopt).id;
         createdAt.insert(id, int(createdAt.size()));
         // The n-th delegate gets n members, so that each count shows whose it is.
-        for (int member = 0; member < createdAt.size(); ++member)
+        for (int member = 0; member < createdAt.size(); ++member) {
+            members({QStringLiteral("%1-%2").arg(id).arg(member)});
             delegates.assignDelegate(QStringLiteral("%1-%2").arg(id).arg(member), id, og);
+        }
     }
     // The other mode's delegates are not among them, whatever their names.
     delegates.createDelegate(QStringLiteral("Aaron"), lf, std::nullopt);
@@ -378,6 +395,7 @@ protected:
 TEST_P(StaleAssignment, OnlyADelegateOfTheModeAssignsAndTheStoredIdStays)
 {
     const StaleCase& c = GetParam();
+    members({QStringLiteral("1"), QStringLiteral("2")});
     const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
     const qint64 lena = delegates.createDelegate(QStringLiteral("Lena"), lf, std::nullopt).id;
     const qint64 gone = delegates.createDelegate(QStringLiteral("Gone"), og, std::nullopt).id;
@@ -429,6 +447,56 @@ INSTANTIATE_TEST_SUITE_P(Delegates, StaleAssignment,
                                            StaleCase{"aDelegateOfTheMode", StoredDelegate::ofTheMode, true},
                                            StaleCase{"aDeletedDelegate", StoredDelegate::deleted, false},
                                            StaleCase{"theOtherModesDelegate", StoredDelegate::ofTheOtherMode, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// --- A delegate's members: those the phone list shows -------------------------------------
+
+enum class MemberState { listed, notImported, inactive, leaving, ofTheOtherModeOnly, withoutName };
+
+struct ListedCase {
+    std::string name;
+    MemberState state;
+    bool counted;
+};
+
+class DelegateMembersListed : public PhoneListData, public ::testing::WithParamInterface<ListedCase> {};
+
+TEST_P(DelegateMembersListed, CountAndMembersAreThoseThePhoneListShows)
+{
+    const ListedCase& c = GetParam();
+    members({QStringLiteral("1")});
+    MemberChanges two = tavrel::testing::memberRow(QStringLiteral("2"), QStringLiteral("Bauer"), QStringLiteral("Bernd"),
+                                                   c.state == MemberState::ofTheOtherModeOnly ? QStringLiteral("lf")
+                                                                                              : QStringLiteral("og"));
+    if (c.state == MemberState::inactive)
+        two.isActive = false;
+    if (c.state == MemberState::leaving)
+        two.isInExitProcess = true;
+    if (c.state == MemberState::withoutName) {
+        two.lastName = QStringLiteral(" ");
+        two.firstName = QStringLiteral("\t\u00A0");
+    }
+    if (c.state != MemberState::notImported)
+        db->insert(db->members, two);
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    delegates.assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, anna, og);
+
+    EXPECT_EQ(delegates.getDelegateMemberCounts(og), (DelegateMemberCounts{{anna, c.counted ? 2 : 1}}));
+    QStringList assigned = delegates.getMembersByDelegate(og).value(anna);
+    assigned.sort();
+    EXPECT_EQ(assigned, c.counted ? QStringList({"1", "2"}) : QStringList{"1"});
+    // The assignment stays stored, to count again once the member is listed again.
+    EXPECT_EQ(entry(QStringLiteral("2"), og).delegateId, anna);
+    EXPECT_EQ(phoneList.getAllEntries(og).value(QStringLiteral("2")).delegateId, anna);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delegates, DelegateMembersListed,
+                         ::testing::Values(ListedCase{"listed", MemberState::listed, true},
+                                           ListedCase{"notImported", MemberState::notImported, false},
+                                           ListedCase{"inactive", MemberState::inactive, false},
+                                           ListedCase{"leaving", MemberState::leaving, false},
+                                           ListedCase{"ofTheOtherModeOnly", MemberState::ofTheOtherModeOnly, false},
+                                           ListedCase{"withoutName", MemberState::withoutName, false}),
                          [](const auto& info) { return info.param.name; });
 
 // --- Times of new delegates: the program's clock ------------------------------------------
@@ -528,6 +596,7 @@ class PhoneListProviders : public tavrel::testing::ScreenTest {};
 
 TEST_F(PhoneListProviders, FollowTheTablesAndTheActiveMode)
 {
+    storeMember(db, QStringLiteral("1"), og);
     EXPECT_TRUE(valueOf(phoneListEntriesProvider).isEmpty());
     EXPECT_TRUE(valueOf(delegatesProvider).isEmpty());
 
@@ -551,6 +620,7 @@ TEST_F(PhoneListProviders, FollowTheTablesAndTheActiveMode)
 
 TEST_F(PhoneListProviders, AnEntryWhoseDelegateIsDeletedElsewhereIsUnassignedAtOnce)
 {
+    storeMember(db, QStringLiteral("1"), og);
     const qint64 anna =
         testService(delegateServiceProvider)->createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
     testService(delegateServiceProvider)->assignDelegate(QStringLiteral("1"), anna, og);
@@ -561,4 +631,23 @@ TEST_F(PhoneListProviders, AnEntryWhoseDelegateIsDeletedElsewhereIsUnassignedAtO
     db->deleteFrom(db->delegates).where(db->delegates.id.equals(anna)).go();
     EXPECT_EQ(valueOf(phoneListEntriesProvider).value(QStringLiteral("1")).delegateId, std::nullopt);
     EXPECT_TRUE(valueOf(delegateMemberCountsProvider).isEmpty());
+}
+
+TEST_F(PhoneListProviders, ADelegatesCountFollowsTheImportedMembers)
+{
+    storeMember(db, QStringLiteral("1"), og);
+    storeMember(db, QStringLiteral("2"), og);
+    const qint64 anna =
+        testService(delegateServiceProvider)->createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    testService(delegateServiceProvider)->assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, anna, og);
+    EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 2}}));
+
+    // An import without member 2 writes the members table only.
+    db->deleteFrom(db->members).where(db->members.memberId.equals(QStringLiteral("2"))).go();
+    EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 1}}));
+    EXPECT_EQ(valueOf(phoneListEntriesProvider).value(QStringLiteral("2")).delegateId, anna);
+
+    // The next import brings the member back, still Anna's.
+    storeMember(db, QStringLiteral("2"), og);
+    EXPECT_EQ(valueOf(delegateMemberCountsProvider), (DelegateMemberCounts{{anna, 2}}));
 }

@@ -731,6 +731,64 @@ TEST_F(DelegatesUi, CreateEditAndDelete)
     EXPECT_FALSE(screen->stateText().isEmpty());
 }
 
+// After a new import, a delegate's assigned member numbers may be no members any more:
+// the chip, the management's count and delete text say what choosing the delegate
+// shows, and a member who comes back with the next import is the delegate's again.
+TEST_F(DelegatesUi, ADelegatesCountsAreWhatThePhoneListShowsForIt)
+{
+    const qint64 anna = addDelegate(QStringLiteral("Anna Schmidt"));
+    const qint64 bernd = addDelegate(QStringLiteral("Bernd Krause"));
+    testService(delegateServiceProvider)->assignDelegates({QStringLiteral("3"), QStringLiteral("77")}, anna, og);
+    testService(delegateServiceProvider)->assignDelegates({QStringLiteral("1"), QStringLiteral("2")}, bernd, og);
+    // The import: member 3 is gone; 77 never was a member.
+    db->deleteFrom(db->members).where(db->members.memberId.equals(QStringLiteral("3"))).go();
+
+    PhoneListScreen* screen = openScreen();
+    DelegateBar* bar = screen->delegateBar();
+    EXPECT_EQ(bar->chip(anna)->count(), 0);
+    EXPECT_EQ(bar->chip(bernd)->count(), 2);
+    EXPECT_EQ(bar->chip(bernd)->accessibleName(), QStringLiteral("Bernd Krause (2 Mitglieder)"));
+    bar->chip(anna)->click();
+    EXPECT_EQ(shownNames(screen), QStringList());
+    EXPECT_EQ(screen->stateText(), QStringLiteral("Keine Mitglieder gefunden"));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("0 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    bar->chip(bernd)->click();
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Adler"), QStringLiteral("Bauer")}));
+
+    // The management and its delete text count the same; the delete is cancelled.
+    const auto deleteText = [this](DelegatesManagementScreen* management, int row) {
+        QString asked;
+        answerDialog([&asked](QDialog& dialog) {
+            asked = layout::labelTexts(&dialog);
+            return int(QDialog::Rejected);
+        });
+        management->rows()[row]->deleteButton()->click();
+        EXPECT_TRUE(waitFor([&] { return fakes.messageBoxes.dialogHandlers.empty(); }));
+        return asked;
+    };
+    DelegatesManagementScreen* management = openManagement();
+    ASSERT_EQ(management->rows().size(), 2);
+    EXPECT_EQ(management->rows()[0]->texts(), QStringLiteral("Anna Schmidt\n0 Mitglieder zugewiesen"));
+    EXPECT_EQ(management->rows()[1]->texts(), QStringLiteral("Bernd Krause\n2 Mitglieder zugewiesen"));
+    EXPECT_TRUE(deleteText(management, 0).contains(QStringLiteral("Anna Schmidt wird gelöscht.")));
+    EXPECT_FALSE(deleteText(management, 0).contains(QStringLiteral("Zuweisung")));
+
+    // The next import brings member 3 back: Anna's again, everywhere in the singular.
+    addMember(QStringLiteral("3"), QStringLiteral("Claus"), QStringLiteral("Carla"));
+    settle();
+    EXPECT_EQ(management->rows()[0]->texts(), QStringLiteral("Anna Schmidt\n1 Mitglied zugewiesen"));
+    EXPECT_TRUE(deleteText(management, 0).contains(
+        QStringLiteral("Anna Schmidt wird gelöscht. Die Zuweisung von 1 Mitglied wird aufgehoben.")));
+    EXPECT_EQ(stored().size(), 2);
+    navigator.pop();
+    settle();
+    EXPECT_EQ(bar->chip(anna)->count(), 1);
+    EXPECT_EQ(bar->chip(anna)->accessibleName(), QStringLiteral("Anna Schmidt (1 Mitglied)"));
+    bar->chip(anna)->click();
+    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Claus")});
+    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglied | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+}
+
 // Delegates are listed as the program lists names, not by their bytes: in the
 // management, the bar, the "Delegierter" filter and the details sheet's menu.
 TEST_F(DelegatesUi, DelegatesAreInGermanNameOrderEverywhere)

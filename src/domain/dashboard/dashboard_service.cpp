@@ -11,6 +11,7 @@
 #include "domain/committees/movement_service.h"
 #include "domain/committees/strike_leader_service.h"
 #include "domain/communication/data_validation_service.h"
+#include "domain/members/listed_members.h"
 
 #include <QStringList>
 
@@ -40,21 +41,8 @@ DashboardService::DashboardService(std::shared_ptr<AppDatabase> database, const 
 
 int DashboardService::memberCount(DataMode dataMode) const
 {
-    // Counted by SQLite; a name is blank as QString::trimmed judges it, so its set of
-    // white-space characters is what SQLite trims.
-    static const QString whiteSpace = [] {
-        QString chars;
-        for (char16_t c = 1; c != 0; ++c)
-            if (QChar(c).isSpace())
-                chars += QChar(c);
-        return chars;
-    }();
-    const QList<db::SqlRow> rows = database().customSelect(
-        QStringLiteral("SELECT count(*) FROM members "
-                       "WHERE is_active = 1 AND is_in_exit_process = 0 AND data_mode = ?1 "
-                       "AND (trim(first_name, ?2) <> '' OR trim(last_name, ?2) <> '')"),
-        {dataMode.storedText(), whiteSpace});
-    return rows.isEmpty() ? 0 : asCount(db::Codec<qint64>::decode(rows.first().at(0)));
+    const auto& m = database().members;
+    return asCount(database().select(m).where(listedMemberOf(m, dataMode)).count());
 }
 
 int DashboardService::boardMembersCount(DataMode dataMode) const

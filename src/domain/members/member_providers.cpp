@@ -4,6 +4,7 @@
 #include "core/exceptions.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/members_table.h"
+#include "domain/members/listed_members.h"
 #include "domain/members/member_category_service.h"
 #include "domain/providers/active_view_provider.h"
 #include "domain/providers/providers.h"
@@ -12,15 +13,13 @@ namespace tavrel {
 
 namespace {
 
-// The rows of a list in the order lists show them: rows whose first and last name are
-// both blank left out; last names in German order (Öztürk before Zander), those of
-// equal keys by their bytes, as the database would order them, and equal ones in the
-// order read. The rows are read unordered: ordering them here costs less than the
-// database's sort of every row.
+// The rows of a list in the order lists show them: last names in German order (Öztürk
+// before Zander), those of equal keys by their bytes, as the database would order them,
+// and equal ones in the order read. The rows are read unordered: ordering them here
+// costs less than the database's sort of every row.
 template <typename Row>
 QList<Row> inListOrder(QList<Row> rows)
 {
-    rows.removeIf([](const Row& row) { return row.firstName.trimmed().isEmpty() && row.lastName.trimmed().isEmpty(); });
     return sortedByName(std::move(rows), [](const Row& row) -> const QString& { return row.lastName; });
 }
 
@@ -33,9 +32,9 @@ void awaitStartSettings(state::Ref& ref)
         ref.watchValue(startSettingsProvider);
 }
 
-// The compute of a list of the active members of the active mode (active, not in the
-// exit process) in the order lists show them; `read` takes the database, the condition
-// and the order of the query (none).
+// The compute of a list of the members of the active mode that the lists show
+// (listedMemberOf) in the order lists show them; `read` takes the database, the
+// condition and the order of the query (none).
 template <typename Read>
 auto activeMembersInListOrder(Read read)
 {
@@ -45,11 +44,7 @@ auto activeMembersInListOrder(Read read)
         const DataMode mode = ref.watch(activeViewProvider);
         watchTables(ref, db->members);
         return [db, mode, read] {
-            const auto& m = db->members;
-            return inListOrder(read(
-                *db,
-                m.isActive.equals(true) && m.isInExitProcess.equals(false) && m.dataMode.equals(mode.storedText()),
-                QList<db::OrderingTerm>{}));
+            return inListOrder(read(*db, listedMemberOf(db->members, mode), QList<db::OrderingTerm>{}));
         };
     };
 }

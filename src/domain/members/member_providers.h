@@ -11,8 +11,9 @@
 
 namespace tavrel {
 
-// Active members of the active mode (not in the exit process) ordered by last name as
-// SQLite orders texts; rows whose first and last name are both blank are left out.
+// The members of the active mode that the lists show (listedMemberOf: active, not in
+// the exit process, with a first or last name that is not blank) ordered by last name
+// in German order.
 // Read again after every commit that changed the members table.
 // Whole records, for exports and pickers that need every field.
 extern const state::AsyncProvider<QList<MemberData>> allMembersProvider;

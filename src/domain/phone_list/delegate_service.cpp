@@ -3,9 +3,31 @@
 #include "core/exceptions.h"
 #include "core/utils/name_collation.h"
 #include "data/database/tables/delegates_table.h"
+#include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/members/listed_members.h"
 
 namespace tavrel {
+
+namespace {
+
+// An entry of a delegate of its mode whose member the phone list shows: one of the
+// members of the entry's mode that the member lists show.
+db::Expr entryCountsForDelegate(const AppDatabase& db)
+{
+    const auto& e = db.phoneListEntries;
+    const auto& m = db.members;
+    const db::Expr listed = listedMember(m);
+    const db::Expr ofListedMember = db::Expr::custom(
+        QStringLiteral("EXISTS (SELECT 1 FROM ") + db::quoted(m.actualTableName()) + QStringLiteral(" WHERE ")
+            + m.memberId.qualifiedName() + QStringLiteral(" = ") + e.memberId.qualifiedName() + QStringLiteral(" AND ")
+            + m.dataMode.qualifiedName() + QStringLiteral(" = ") + e.dataMode.qualifiedName() + QStringLiteral(" AND ")
+            + listed.sql() + QLatin1Char(')'),
+        listed.values());
+    return DelegateService::entryHasDelegate(db) && ofListedMember;
+}
+
+} // namespace
 
 DelegateService::DelegateService(std::shared_ptr<AppDatabase> database, const Clock& clock)
     : DatabaseService(std::move(database)), m_clock(clock)
@@ -92,7 +114,7 @@ MembersByDelegate DelegateService::getMembersByDelegate(DataMode dataMode) const
     const auto& e = db.phoneListEntries;
     MembersByDelegate members;
     for (const PhoneListEntryData& entry :
-         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && entryHasDelegate(db)).get())
+         db.select(e).where(e.dataMode.equals(dataMode.storedText()) && entryCountsForDelegate(db)).get())
         members[*entry.delegateId].append(entry.memberId);
     return members;
 }
@@ -102,7 +124,7 @@ DelegateMemberCounts DelegateService::getDelegateMemberCounts(DataMode dataMode)
     // Counted by SQLite: the phone list refreshes the counts after every assignment, so
     // they should not cost a read of every entry.
     AppDatabase& db = database();
-    const db::Expr assigned = entryHasDelegate(db);
+    const db::Expr assigned = entryCountsForDelegate(db);
     const QList<db::SqlRow> rows =
         db.customSelect(QStringLiteral("SELECT delegate_id, count(*) FROM phone_list_entries WHERE data_mode = ? AND ")
                             + assigned.sql() + QStringLiteral(" GROUP BY delegate_id"),

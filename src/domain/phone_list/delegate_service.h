@@ -52,10 +52,13 @@ public:
     // call records stay), then deletes it.
     void deleteDelegate(qint64 id) const;
 
-    // The member numbers assigned to each delegate of the mode, whether or not the
-    // members are still listed.
+    // The member numbers assigned to each delegate of the mode, of the members the
+    // phone list shows (listedMember): what the phone list lists for the delegate. An
+    // assignment of a member number that is no such member (gone with an import, left,
+    // made inactive) stays stored but is not among them, and is again once the member
+    // is back.
     MembersByDelegate getMembersByDelegate(DataMode dataMode) const;
-    // How many entries of the mode each delegate has.
+    // How many of those members each delegate has; a delegate without any has no key.
     DelegateMemberCounts getDelegateMemberCounts(DataMode dataMode) const;
 
     // The condition that a phone-list entry is assigned: its delegate id names a

@@ -2,6 +2,7 @@
 
 #include "core/data_mode.h"
 #include "data/database/tables/delegates_table.h"
+#include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
 #include "domain/providers/active_view_provider.h"
@@ -38,7 +39,9 @@ const state::AsyncProvider<DelegateMemberCounts> delegateMemberCountsProvider(
     "delegateMemberCountsProvider", [](state::Ref& ref) {
         const auto service = ref.watch(delegateServiceProvider);
         const DataMode mode = ref.watch(activeViewProvider);
-        watchTables(ref, service->database().phoneListEntries, service->database().delegates);
+        // The members too: a member gone with an import no longer counts, one back counts again.
+        watchTables(ref, service->database().phoneListEntries, service->database().delegates,
+                    service->database().members);
         return [service, mode] { return service->getDelegateMemberCounts(mode); };
     });
 
