@@ -151,11 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Schmidt", "Zander", "Bauer", "Adler", "Ärmel"}, {5, 2, 1, 2}},
         RowsCase{"byStatusDescending", noChoice, {PhoneListSortField::status, PhoneListSortOrder::desc},
                  {"Ärmel", "Adler", "Bauer", "Zander", "Schmidt"}, {5, 2, 1, 2}},
-        // "Erreicht" and "Nicht erreicht" select exactly what the counters count.
-        RowsCase{"reached", [](PhoneListFilter& f, PhoneListScope&) { f.call = CallStatus::reached; }, byName,
+        // "Erreicht" and "Nicht erreicht" split the list in two: the members still to
+        // call, never called or not reached yet, are under "Nicht erreicht", while its
+        // counter counts only those called.
+        RowsCase{"reached", [](PhoneListFilter& f, PhoneListScope&) { f.reached = true; }, byName,
                  {"Adler", "Ärmel"}, {2, 2, 0, 1}},
-        RowsCase{"notReached", [](PhoneListFilter& f, PhoneListScope&) { f.call = CallStatus::missed; }, byName,
-                 {"Bauer"}, {1, 0, 1, 0}},
+        RowsCase{"notReached", [](PhoneListFilter& f, PhoneListScope&) { f.reached = false; }, byName,
+                 {"Bauer", "Schmidt", "Zander"}, {3, 0, 1, 1}},
         RowsCase{"documents", [](PhoneListFilter& f, PhoneListScope&) { f.documents = true; }, byName,
                  {"Adler", "Zander"}, {2, 1, 0, 2}},
         RowsCase{"noDocumentsIncludesMembersWithoutEntry",
@@ -172,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"combined", [](PhoneListFilter& f, PhoneListScope&) {
                      f.activities = {"Lokführer"};
                      f.documents = true;
-                     f.call = CallStatus::reached;
+                     f.reached = true;
                  },
                  byName, {"Adler"}, {1, 1, 0, 1}},
         // The search: words in either order, each in the first or the last name.
@@ -215,6 +217,60 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PhoneListFilter&, PhoneListScope& s) { s.selectedDelegate = 77; }, byName, {}, {0, 0, 0, 0}}),
     [](const auto& info) { return info.param.name; });
 
+// One member and its calls, oldest first: under which of the two boxes it is listed
+// and what the counter line counts of it.
+struct CallFilterCase {
+    std::string name;
+    QList<bool> calls; // reached, oldest first
+    bool underReached;
+    bool underNotReached;
+    QString counter;
+};
+
+class CallFilter : public ::testing::TestWithParam<CallFilterCase> {};
+
+TEST_P(CallFilter, ErreichtAndNichtErreichtAreComplements)
+{
+    const CallFilterCase& c = GetParam();
+    const QDateTime day(QDate(2025, 3, 10), QTime(18, 0));
+    QList<PhoneCallRecordData> records; // newest first, as the records are loaded
+    for (qsizetype i = 0; i < c.calls.size(); ++i)
+        records.prepend(call(QStringLiteral("1"), day.addDays(i), c.calls[i]));
+    const PhoneListFacts facts = phoneListFactsOf(nullptr, &records);
+    const MemberData member = tavrel::testing::member(QStringLiteral("Adler"), QStringLiteral("Anna"), QStringLiteral("1"));
+    const auto passes = [&](std::optional<bool> reached) {
+        PhoneListFilter filter;
+        filter.reached = reached;
+        return PhoneListMatcher(filter, {}, DataMode::localGroup).passes(member, facts);
+    };
+    EXPECT_TRUE(passes(std::nullopt));
+    EXPECT_EQ(passes(true), c.underReached);
+    EXPECT_EQ(passes(false), c.underNotReached);
+    PhoneListCounts counts;
+    counts.add(facts);
+    EXPECT_EQ(phoneListCounterText(counts), c.counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhoneList, CallFilter,
+    ::testing::Values(
+        CallFilterCase{"neverCalled", {}, false, true, "1 Mitglied | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"},
+        CallFilterCase{"calledNotReached", {false, false}, false, true,
+                       "1 Mitglied | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"},
+        CallFilterCase{"reached", {true}, true, false, "1 Mitglied | 1 erreicht | 0 nicht erreicht | 0 Unterlagen"},
+        CallFilterCase{"reachedThenNotReached", {true, false}, true, false,
+                       "1 Mitglied | 1 erreicht | 0 nicht erreicht | 0 Unterlagen"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PhoneListRules, TheCounterLineCountsInGerman)
+{
+    EXPECT_EQ(phoneListCounterText({}), QStringLiteral("0 Mitglieder | 0 erreicht | 0 nicht erreicht | 0 Unterlagen"));
+    EXPECT_EQ(phoneListCounterText({2, 1, 1, 1}),
+              QStringLiteral("2 Mitglieder | 1 erreicht | 1 nicht erreicht | 1 Unterlagen"));
+    EXPECT_EQ(phoneListCounterText({12000, 1500, 300, 7}),
+              QStringLiteral("12.000 Mitglieder | 1.500 erreicht | 300 nicht erreicht | 7 Unterlagen"));
+}
+
 TEST(PhoneListRules, FiltersKnowWhenTheyAreActive)
 {
     PhoneListFilter filter;
@@ -223,7 +279,7 @@ TEST(PhoneListRules, FiltersKnowWhenTheyAreActive)
         [](PhoneListFilter& f) { f.search = QStringLiteral(" "); },
         [](PhoneListFilter& f) { f.groups = {QStringLiteral("DB")}; },
         [](PhoneListFilter& f) { f.activities = {QStringLiteral("Lokführer")}; },
-        [](PhoneListFilter& f) { f.call = CallStatus::missed; },
+        [](PhoneListFilter& f) { f.reached = false; },
         [](PhoneListFilter& f) { f.documents = false; },
         [](PhoneListFilter& f) { f.delegates = {kAnna}; },
         [](PhoneListFilter& f) { f.showUnassigned = true; },

@@ -523,10 +523,12 @@ TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
 
     screen->filterBox(PhoneListFilterBox::reached)->click();
     EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Adler")});
+    // "Nicht erreicht": every member not reached yet, the never called among them; its
+    // counter counts only those called.
     screen->filterBox(PhoneListFilterBox::notReached)->click();
     EXPECT_FALSE(screen->filterBox(PhoneListFilterBox::reached)->isChecked());
-    EXPECT_EQ(shownNames(screen), QStringList{QStringLiteral("Bauer")});
-    EXPECT_EQ(screen->counterText(), QStringLiteral("1 Mitglied | 0 erreicht | 1 nicht erreicht | 0 Unterlagen"));
+    EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Bauer"), QStringLiteral("Claus"), QStringLiteral("Dorn")}));
+    EXPECT_EQ(screen->counterText(), QStringLiteral("3 Mitglieder | 0 erreicht | 1 nicht erreicht | 1 Unterlagen"));
     screen->filterBox(PhoneListFilterBox::notReached)->click();
     screen->filterBox(PhoneListFilterBox::documents)->click();
     screen->filterBox(PhoneListFilterBox::noDocuments)->click();

@@ -47,7 +47,7 @@ PhoneListFacts phoneListFactsOf(const PhoneListEntryData* entry, const QList<Pho
 
 bool PhoneListFilter::hasActiveFilters() const
 {
-    return !search.isEmpty() || !groups.isEmpty() || !activities.isEmpty() || call || documents
+    return !search.isEmpty() || !groups.isEmpty() || !activities.isEmpty() || reached || documents
         || !delegates.isEmpty() || showUnassigned;
 }
 
@@ -72,7 +72,7 @@ PhoneListMatcher::PhoneListMatcher(const PhoneListFilter& filter, const PhoneLis
     : m_groups(filter.groups.begin(), filter.groups.end()),
       m_activities(filter.activities.begin(), filter.activities.end()),
       m_groupField(phoneListGroupField(mode)),
-      m_call(filter.call),
+      m_reached(filter.reached),
       m_documents(filter.documents),
       m_delegates(filter.delegates),
       m_showUnassigned(filter.showUnassigned),
@@ -89,7 +89,7 @@ bool PhoneListMatcher::passes(const MemberListRow& member, const PhoneListFacts&
     }
     if (!m_activities.isEmpty() && (!member.activity || !m_activities.contains(*member.activity)))
         return false;
-    if (m_call && facts.status != *m_call)
+    if (m_reached && (facts.status == CallStatus::reached) != *m_reached)
         return false;
     if (m_documents && facts.hasDocuments != *m_documents)
         return false;

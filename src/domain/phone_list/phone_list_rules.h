@@ -66,7 +66,10 @@ struct PhoneListFilter {
     QString search;                 // "Name suchen...", as typed
     QStringList groups;             // "Unternehmen" (og) or "Ortsgruppe" (lf)
     QStringList activities;         // "Berufsgruppe"
-    std::optional<CallStatus> call; // "Erreicht" (reached) or "Nicht erreicht" (missed)
+    // "Erreicht" (true): reached at least once; "Nicht erreicht" (false): every other
+    // member, never called or called without being reached. The two are complements, so
+    // the members still to call are under "Nicht erreicht".
+    std::optional<bool> reached;
     std::optional<bool> documents;  // "Unterlagen" / "Keine Unterlagen"
     QSet<qint64> delegates;         // "Delegierter"
     bool showUnassigned = false;    // "Nicht zugewiesen"
@@ -103,7 +106,7 @@ private:
     QSet<QString> m_groups;
     QSet<QString> m_activities;
     OptionalText MemberListRow::*m_groupField;
-    std::optional<CallStatus> m_call;
+    std::optional<bool> m_reached;
     std::optional<bool> m_documents;
     QSet<qint64> m_delegates;
     bool m_showUnassigned;

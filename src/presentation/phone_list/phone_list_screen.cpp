@@ -507,11 +507,9 @@ void PhoneListScreen::fillFilterFields()
     };
     const Box items[] = {
         {PhoneListFilterBox::reached, QStringLiteral("Erreicht"), IconKind::callReceived, phone_colors::reached,
-         m_filter.call == CallStatus::reached,
-         [this](bool on) { setCallFilter(on ? std::optional(CallStatus::reached) : std::nullopt); }},
+         m_filter.reached == true, [this](bool on) { setCallFilter(on ? std::optional(true) : std::nullopt); }},
         {PhoneListFilterBox::notReached, QStringLiteral("Nicht erreicht"), IconKind::callMissed, phone_colors::missed,
-         m_filter.call == CallStatus::missed,
-         [this](bool on) { setCallFilter(on ? std::optional(CallStatus::missed) : std::nullopt); }},
+         m_filter.reached == false, [this](bool on) { setCallFilter(on ? std::optional(false) : std::nullopt); }},
         {PhoneListFilterBox::documents, QStringLiteral("Unterlagen"), IconKind::document, phone_colors::reached,
          m_filter.documents == true, [this](bool on) { setDocumentsFilter(on ? std::optional(true) : std::nullopt); }},
         {PhoneListFilterBox::noDocuments, QStringLiteral("Keine Unterlagen"), IconKind::document, phone_colors::missed,
@@ -628,9 +626,9 @@ void PhoneListScreen::chooseSort(PhoneListSortField field)
     showRows();
 }
 
-void PhoneListScreen::setCallFilter(std::optional<CallStatus> status)
+void PhoneListScreen::setCallFilter(std::optional<bool> reached)
 {
-    m_filter.call = status;
+    m_filter.reached = reached;
     changeFilter();
 }
 

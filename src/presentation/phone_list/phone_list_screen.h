@@ -95,7 +95,8 @@ public:
     void toggleFilterArea();
     void toggleAssignMode();
     void chooseSort(PhoneListSortField field);
-    void setCallFilter(std::optional<CallStatus> status);
+    // "Erreicht" (true), "Nicht erreicht" (false) or neither.
+    void setCallFilter(std::optional<bool> reached);
     void setDocumentsFilter(std::optional<bool> documents);
     void setShowUnassigned(bool show);
     void resetFilters();
