@@ -2,6 +2,7 @@
 
 #include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
+#include "domain/common/list_order.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ qint64 nextSortOrder(const QList<qint64>& currentOrders)
     qint64 highest = 0;
     for (qint64 order : currentOrders)
         highest = std::max(highest, order);
-    return highest + 1;
+    return sortOrderAfter(highest);
 }
 
 std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, MoveDirection direction)

@@ -24,7 +24,8 @@
 namespace tavrel {
 
 // The sort order of a new row: the highest among the current rows, counting from 0,
-// plus one (1 for the first row; ended rows do not count).
+// plus one (1 for the first row; ended rows do not count). A list that already holds
+// the largest number gets it once more, which still puts the new row last.
 qint64 nextSortOrder(const QList<qint64>& currentOrders);
 
 // The places of a moved row and of its neighbour in the list of current rows (ids in

@@ -4,6 +4,7 @@
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
+#include "domain/common/list_order.h"
 
 #include <QSet>
 
@@ -42,7 +43,9 @@ CustomFieldService::CustomFieldService(std::shared_ptr<AppDatabase> database, co
 QList<CustomFieldDefinitionData> CustomFieldService::getFieldDefinitions()
 {
     AppDatabase& db = database();
-    return db.select(db.customFieldDefinitions).orderBy({db.customFieldDefinitions.sortOrder.asc()}).get();
+    const auto& d = db.customFieldDefinitions;
+    // Equal numbers in the order they were added.
+    return db.select(d).orderBy({d.sortOrder.asc(), d.id.asc()}).get();
 }
 
 CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QString& fieldName,
@@ -58,7 +61,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
         CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(fieldName);
         row.fieldType = fieldType;
         row.mode = mode;
-        row.sortOrder = existing.isEmpty() ? 0 : existing.last().sortOrder + 1;
+        row.sortOrder = existing.isEmpty() ? 0 : sortOrderAfter(existing.last().sortOrder);
         row.importColumnName = importColumnName;
         const qint64 id = db.insert(db.customFieldDefinitions, row);
         return db.select(db.customFieldDefinitions).where(db.customFieldDefinitions.id.equals(id)).getSingle();
