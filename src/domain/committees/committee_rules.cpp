@@ -1,8 +1,10 @@
 #include "domain/committees/committee_rules.h"
 
+#include "core/exceptions.h"
 #include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
 #include "domain/common/list_order.h"
+#include "domain/common/text_rules.h"
 
 #include <algorithm>
 
@@ -10,9 +12,13 @@ namespace tavrel {
 
 std::optional<QString> positionProblem(const QString& position)
 {
-    if (position.size() <= kMaxPositionLength)
-        return std::nullopt;
-    return QStringLiteral("Die Position darf höchstens %1 Zeichen lang sein.").arg(kMaxPositionLength);
+    return textRuleProblem(position, {QStringLiteral("Die Position"), TextLines::one, kMaxPositionLength});
+}
+
+void checkPosition(const QString& position)
+{
+    if (const std::optional<QString> problem = positionProblem(position))
+        throw AppException(*problem);
 }
 
 qint64 nextSortOrder(const QList<qint64>& currentOrders)

@@ -44,7 +44,7 @@ void checkSettings(const ConfigFile& file)
         if (!text)
             continue;
         if (const FormTextField* field = formTextFieldOf(textColumns().value(key)))
-            if (const std::optional<QString> problem = textLengthProblem(*field, *text))
+            if (const std::optional<QString> problem = formTextProblem(*field, *text))
                 refuseConfigValue(germanQuoted(key), *text, *problem);
         if (key == QLatin1String("dashboardLayout") && !DashboardLayout::readsWhole(*text))
             refuseConfigValue(germanQuoted(key), *text,

@@ -1,10 +1,12 @@
 #include "domain/members/custom_field_service.h"
 
+#include "core/exceptions.h"
 #include "core/utils/text_order.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/common/list_order.h"
+#include "domain/members/custom_field_rules.h"
 
 #include <QSet>
 
@@ -33,6 +35,14 @@ MemberTextColumn memberColumn(const QString& key)
     return columns.value(key, nullptr);
 }
 
+// A name or import column name that the field dialog would not store is refused,
+// whoever writes it.
+void refuseDefinitionProblem(const std::optional<QString>& problem)
+{
+    if (problem)
+        throw AppException(*problem);
+}
+
 } // namespace
 
 CustomFieldService::CustomFieldService(std::shared_ptr<AppDatabase> database, const Clock& clock)
@@ -53,6 +63,9 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
                                                                     const std::optional<QString>& importColumnName,
                                                                     const QString& mode)
 {
+    refuseDefinitionProblem(customFieldNameProblem(fieldName));
+    if (importColumnName)
+        refuseDefinitionProblem(importColumnNameProblem(*importColumnName));
     AppDatabase& db = database();
     // Reading the last sort order and inserting after it is one transaction, so that two
     // definitions created at the same time cannot get the same place.
@@ -89,6 +102,10 @@ CustomFieldService::CreatedField CustomFieldService::createFilledFieldDefinition
 
 void CustomFieldService::updateFieldDefinition(qint64 id, const FieldDefinitionUpdate& changes)
 {
+    if (changes.fieldName)
+        refuseDefinitionProblem(customFieldNameProblem(*changes.fieldName));
+    if (changes.importColumnName)
+        refuseDefinitionProblem(importColumnNameProblem(*changes.importColumnName));
     AppDatabase& db = database();
     CustomFieldDefinitionChanges update;
     if (changes.fieldName)

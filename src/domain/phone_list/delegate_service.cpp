@@ -4,6 +4,7 @@
 #include "core/utils/name_collation.h"
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/common/text_rules.h"
 
 namespace tavrel {
 
@@ -16,9 +17,7 @@ std::optional<QString> DelegateService::nameRefusal(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("Bitte einen Namen für den Delegierten eingeben.");
-    if (name.size() > kMaxNameLength)
-        return QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.").arg(kMaxNameLength);
-    return std::nullopt;
+    return textRuleProblem(name, {QStringLiteral("Der Name des Delegierten"), TextLines::one, kMaxNameLength});
 }
 
 void DelegateService::checkName(const QString& name)
