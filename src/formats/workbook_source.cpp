@@ -25,6 +25,8 @@ void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& 
         step();
     } catch (const XlsxDamagedException&) {
         throw ImportException(damagedWorkbookMessage());
+    } catch (const XlsxEncodingException& e) {
+        throw ImportException(e.message());
     } catch (const XlsxFormatException&) {
         throw ImportException(passwordGiven
                                   ? QStringLiteral("Die Datei konnte nicht entschlüsselt werden. Möglicherweise ist das "

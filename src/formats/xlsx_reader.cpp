@@ -102,6 +102,8 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
         }
     } catch (const XmlLimitError& e) {
         tooLarge(QString::fromUtf8(e.what()));
+    } catch (const XmlEncodingError&) {
+        throw XlsxEncodingException(invalidCharactersText());
     } catch (const XmlError& e) {
         notAWorkbook(QString::fromUtf8(e.what()));
     }
@@ -532,6 +534,9 @@ pugi::xml_document XlsxReader::Impl::readXmlPart(const QString& part, bool requi
             throw;
         tooLarge(partTooLarge(part, maxBytes));
     }
+    // The DOM reader would take any bytes and make replacement characters of them.
+    if (!isUtf8(std::string_view(data.constData(), size_t(data.size()))))
+        throw XmlEncodingError("kein gültiges UTF-8");
     if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8)
         || !doc.document_element())
         notAWorkbook(QStringLiteral("Teil %1 ist kein gültiges XML").arg(part));

@@ -84,6 +84,10 @@ QString callListNotice(const QByteArray& bytes)
     }
 }
 
+const QString kInvalidCharacters = QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8).");
+// Row 1 of a worksheet whose one cell holds the byte 0xFF, as a Latin-1 writer leaves it.
+const QByteArray kCellNotUtf8 = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>No\xFF" "ak</t></is></c></row>";
+
 struct BadFileCase {
     const char* name;
     std::function<QByteArray()> bytes;
@@ -149,6 +153,20 @@ INSTANTIATE_TEST_SUITE_P(
                     kUnreadableWorkbookMessage,
                     QStringLiteral("Fehler beim Öffnen: Die Datei ist keine lesbare XLSX-Arbeitsmappe (Das ZIP-Archiv "
                                    "ist auf mehrere Dateien verteilt).")},
+        // Bytes that are not UTF-8 are refused as the JSON readers refuse them, not read
+        // as replacement characters.
+        BadFileCase{"a cell whose text is not UTF-8",
+                    [] { return rawZip(workbookEntries(storedEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                                   kWorksheetHead + kCellNotUtf8 + kWorksheetTail))); },
+                    kInvalidCharacters, QStringLiteral("Fehler beim Öffnen: ") + kInvalidCharacters},
+        BadFileCase{"shared texts that are not UTF-8",
+                    [] {
+                        WorkbookParts parts;
+                        parts.sheets = {{QStringLiteral("Anrufliste"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}};
+                        parts.sharedStrings = "<si><t>No\xFF" "ak</t></si>";
+                        return parts.build();
+                    },
+                    kInvalidCharacters, QStringLiteral("Fehler beim Öffnen: ") + kInvalidCharacters},
         // The readers still open what these were made from.
         BadFileCase{"the call list itself", callListWorkbook, std::nullopt, QStringLiteral("(read: 3 members)")},
         BadFileCase{"the protected workbook with its password",

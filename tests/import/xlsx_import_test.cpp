@@ -339,11 +339,6 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
         {QStringLiteral("1004"), QByteArray("\xEF\xBB\xBF" "B\xC3\xB6m"), nbsp + QStringLiteral("\u00DCmit\u3000"),
          QStringLiteral("\u2003Weg\u00E4_x0000_\u00FC\u2029"), -3, QStringLiteral("\u00A017.05.80"),
          QStringLiteral("\u00A0ja"), 1e20, 0.1, QByteArray("a\xEF\xBF\xBE" "b")},
-        // Bytes that are no UTF-8: cut short, overlong, a surrogate, beyond U+10FFFF,
-        // and a NUL that would join two halves of a character.
-        {QStringLiteral("1005"), QByteArray("Z\xC3"), QByteArray("\xE0\x80\x80x"), QByteArray("\xED\xA0\x80"),
-         QByteArray("\xF4\x90\x80\x80"), QByteArray(" \xC3_x0000_\xBC "), QVariant(), QVariant(), QVariant(),
-         QByteArray("\xC0\xAF")},
     };
     const QByteArray bytes = workbook(rows);
     const XlsxImportResult result = importOg(bytes);
@@ -362,6 +357,25 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
             return column < int(cells.size()) ? importCellText(cells[size_t(column)]) : std::nullopt;
         });
     EXPECT_EQ(storedRows(*db, db->members), expected);
+}
+
+// Bytes that are no UTF-8 (a Latin-1 umlaut, a character cut short, an overlong form, a
+// surrogate, beyond U+10FFFF, a NUL that would join two halves of a character) are not
+// read as replacement characters: the workbook is refused as the JSON readers refuse
+// such a file, and nothing is written.
+TEST_F(XlsxImport, BytesThatAreNoUtf8RefuseTheWorkbook)
+{
+    addEarlierLfData();
+    const QByteArray before = db.fileBytes();
+    const QString message = QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8).");
+    for (const QByteArray& text : {QByteArray("No\xFF" "ak"), QByteArray("M\xFCller"), QByteArray("Z\xC3"),
+                                   QByteArray("\xE0\x80\x80x"), QByteArray("\xED\xA0\x80"), QByteArray("\xF4\x90\x80\x80"),
+                                   QByteArray(" \xC3_x0000_\xBC "), QByteArray("\xC0\xAF")}) {
+        const QByteArray bytes = workbook({lfHeader, {QStringLiteral("1005"), text, QStringLiteral("Anna")}});
+        EXPECT_EQ(headersFailure(bytes), message) << text.toHex().toStdString();
+        EXPECT_EQ(importLf(bytes), XlsxImportResult::error(message)) << text.toHex().toStdString();
+        EXPECT_EQ(db.fileBytes(), before) << text.toHex().toStdString();
+    }
 }
 
 TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)
