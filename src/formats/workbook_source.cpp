@@ -60,7 +60,7 @@ std::shared_ptr<OpenedWorkbook> OpenedWorkbook::fromPreparedBytes(const QByteArr
 QStringList OpenedWorkbook::headerRow() const
 {
     if (m_reader->sheetCount() == 0)
-        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Tabellen"));
+        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Tabellen."));
     QStringList headers;
     bool anyRow = false;
     int width = 0;
@@ -83,7 +83,7 @@ QStringList OpenedWorkbook::headerRow() const
         });
     });
     if (!anyRow)
-        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Daten"));
+        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Daten."));
     headers.resize(width);
     return headers;
 }

@@ -40,8 +40,8 @@ public:
 
     // Row 1 of the first worksheet, each cell's text form trimmed, absent cells empty,
     // as wide as the worksheet (its stated size, or else its widest row). Throws
-    // ImportException "XLSX-Datei enthält keine Tabellen" without worksheets and
-    // "XLSX-Datei enthält keine Daten" for a worksheet without rows.
+    // ImportException "XLSX-Datei enthält keine Tabellen." without worksheets and
+    // "XLSX-Datei enthält keine Daten." for a worksheet without rows.
     QStringList headerRow() const;
 
 private:

@@ -831,11 +831,14 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     view.type = XlsxValueType::Number;
                     view.number = *number;
                     if (cell.style < 0 || size_t(cell.style) >= std::max<size_t>(d.styles.size(), 1))
-                        throw XlsxNumberFormatException(QStringLiteral("Zellformat %1 fehlt").arg(cell.style));
+                        throw XlsxNumberFormatException(
+                            QStringLiteral("Die Arbeitsmappe verweist auf das Zellformat %1, das sie nicht enthält.")
+                                .arg(cell.style));
                     const std::optional<FormatKind> kind
                         = d.styles.empty() ? std::optional(FormatKind::Number) : d.styles[size_t(cell.style)];
                     if (!kind)
-                        throw XlsxNumberFormatException(QStringLiteral("Zahlenformat fehlt"));
+                        throw XlsxNumberFormatException(
+                            QStringLiteral("Die Arbeitsmappe verweist auf ein Zahlenformat, das sie nicht enthält."));
                     if (*kind != FormatKind::Number) {
                         if (const auto ms = serialToMsecs(*number, d.date1904)) {
                             view.type = *kind == FormatKind::Time ? XlsxValueType::Time : XlsxValueType::DateTime;

@@ -33,7 +33,7 @@ const QString wrongPassword = QStringLiteral("Falsches Passwort. Bitte überprü
 const QString legacyXls = QStringLiteral(
     "Die Datei ist im alten Excel-Format (.xls) gespeichert, das nicht gelesen werden kann. Bitte die Datei in "
     "Excel als .xlsx speichern (Datei > Speichern unter > Excel-Arbeitsmappe) und erneut importieren.");
-const QString missingFields = QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname");
+const QString missingFields = QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname.");
 
 // A workbook of one sheet written by libxlsxwriter: texts, numbers and dates; an
 // invalid QVariant leaves the cell out. A QByteArray is written as its bytes, which
@@ -236,20 +236,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProtectedFixtures,
     ::testing::Values(
         ProtectedCase{"AgileDecrypted", "fileformats/agile_sha512_aes256.bin", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"StandardDecrypted", "fileformats/standard_aes128_v4.bin", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipPasswordDecrypted", "fileformats/zip_traditional.xlsx", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipWrongPassword", "fileformats/zip_traditional.xlsx", "falsch",
                       "Fehler beim Importieren: Falsches Passwort. Bitte überprüfen Sie das Passwort."},
         ProtectedCase{"AgileWithoutPassword", "fileformats/agile_sha512_aes256.bin", "",
                       "Fehler beim Importieren: Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" "
                       "aktivieren und das Passwort eingeben."},
         ProtectedCase{"ZipAes256By7Zip", "fileformats/zip_7z_aes256.xlsx", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipAes128By7Zip", "fileformats/zip_7z_aes128.xlsx", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipAesBy7ZipWrongPassword", "fileformats/zip_7z_aes256.xlsx", "falsch",
                       "Fehler beim Importieren: Falsches Passwort. Bitte überprüfen Sie das Passwort."},
         // Neither a ZIP package nor a compound file: the password is not the problem.
@@ -269,11 +269,11 @@ TEST_F(XlsxImport, HeaderRowOnlyChangesNothing)
 {
     addEarlierLfData();
     const QByteArray onlyHeader = workbook({lfHeader});
-    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Daten")));
+    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Daten.")));
     expectEarlierLfDataKept();
     EXPECT_TRUE(importRecords().isEmpty());
     EXPECT_EQ(service.extractHeaders(onlyHeader), (QStringList{"Adressen_ID", "Nachname", "Vorname", "Austritt"}));
-    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthält keine Daten"));
+    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthält keine Daten."));
 }
 
 TEST_F(XlsxImport, WorksheetWithoutMembersChangesNothing)
