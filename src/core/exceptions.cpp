@@ -1,5 +1,7 @@
 #include "core/exceptions.h"
 
+#include "core/utils/german_text.h"
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -15,6 +17,13 @@ const ExportException& ExportException::tooLargeForPassword()
         "Die Excel-Datei ist zu groß für den Passwortschutz (max. ca. 6 MB). "
         "Bitte ohne Passwort exportieren."));
     return instance;
+}
+
+QString invalidCharactersText(std::optional<qint64> position)
+{
+    return position ? QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8, bei Zeichen %1).")
+                          .arg(germanCount(*position))
+                    : QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8).");
 }
 
 QString failureText(const std::exception& e)

@@ -47,6 +47,12 @@ public:
     virtual QString userMessage() const = 0;
 };
 
+// The German text of a file from outside whose bytes are not UTF-8, the same whichever
+// reader finds them: "Die Datei enthält ungültige Zeichen (kein gültiges UTF-8, bei
+// Zeichen 1.234)." with the position where it is known (in bytes from the start of the
+// text read), else without it.
+QString invalidCharactersText(std::optional<qint64> position = std::nullopt);
+
 // Turns any caught failure into the text a notice shows after its German prefix: an
 // AppException's message, a LocalizedFailure's German text, German texts for a lack
 // of memory and for the operating system's file errors, else the failure's own text.

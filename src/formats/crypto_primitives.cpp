@@ -154,7 +154,7 @@ HashAlgorithm hashFn(const QString& name)
         return HashAlgorithm::Sha384;
     if (upper == u"SHA512" || upper == u"SHA-512")
         return HashAlgorithm::Sha512;
-    throw ImportException(QStringLiteral("Nicht unterstützter Hash-Algorithmus: ") + name);
+    throw ImportException(QStringLiteral("Nicht unterstützter Hash-Algorithmus: %1.").arg(name));
 }
 
 int hashSize(HashAlgorithm algorithm)

@@ -25,6 +25,8 @@ void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& 
         step();
     } catch (const XlsxDamagedException&) {
         throw ImportException(damagedWorkbookMessage());
+    } catch (const XlsxEncodingException& e) {
+        throw ImportException(e.message());
     } catch (const XlsxFormatException&) {
         throw ImportException(passwordGiven
                                   ? QStringLiteral("Die Datei konnte nicht entschlüsselt werden. Möglicherweise ist das "
@@ -58,7 +60,7 @@ std::shared_ptr<OpenedWorkbook> OpenedWorkbook::fromPreparedBytes(const QByteArr
 QStringList OpenedWorkbook::headerRow() const
 {
     if (m_reader->sheetCount() == 0)
-        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Tabellen"));
+        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Tabellen."));
     QStringList headers;
     bool anyRow = false;
     int width = 0;
@@ -81,7 +83,7 @@ QStringList OpenedWorkbook::headerRow() const
         });
     });
     if (!anyRow)
-        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Daten"));
+        throw ImportException(QStringLiteral("XLSX-Datei enthält keine Daten."));
     headers.resize(width);
     return headers;
 }

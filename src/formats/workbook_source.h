@@ -21,8 +21,9 @@ namespace tavrel {
 QByteArray prepareWorkbookBytes(const QByteArray& bytes, const QString& password);
 
 // Runs a reading step of the workbook reader and turns its failures into the
-// import's messages: damaged or no workbook package, not a workbook (perhaps
-// protected), unsupported number format; others pass on.
+// import's messages: damaged or no workbook package, bytes that are not UTF-8 (the
+// message of every reader of files), not a workbook (perhaps protected), unsupported
+// number format; others pass on.
 void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& step);
 
 // A workbook decrypted and opened once, so that the column check and the import read
@@ -39,8 +40,8 @@ public:
 
     // Row 1 of the first worksheet, each cell's text form trimmed, absent cells empty,
     // as wide as the worksheet (its stated size, or else its widest row). Throws
-    // ImportException "XLSX-Datei enthält keine Tabellen" without worksheets and
-    // "XLSX-Datei enthält keine Daten" for a worksheet without rows.
+    // ImportException "XLSX-Datei enthält keine Tabellen." without worksheets and
+    // "XLSX-Datei enthält keine Daten." for a worksheet without rows.
     QStringList headerRow() const;
 
 private:

@@ -102,6 +102,8 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
         }
     } catch (const XmlLimitError& e) {
         tooLarge(QString::fromUtf8(e.what()));
+    } catch (const XmlEncodingError&) {
+        throw XlsxEncodingException(invalidCharactersText());
     } catch (const XmlError& e) {
         notAWorkbook(QString::fromUtf8(e.what()));
     }
@@ -532,6 +534,9 @@ pugi::xml_document XlsxReader::Impl::readXmlPart(const QString& part, bool requi
             throw;
         tooLarge(partTooLarge(part, maxBytes));
     }
+    // The DOM reader would take any bytes and make replacement characters of them.
+    if (!isUtf8(std::string_view(data.constData(), size_t(data.size()))))
+        throw XmlEncodingError("kein gültiges UTF-8");
     if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8)
         || !doc.document_element())
         notAWorkbook(QStringLiteral("Teil %1 ist kein gültiges XML").arg(part));
@@ -826,11 +831,14 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     view.type = XlsxValueType::Number;
                     view.number = *number;
                     if (cell.style < 0 || size_t(cell.style) >= std::max<size_t>(d.styles.size(), 1))
-                        throw XlsxNumberFormatException(QStringLiteral("Zellformat %1 fehlt").arg(cell.style));
+                        throw XlsxNumberFormatException(
+                            QStringLiteral("Die Arbeitsmappe verweist auf das Zellformat %1, das sie nicht enthält.")
+                                .arg(cell.style));
                     const std::optional<FormatKind> kind
                         = d.styles.empty() ? std::optional(FormatKind::Number) : d.styles[size_t(cell.style)];
                     if (!kind)
-                        throw XlsxNumberFormatException(QStringLiteral("Zahlenformat fehlt"));
+                        throw XlsxNumberFormatException(
+                            QStringLiteral("Die Arbeitsmappe verweist auf ein Zahlenformat, das sie nicht enthält."));
                     if (*kind != FormatKind::Number) {
                         if (const auto ms = serialToMsecs(*number, d.date1904)) {
                             view.type = *kind == FormatKind::Time ? XlsxValueType::Time : XlsxValueType::DateTime;

@@ -41,6 +41,13 @@ public:
     using XlsxFormatException::XlsxFormatException;
 };
 
+// A part of the workbook holds bytes that are not UTF-8, the only encoding its parts
+// have; the message is the one every reader of files gives for such bytes.
+class XlsxEncodingException : public XlsxFormatException {
+public:
+    using XlsxFormatException::XlsxFormatException;
+};
+
 // The workbook goes beyond one of the reader's limits, which keep a crafted file from
 // costing minutes or gigabytes: what its parts unpack to, how many parts it has, how
 // many cells, texts or formats. The message is the member import's; a reader of
@@ -138,8 +145,9 @@ private:
 class XlsxReader {
 public:
     // Reads the package's structure, shared strings and styles. Throws
-    // XlsxFormatException (XlsxPasswordProtectedException for a protected file), or
-    // XlsxLimitException when the package goes beyond a limit.
+    // XlsxFormatException (XlsxPasswordProtectedException for a protected file,
+    // XlsxEncodingException for bytes that are not UTF-8), or XlsxLimitException when
+    // the package goes beyond a limit.
     explicit XlsxReader(QByteArray bytes);
     // The same with a smaller limit on what all parts together may unpack to, for
     // files that are only ever small: beyond it (or when one part alone states or

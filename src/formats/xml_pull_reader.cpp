@@ -35,6 +35,61 @@ bool sameName(std::string_view a, std::string_view b)
 
 } // namespace
 
+bool Utf8Checker::add(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        if (m_need > 0) {
+            const unsigned char c = p[i++];
+            if (c < m_low || c > m_high)
+                return false;
+            m_low = 0x80;
+            m_high = 0xBF;
+            --m_need;
+            continue;
+        }
+        // Plain ASCII, the most of every workbook, eight bytes at a time.
+        while (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i == n)
+            break;
+        const unsigned char lead = p[i++];
+        if (lead < 0x80)
+            continue;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            m_need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            m_need = 2;
+            if (lead == 0xE0)
+                m_low = 0xA0; // no overlong form
+            else if (lead == 0xED)
+                m_high = 0x9F; // no surrogate
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            m_need = 3;
+            if (lead == 0xF0)
+                m_low = 0x90; // no overlong form
+            else if (lead == 0xF4)
+                m_high = 0x8F; // nothing beyond U+10FFFF
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isUtf8(std::string_view bytes)
+{
+    Utf8Checker checker;
+    return checker.add(bytes) && checker.complete();
+}
+
 void appendUtf8(std::uint32_t code, std::string& out)
 {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
@@ -116,7 +171,10 @@ bool XmlPullReader::fill()
     if (m_end < m_end + kChunk)
         m_buffer.resize(m_end + kChunk);
     const qint64 n = m_source(m_buffer.data() + m_end, qint64(kChunk));
-    m_end += size_t(std::max<qint64>(n, 0));
+    const size_t added = size_t(std::max<qint64>(n, 0));
+    if (!m_utf8.add(std::string_view(m_buffer.data() + m_end, added)) || (n <= 0 && !m_utf8.complete()))
+        throw XmlEncodingError("kein gültiges UTF-8");
+    m_end += added;
     if (n <= 0)
         m_eof = true;
     return n > 0;

@@ -31,6 +31,31 @@ public:
     using XmlError::XmlError;
 };
 
+// Input whose bytes are not UTF-8, the only encoding of a workbook's parts.
+class XmlEncodingError : public XmlError {
+public:
+    using XmlError::XmlError;
+};
+
+// Checks text for UTF-8 piece by piece, a character cut between two pieces included:
+// no byte that cannot stand where it stands, no overlong form, no surrogate, nothing
+// beyond U+10FFFF.
+class Utf8Checker {
+public:
+    // False at the first byte that cannot be UTF-8.
+    bool add(std::string_view bytes);
+    // Whether the text read so far ends with a whole character.
+    bool complete() const { return m_need == 0; }
+
+private:
+    int m_need = 0; // continuation bytes still to come
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+};
+
+// Whether the bytes are UTF-8 text, from the first character to the last.
+bool isUtf8(std::string_view bytes);
+
 class XmlPullReader {
 public:
     // Fills the buffer with up to max bytes; 0 at the end of the input.
@@ -45,7 +70,8 @@ public:
 
     explicit XmlPullReader(Source source);
 
-    // Throws XmlError for input that is not well-formed enough to read on.
+    // Throws XmlError for input that is not well-formed enough to read on, and
+    // XmlEncodingError as soon as the input holds bytes that are not UTF-8.
     Token next();
 
     // Valid until the next call of next().
@@ -82,6 +108,8 @@ private:
     size_t m_end = 0;
     size_t m_pos = 0;
     bool m_eof = false;
+    // Every byte is checked as it comes in, before any of it is read.
+    Utf8Checker m_utf8;
     int m_depth = 0;
     bool m_pendingEnd = false;
     bool m_cdata = false;

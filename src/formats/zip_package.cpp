@@ -12,7 +12,7 @@ namespace tavrel {
 
 namespace {
 
-const QString kWritingFailed = QStringLiteral("Fehler beim Entschlüsseln der Datei");
+const QString kWritingFailed = QStringLiteral("Fehler beim Entschlüsseln der Datei.");
 
 // The new archive lives in a memory source that we keep after libzip closes it.
 class MemoryZipWriter {

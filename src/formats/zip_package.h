@@ -17,7 +17,7 @@ QString damagedWorkbookMessage();
 // Reads every entry with the password and writes them into a new ZIP without
 // protection. An unprotected package comes out with the same content. Failures are
 // ImportExceptions: "Falsches Passwort. Bitte überprüfen Sie das Passwort." for a
-// wrong password, "Fehler beim Entschlüsseln der Datei" when writing gives no bytes,
+// wrong password, "Fehler beim Entschlüsseln der Datei." when writing gives no bytes,
 // damagedWorkbookMessage() for bytes that are no ZIP archive, otherwise "Fehler beim
 // Entschlüsseln: " and the reason.
 QByteArray unprotectZipPackage(const QByteArray& bytes, const QString& password,

@@ -3,8 +3,13 @@
 
 #include "committee_test_support.h"
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
+#include "domain/committees/committee_rules.h"
+
+#include <functional>
+#include <initializer_list>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -91,6 +96,36 @@ TEST_F(Board, EditingWritesPositionAndOnlyAGivenStartDate)
     board.updateBoardMember(id + 100, QStringLiteral("x"), std::nullopt);
     board.removeBoardMember(id + 100);
     EXPECT_EQ(db->select(db->boardMembers).getSingle(), row);
+}
+
+// A position the board's one-line field cannot show or take is refused, whoever writes
+// it, and nothing is stored.
+TEST_F(Board, APositionNoFieldWouldTakeIsRefused)
+{
+    const qint64 id = board.addBoardMember(DataMode::localGroup, QStringLiteral("1"), QStringLiteral("Kasse"), on(2024, 1, 1));
+    const BoardMemberData before = db->select(db->boardMembers).getSingle();
+    const struct {
+        QString position;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("Vor\nsitz"), QStringLiteral("Die Position darf keinen Zeilenumbruch enthalten.")},
+        {QStringLiteral("Vor") + QChar(u'\0') + QStringLiteral("sitz"),
+         QStringLiteral("Die Position darf kein Nullzeichen (NUL) enthalten.")},
+        {QString(kMaxPositionLength + 1, QLatin1Char('p')), QStringLiteral("Die Position darf höchstens 200 Zeichen lang sein.")},
+    };
+    for (const auto& c : cases) {
+        for (const std::function<void()>& write : std::initializer_list<std::function<void()>>{
+                 [&] { board.addBoardMember(DataMode::localGroup, QStringLiteral("2"), c.position, on(2024, 1, 1)); },
+                 [&] { board.updateBoardMember(id, c.position, std::nullopt); }}) {
+            try {
+                write();
+                ADD_FAILURE() << c.message.toStdString() << ": stored";
+            } catch (const AppException& e) {
+                EXPECT_EQ(e.message(), c.message);
+            }
+        }
+    }
+    EXPECT_EQ(db->select(db->boardMembers).getSingle(), before);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <limits>
 #include <utility>
 
 using namespace tavrel;
@@ -23,6 +24,8 @@ using namespace tavrel::testing;
 namespace {
 
 // --- The rules alone --------------------------------------------------------------
+
+constexpr qint64 kLargestOrder = std::numeric_limits<qint64>::max();
 
 struct NextOrderCase {
     std::string name;
@@ -42,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextSortOrder,
                                            NextOrderCase{"GapsAreKept", {3, 7}, 8},
                                            NextOrderCase{"DefaultZero", {0, 0}, 1},
                                            NextOrderCase{"NegativeNeverCounts", {-4}, 1},
-                                           NextOrderCase{"UnsortedInput", {5, 2, 9, 1}, 10}),
+                                           NextOrderCase{"UnsortedInput", {5, 2, 9, 1}, 10},
+                                           NextOrderCase{"UpToTheLargestNumber", {kLargestOrder - 1}, kLargestOrder},
+                                           // No number after it: the largest, not a wrap to the smallest.
+                                           NextOrderCase{"TheLargestNumberHasNoNext", {3, kLargestOrder}, kLargestOrder}),
                          CommitteeCaseName());
 
 struct SwapCase {
@@ -187,6 +193,19 @@ TEST_P(EachCommittee, NewRowsFollowTheHighestCurrentRow)
     c.add(*this, QStringLiteral("1"));
     EXPECT_EQ(ids().count(a), 1);
     EXPECT_EQ(c.rows(*this).size(), 4);
+}
+
+// A row stored with the largest number (an earlier import took any): the next row
+// added still comes last instead of first.
+TEST_P(EachCommittee, ARowAddedAfterTheLargestNumberComesLast)
+{
+    const Committee& c = GetParam();
+    const qint64 first = c.add(*this, QStringLiteral("1"));
+    for (const char* table : {"board_members", "auditors", "strike_leaders"})
+        db->customStatement(QStringLiteral("UPDATE %1 SET sort_order = %2").arg(QString::fromLatin1(table)).arg(kLargestOrder));
+    const qint64 second = c.add(*this, QStringLiteral("2"));
+    EXPECT_EQ(ids(), (QList<qint64>{first, second}));
+    EXPECT_EQ(orders(), (QList<qint64>{kLargestOrder, kLargestOrder}));
 }
 
 TEST_P(EachCommittee, MovingSwapsNeighboursAndStopsAtTheEnds)

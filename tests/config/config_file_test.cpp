@@ -2,6 +2,7 @@
 // file refused with a German message before anything is written.
 
 #include "domain/config/config_file.h"
+#include "support/german_text.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavrel;
+using namespace tavrel::testing;
 
 namespace {
 
@@ -170,6 +172,7 @@ TEST(ConfigFileTest, BadFilesAreRefusedWithAGermanMessage)
     for (const auto& c : cases) {
         const QString message = refusal(c.bytes);
         EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(endsAsSentence(message)) << c.what << ": " << message.toStdString();
     }
 }
 
@@ -215,6 +218,7 @@ TEST(ConfigFileTest, CraftedFilesAreRefusedWhileTheyAreRead)
     for (const auto& c : cases) {
         const QString message = refusal(c.bytes);
         EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(endsAsSentence(message)) << c.what << ": " << message.toStdString();
     }
 
     // The largest lists a real export holds are read.

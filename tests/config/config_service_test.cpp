@@ -4,8 +4,13 @@
 
 #include "config_fixture.h"
 
+#include "domain/committees/board_service.h"
 #include "domain/config/config_file.h"
 #include "domain/config/config_rules.h"
+#include "support/german_text.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace tavrel;
 using namespace tavrel::testing;
@@ -477,4 +482,145 @@ TEST_F(ConfigTest, NamesAreStoredAsTheirScreensStoreThem)
     EXPECT_EQ(fields.at(1).fieldName, QStringLiteral("Schicht"));
     EXPECT_FALSE(fields.at(1).importColumnName);
     EXPECT_EQ(fields.at(2).importColumnName, QStringLiteral("Spalte X"));
+}
+
+// Files crafted at and just over what a screen stores: a NUL in a text, a line break in
+// a name of one line, sort orders no list can hold, whole numbers beyond 64 bits. Each
+// is refused as a whole with its German message when it is loaded, every import path
+// refuses it too, and the database stays as it was, byte for byte.
+TEST_F(ConfigTest, CraftedFilesAreRefusedWithTheirMessageAndChangeNothing)
+{
+    addBoard(QStringLiteral("A"));
+    db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Alt")));
+    SettingsChanges local;
+    local.ogName = std::optional<QString>(QStringLiteral("Lokal"));
+    db->updateSettings(local);
+    const QByteArray before = db.fileBytes();
+
+    const auto file = [](const QByteArray& body) { return QByteArray(R"({"version": "2.5.0", )") + body + "}"; };
+    const QString value = QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ");
+    const QString format = QStringLiteral("Ungültiges Dateiformat: ");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"NUL in the group's name", file(R"("settings": {"ogName": "OG\u0000Nul"})"),
+         value + QStringLiteral("„ogName“ = „OG␀Nul“ „Ortsgruppen-Name“ darf kein Nullzeichen (NUL) enthalten. Es "
+                                "wurde nichts gespeichert.")},
+        {"NUL in a delegate's name", file(R"("delegates": [{"id": 1, "name": "Team\u0000Nul"}])"),
+         value + QStringLiteral("„delegates“, Eintrag 1, „name“ = „Team␀Nul“ Der Name des Delegierten darf kein "
+                                "Nullzeichen (NUL) enthalten.")},
+        {"NUL in a custom field's name", file(R"("customFields": [{"fieldName": "F\u0000eld"}])"),
+         value + QStringLiteral("„customFields“, Eintrag 1, „fieldName“ = „F␀eld“ Der Feldname darf kein Nullzeichen "
+                                "(NUL) enthalten.")},
+        {"NUL in a strike leader's member number", file(R"("strikeLeaders": [{"memberId": "100101\u0000x"}])"),
+         value + QStringLiteral("„strikeLeaders“, Eintrag 1, „memberId“ = „100101␀x“ Die Mitgliedsnummer darf kein "
+                                "Nullzeichen (NUL) enthalten.")},
+        {"NUL in a call's note",
+         file(R"("phoneList": [{"memberId": "1", "callRecords": [{"callDate": "2025-01-01", "notes": "a\u0000b"}]}])"),
+         value + QStringLiteral("„phoneList“, Eintrag 1, „callRecords“, Eintrag 1, „notes“ = „a␀b“ Die Notiz darf kein "
+                                "Nullzeichen (NUL) enthalten.")},
+        {"line break in a delegate's name", file(R"("delegates": [{"id": 1, "name": "Team\nSüd"}])"),
+         value + QStringLiteral("„delegates“, Eintrag 1, „name“ = „Team␊Süd“ Der Name des Delegierten darf keinen "
+                                "Zeilenumbruch enthalten.")},
+        {"line break in a position",
+         file(R"("boardMembers": [{"memberId": "B", "position": "Vor\nsitz", "startDate": "2024-02-01"}])"),
+         value + QStringLiteral("„boardMembers“, Eintrag 1, „position“ = „Vor␊sitz“ Die Position darf keinen "
+                                "Zeilenumbruch enthalten.")},
+        {"line break in a custom field's name", file(R"("customFields": [{"fieldName": "Erste\nHilfe"}])"),
+         value + QStringLiteral("„customFields“, Eintrag 1, „fieldName“ = „Erste␊Hilfe“ Der Feldname darf keinen "
+                                "Zeilenumbruch enthalten.")},
+        {"line break in the group's name", file(R"("settings": {"ogName": "OG Muster\nstadt"})"),
+         value + QStringLiteral("„ogName“ = „OG Muster␊stadt“ „Ortsgruppen-Name“ darf keinen Zeilenumbruch enthalten. "
+                                "Es wurde nichts gespeichert.")},
+        {"carriage return in an auditor's member number",
+         file(R"("auditors": [{"memberId": "7\r", "electedDate": "2024-02-01"}])"),
+         value + QStringLiteral("„auditors“, Eintrag 1, „memberId“ = „7␍“ Die Mitgliedsnummer darf keinen "
+                                "Zeilenumbruch enthalten.")},
+        {"sort order of 2^63-1",
+         file(R"("boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01",
+                                   "sortOrder": 9223372036854775807}])"),
+         value + QStringLiteral("„boardMembers“, Eintrag 1, „sortOrder“ = „9223372036854775807“ liegt nicht zwischen 0 "
+                                "und 200000.")},
+        {"sort order just over the board's bound",
+         file(R"("boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01",
+                                   "sortOrder": 200001}])"),
+         value + QStringLiteral("„boardMembers“, Eintrag 1, „sortOrder“ = „200001“ liegt nicht zwischen 0 und 200000.")},
+        {"negative sort order", file(R"("customFields": [{"fieldName": "Schicht", "sortOrder": -1}])"),
+         value + QStringLiteral("„customFields“, Eintrag 1, „sortOrder“ = „-1“ liegt nicht zwischen 0 und 1000.")},
+        {"sort order of an auditor", file(R"("auditors": [{"memberId": "7", "sortOrder": 100001}])"),
+         value + QStringLiteral("„auditors“, Eintrag 1, „sortOrder“ = „100001“ liegt nicht zwischen 0 und 100000.")},
+        {"sort order of 30 digits", file(R"("strikeLeaders": [{"memberId": "7", "sortOrder": 100000000000000000000000000000}])"),
+         format + QStringLiteral("„strikeLeaders“, Eintrag 1, „sortOrder“: Die Zahl ist zu groß.")},
+        {"sort order of 2^63", file(R"("strikeLeaders": [{"memberId": "7", "sortOrder": 9223372036854775808}])"),
+         format + QStringLiteral("„strikeLeaders“, Eintrag 1, „sortOrder“: Die Zahl ist zu groß.")},
+        {"negative number of 30 digits", file(R"("delegates": [{"name": "A", "color": -100000000000000000000000000000}])"),
+         format + QStringLiteral("„delegates“, Eintrag 1, „color“: Die Zahl ist zu klein.")},
+        // Places name the list first: the top of the file has no name of its own.
+        {"a flag of the wrong type", file(R"("customFields": [{"fieldName": "A"}, {"fieldName": "B", "isVisible": "ja"}])"),
+         format + QStringLiteral("„customFields“, Eintrag 2, „isVisible“: true oder false erwartet.")},
+        {"an element that is no object", file(R"("boardMembers": [1])"),
+         format + QStringLiteral("„boardMembers“, Eintrag 1: ein Objekt erwartet.")},
+        {"a list of the wrong type", file(R"("auditors": {})"), format + QStringLiteral("„auditors“: eine Liste erwartet.")},
+        {"a setting of the wrong type", file(R"("settings": {"jubileeCustomYear": "10"})"),
+         format + QStringLiteral("„settings“, „jubileeCustomYear“: eine ganze Zahl erwartet.")},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("crafted.json"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        // As the settings screen loads it.
+        try {
+            (void)loadConfigFile(path);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const ConfigFileError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message.toStdString()) << c.what;
+            EXPECT_TRUE(endsAsSentence(e.message())) << c.what;
+        }
+        // A file whose format is sound and whose values no screen would store is refused
+        // by every import as well.
+        std::optional<ConfigFile> read;
+        try {
+            read = readConfigFile(c.bytes);
+        } catch (const ConfigFileError&) {
+        }
+        if (read) {
+            for (const SyncStrategy strategy : {SyncStrategy::useFile, SyncStrategy::union_}) {
+                const ConfigImportResult result = service.importWithStrategy(*read, strategy, ConfigImportOptions::all());
+                EXPECT_FALSE(result.success) << c.what;
+                EXPECT_EQ(result.message.toStdString(), c.message.toStdString()) << c.what;
+            }
+            EXPECT_FALSE(service.importConfig(*read, ConfigImportOptions::all()).success) << c.what;
+        }
+        EXPECT_EQ(db.fileBytes(), before) << c.what;
+    }
+}
+
+// What a screen stores is taken: sort orders up to the bound of their list, notes and
+// templates of several lines. A board member added after the highest number still comes
+// last.
+TEST_F(ConfigTest, ValuesAtTheBoundsAreImported)
+{
+    const ConfigImportResult result = service.importConfig(fileOf(R"({"version": "2.5.0",
+        "settings": {"emailSignature": "Viele Grüße\nMaria", "ogName": "OG Musterstadt"},
+        "boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01", "sortOrder": 200000}],
+        "strikeLeaders": [{"memberId": "S", "notes": "Zeile 1\nZeile 2", "sortOrder": 0}],
+        "customFields": [{"fieldName": "Schicht", "sortOrder": 1000}]})"),
+                                                           ConfigImportOptions::all());
+    ASSERT_TRUE(result.success) << result.message.toStdString();
+    EXPECT_EQ(db->getSettings().emailSignature, QStringLiteral("Viele Grüße\nMaria"));
+    EXPECT_EQ(db->select(db->strikeLeaders).getSingle().notes, QStringLiteral("Zeile 1\nZeile 2"));
+    EXPECT_EQ(db->select(db->customFieldDefinitions).getSingle().sortOrder, 1000);
+
+    BoardService board(db.database(), clock);
+    board.addBoardMember(DataMode::localGroup, QStringLiteral("C"), QStringLiteral("Beisitz"), at(2025, 1, 1));
+    const QList<BoardMemberWithDetails> rows = board.getActiveBoardMembersWithDetails(DataMode::localGroup);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).boardMember.memberId, QStringLiteral("B"));
+    EXPECT_EQ(rows.at(1).boardMember.sortOrder, 200001);
 }

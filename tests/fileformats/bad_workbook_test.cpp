@@ -12,6 +12,7 @@
 #include "formats/office_crypto.h"
 #include "formats/workbook_source.h"
 #include "formats/xlsx_reader.h"
+#include "support/german_text.h"
 
 #include <functional>
 #include <optional>
@@ -84,6 +85,13 @@ QString callListNotice(const QByteArray& bytes)
     }
 }
 
+const QString kInvalidCharacters = QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8).");
+const QString kUnsupportedNumberFormat = QStringLiteral(
+    "Die Datei enthält ein nicht unterstütztes Zahlenformat. Bitte die Datei in Excel öffnen, einmal speichern "
+    "(Strg+S / Cmd+S) und erneut importieren.");
+// Row 1 of a worksheet whose one cell holds the byte 0xFF, as a Latin-1 writer leaves it.
+const QByteArray kCellNotUtf8 = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>No\xFF" "ak</t></is></c></row>";
+
 struct BadFileCase {
     const char* name;
     std::function<QByteArray()> bytes;
@@ -104,9 +112,11 @@ TEST_P(BadWorkbookTest, EachReaderNamesTheRealReason)
     const QByteArray bytes = c.bytes();
     if (c.memberImport) {
         EXPECT_EQ(memberImportMessage(bytes), *c.memberImport);
+        EXPECT_TRUE(c.memberImport->startsWith(u'(') || endsAsSentence(*c.memberImport));
     }
     if (c.callList) {
         EXPECT_EQ(callListNotice(bytes), *c.callList);
+        EXPECT_TRUE(c.callList->startsWith(u'(') || endsAsSentence(*c.callList));
     }
 }
 
@@ -149,6 +159,39 @@ INSTANTIATE_TEST_SUITE_P(
                     kUnreadableWorkbookMessage,
                     QStringLiteral("Fehler beim Öffnen: Die Datei ist keine lesbare XLSX-Arbeitsmappe (Das ZIP-Archiv "
                                    "ist auf mehrere Dateien verteilt).")},
+        // Bytes that are not UTF-8 are refused as the JSON readers refuse them, not read
+        // as replacement characters.
+        BadFileCase{"a cell whose text is not UTF-8",
+                    [] { return rawZip(workbookEntries(storedEntry(QStringLiteral("xl/worksheets/sheet1.xml"),
+                                                                   kWorksheetHead + kCellNotUtf8 + kWorksheetTail))); },
+                    kInvalidCharacters, QStringLiteral("Fehler beim Öffnen: ") + kInvalidCharacters},
+        BadFileCase{"shared texts that are not UTF-8",
+                    [] {
+                        WorkbookParts parts;
+                        parts.sheets = {{QStringLiteral("Anrufliste"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}};
+                        parts.sharedStrings = "<si><t>No\xFF" "ak</t></si>";
+                        return parts.build();
+                    },
+                    kInvalidCharacters, QStringLiteral("Fehler beim Öffnen: ") + kInvalidCharacters},
+        // A cell refers to a style the workbook does not have: the member import asks for
+        // the workbook to be saved again; the call list names the reason in a sentence.
+        BadFileCase{"a cell style one past the last",
+                    [] {
+                        WorkbookParts parts;
+                        parts.sheets = {{QStringLiteral("Anrufliste"), "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"}};
+                        return parts.build();
+                    },
+                    kUnsupportedNumberFormat,
+                    QStringLiteral("Fehler beim Öffnen: Die Arbeitsmappe verweist auf das Zellformat 1, das sie nicht enthält.")},
+        BadFileCase{"a number format the workbook does not define",
+                    [] {
+                        WorkbookParts parts;
+                        parts.sheets = {{QStringLiteral("Anrufliste"), "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>"}};
+                        parts.cellXfNumFmts = {0, 180};
+                        return parts.build();
+                    },
+                    kUnsupportedNumberFormat,
+                    QStringLiteral("Fehler beim Öffnen: Die Arbeitsmappe verweist auf ein Zahlenformat, das sie nicht enthält.")},
         // The readers still open what these were made from.
         BadFileCase{"the call list itself", callListWorkbook, std::nullopt, QStringLiteral("(read: 3 members)")},
         BadFileCase{"the protected workbook with its password",

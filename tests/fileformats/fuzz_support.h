@@ -1,9 +1,10 @@
 #pragma once
 
 // Damaged copies of a file and the check the fuzz tests make of a reader: it reads the
-// file or fails with an ImportException, and nothing else.
+// file or fails with an ImportException whose message is a sentence, and nothing else.
 
 #include "core/exceptions.h"
+#include "support/german_text.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -46,7 +47,9 @@ inline int expectOnlyImportExceptions(const std::vector<QByteArray>& inputs, con
         try {
             read(inputs[i]);
             ++succeeded;
-        } catch (const ImportException&) {
+        } catch (const ImportException& e) {
+            // Every refusal is told in a complete German sentence.
+            EXPECT_TRUE(endsAsSentence(e.message())) << "input " << i << ": " << e.message().toStdString();
         } catch (const std::exception& e) {
             ADD_FAILURE() << "input " << i << " failed with another exception: " << e.what();
         }

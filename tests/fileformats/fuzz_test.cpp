@@ -191,7 +191,7 @@ TEST(FuzzTest, CraftedTextsThroughTheWorkbookWriter)
 TEST(FuzzTest, ConfigurationFiles)
 {
     // Each damaged file is read (the damage fell into a text) or refused with a
-    // ConfigFileError; nothing else may come out of the reader.
+    // ConfigFileError in a complete sentence; nothing else may come out of the reader.
     int read = 0;
     const auto fuzz = [&read](const char* name, const QByteArray& seed) {
         const std::vector<QByteArray> inputs = damagedCopies(seed, 600, quint32(seed.size()));
@@ -199,7 +199,8 @@ TEST(FuzzTest, ConfigurationFiles)
             try {
                 (void)readConfigFile(inputs[i]).preview();
                 ++read;
-            } catch (const ConfigFileError&) {
+            } catch (const ConfigFileError& e) {
+                EXPECT_TRUE(endsAsSentence(e.message())) << name << " input " << i << ": " << e.message().toStdString();
             } catch (const std::exception& e) {
                 ADD_FAILURE() << name << " input " << i << " failed with another exception: " << e.what();
             }

@@ -385,7 +385,7 @@ std::vector<FailureCase> failureCases()
                                   QStringLiteral("<keyData saltSize=\"16\" blockSize=\"16\" keyBits=\"256\" hashSize=\"64\" cipherAlgorithm=\"DES\"")); },
          QStringLiteral("Nicht unterstützte Verschlüsselung (DES/ChainingModeCBC) — nur AES-CBC wird unterstützt.")},
         {"hash MD5", [] { return withInfoText(QStringLiteral("hashAlgorithm=\"SHA512\""), QStringLiteral("hashAlgorithm=\"MD5\"")); },
-         QStringLiteral("Nicht unterstützter Hash-Algorithmus: MD5")},
+         QStringLiteral("Nicht unterstützter Hash-Algorithmus: MD5.")},
         {"standard RC4",
          [] { return withStandardInfo([](QByteArray& info, int) { setLe32(info, 20, 0x6801); }); },
          QStringLiteral("Nicht unterstützter Verschlüsselungsalgorithmus — nur AES wird unterstützt (RC4-Dateien bitte in "

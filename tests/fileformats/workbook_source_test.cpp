@@ -121,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return oneSheet("<row r=\"1\"><c s=\"1\"><v>1</v></c></row>", {0, 200}).build(); }, {}, {},
                    kNumberFormat},
         HeaderCase{"no worksheet", [] { return WorkbookParts{}.build(); }, {}, {},
-                   QStringLiteral("XLSX-Datei enthält keine Tabellen")},
+                   QStringLiteral("XLSX-Datei enthält keine Tabellen.")},
         HeaderCase{"worksheet without rows", [] { return oneSheet("").build(); }, {}, {},
-                   QStringLiteral("XLSX-Datei enthält keine Daten")},
+                   QStringLiteral("XLSX-Datei enthält keine Daten.")},
         HeaderCase{"header as wide as the widest row",
                    [] {
                        return oneSheet("<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t> Name </t></is></c></row>"

@@ -3,6 +3,7 @@
 
 #include "formats/crypto_primitives.h"
 #include "formats/xlsx_reader.h"
+#include "formats/xml_pull_reader.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -333,6 +334,104 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"column beyond the limit", [] { return oneCell("<c r=\"XFE1\"><v>1</v></c>").build(); }, false},
         FailureCase{"undefined custom number format", [] { return oneCell("<c r=\"A1\" s=\"1\"><v>1</v></c>", {0, 180}).build(); }, true},
         FailureCase{"cell style beyond the style table", [] { return oneCell("<c r=\"A1\" s=\"7\"><v>1</v></c>").build(); }, true}));
+
+// ---- encoding -----------------------------------------------------------------------
+// A workbook's parts are UTF-8. Bytes that are not are refused wherever they stand, with
+// the message every reader of files gives for them, instead of being read as
+// replacement characters.
+
+namespace {
+
+// The parts of `parts` with `from` replaced by `to` in the part `name`.
+QByteArray withBytesReplaced(const WorkbookParts& parts, const QString& name, const QByteArray& from, const QByteArray& to)
+{
+    QList<std::pair<QString, QByteArray>> out = parts.parts();
+    for (auto& [partName, content] : out)
+        if (partName == name)
+            content.replace(from, to);
+    return zipParts(out);
+}
+
+WorkbookParts inlineCell(const QByteArray& text)
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>"}};
+    return parts;
+}
+
+} // namespace
+
+TEST(XlsxEncodingTest, BytesThatAreNotUtf8AreRefusedInEveryPart)
+{
+    WorkbookParts shared;
+    shared.sheets = {{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}};
+    shared.sharedStrings = "<si><t>No\xFF" "ak</t></si>";
+    WorkbookParts styled = oneCell("<c r=\"A1\" s=\"1\"><v>1</v></c>", {0, 170});
+    styled.numFmts = "<numFmt numFmtId=\"170\" formatCode=\"dd.mm.yyyy \xFF\"/>";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"0xFF in a cell", inlineCell("No\xFF" "ak").build()},
+        {"0xFF in a shared text", shared.build()},
+        {"0xFF in the number formats", styled.build()},
+        {"0xFF in a sheet's name", withBytesReplaced(inlineCell("x"), QStringLiteral("xl/workbook.xml"), "name=\"S\"",
+                                                     "name=\"S\xFF\"")},
+        {"a Latin-1 umlaut", inlineCell("M\xFCller").build()},
+        {"an overlong slash", inlineCell("a\xC0\xAF" "b").build()},
+        {"a surrogate", inlineCell("a\xED\xA0\x80" "b").build()},
+        {"beyond U+10FFFF", inlineCell("a\xF4\x90\x80\x80" "b").build()},
+        {"a continuation byte alone", inlineCell("a\x80" "b").build()},
+        {"a character cut at the end of the part",
+         withBytesReplaced(shared, QStringLiteral("xl/sharedStrings.xml"), "No\xFF" "ak</t></si></sst>",
+                           "Nowak</t></si></sst>\xE2\x82")},
+    };
+    for (const auto& c : cases) {
+        try {
+            const XlsxReader reader(c.bytes);
+            for (int i = 0; i < reader.sheetCount(); ++i)
+                reader.readRows(i, [](const XlsxRowView&) { return true; });
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const XlsxEncodingException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8).")) << c.what;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+        }
+    }
+}
+
+// A character split between two pieces of the stream is one character; every kind of
+// UTF-8 sequence is taken whole.
+TEST(XlsxEncodingTest, CharactersAcrossTheReadersBufferAreRead)
+{
+    const QString text = QStringLiteral("Nowak ü € \U0001F600");
+    // Each byte of the text once at the first boundary of the reader's 64 KiB pieces.
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\""
+                            "http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+                            "<c r=\"A1\" t=\"inlineStr\"><is><t>";
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype at = 0; at < utf8.size(); ++at) {
+        const qsizetype fill = 65536 - head.size() - at;
+        WorkbookParts parts = inlineCell(QByteArray(fill, 'a') + utf8);
+        const XlsxSheet sheet = XlsxReader(zipParts(parts.parts(), false)).readSheet(0);
+        EXPECT_EQ(texts(sheet, 0).value(0), QString(fill, u'a') + text) << "split at byte " << at;
+    }
+    for (const char* valid : {"", "plain", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF<a/>",
+                              "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF"}) {
+        EXPECT_TRUE(isUtf8(valid)) << valid;
+        // Fed in two pieces at every point, as the stream hands them over.
+        const std::string_view whole(valid);
+        for (size_t split = 0; split <= whole.size(); ++split) {
+            Utf8Checker checker;
+            EXPECT_TRUE(checker.add(whole.substr(0, split)) && checker.add(whole.substr(split)) && checker.complete())
+                << valid << " split at " << split;
+        }
+    }
+    for (const char* invalid : {"\xFF", "\xC3", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF", "\xF5\x80\x80\x80",
+                                "\xC3\xBC\xBC"}) {
+        EXPECT_FALSE(isUtf8(invalid)) << QByteArray(invalid).toHex().toStdString();
+    }
+}
 
 // ---- limits -------------------------------------------------------------------------
 // Crafted workbooks that would cost gigabytes or minutes are refused with a German

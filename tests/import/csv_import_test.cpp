@@ -12,6 +12,7 @@
 #include "domain/import/column_mapping_service.h"
 #include "domain/import/csv_import_service.h"
 #include "import_test_support.h"
+#include "support/german_text.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,7 @@ TEST_P(CsvRefused, ReportsAndWritesNothing)
     addMembers({QStringLiteral("alt")});
     const ImportResult result = importMembers(GetParam().bytes, QString::fromUtf8(GetParam().fileName));
     EXPECT_EQ(result, ImportResult::error(QString::fromUtf8(GetParam().message)));
+    EXPECT_TRUE(endsAsSentence(result.errorMessage.value_or(QString())));
     EXPECT_EQ(memberIds(), QStringList{"alt"});
     EXPECT_TRUE(importRecords().isEmpty());
 }
@@ -217,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CsvRefused,
     ::testing::Values(
         RefusedCase{"FileNameWithoutDate", membersCsv({"1"}), "Musterstadt_all.csv",
-                    "Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv"},
-        RefusedCase{"EmptyFile", QByteArray(), "20240131_Musterstadt_all.csv", "CSV-Datei ist leer"},
+                    "Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv."},
+        RefusedCase{"EmptyFile", QByteArray(), "20240131_Musterstadt_all.csv", "CSV-Datei ist leer."},
         RefusedCase{"OnlyByteOrderMark", QByteArray("\xef\xbb\xbf"), "20240131_Musterstadt_all.csv",
-                    "CSV-Datei ist leer"},
+                    "CSV-Datei ist leer."},
         RefusedCase{"FirstLineEmpty", QByteArray("\niD;Nachname;Vorname\n1;A;B"), "20240131_Musterstadt_all.csv",
                     kBadHeaders},
         RefusedCase{"FirstNameMissing", QByteArray("iD;Nachname\n1;A"), "20240131_Musterstadt_all.csv", kBadHeaders},
@@ -456,7 +458,7 @@ TEST_F(CsvImport, MovementHeadersAndEmptyFileAreRefused)
     EXPECT_EQ(service.importBewegungenWithMapping(QByteArray("iD;Nachname\n1;A"), QStringLiteral("b.csv"), bewegungen),
               ImportResult::error(QStringLiteral("Ungültige CSV-Kopfzeilen für Bewegungen.")));
     EXPECT_EQ(service.importBewegungenWithMapping(QByteArray(), QStringLiteral("b.csv"), bewegungen),
-              ImportResult::error(QStringLiteral("CSV-Datei ist leer")));
+              ImportResult::error(QStringLiteral("CSV-Datei ist leer.")));
     EXPECT_EQ(movements().size(), 1);
     EXPECT_TRUE(importRecords().isEmpty());
 }
@@ -466,7 +468,7 @@ TEST(CsvHeaders, TrimmedRowOneOrEmptyFileException)
     EXPECT_EQ(CsvImportService::extractStammdatenHeaders(QByteArray(" iD ;Nachname\r\n1;2")),
               (QStringList{"iD", "Nachname"}));
     EXPECT_EQ(importFailure([] { CsvImportService::extractStammdatenHeaders(QByteArray()); }),
-              QStringLiteral("CSV-Datei ist leer"));
+              QStringLiteral("CSV-Datei ist leer."));
 }
 
 } // namespace

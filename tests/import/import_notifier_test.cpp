@@ -95,7 +95,7 @@ TEST_F(Notifier, EmptyFileCheckThrowsAndStoresNothing)
 {
     mappings().saveLastStammdatenHeaders({QStringLiteral("vorher")});
     EXPECT_EQ(importFailure([&] { notifier->checkStammdatenColumns(QByteArray()); }),
-              QStringLiteral("CSV-Datei ist leer"));
+              QStringLiteral("CSV-Datei ist leer."));
     EXPECT_EQ(mappings().getLastStammdatenHeaders(), QStringList{"vorher"});
 }
 
@@ -177,7 +177,7 @@ TEST_F(Notifier, FailedImportShowsItsMessageAndRefreshesNothing)
     settle();
     ImportState failed;
     failed.status = ImportStatus::error;
-    failed.message = QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv");
+    failed.message = QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv.");
     EXPECT_EQ(notifier->state(), failed);
     EXPECT_EQ(*memberCount, 0);
 
@@ -346,7 +346,7 @@ TEST_F(Notifier, FailedImportOnAWorkerEndsInTheErrorState)
                                              ColumnMappingService::defaultBewegungenMapping()));
     EXPECT_FALSE(notifier->isBusy());
     EXPECT_EQ(notifier->state().status, ImportStatus::error);
-    EXPECT_EQ(notifier->state().message, QStringLiteral("CSV-Datei ist leer"));
+    EXPECT_EQ(notifier->state().message, QStringLiteral("CSV-Datei ist leer."));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ const QString wrongPassword = QStringLiteral("Falsches Passwort. Bitte überprü
 const QString legacyXls = QStringLiteral(
     "Die Datei ist im alten Excel-Format (.xls) gespeichert, das nicht gelesen werden kann. Bitte die Datei in "
     "Excel als .xlsx speichern (Datei > Speichern unter > Excel-Arbeitsmappe) und erneut importieren.");
-const QString missingFields = QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname");
+const QString missingFields = QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname.");
 
 // A workbook of one sheet written by libxlsxwriter: texts, numbers and dates; an
 // invalid QVariant leaves the cell out. A QByteArray is written as its bytes, which
@@ -236,20 +236,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProtectedFixtures,
     ::testing::Values(
         ProtectedCase{"AgileDecrypted", "fileformats/agile_sha512_aes256.bin", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"StandardDecrypted", "fileformats/standard_aes128_v4.bin", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipPasswordDecrypted", "fileformats/zip_traditional.xlsx", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipWrongPassword", "fileformats/zip_traditional.xlsx", "falsch",
                       "Fehler beim Importieren: Falsches Passwort. Bitte überprüfen Sie das Passwort."},
         ProtectedCase{"AgileWithoutPassword", "fileformats/agile_sha512_aes256.bin", "",
                       "Fehler beim Importieren: Die Datei ist passwortgeschützt. Bitte \"Passwortgeschützt\" "
                       "aktivieren und das Passwort eingeben."},
         ProtectedCase{"ZipAes256By7Zip", "fileformats/zip_7z_aes256.xlsx", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipAes128By7Zip", "fileformats/zip_7z_aes128.xlsx", "Geheim123",
-                      "Fehlende Pflichtfelder: iD, Nachname, Vorname"},
+                      "Fehlende Pflichtfelder: iD, Nachname, Vorname."},
         ProtectedCase{"ZipAesBy7ZipWrongPassword", "fileformats/zip_7z_aes256.xlsx", "falsch",
                       "Fehler beim Importieren: Falsches Passwort. Bitte überprüfen Sie das Passwort."},
         // Neither a ZIP package nor a compound file: the password is not the problem.
@@ -269,11 +269,11 @@ TEST_F(XlsxImport, HeaderRowOnlyChangesNothing)
 {
     addEarlierLfData();
     const QByteArray onlyHeader = workbook({lfHeader});
-    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Daten")));
+    EXPECT_EQ(importLf(onlyHeader), XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Daten.")));
     expectEarlierLfDataKept();
     EXPECT_TRUE(importRecords().isEmpty());
     EXPECT_EQ(service.extractHeaders(onlyHeader), (QStringList{"Adressen_ID", "Nachname", "Vorname", "Austritt"}));
-    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthält keine Daten"));
+    EXPECT_EQ(headersFailure(workbook({})), QStringLiteral("XLSX-Datei enthält keine Daten."));
 }
 
 TEST_F(XlsxImport, WorksheetWithoutMembersChangesNothing)
@@ -339,11 +339,6 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
         {QStringLiteral("1004"), QByteArray("\xEF\xBB\xBF" "B\xC3\xB6m"), nbsp + QStringLiteral("\u00DCmit\u3000"),
          QStringLiteral("\u2003Weg\u00E4_x0000_\u00FC\u2029"), -3, QStringLiteral("\u00A017.05.80"),
          QStringLiteral("\u00A0ja"), 1e20, 0.1, QByteArray("a\xEF\xBF\xBE" "b")},
-        // Bytes that are no UTF-8: cut short, overlong, a surrogate, beyond U+10FFFF,
-        // and a NUL that would join two halves of a character.
-        {QStringLiteral("1005"), QByteArray("Z\xC3"), QByteArray("\xE0\x80\x80x"), QByteArray("\xED\xA0\x80"),
-         QByteArray("\xF4\x90\x80\x80"), QByteArray(" \xC3_x0000_\xBC "), QVariant(), QVariant(), QVariant(),
-         QByteArray("\xC0\xAF")},
     };
     const QByteArray bytes = workbook(rows);
     const XlsxImportResult result = importOg(bytes);
@@ -362,6 +357,25 @@ TEST_F(XlsxImport, CellsAreStoredLikeChangeSets)
             return column < int(cells.size()) ? importCellText(cells[size_t(column)]) : std::nullopt;
         });
     EXPECT_EQ(storedRows(*db, db->members), expected);
+}
+
+// Bytes that are no UTF-8 (a Latin-1 umlaut, a character cut short, an overlong form, a
+// surrogate, beyond U+10FFFF, a NUL that would join two halves of a character) are not
+// read as replacement characters: the workbook is refused as the JSON readers refuse
+// such a file, and nothing is written.
+TEST_F(XlsxImport, BytesThatAreNoUtf8RefuseTheWorkbook)
+{
+    addEarlierLfData();
+    const QByteArray before = db.fileBytes();
+    const QString message = QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8).");
+    for (const QByteArray& text : {QByteArray("No\xFF" "ak"), QByteArray("M\xFCller"), QByteArray("Z\xC3"),
+                                   QByteArray("\xE0\x80\x80x"), QByteArray("\xED\xA0\x80"), QByteArray("\xF4\x90\x80\x80"),
+                                   QByteArray(" \xC3_x0000_\xBC "), QByteArray("\xC0\xAF")}) {
+        const QByteArray bytes = workbook({lfHeader, {QStringLiteral("1005"), text, QStringLiteral("Anna")}});
+        EXPECT_EQ(headersFailure(bytes), message) << text.toHex().toStdString();
+        EXPECT_EQ(importLf(bytes), XlsxImportResult::error(message)) << text.toHex().toStdString();
+        EXPECT_EQ(db.fileBytes(), before) << text.toHex().toStdString();
+    }
 }
 
 TEST_F(XlsxImport, DuplicateMemberNumberKeepsTheModesData)

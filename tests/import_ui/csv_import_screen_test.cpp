@@ -273,7 +273,7 @@ TEST_F(CsvImportScreenUi, FileNameNotMatchingPatternShowsRedCardAndRetryReturnsT
     ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
     EXPECT_EQ(importState().status, ImportStatus::error);
     EXPECT_EQ(cardText(screen, "outcomeTitle"),
-              QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv"));
+              QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_all.csv."));
     EXPECT_EQ(memberCount(DataMode::localGroup), 0);
 
     ASSERT_NE(screen->outcomeButton(QStringLiteral("Erneut versuchen")), nullptr);
@@ -301,7 +301,7 @@ TEST_F(CsvImportScreenUi, AWrongFileNameIsRefusedBeforeTheColumnDialog)
     ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
     EXPECT_TRUE(fakes.messageBoxes.dialogTitles.isEmpty()) << fakes.messageBoxes.dialogTitles.join(", ").toStdString();
     EXPECT_EQ(importState().status, ImportStatus::error);
-    EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_export.csv"));
+    EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Ungültiges Dateiformat. Erwartet: yyyymmdd_ogname_export.csv."));
     EXPECT_EQ(importRecordCount(), 0);
     const window_thread::TestCodeScope testCode;
     EXPECT_TRUE(container.read(columnMappingServiceProvider)->getLastStammdatenHeaders().isEmpty());
@@ -336,7 +336,7 @@ TEST_F(CsvImportScreenUi, TheFileFormatHintNamesTheChosenEnding)
         screen->chooseFileButton()->click();
         ASSERT_TRUE(waitForOutcome());
         ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
-        EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Ungültiges Dateiformat. Erwartet: ") + c.expected);
+        EXPECT_EQ(cardText(screen, "outcomeTitle"), QStringLiteral("Ungültiges Dateiformat. Erwartet: ") + c.expected + QLatin1Char('.'));
         screen->outcomeButton(QStringLiteral("Erneut versuchen"))->click();
         navigator.pop();
         settle();
@@ -358,7 +358,7 @@ TEST_F(CsvImportScreenUi, EmptyFileAndCancelledDialogsImportNothing)
     fakes.fileDialogs.answerWith(writeFile(QStringLiteral("20240131_Leer_all.csv"), QByteArray()));
     screen->chooseFileButton()->click();
     ASSERT_TRUE(waitFor([screen] { return !screen->isBusy(); }));
-    EXPECT_EQ(currentNotice(), QStringLiteral("Fehler beim Auswählen der Datei: CSV-Datei ist leer"));
+    EXPECT_EQ(currentNotice(), QStringLiteral("Fehler beim Auswählen der Datei: CSV-Datei ist leer."));
     EXPECT_EQ(importState().status, ImportStatus::idle);
     EXPECT_FALSE(screen->formArea()->isHidden());
 

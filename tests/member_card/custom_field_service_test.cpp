@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
@@ -93,6 +94,37 @@ TEST_F(CustomFields, NewDefinitionsGoLast)
     EXPECT_EQ(next.importColumnName, s("Spalte X"));
     EXPECT_EQ(next, definitionRow(next.id)) << "the stored row is returned";
     EXPECT_EQ(service.getFieldDefinitions().size(), 3);
+}
+
+// A name the field dialog would not store is refused by the service too, on creating and
+// on changing, and nothing is written.
+TEST_F(CustomFields, NamesNoDialogWouldStoreAreRefused)
+{
+    const qint64 kept = definition(s("Schicht"));
+    const CustomFieldDefinitionData before = definitionRow(kept);
+    const struct {
+        QString name;
+        std::optional<QString> importColumn;
+        QString message;
+    } cases[] = {
+        {s("Erste\nHilfe"), std::nullopt, s("Der Feldname darf keinen Zeilenumbruch enthalten.")},
+        {s("F") + QChar(u'\0') + s("eld"), std::nullopt, s("Der Feldname darf kein Nullzeichen (NUL) enthalten.")},
+        {s(" "), std::nullopt, s("Bitte einen Feldnamen eingeben.")},
+        {s("Ausweis"), s("Spalte\r\nX"), s("Der Import-Spaltenname darf keinen Zeilenumbruch enthalten.")},
+    };
+    for (const auto& c : cases) {
+        try {
+            service.createFieldDefinition(c.name, s("text"), c.importColumn, s("og"));
+            ADD_FAILURE() << c.message.toStdString() << ": created";
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        CustomFieldService::FieldDefinitionUpdate update;
+        update.fieldName = c.name;
+        update.importColumnName = c.importColumn;
+        EXPECT_THROW(service.updateFieldDefinition(kept, update), AppException) << c.message.toStdString();
+    }
+    EXPECT_EQ(service.getFieldDefinitions(), QList<CustomFieldDefinitionData>{before});
 }
 
 TEST_F(CustomFields, DefinitionsAreListedBySortOrderWhateverTheirModeOrVisibility)

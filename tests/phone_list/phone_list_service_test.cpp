@@ -227,8 +227,9 @@ TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
 {
     // A name of blanks or a very long one is refused in German; nothing is stored.
     const qint64 kept = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    const QString withNul = QStringLiteral("Team") + QChar(u'\0') + QStringLiteral("Nul");
     for (const QString& refused : {QString(), QStringLiteral("   "), QString(DelegateService::kMaxNameLength + 1, 'x'),
-                                   QString(10000, QChar(0x00E4))}) {
+                                   QString(10000, QChar(0x00E4)), QStringLiteral("Team\nSüd"), withNul}) {
         EXPECT_THROW(delegates.createDelegate(refused, og, std::nullopt), AppException);
         EXPECT_THROW(delegates.findOrCreateByName(refused, og), AppException);
         EXPECT_THROW(delegates.updateDelegate(kept, refused, std::nullopt, std::nullopt), AppException);
@@ -238,6 +239,10 @@ TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
     EXPECT_EQ(DelegateService::nameRefusal(QString(150, 'x')),
               QStringLiteral("Der Name des Delegierten darf höchstens 100 Zeichen lang sein."));
     EXPECT_EQ(DelegateService::nameRefusal(QString(DelegateService::kMaxNameLength, 'x')), std::nullopt);
+    EXPECT_EQ(DelegateService::nameRefusal(QStringLiteral("Team\u2028Süd")),
+              QStringLiteral("Der Name des Delegierten darf keinen Zeilenumbruch enthalten."));
+    EXPECT_EQ(DelegateService::nameRefusal(withNul),
+              QStringLiteral("Der Name des Delegierten darf kein Nullzeichen (NUL) enthalten."));
     try {
         delegates.createDelegate(QString(150, 'x'), og, std::nullopt);
     } catch (const AppException& e) {

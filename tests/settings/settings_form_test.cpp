@@ -217,6 +217,12 @@ TEST_F(SettingsSave, TextsNoMessageCouldCarryAreRefusedAndNothingIsStored)
          "gespeichert."},
         {"a long name", [](SettingsForm& f) { f.text(PersonalField::ogName) = QString(501, QLatin1Char('n')); },
          "„Ortsgruppen-Name“ ist zu lang: 501 Zeichen, erlaubt sind höchstens 500. Es wurde nichts gespeichert."},
+        // The sender's data are one line each; no text holds a NUL.
+        {"a line break in the group's name", [](SettingsForm& f) { f.text(PersonalField::ogName) = s("OG Muster\nstadt"); },
+         "„Ortsgruppen-Name“ darf keinen Zeilenumbruch enthalten. Es wurde nichts gespeichert."},
+        {"a NUL in a template",
+         [](SettingsForm& f) { f.text(TemplateField::senioren) = s("Hallo") + QChar(u'\0') + s("Welt"); },
+         "„Email Senioren“ darf kein Nullzeichen (NUL) enthalten. Es wurde nichts gespeichert."},
     };
     db->updateSettings(filledRow());
     const SettingsData before = stored();
@@ -235,6 +241,8 @@ TEST_F(SettingsSave, TextsNoMessageCouldCarryAreRefusedAndNothingIsStored)
     SettingsForm form = SettingsForm::fromRow(before);
     form.text(TemplateField::jugend) = QString(10000, QLatin1Char('j'));
     form.text(TemplateField::signature) = QString(2000, QLatin1Char('s'));
+    // A template and the signature have several lines.
+    form.text(TemplateField::senioren) = s("Hallo,\r\n\r\nviele Grüße");
     EXPECT_EQ(form.problem(), std::nullopt);
     service.saveForm(form);
     EXPECT_EQ(stored().jugendEmailTemplate->size(), 10000);

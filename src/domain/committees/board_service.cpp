@@ -36,6 +36,7 @@ QList<BoardMemberWithDetails> BoardService::getActiveBoardMembersWithDetails(Dat
 qint64 BoardService::addBoardMember(DataMode dataMode, const QString& memberId, const QString& position,
                                     const QDateTime& startDate) const
 {
+    checkPosition(position);
     AppDatabase& db = database();
     BoardMemberChanges row = BoardMemberChanges::insert(memberId, position, startDate);
     row.dataMode = dataMode.storedText();
@@ -45,6 +46,7 @@ qint64 BoardService::addBoardMember(DataMode dataMode, const QString& memberId, 
 void BoardService::updateBoardMember(qint64 id, const QString& position,
                                      const std::optional<QDateTime>& startDate) const
 {
+    checkPosition(position);
     AppDatabase& db = database();
     BoardMemberChanges changes;
     changes.position = position;

@@ -38,11 +38,12 @@ public:
     // The current holders of the mode in list order, each with its member.
     QList<BoardMemberWithDetails> getActiveBoardMembersWithDetails(DataMode dataMode = DataMode::localGroup) const;
     // Adds a current holder after the last one; the position is stored as given (empty
-    // allowed). Neither the number nor a second current row of the member is checked.
+    // allowed; one that positionProblem names is refused with an AppException). Neither
+    // the number nor a second current row of the member is checked.
     qint64 addBoardMember(DataMode dataMode, const QString& memberId, const QString& position,
                           const QDateTime& startDate) const;
-    // Sets the position and, when given, the start date (a date the user did not change
-    // is not written), and the change time.
+    // Sets the position (refused as by addBoardMember) and, when given, the start date
+    // (a date the user did not change is not written), and the change time.
     void updateBoardMember(qint64 id, const QString& position, const std::optional<QDateTime>& startDate) const;
     // Ends the term now; the row stays with its sort order.
     void removeBoardMember(qint64 id) const;

@@ -1,7 +1,10 @@
 #include "domain/committees/committee_rules.h"
 
+#include "core/exceptions.h"
 #include "core/utils/person_name.h"
 #include "data/database/tables/members_table.h"
+#include "domain/common/list_order.h"
+#include "domain/common/text_rules.h"
 
 #include <algorithm>
 
@@ -9,9 +12,13 @@ namespace tavrel {
 
 std::optional<QString> positionProblem(const QString& position)
 {
-    if (position.size() <= kMaxPositionLength)
-        return std::nullopt;
-    return QStringLiteral("Die Position darf höchstens %1 Zeichen lang sein.").arg(kMaxPositionLength);
+    return textRuleProblem(position, {QStringLiteral("Die Position"), TextLines::one, kMaxPositionLength});
+}
+
+void checkPosition(const QString& position)
+{
+    if (const std::optional<QString> problem = positionProblem(position))
+        throw AppException(*problem);
 }
 
 qint64 nextSortOrder(const QList<qint64>& currentOrders)
@@ -19,7 +26,7 @@ qint64 nextSortOrder(const QList<qint64>& currentOrders)
     qint64 highest = 0;
     for (qint64 order : currentOrders)
         highest = std::max(highest, order);
-    return highest + 1;
+    return sortOrderAfter(highest);
 }
 
 std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint64 id, MoveDirection direction)

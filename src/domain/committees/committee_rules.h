@@ -24,7 +24,8 @@
 namespace tavrel {
 
 // The sort order of a new row: the highest among the current rows, counting from 0,
-// plus one (1 for the first row; ended rows do not count).
+// plus one (1 for the first row; ended rows do not count). A list that already holds
+// the largest number gets it once more, which still puts the new row last.
 qint64 nextSortOrder(const QList<qint64>& currentOrders);
 
 // The places of a moved row and of its neighbour in the list of current rows (ids in
@@ -39,8 +40,11 @@ std::optional<NeighbourSwap> neighbourSwap(const QList<qint64>& orderedIds, qint
 // The longest office a board or faction member may hold ("Position", "Funktion"); the
 // position fields stop there. A holder need not have one: an empty position is allowed.
 inline constexpr int kMaxPositionLength = 200;
-// Why a position may not be stored (German), or nothing.
+// Why a position may not be stored (German): longer than the field, a line break or a
+// NUL in it; or nothing.
 std::optional<QString> positionProblem(const QString& position);
+// Throws positionProblem as an AppException.
+void checkPosition(const QString& position);
 
 // First name, a blank and last name, as stored.
 QString memberFullName(const MemberData& member);

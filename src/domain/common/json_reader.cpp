@@ -101,9 +101,7 @@ public:
             refuseJson(JsonReadFailure::number,
                  QStringLiteral("Die Datei enthält eine zu große Zahl (bei Zeichen %1).").arg(germanCount(qint64(position))));
         if (what.find("UTF-8") != std::string_view::npos || what.find("surrogate") != std::string_view::npos)
-            refuseJson(JsonReadFailure::encoding,
-                 QStringLiteral("Die Datei enthält ungültige Zeichen (kein gültiges UTF-8, bei Zeichen %1).")
-                     .arg(germanCount(qint64(position))));
+            refuseJson(JsonReadFailure::encoding, invalidCharactersText(qint64(position)));
         const bool cutInText = position >= m_textSize && what.find("missing closing quote") != std::string_view::npos;
         if (cutInText || what.find("unexpected end of input") != std::string_view::npos)
             refuseJson(JsonReadFailure::incomplete, QStringLiteral("Die Datei endet mitten in den Daten (sie ist unvollständig)."));

@@ -2,6 +2,7 @@
 
 #include "core/utils/german_text.h"
 #include "domain/common/json_reader.h"
+#include "domain/common/text_rules.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/members/visible_fields.h"
 #include "domain/settings/filename_pattern.h"
@@ -12,6 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -127,12 +130,15 @@ struct Place {
 
     Place field(const char* name) const { return {this, name, 0}; }
     Place element(std::size_t at) const { return {this, nullptr, at}; }
+    // The top of the file, which has no name of its own.
+    bool isTop() const { return !parent && !key; }
     QString text() const
     {
-        const QString before = parent ? parent->text() : QString();
-        if (key)
-            return (before.isEmpty() ? QString() : before + QStringLiteral(", ")) + germanQuoted(QString::fromUtf8(key));
-        return before + QStringLiteral(", Eintrag %1").arg(index + 1);
+        if (isTop())
+            return {};
+        const QString before = parent->text();
+        const QString own = key ? germanQuoted(QString::fromUtf8(key)) : QStringLiteral("Eintrag %1").arg(index + 1);
+        return before.isEmpty() ? own : before + QStringLiteral(", ") + own;
     }
 };
 
@@ -169,15 +175,28 @@ std::optional<QString> optionalText(const Json& object, const char* key, const P
     return textOf(*value);
 }
 
+// A whole number that a 64-bit integer cannot hold (2^63 and beyond, below -2^63).
+bool isBeyondInteger(double value)
+{
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    return std::isfinite(value) && std::trunc(value) == value && (value >= kTwoTo63 || value < -kTwoTo63);
+}
+
 std::optional<qint64> optionalInteger(const Json& object, const char* key, const Place& place)
 {
     const Json* value = member(object, key);
     if (!value)
         return std::nullopt;
+    // A whole number beyond what the file's integers hold arrives as an unsigned one or,
+    // with more digits, as a floating-point one: it is a whole number, only too large.
+    const bool beyond = value->is_number_unsigned()
+                            ? value->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())
+                            : value->is_number_float() && isBeyondInteger(value->get<double>());
+    if (beyond)
+        refuse(place.field(key).text() + (value->get<double>() < 0 ? QStringLiteral(": Die Zahl ist zu klein.")
+                                                                   : QStringLiteral(": Die Zahl ist zu groß.")));
     if (!value->is_number_integer())
         wrongType(place.field(key), QStringLiteral("eine ganze Zahl"));
-    if (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-        wrongType(place.field(key), QStringLiteral("eine kleinere Zahl"));
     return value->get<qint64>();
 }
 
@@ -383,16 +402,14 @@ void checkVisibleFields(const char* key, const QString& text)
 
 void checkSetting(const SettingsKeyInfo& info, const ConfigValue& value)
 {
-    const auto number = [&](qint64 low, qint64 high) {
-        const qint64 n = std::get<qint64>(value);
-        if (n < low || n > high)
-            refuseSetting(info.key, QString::number(n), QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
-    };
     const auto oneOf = [&](const QStringList& allowed) {
         const QString& text = std::get<QString>(value);
         if (!allowed.contains(text))
             refuseSetting(info.key, text, QStringLiteral("ist nicht erlaubt (erlaubt: ") + allowed.join(QStringLiteral(", "))
                                               + QStringLiteral(")."));
+    };
+    const auto number = [&](qint64 low, qint64 high) {
+        checkConfigRange(germanQuoted(QString::fromUtf8(info.key)), std::get<qint64>(value), low, high);
     };
     switch (info.check) {
     case KeyCheck::none: return;
@@ -463,7 +480,7 @@ QList<std::pair<QString, ConfigValue>> readSettings(const Json& settings, const 
 void checkVersion(const std::optional<QString>& version)
 {
     if (!version)
-        throw ConfigFileError(QStringLiteral("Ungültiges Konfigurationsformat: Version fehlt"));
+        throw ConfigFileError(QStringLiteral("Ungültiges Konfigurationsformat: Version fehlt."));
     // Numbers joined by points, as every version of the program wrote them, perhaps with
     // a pre-release or build mark ("2.5.0", "0.1", "2.5.0+12").
     static const QRegularExpression versionForm(QStringLiteral("^([0-9]{1,6})(\\.[0-9]{1,6}){0,3}([-+][0-9A-Za-z.-]{1,40})?$"));
@@ -639,11 +656,28 @@ QString configRecordPlace(const char* list, qsizetype index, const char* key)
     return element.field(key).text();
 }
 
+QString configNestedRecordPlace(const char* list, qsizetype index, const char* nestedList, qsizetype nestedIndex,
+                                const char* key)
+{
+    const Place top;
+    const Place listPlace = top.field(list);
+    const Place element = listPlace.element(std::size_t(index));
+    const Place nested = element.field(nestedList);
+    const Place nestedElement = nested.element(std::size_t(nestedIndex));
+    return nestedElement.field(key).text();
+}
+
 void refuseConfigValue(const QString& place, const QString& value, const QString& why)
 {
     const QString shown = value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("…") : value;
     throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + place + QStringLiteral(" = ")
-                          + germanQuoted(shown) + QStringLiteral(" ") + why);
+                          + germanQuoted(visibleControlCharacters(shown)) + QStringLiteral(" ") + why);
+}
+
+void checkConfigRange(const QString& place, qint64 value, qint64 low, qint64 high)
+{
+    if (value < low || value > high)
+        refuseConfigValue(place, QString::number(value), QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
 }
 
 QString configDateText(const QDateTime& value)

@@ -183,9 +183,16 @@ ConfigFile readConfigFileAt(const QString& path, const ConfigReadCheckpoint& che
 // Where a value of a record list stands, for messages: „delegates“, Eintrag 2, „name“
 // (`index` counts from 0).
 QString configRecordPlace(const char* list, qsizetype index, const char* key);
+// The same for a value of a list inside an element: „phoneList“, Eintrag 1,
+// „callRecords“, Eintrag 2, „notes“.
+QString configNestedRecordPlace(const char* list, qsizetype index, const char* nestedList, qsizetype nestedIndex,
+                                const char* key);
 // Refuses a value that its type allows and its rule does not, naming where it stands and
-// what it is (a long value shortened). Throws ConfigFileError.
+// what it is (a long value shortened, control characters shown as symbols). Throws
+// ConfigFileError.
 [[noreturn]] void refuseConfigValue(const QString& place, const QString& value, const QString& why);
+// Refuses a number outside low … high as refuseConfigValue does.
+void checkConfigRange(const QString& place, qint64 value, qint64 low, qint64 high);
 
 // Dates in the file: local wall-clock time "yyyy-MM-ddTHH:mm:ss.zzz".
 QString configDateText(const QDateTime& value);

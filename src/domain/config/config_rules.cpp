@@ -1,6 +1,7 @@
 #include "domain/config/config_rules.h"
 
 #include "core/utils/german_text.h"
+#include "domain/common/text_rules.h"
 #include "domain/committees/committee_rules.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/dashboard/dashboard_layout.h"
@@ -37,15 +38,26 @@ const QHash<QString, StoredText>& textColumns()
     return columns;
 }
 
+// The settings texts outside the settings screen's form that are one line: names of the
+// election unit and of the local group, as the workbook import stores them.
+bool isOneLineSetting(const QString& key)
+{
+    return key == QLatin1String("lfWahlbetrieb") || key == QLatin1String("xlsxOgName");
+}
+
 void checkSettings(const ConfigFile& file)
 {
     for (const auto& [key, value] : file.settings) {
         const QString* text = std::get_if<QString>(&value);
         if (!text)
             continue;
-        if (const FormTextField* field = formTextFieldOf(textColumns().value(key)))
-            if (const std::optional<QString> problem = textLengthProblem(*field, *text))
-                refuseConfigValue(germanQuoted(key), *text, *problem);
+        const FormTextField* field = formTextFieldOf(textColumns().value(key));
+        const std::optional<QString> problem =
+            field ? formTextProblem(*field, *text)
+                  : textCharacterProblem(*text, QStringLiteral("Der Text"),
+                                         isOneLineSetting(key) ? TextLines::one : TextLines::several);
+        if (problem)
+            refuseConfigValue(germanQuoted(key), *text, *problem);
         if (key == QLatin1String("dashboardLayout") && !DashboardLayout::readsWhole(*text))
             refuseConfigValue(germanQuoted(key), *text,
                               QStringLiteral("ist kein Layout, das die Startseite lesen kann (jede Ansicht „og“ "
@@ -53,14 +65,78 @@ void checkSettings(const ConfigFile& file)
     }
 }
 
+// The rules of the texts that several lists carry.
+TextRule memberNumberRule()
+{
+    return {QStringLiteral("Die Mitgliedsnummer"), TextLines::one};
+}
+
+TextRule notesRule()
+{
+    return {QStringLiteral("Die Notiz"), TextLines::several};
+}
+
+void checkRecordText(const QString& place, const std::optional<QString>& text, const TextRule& rule)
+{
+    if (!text)
+        return;
+    if (const std::optional<QString> problem = textRuleProblem(*text, rule))
+        refuseConfigValue(place, *text, *problem);
+}
+
+// The committees and the custom fields are numbered by the screens from 0 or 1 up, each
+// new row after the highest; ended or deleted rows leave gaps. A list never holds more
+// rows than its bound, so a larger number (or a negative one) is none that a screen
+// gave, and the next row added after it would have no number.
+void checkSortOrder(const char* list, qsizetype index, qint64 sortOrder, std::size_t mostRows)
+{
+    checkConfigRange(configRecordPlace(list, index, "sortOrder"), sortOrder, 0, qint64(mostRows));
+}
+
 void checkBoardMembers(const ConfigFile& file)
 {
     for (qsizetype i = 0; i < file.boardMembers.size(); ++i) {
-        const std::optional<QString>& position = file.boardMembers.at(i).position;
-        if (!position)
-            continue;
-        if (const std::optional<QString> problem = positionProblem(*position))
-            refuseConfigValue(configRecordPlace("boardMembers", i, "position"), *position, *problem);
+        const ConfigBoardMember& row = file.boardMembers.at(i);
+        checkRecordText(configRecordPlace("boardMembers", i, "memberId"), row.memberId, memberNumberRule());
+        if (row.position)
+            if (const std::optional<QString> problem = positionProblem(*row.position))
+                refuseConfigValue(configRecordPlace("boardMembers", i, "position"), *row.position, *problem);
+        checkSortOrder("boardMembers", i, row.sortOrder, kConfigMaxBoardMembers);
+    }
+}
+
+void checkAuditors(const ConfigFile& file)
+{
+    for (qsizetype i = 0; i < file.auditors.size(); ++i) {
+        const ConfigAuditor& row = file.auditors.at(i);
+        checkRecordText(configRecordPlace("auditors", i, "memberId"), row.memberId, memberNumberRule());
+        checkSortOrder("auditors", i, row.sortOrder, kConfigMaxAuditors);
+        for (qsizetype j = 0; j < row.auditRecords.size(); ++j)
+            checkRecordText(configNestedRecordPlace("auditors", i, "auditRecords", j, "notes"),
+                            row.auditRecords.at(j).notes, notesRule());
+    }
+}
+
+void checkStrikeLeaders(const ConfigFile& file)
+{
+    for (qsizetype i = 0; i < file.strikeLeaders.size(); ++i) {
+        const ConfigStrikeLeader& row = file.strikeLeaders.at(i);
+        checkRecordText(configRecordPlace("strikeLeaders", i, "memberId"), row.memberId, memberNumberRule());
+        checkRecordText(configRecordPlace("strikeLeaders", i, "notes"), row.notes, notesRule());
+        checkSortOrder("strikeLeaders", i, row.sortOrder, kConfigMaxStrikeLeaders);
+    }
+}
+
+void checkPhoneList(const ConfigFile& file)
+{
+    if (!file.phoneList)
+        return;
+    for (qsizetype i = 0; i < file.phoneList->size(); ++i) {
+        const ConfigPhoneEntry& entry = file.phoneList->at(i);
+        checkRecordText(configRecordPlace("phoneList", i, "memberId"), entry.memberId, memberNumberRule());
+        for (qsizetype j = 0; j < entry.callRecords.size(); ++j)
+            checkRecordText(configNestedRecordPlace("phoneList", i, "callRecords", j, "notes"),
+                            entry.callRecords.at(j).notes, notesRule());
     }
 }
 
@@ -69,11 +145,13 @@ void checkDelegates(const ConfigFile& file)
     if (!file.delegates)
         return;
     for (qsizetype i = 0; i < file.delegates->size(); ++i) {
-        const std::optional<QString>& name = file.delegates->at(i).name;
-        if (!name)
+        const ConfigDelegate& delegate = file.delegates->at(i);
+        if (!delegate.name)
             continue; // skipped by the import
-        if (const std::optional<QString> refusal = DelegateService::nameRefusal(name->trimmed()))
-            refuseConfigValue(configRecordPlace("delegates", i, "name"), *name, *refusal);
+        // Stored without surrounding blanks, as the delegates management stores a name.
+        if (const std::optional<QString> refusal = DelegateService::nameRefusal(delegate.name->trimmed()))
+            refuseConfigValue(configRecordPlace("delegates", i, "name"), *delegate.name, *refusal);
+        checkRecordText(configRecordPlace("delegates", i, "notes"), delegate.notes, notesRule());
     }
 }
 
@@ -99,6 +177,7 @@ void checkCustomFields(const ConfigFile& file)
         if (!isCustomFieldMode(field.mode))
             refuseConfigValue(configRecordPlace("customFields", i, "mode"), field.mode,
                               QStringLiteral("ist keine Ansicht ") + allowed(customFieldModes()));
+        checkSortOrder("customFields", i, field.sortOrder, kConfigMaxCustomFields);
         if (field.importColumnName)
             if (const std::optional<QString> problem = importColumnNameProblem(field.importColumnName->trimmed()))
                 refuseConfigValue(configRecordPlace("customFields", i, "importColumnName"), *field.importColumnName,
@@ -112,6 +191,9 @@ void checkConfigValues(const ConfigFile& file)
 {
     checkSettings(file);
     checkBoardMembers(file);
+    checkAuditors(file);
+    checkStrikeLeaders(file);
+    checkPhoneList(file);
     checkDelegates(file);
     checkCustomFields(file);
 }

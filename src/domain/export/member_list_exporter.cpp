@@ -74,7 +74,7 @@ QStringList columnTexts(const QStringList& keys, const OrderedTextMap& texts)
 }
 
 // The keys' fields looked up once for all rows.
-std::vector<const FieldOf*> fieldsOf(const QStringList& keys)
+std::vector<const FieldOf*> exportFieldsOf(const QStringList& keys)
 {
     std::vector<const FieldOf*> fields;
     fields.reserve(std::size_t(keys.size()));
@@ -157,7 +157,7 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
     const pdf::TextStyle style = pdf::TextStyle::ofSize(7);
     pdf::Table table = textTable(columnTexts(keys, labels), style.asBold(), exportColours::lightGreen,
                                  pdf::Edges::all(4), 0.5);
-    const std::vector<const FieldOf*> fields = fieldsOf(keys);
+    const std::vector<const FieldOf*> fields = exportFieldsOf(keys);
     DateTexts dates(dateFormat);
     table.rows.reserve(std::size_t(members.size()));
     QStringList cells;
@@ -178,7 +178,7 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
 QByteArray MemberListExporter::exportMembersToExcel(const QList<MemberData>& members, const QStringList& keys,
                                                     const ColumnMapping& headers, ExportTask& task) const
 {
-    const std::vector<const FieldOf*> fields = fieldsOf(keys);
+    const std::vector<const FieldOf*> fields = exportFieldsOf(keys);
     DateTexts dates(dateFormat);
     QList<WorkbookValue> row;
     return writeWorkbook(

@@ -13,7 +13,7 @@ namespace tavrel {
 
 namespace {
 
-const QString kEmptyFile = QStringLiteral("CSV-Datei ist leer");
+const QString kEmptyFile = QStringLiteral("CSV-Datei ist leer.");
 
 // A file read row by row straight from its bytes: its trimmed header row, then its
 // data rows (rows with some non-blank cell; blank lines are neither imported nor
@@ -86,7 +86,7 @@ std::optional<QString> CsvImportService::fileNameProblem(const QString& fileName
 {
     if (parseFileNameWithPattern(fileName, pattern))
         return std::nullopt;
-    return QStringLiteral("Ungültiges Dateiformat. Erwartet: ") + expectedFileName(pattern);
+    return QStringLiteral("Ungültiges Dateiformat. Erwartet: ") + expectedFileName(pattern) + QLatin1Char('.');
 }
 
 ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,

@@ -31,7 +31,7 @@ public:
     explicit CsvImportService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
     // Row 1 of the file, each cell trimmed; the same for both kinds. Throws
-    // ImportException "CSV-Datei ist leer" when the file has no row.
+    // ImportException "CSV-Datei ist leer." when the file has no row.
     static QStringList extractStammdatenHeaders(const QByteArray& bytes);
 
     // Group name and data date from the file name by the stored pattern; nothing when

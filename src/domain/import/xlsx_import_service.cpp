@@ -240,7 +240,7 @@ private:
             });
             // Fewer than two rows (counting blank ones up to the last row with a cell).
             if (!ownFailure && m_lastRowIndex < 1 && !stopped())
-                throw ImportRejection(QStringLiteral("XLSX-Datei enthält keine Daten"));
+                throw ImportRejection(QStringLiteral("XLSX-Datei enthält keine Daten."));
         } catch (const ImportRejection&) {
             failure = std::current_exception();
         } catch (const std::exception& readFailure) {
@@ -313,7 +313,7 @@ private:
     {
         const ImportColumns columns(m_mapping, m_headers);
         if (!columns.hasRequiredColumns())
-            throw ImportRejection(QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname"));
+            throw ImportRejection(QStringLiteral("Fehlende Pflichtfelder: iD, Nachname, Vorname."));
         m_mapper.emplace(ImportRowMapper::Target::Member, columns, &readXlsxDate, m_today);
         // The reading thread keeps its own copy: the mapper belongs to the writing one
         // once the first rows are handed over.
@@ -434,7 +434,7 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
 {
     const XlsxReader& reader = workbook.reader();
     if (reader.sheetCount() == 0)
-        return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Tabellen"));
+        return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Tabellen."));
 
     const bool lf = dataMode.isElectionUnit();
     ImportRecordChanges record = ImportRecordChanges::insert(

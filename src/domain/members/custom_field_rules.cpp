@@ -1,5 +1,7 @@
 #include "domain/members/custom_field_rules.h"
 
+#include "domain/common/text_rules.h"
+
 namespace tavrel {
 
 namespace {
@@ -12,11 +14,10 @@ bool contains(const QList<CustomFieldChoice>& choices, const QString& stored)
     return false;
 }
 
-std::optional<QString> tooLong(const QString& text, const QString& what)
+// A name of one line, as long as the name field takes.
+std::optional<QString> customFieldTextProblem(const QString& text, const QString& what)
 {
-    if (text.size() <= kMaxCustomFieldNameLength)
-        return std::nullopt;
-    return QStringLiteral("%1 darf höchstens %2 Zeichen lang sein.").arg(what).arg(kMaxCustomFieldNameLength);
+    return textRuleProblem(text, {what, TextLines::one, kMaxCustomFieldNameLength});
 }
 
 } // namespace
@@ -52,12 +53,12 @@ std::optional<QString> customFieldNameProblem(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("Bitte einen Feldnamen eingeben.");
-    return tooLong(name, QStringLiteral("Der Feldname"));
+    return customFieldTextProblem(name, QStringLiteral("Der Feldname"));
 }
 
 std::optional<QString> importColumnNameProblem(const QString& name)
 {
-    return tooLong(name, QStringLiteral("Der Import-Spaltenname"));
+    return customFieldTextProblem(name, QStringLiteral("Der Import-Spaltenname"));
 }
 
 } // namespace tavrel

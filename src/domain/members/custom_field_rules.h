@@ -1,8 +1,9 @@
 #pragma once
 
 // What a custom field definition may hold, as its dialog offers it: the four data types,
-// the three views, and a name that is neither blank nor longer than the name field.
-// The dialog and the configuration import both hold a definition to these rules.
+// the three views, and a name of one line that is neither blank nor longer than the name
+// field. The dialog, the field service and the configuration import all hold a
+// definition to these rules.
 
 #include <QList>
 #include <QString>

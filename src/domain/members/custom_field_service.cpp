@@ -1,9 +1,12 @@
 #include "domain/members/custom_field_service.h"
 
+#include "core/exceptions.h"
 #include "core/utils/text_order.h"
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
+#include "domain/common/list_order.h"
+#include "domain/members/custom_field_rules.h"
 
 #include <QSet>
 
@@ -32,6 +35,14 @@ MemberTextColumn memberColumn(const QString& key)
     return columns.value(key, nullptr);
 }
 
+// A name or import column name that the field dialog would not store is refused,
+// whoever writes it.
+void refuseDefinitionProblem(const std::optional<QString>& problem)
+{
+    if (problem)
+        throw AppException(*problem);
+}
+
 } // namespace
 
 CustomFieldService::CustomFieldService(std::shared_ptr<AppDatabase> database, const Clock& clock)
@@ -42,7 +53,9 @@ CustomFieldService::CustomFieldService(std::shared_ptr<AppDatabase> database, co
 QList<CustomFieldDefinitionData> CustomFieldService::getFieldDefinitions()
 {
     AppDatabase& db = database();
-    return db.select(db.customFieldDefinitions).orderBy({db.customFieldDefinitions.sortOrder.asc()}).get();
+    const auto& d = db.customFieldDefinitions;
+    // Equal numbers in the order they were added.
+    return db.select(d).orderBy({d.sortOrder.asc(), d.id.asc()}).get();
 }
 
 CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QString& fieldName,
@@ -50,6 +63,9 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
                                                                     const std::optional<QString>& importColumnName,
                                                                     const QString& mode)
 {
+    refuseDefinitionProblem(customFieldNameProblem(fieldName));
+    if (importColumnName)
+        refuseDefinitionProblem(importColumnNameProblem(*importColumnName));
     AppDatabase& db = database();
     // Reading the last sort order and inserting after it is one transaction, so that two
     // definitions created at the same time cannot get the same place.
@@ -58,7 +74,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
         CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(fieldName);
         row.fieldType = fieldType;
         row.mode = mode;
-        row.sortOrder = existing.isEmpty() ? 0 : existing.last().sortOrder + 1;
+        row.sortOrder = existing.isEmpty() ? 0 : sortOrderAfter(existing.last().sortOrder);
         row.importColumnName = importColumnName;
         const qint64 id = db.insert(db.customFieldDefinitions, row);
         return db.select(db.customFieldDefinitions).where(db.customFieldDefinitions.id.equals(id)).getSingle();
@@ -86,6 +102,10 @@ CustomFieldService::CreatedField CustomFieldService::createFilledFieldDefinition
 
 void CustomFieldService::updateFieldDefinition(qint64 id, const FieldDefinitionUpdate& changes)
 {
+    if (changes.fieldName)
+        refuseDefinitionProblem(customFieldNameProblem(*changes.fieldName));
+    if (changes.importColumnName)
+        refuseDefinitionProblem(importColumnNameProblem(*changes.importColumnName));
     AppDatabase& db = database();
     CustomFieldDefinitionChanges update;
     if (changes.fieldName)

@@ -5,6 +5,7 @@
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/common/text_rules.h"
 #include "domain/members/listed_members.h"
 
 namespace tavrel {
@@ -38,9 +39,7 @@ std::optional<QString> DelegateService::nameRefusal(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("Bitte einen Namen für den Delegierten eingeben.");
-    if (name.size() > kMaxNameLength)
-        return QStringLiteral("Der Name des Delegierten darf höchstens %1 Zeichen lang sein.").arg(kMaxNameLength);
-    return std::nullopt;
+    return textRuleProblem(name, {QStringLiteral("Der Name des Delegierten"), TextLines::one, kMaxNameLength});
 }
 
 void DelegateService::checkName(const QString& name)

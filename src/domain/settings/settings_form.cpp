@@ -23,6 +23,7 @@ PersonalFieldInfo personalInfo(PersonalField field, StoredText stored, ChangedTe
     info.changes = changes;
     info.name = QString::fromUtf8(name);
     info.maxLength = kPersonalMaxLength;
+    info.lines = TextLines::one;
     info.field = field;
     return info;
 }
@@ -35,6 +36,7 @@ TemplateFieldInfo templateInfo(TemplateField field, StoredText stored, ChangedTe
     info.changes = changes;
     info.name = QString::fromUtf8(name);
     info.maxLength = kind == TemplateKind::signature ? kSignatureMaxLength : kTemplateMaxLength;
+    info.lines = TextLines::several;
     info.field = field;
     info.kind = kind;
     return info;
@@ -123,8 +125,10 @@ const FormTextField* formTextFieldOf(StoredText stored)
     return nullptr;
 }
 
-std::optional<QString> textLengthProblem(const FormTextField& info, const QString& value)
+std::optional<QString> formTextProblem(const FormTextField& info, const QString& value)
 {
+    if (const std::optional<QString> problem = textCharacterProblem(value, germanQuoted(info.name), info.lines))
+        return *problem + QStringLiteral(" Es wurde nichts gespeichert.");
     if (value.size() <= info.maxLength)
         return std::nullopt;
     return QStringLiteral("„%1“ ist zu lang: %2 Zeichen, erlaubt sind höchstens %3. Es wurde nichts gespeichert.")
@@ -189,10 +193,10 @@ SettingsChanges SettingsForm::changes() const
 std::optional<QString> SettingsForm::problem() const
 {
     for (const PersonalFieldInfo& info : personalFields())
-        if (std::optional<QString> message = textLengthProblem(info, text(info.field)))
+        if (std::optional<QString> message = formTextProblem(info, text(info.field)))
             return message;
     for (const TemplateFieldInfo& info : templateFields())
-        if (std::optional<QString> message = textLengthProblem(info, text(info.field)))
+        if (std::optional<QString> message = formTextProblem(info, text(info.field)))
             return message;
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 // and (shown, written elsewhere) the birthday-notification settings.
 
 #include "data/database/tables/settings_table.h"
+#include "domain/common/text_rules.h"
 #include "domain/communication/template_service.h"
 
 #include <QList>
@@ -39,12 +40,14 @@ using NullableText = std::optional<QString>;
 using StoredText = NullableText SettingsData::*;
 using ChangedText = db::Value<NullableText> SettingsChanges::*;
 
-// One text of the form: where it is stored, its German name and how long it may be.
+// One text of the form: where it is stored, its German name, how long it may be and
+// whether it is one line (the sender's data) or may have several (templates, signature).
 struct FormTextField {
     StoredText stored;
     ChangedText changes;
     QString name;
     int maxLength;
+    TextLines lines = TextLines::one;
 };
 
 struct PersonalFieldInfo : FormTextField {
@@ -64,8 +67,8 @@ const TemplateFieldInfo& infoOf(TemplateField field);
 // The text of the form that is stored in this settings column, or none.
 const FormTextField* formTextFieldOf(StoredText stored);
 // Why the text may not be stored in the field (German, for the user), or nothing: it is
-// longer than a message can carry.
-std::optional<QString> textLengthProblem(const FormTextField& info, const QString& value);
+// longer than a message can carry, or holds a NUL, or a line break in a one-line field.
+std::optional<QString> formTextProblem(const FormTextField& info, const QString& value);
 
 // A time of day of the birthday reminders.
 struct NotificationTime {
@@ -109,8 +112,8 @@ struct SettingsForm {
     // unset), the messenger and the e-mail program. Nothing else.
     SettingsChanges changes() const;
 
-    // Why the values may not be stored (German, for the user), or nothing: a text
-    // longer than a message can carry.
+    // Why the values may not be stored (German, for the user), or nothing: the first
+    // text that formTextProblem refuses.
     std::optional<QString> problem() const;
 
     // One German line per text that holds placeholders nothing fills, e.g.

@@ -84,7 +84,7 @@ public:
 
     // --- Column checks: read the header row, store it as the kind's last headers and
     // compare it with the stored mapping. The state does not change. Failures
-    // (ImportException "CSV-Datei ist leer", a workbook that needs a password, a wrong
+    // (ImportException "CSV-Datei ist leer.", a workbook that needs a password, a wrong
     // password ...) are thrown before anything is stored. ---
     ColumnCheck checkStammdatenColumns(const QByteArray& bytes);
     ColumnCheck checkBewegungenColumns(const QByteArray& bytes);

@@ -1,0 +1,39 @@
+#pragma once
+
+// What a text must be before it is stored in a field, whoever writes it: a screen, a
+// service or an import of another installation's data. No NUL character anywhere (the
+// screens and files would show the text cut at it); no line break in a field of one
+// line (names, positions, member numbers: their one-line fields and lists cannot show
+// a second line), while notes and templates may have several lines; and no more
+// characters than the field takes.
+
+#include <QString>
+
+#include <optional>
+
+namespace tavrel {
+
+enum class TextLines { one, several };
+
+struct TextRule {
+    // The field as the subject of a German sentence: "Der Feldname".
+    QString subject;
+    TextLines lines = TextLines::one;
+    // The most characters the field takes; 0 when it has no limit of its own.
+    int maxLength = 0;
+};
+
+// Why `text` may not be stored under the rule, as a German sentence ("Der Feldname
+// darf keinen Zeilenumbruch enthalten."), or nothing.
+std::optional<QString> textRuleProblem(const QString& text, const TextRule& rule);
+
+// The characters alone (NUL, line breaks), for fields that word their length limit in
+// their own way.
+std::optional<QString> textCharacterProblem(const QString& text, const QString& subject, TextLines lines);
+
+// The text as a message shows it: control characters (NUL, line breaks, tabs) as their
+// visible symbols ("Team␀Nul", "Team␊Süd"), so that a message neither breaks nor ends
+// at them.
+QString visibleControlCharacters(const QString& text);
+
+} // namespace tavrel
