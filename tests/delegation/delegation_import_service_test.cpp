@@ -222,10 +222,21 @@ TEST_F(DelegationTransfer, SavedListIsTheOnlySettingWritten)
         << "the settings row, read at every start, leaves the kept list to its screen";
     EXPECT_EQ(after, before) << "nothing else, the change time neither";
 
+    // A kept text that cannot be read back says why, and stays as it is.
+    const QString damaged = QStringLiteral("{\"members\":[{\"reached\":\"ja\"}]}");
     SettingsChanges broken;
-    broken.delegationImportState = QStringLiteral("{\"members\":[{\"reached\":\"ja\"}]}");
+    broken.delegationImportState = damaged;
     db->updateSettings(broken);
-    EXPECT_EQ(service.loadSavedState(), std::nullopt);
+    try {
+        service.loadSavedState();
+        ADD_FAILURE() << "a damaged kept list was read";
+    } catch (const CallListStateUnreadable& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: Mitglied 1: "
+                                              "„reached“ ist kein Wahrheitswert."));
+    }
+    const QList<db::SqlRow> kept = db->customSelect(QStringLiteral("SELECT delegation_import_state FROM settings"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(db::Codec<QString>::decode(kept.first().at(0)), damaged);
 }
 
 // Another program holds the database for writing: the kept list is read all the same,

@@ -81,6 +81,24 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+const QString kResultTooLarge = QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei könnte mit den "
+                                               "Markierungen größer als 16 MB werden und dann nicht wieder geöffnet "
+                                               "werden.");
+
+// A result file of exactly 16 MiB whose last member carries both marks, as a workbook
+// may give them: marked "Erreicht", that member's entry grows by a letter.
+QByteArray resultAtItsBound()
+{
+    CallList list = listWithResultFileOf(kMaxDelegationFileBytes, kFewMembers);
+    list.dataMode = DataMode::localGroup;
+    list.members.last().reached = true;
+    list.members.last().notReached = true;
+    list.members.last().lastName->append(QStringLiteral("nn"));
+    QByteArray bytes = resultFileBytes(list, QDateTime(QDate(2025, 3, 9), QTime(20, 15)));
+    EXPECT_EQ(bytes.size(), kMaxDelegationFileBytes);
+    return bytes;
+}
+
 // A dialog handler that presses one of the details sheet's buttons and keeps its texts.
 std::function<int(QDialog&)> markInSheet(bool reached, QStringList* texts = nullptr)
 {
@@ -519,6 +537,9 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
          QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste")},
         {"other data mode", QStringLiteral("delegation_wb_Team_20250305.json"), goodBytes,
          QStringLiteral("Diese Anrufliste gehört zur WB-Liste")},
+        // Exactly 16 MiB as it stands, with a member marked both ways: a mark would take
+        // its result file over the bound.
+        {"result file at its bound", QStringLiteral("ergebnis_Team_20250309.json"), resultAtItsBound(), kResultTooLarge},
         {"nested deep", QStringLiteral("tief.json"),
          QByteArray(R"({"version":1,"delegate":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
          QStringLiteral("Ungültige Datei.")},
@@ -873,4 +894,39 @@ TEST_F(DelegationUi, KeptListShowsWhileAnotherProgramWrites)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+}
+
+// A kept list that cannot be read back (here one of an earlier version with a member
+// without number) is told in German, on the screen as long as it stays, and is left as
+// it was until another file is opened.
+TEST_F(DelegationUi, KeptListThatCannotBeReadIsToldAndLeftInPlace)
+{
+    const QString broken =
+        QStringLiteral(R"({"delegateName":"Team","members":[{"lastName":"Ohne Nummer","reached":true}]})");
+    {
+        const window_thread::TestCodeScope testCode;
+        SettingsChanges changes;
+        changes.delegationImportState = broken;
+        delegateSide.db->updateSettings(changes);
+    }
+    const QString said = QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: Mitglied 1 hat keine "
+                                        "Mitgliedsnummer. Sie bleibt gespeichert, bis eine andere Datei geöffnet wird.");
+    DelegationImportScreen* screen = nullptr;
+    for (int opening = 0; opening < 2; ++opening) {
+        if (screen)
+            delegateSide.navigator.pop();
+        screen = openImportScreen(&delegateSide);
+        EXPECT_FALSE(screen->isLoaded());
+        EXPECT_EQ(screen->keptListProblem(), said);
+        EXPECT_EQ(tavrel::testing::currentNotice(&delegateSide.navigator), said);
+        EXPECT_EQ(keptState(), broken);
+    }
+
+    // Another file replaces it.
+    const QString file = exportCallList();
+    ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+    ASSERT_TRUE(screen->isLoaded()) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+    EXPECT_EQ(screen->keptListProblem(), QString());
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+    EXPECT_EQ(keptState(), callListStateJson(screen->callList()));
 }

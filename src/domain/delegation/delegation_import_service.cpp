@@ -78,7 +78,10 @@ std::optional<CallList> DelegationImportService::loadSavedState() const
         database().customSelect(QStringLiteral("SELECT delegation_import_state FROM settings ORDER BY id LIMIT 1"));
     if (rows.isEmpty() || db::isNull(rows.first().at(0)))
         return std::nullopt;
-    return callListFromStateJson(db::Codec<QString>::decode(rows.first().at(0)));
+    const QString kept = db::Codec<QString>::decode(rows.first().at(0));
+    if (kept.isEmpty())
+        return std::nullopt;
+    return readCallListState(kept);
 }
 
 void DelegationImportService::saveState(const CallList& list) const

@@ -71,9 +71,9 @@ public:
     // trimmed, or "Import" when it has none.
     static QString transferDelegateName(const CallList& list);
 
-    // The call list kept by the delegate's screen; nothing when none is kept or the
-    // stored text is not one. Reads without taking the database's write lock; a
-    // database failure is thrown.
+    // The call list kept by the delegate's screen; nothing when none is kept. A kept
+    // text that cannot be read back throws CallListStateUnreadable and stays as it is.
+    // Reads without taking the database's write lock; a database failure is thrown.
     std::optional<CallList> loadSavedState() const;
     // Keeps the list (and only it: no other setting is written).
     void saveState(const CallList& list) const;
