@@ -167,7 +167,7 @@ TEST_F(DelegationTransfer, ListOfTheOtherModeIsRefused)
     const auto refusal = [&](const CallList& list) {
         try {
             service.planTransfer(list, og);
-        } catch (const AppException& e) {
+        } catch (const TransferRefused& e) {
             return e.message();
         }
         return QString();

@@ -535,8 +535,6 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
                                      QColor(Qt::white), 1,
                                      [](qsizetype) -> QList<WorkbookValue> { return {QStringLiteral("1"), QStringLiteral("A")}; }),
          QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste")},
-        {"other data mode", QStringLiteral("delegation_wb_Team_20250305.json"), goodBytes,
-         QStringLiteral("Diese Anrufliste gehört zur WB-Liste")},
         // Exactly 16 MiB as it stands, with a member marked both ways: a mark would take
         // its result file over the bound.
         {"result file at its bound", QStringLiteral("ergebnis_Team_20250309.json"), resultAtItsBound(), kResultTooLarge},
@@ -894,6 +892,53 @@ TEST_F(DelegationUi, KeptListShowsWhileAnotherProgramWrites)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+}
+
+// A list of the other data mode opens, is marked and kept in either view; only its
+// transfer into the phone list asks to switch to its mode first, and changes nothing.
+TEST_F(DelegationUi, ListOfTheOtherModeOpensAndItsTransferWaitsForItsMode)
+{
+    const DataMode wb = DataMode::electionUnit;
+    CallList list;
+    list.delegateName = kDelegate;
+    list.dataMode = wb;
+    for (const MemberData& m : callListMembers().mid(0, 2)) {
+        db->insert(db->members, memberRow(m.memberId, m.lastName, m.firstName, wb.storedText()));
+        CallListMember member;
+        member.memberId = m.memberId;
+        member.lastName = m.lastName;
+        list.members << member;
+    }
+    const QString file = path(QStringLiteral("ergebnis_wb.json"));
+    writeFile(file, resultFileBytes(list, kNow));
+
+    DelegationImportScreen* screen = openImportScreen();
+    ASSERT_TRUE(openFile(screen, file, container));
+    ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
+    for (int i = 0; i < 2; ++i) {
+        fakes.messageBoxes.dialogHandlers.push_back(markInSheet(i == 0));
+        screen->showDetails(i);
+    }
+    ASSERT_TRUE(waitFor([] { return CallListStateSaver::isIdle(); }));
+    EXPECT_EQ(testService(delegationImportServiceProvider)->loadSavedState(), screen->callList()) << "kept";
+
+    const QString before = phoneListRows(*db);
+    const qsizetype asked = fakes.messageBoxes.questions.size();
+    screen->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !screen->isBusy(); }));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Diese Anrufliste gehört zur WB-Liste, geöffnet ist die OG-Liste. "
+                                                    "Bitte zuerst zur WB-Liste wechseln; es wurde nichts übernommen.")});
+    EXPECT_EQ(fakes.messageBoxes.questions.size(), asked) << "nothing asked";
+    EXPECT_EQ(phoneListRows(*db), before);
+
+    // In its own view it goes into that view's phone list.
+    container.set(activeViewProvider, wb);
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    screen->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("2 zugeordnet · 2 Anrufe")); }))
+        << notices().join(" | ").toStdString();
+    EXPECT_EQ(testService(phoneListServiceProvider)->getAllCallRecordsGrouped(wb).size(), 2);
+    EXPECT_TRUE(testService(phoneListServiceProvider)->getAllCallRecordsGrouped(og).isEmpty());
 }
 
 // A kept list that cannot be read back (here one of an earlier version with a member

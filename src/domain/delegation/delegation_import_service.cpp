@@ -20,7 +20,7 @@ DataMode otherMode(DataMode mode)
 
 [[noreturn]] void refuseOtherMode(DataMode listMode, DataMode mode)
 {
-    throw AppException(QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. Bitte zuerst zur %1 "
+    throw TransferRefused(QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. Bitte zuerst zur %1 "
                                       "wechseln; es wurde nichts übernommen.")
                            .arg(dataModeListName(listMode), dataModeListName(mode)));
 }

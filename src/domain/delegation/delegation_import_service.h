@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "domain/common/database_service.h"
 #include "domain/delegation/call_list.h"
@@ -59,6 +60,13 @@ struct TransferCounts {
     bool operator==(const TransferCounts&) const = default;
 };
 
+// A transfer that is not made (the list belongs to the other data mode): the German
+// reason, nothing was written.
+class TransferRefused : public AppException {
+public:
+    using AppException::AppException;
+};
+
 class DelegationImportService : public DatabaseService {
 public:
     explicit DelegationImportService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
@@ -78,11 +86,11 @@ public:
     // Keeps the list (and only it: no other setting is written).
     void saveState(const CallList& list) const;
 
-    // Reads what the transfer needs to ask. Throws AppException with a German message
+    // Reads what the transfer needs to ask. Throws TransferRefused with a German message
     // when the list belongs to the other data mode: when it says so itself, or when
     // none of its member numbers is a member of `mode` but some are members of the
-    // other mode; and when the delegate it would create has a name DelegateService
-    // refuses.
+    // other mode; AppException when the delegate it would create has a name
+    // DelegateService refuses.
     TransferPlan planTransfer(const CallList& list, DataMode mode) const;
     // Writes the plan in one transaction: the delegate (created when missing), every
     // candidate assigned to it, and one call record per marked candidate, the earlier

@@ -438,13 +438,8 @@ void DelegationImportScreen::openFile(const QString& path)
 
 void DelegationImportScreen::takeOpened(CallList opened)
 {
-    const DataMode mode = dataMode();
-    if (opened.dataMode && *opened.dataMode != mode) {
-        SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. "
-                                                                "Bitte zuerst zur %1 wechseln.")
-                                                     .arg(dataModeListName(*opened.dataMode), dataModeListName(mode)));
-        return;
-    }
+    // A list of either data mode is shown, marked and sent back; only the transfer into
+    // the phone list asks for its own mode.
     MergeSummary summary;
     if (m_loaded)
         summary = mergeCallLists(m_list.members, opened.members);
@@ -517,9 +512,18 @@ void DelegationImportScreen::transferToMainList()
     setBusy(true);
     const auto service = m_container.read(delegationImportServiceProvider);
     const DataMode mode = dataMode();
+    // A list of the other mode is refused with a warning that asks to switch first.
+    auto refused = std::make_shared<bool>(false);
     runWithProgress(
         m_transferProgress,
-        [service, list = m_list, mode](jobs::Job<jobs::JobProgress>&) { return service->planTransfer(list, mode); },
+        [service, list = m_list, mode, refused](jobs::Job<jobs::JobProgress>&) {
+            try {
+                return service->planTransfer(list, mode);
+            } catch (const TransferRefused&) {
+                *refused = true;
+                throw;
+            }
+        },
         [this](const TransferPlan& plan) {
             setBusy(false);
             if (!platform::Platform::messageBoxes().confirm(this, QStringLiteral("In Hauptliste übernehmen"),
@@ -531,9 +535,12 @@ void DelegationImportScreen::transferToMainList()
             if (decisions && SnackBarUtils::isMounted(this))
                 writeTransfer(plan, *decisions);
         },
-        [this](const QString& failure) {
+        [this, refused](const QString& failure) {
             setBusy(false);
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Übernehmen: ") + failure);
+            if (*refused)
+                SnackBarUtils::showWarningSnackBar(this, failure);
+            else
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Übernehmen: ") + failure);
         });
 }
 
