@@ -461,6 +461,8 @@ TEST(DelegationFiles, OpeningAgainKeepsMarksAndTellsWhatChanged)
     EXPECT_EQ(sameMembers, before);
 
     EXPECT_EQ(reopened(same, same).first, QStringLiteral("4 Einträge geladen"));
+    EXPECT_EQ(reopened({listMember(QStringLiteral("1"))}, {listMember(QStringLiteral("1"))}).first,
+              QStringLiteral("1 Eintrag geladen"));
     EXPECT_EQ(reopened({listMember(QStringLiteral("1"))}, {listMember(QStringLiteral("1"), true)}).first,
               QStringLiteral("1 Markierung übernommen"));
     // Member 4 (marked) is gone, 5 is new.

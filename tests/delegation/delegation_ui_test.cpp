@@ -448,7 +448,7 @@ TEST_P(DelegationRoundTrip, MarksAndNotesComeBackIntoThePhoneList)
     fakes.messageBoxes.dialogHandlers.push_back(answerConflict(false, false, &conflict));
     clock.set(QDateTime(QDate(2025, 3, 6), QTime(9, 0)));
     officer->transferAction()->trigger();
-    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet · 1 Anrufe · 1 ersetzt")); }))
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet · 1 Anruf · 1 ersetzt")); }))
         << notices().join(" | ").toStdString();
     EXPECT_EQ(fakes.messageBoxes.questions.last().text,
               QStringLiteral("3 Mitglieder werden dem Delegierten zugeordnet.\nDavon 2 mit Anruf-Status "

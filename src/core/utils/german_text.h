@@ -14,6 +14,13 @@ inline QString germanCount(qint64 count)
     return QLocale(QLocale::German).toString(count);
 }
 
+// A count with the word that goes with it, the singular for one: "1 Anruf",
+// "2 Anrufe", "20.000 Anrufe".
+inline QString germanCountOf(qint64 count, const QString& one, const QString& many)
+{
+    return germanCount(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 // A name or value in German quotation marks: „Mitglieder“.
 inline QString germanQuoted(const QString& text)
 {

@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -36,6 +37,10 @@ struct TransferConflict {
 struct TransferPlan {
     DataMode mode;
     QList<CallListMember> candidates; // one per member number, in list order
+    // The candidates' numbers that the member list does not show (no member of the mode,
+    // or not active, or in the exit process): they are assigned and called all the
+    // same, to show once they are listed, but the phone list does not show them now.
+    QSet<QString> unlisted;
     QString delegateName;             // the list's delegate, or "Import"
     std::optional<qint64> delegateColor;
     bool delegateExists = false;      // else the transfer creates it
@@ -46,16 +51,20 @@ struct TransferPlan {
     QString confirmationText() const;
 };
 
-// What the transfer did: members assigned, call records written for members without
-// earlier ones, members whose records were replaced, members whose records were kept.
+// What the transfer did, counted as the phone list shows it: members assigned, call
+// records written for members without earlier ones, members whose records were
+// replaced, members whose records were kept, all of members the member list shows;
+// and the members it took that the member list does not show, counted apart.
 struct TransferCounts {
     int assigned = 0;
     int calls = 0;
     int replaced = 0;
     int kept = 0;
+    int unlisted = 0;
     bool delegateCreated = false;
 
-    // "3 zugeordnet · 1 Anrufe · 1 ersetzt · 1 behalten"; parts of 0 are left out.
+    // "3 zugeordnet · 1 Anruf · 1 ersetzt · 1 behalten · 1 nicht in der Mitgliederliste";
+    // parts of 0 after the first are left out.
     QString noticeText() const;
     bool operator==(const TransferCounts&) const = default;
 };
