@@ -1,10 +1,11 @@
 // The delegation screens driven as the officer and the delegate would, each in an
 // installation (a database) of their own: choosing delegates, fields and formats and
-// saving one file per delegate and format; the delegate opening the call list, marking
-// members, keeping the list and sending the result back; the officer opening the
-// result and transferring it into the phone list, with the conflict questions; files
-// that are refused and change nothing; long texts that stay within the window; the
-// kept list while another program writes.
+// saving one file per delegate and format, with one closing notice that says where
+// each went; the delegate opening the call list, marking members, keeping the list and
+// sending the result back; the officer opening the result and transferring it into the
+// phone list, with the conflict questions; a list of the other data mode; files that
+// are refused and change nothing; long texts that stay within the window; the kept
+// list while another program writes, and one that cannot be read back.
 
 #include "delegation_test_support.h"
 
@@ -259,6 +260,8 @@ protected:
         return -1;
     }
     QString path(const QString& name) const { return QDir(fakes.rootDir()).filePath(name); }
+    // The folder of the test's files as the notices name it.
+    QString rootShown() const { return QStringLiteral("„") + QDir::toNativeSeparators(fakes.rootDir()) + QStringLiteral("“"); }
     // The delegate side's kept list as it stands in the settings row.
     std::optional<QString> keptState()
     {
@@ -330,7 +333,8 @@ TEST_F(DelegationUi, ExportSuccessNoticeIsTeal)
     exportCallList();
     NoticeHost* host = NoticeHost::existingFor(&navigator);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(waitFor([host] { return host->currentMessage() == QStringLiteral("1 Datei erfolgreich exportiert."); }))
+    const QString said = QStringLiteral("1 Datei erfolgreich exportiert nach ") + rootShown() + QLatin1Char('.');
+    ASSERT_TRUE(waitFor([host, said] { return host->currentMessage() == said; }))
         << notices().join(" | ").toStdString();
     EXPECT_EQ(host->currentBackground(), delegationAccent());
 }
@@ -359,7 +363,8 @@ TEST_F(DelegationUi, ExportSavesOneFilePerDelegateAndFormat)
         suggested << QFileInfo(request.suggestedName).fileName();
     EXPECT_EQ(suggested, names) << "by name, JSON before PDF; the delegate without members is skipped";
     EXPECT_TRUE(notices().contains(QStringLiteral("Leer: Keine Mitglieder zugewiesen – übersprungen.")));
-    EXPECT_TRUE(notices().contains(QStringLiteral("4 Dateien erfolgreich exportiert."))) << notices().join(" | ").toStdString();
+    EXPECT_TRUE(notices().contains(QStringLiteral("4 Dateien erfolgreich exportiert nach ") + rootShown() + QLatin1Char('.')))
+        << notices().join(" | ").toStdString();
     for (const QString& written : paths)
         EXPECT_FALSE(fileBytes(written).isEmpty()) << written.toStdString();
     // Without a local group's name in the settings the program is named as the maker.
@@ -680,11 +685,13 @@ TEST_F(DelegationUi, ExportRunStopsWhileAFileIsMade)
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !screen->isRunning(); }));
 
-    EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen"))) << notices().join(" | ").toStdString();
+    // The file saved before is told with the stop.
+    EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen. 1 Datei erfolgreich exportiert nach ") + rootShown()
+                                   + QLatin1Char('.')))
+        << notices().join(" | ").toStdString();
     EXPECT_EQ(fakes.fileDialogs.requests.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(fileBytes(json)).object().value(QStringLiteral("members")).toArray().size(), 3000);
     EXPECT_EQ(QDir(fakes.rootDir()).entryList(QDir::Files).filter(QStringLiteral(".pdf")), QStringList());
-    EXPECT_FALSE(notices().join(" ").contains(QStringLiteral("erfolgreich exportiert")));
     EXPECT_TRUE(waitFor([&] { return !screen->progress()->dialog(); }));
 }
 
@@ -892,6 +899,65 @@ TEST_F(DelegationUi, KeptListShowsWhileAnotherProgramWrites)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+}
+
+// The closing notice of an export run counts every file saved and says where each
+// went, by folder; "erfolgreich" only when every file is where the user chose.
+TEST(DelegationExportNotice, CountsEverySavedFileAndSaysWhereItWent)
+{
+    const auto saved = [](const char* file) { return SaveOutcome::saved(QString::fromUtf8(file)); };
+    const auto downloaded = [](const char* file, const char* refused) {
+        return SaveOutcome::savedInDownloads(QString::fromUtf8(file), QString::fromUtf8(refused));
+    };
+    const struct {
+        const char* name;
+        QList<SaveOutcome> saved;
+        const char* said;
+    } cases[] = {
+        {"nothing saved", {}, ""},
+        {"one file", {saved("/home/anna/Delegation/a.json")},
+         "1 Datei erfolgreich exportiert nach „/home/anna/Delegation“."},
+        {"two folders", {saved("/a/x.json"), saved("/b/x.pdf"), saved("/a/y.json")},
+         "3 Dateien erfolgreich exportiert: 2 nach „/a“, 1 nach „/b“."},
+        {"one in downloads",
+         {saved("/a/x.json"), downloaded("/home/anna/Downloads/x.pdf", "/media/stick/x.pdf"), saved("/a/y.json")},
+         "3 Dateien exportiert: 2 nach „/a“, 1 nach Downloads („/media/stick“ nicht beschreibbar)."},
+        {"all in downloads, no save dialog",
+         {downloaded("/home/anna/Downloads/x.json", "x.json"), downloaded("/home/anna/Downloads/x_1.json", "x.json")},
+         "2 Dateien exportiert nach Downloads (Speicherdialog nicht verfügbar)."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(delegationExportNotice(c.saved), QString::fromUtf8(c.said)) << c.name;
+}
+
+// A file that the chosen folder cannot take goes to the downloads folder and is counted
+// with the others: the one closing notice says where each went, stays until it is
+// closed, and its "Öffnen" shows the downloads folder.
+TEST_F(DelegationUi, ExportNoticeCountsTheFilesInDownloadsAndSaysWhereEachWent)
+{
+    addCallList();
+    const QString blocker = path(QStringLiteral("keinOrdner"));
+    writeFile(blocker, "ich bin eine Datei");
+    const QString downloads = path(QStringLiteral("Downloads"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    DelegationExportScreen* screen = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 1; }));
+    screen->delegateBoxes()[0]->click();
+    screen->formatBox(DelegationFormat::pdf)->click();
+    exportFiles(screen, {path(kStem + QStringLiteral(".json")), QDir(blocker).filePath(kStem + QStringLiteral(".pdf"))});
+
+    const QString said = QStringLiteral("2 Dateien exportiert: 1 nach ") + rootShown()
+                         + QStringLiteral(", 1 nach Downloads („") + QDir::toNativeSeparators(blocker)
+                         + QStringLiteral("“ nicht beschreibbar).");
+    NoticeHost* host = NoticeHost::existingFor(&navigator);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return host->currentMessage() == said; })) << notices().join(" | ").toStdString();
+    EXPECT_EQ(notices(), QStringList{said}) << "one notice for the run";
+    EXPECT_EQ(host->currentDisplayTimeMs(), 0) << "it stays until it is closed";
+    EXPECT_TRUE(QFile::exists(QDir(downloads).filePath(kStem + QStringLiteral(".pdf"))));
+    EXPECT_EQ(host->currentActionLabel(), QStringLiteral("Öffnen"));
+    host->triggerCurrentAction();
+    EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList{downloads});
 }
 
 // A list of the other data mode opens, is marked and kept in either view; only its
