@@ -768,6 +768,10 @@ TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
     DelegationImportScreen* screen = openImportScreen();
     ASSERT_TRUE(openFile(screen, file, container));
     ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
+    // The data mode is known before, as the program's window knows it from its start: its
+    // first reading needs the settings, which would wait for the other program as well.
+    container.read(activeViewProvider);
+    settle();
 
     // Another program holds the database for writing for a while.
     std::promise<void> held;
@@ -794,12 +798,16 @@ TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
     held.get_future().wait();
     fakes.messageBoxes.confirmAnswers.push_back(true);
     screen->transferAction()->trigger();
-    JobProgressDialog* dialog = nullptr;
+    // Looked at while it is shown: the dialog of the planning, which may show on a busy
+    // machine, is gone once the waiting ends.
+    bool cancellable = false;
     const bool shown = waitFor([&] {
-        dialog = screen->transferProgress()->dialog();
-        return dialog && dialog->isVisible();
+        const JobProgressDialog* dialog = screen->transferProgress()->dialog();
+        if (!dialog || !dialog->isVisible())
+            return false;
+        cancellable = dialog->cancelButton() != nullptr;
+        return true;
     });
-    const bool cancellable = shown && dialog->cancelButton();
     release.set_value();
     other.join();
     ASSERT_TRUE(shown);
