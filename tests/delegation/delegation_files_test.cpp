@@ -39,6 +39,10 @@ QByteArray exportJson(const QList<F>& fields, std::optional<qint64> color = 0xFF
                                 callListMembers());
 }
 
+const QString kResultTooLarge = QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei könnte mit den "
+                                               "Markierungen größer als 16 MB werden und dann nicht wieder geöffnet "
+                                               "werden.");
+
 CallListMember listMember(const QString& id, bool reached = false, bool notReached = false)
 {
     CallListMember m;
@@ -293,18 +297,39 @@ TEST(DelegationFiles, SavedStateComesBackAsItWas)
     list.members.append(bare);
     const QString state = callListStateJson(list);
     EXPECT_FALSE(state.contains(QLatin1Char('\n'))) << "compact, the note's line break escaped";
-    EXPECT_EQ(callListFromStateJson(state), list);
+    EXPECT_EQ(readCallListState(state), list);
 
-    // The form without the colour and mode of the list, and what is not a state.
-    const auto older = callListFromStateJson(QStringLiteral(
+    // The form without the colour and mode of the list.
+    const CallList older = readCallListState(QStringLiteral(
         R"({"delegateName":null,"exportedBy":null,"exportDate":null,"members":[{"memberId":"1","address":"Weg 1",)"
         R"("company":"","callNotes":[],"reached":true,"notReached":false}]})"));
-    ASSERT_TRUE(older.has_value());
-    EXPECT_EQ(older->members.value(0).address, QStringLiteral("Weg 1"));
-    EXPECT_TRUE(older->members.value(0).reached);
-    for (const char* broken : {"", "[]", "{\"members\":5}", "{\"members\":[{\"memberId\":1}]}", "kein JSON",
-                               "{\"members\":[{\"lastName\":\"ohne Nummer\"}]}", "{\"dataMode\":\"xx\",\"members\":[]}"})
-        EXPECT_FALSE(callListFromStateJson(QString::fromUtf8(broken)).has_value()) << broken;
+    EXPECT_EQ(older.members.value(0).address, QStringLiteral("Weg 1"));
+    EXPECT_TRUE(older.members.value(0).reached);
+
+    // What is not a state says why, in words for a kept list rather than a file.
+    const struct {
+        const char* text;
+        const char* reason;
+    } broken[] = {
+        {"", "Der gespeicherte Text ist kein JSON-Objekt."},
+        {"kein JSON", "Der gespeicherte Text ist kein JSON-Objekt."},
+        {"[]", "Der gespeicherte Text ist kein JSON-Objekt."},
+        {"{\"members\":5}", "Die Mitgliederliste („members“) fehlt."},
+        {"{\"members\":[{\"memberId\":1}]}", "Mitglied 1: „memberId“ ist kein Text."},
+        // An earlier version kept members without number.
+        {"{\"members\":[{\"lastName\":\"ohne Nummer\"}]}", "Mitglied 1 hat keine Mitgliedsnummer."},
+        {"{\"dataMode\":\"xx\",\"members\":[]}", "Der Datenbestand („dataMode“) ist weder „og“ noch „lf“."},
+    };
+    for (const auto& c : broken) {
+        QString reason;
+        try {
+            readCallListState(QString::fromUtf8(c.text));
+        } catch (const CallListStateUnreadable& e) {
+            reason = e.message();
+        }
+        EXPECT_EQ(reason, QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: ") + QString::fromUtf8(c.reason))
+            << c.text;
+    }
 }
 
 TEST(DelegationFiles, ResultFileIsReadBackAsACallList)
@@ -334,22 +359,8 @@ TEST(DelegationFiles, ResultFileIsReadBackAsACallList)
 // officer's side.
 TEST(DelegationFiles, EveryOpenedListGivesAResultFileThatOpens)
 {
-    CallList list;
-    list.delegateName = QStringLiteral("Team");
-    for (int i = 0; i < kMaxCallListMembers; ++i) {
-        CallListMember member;
-        member.memberId = QString::number(1000000 + i);
-        member.lastName = QString();
-        list.members << member;
-    }
     // Names that fill the result file to the byte.
-    const qint64 frame = resultFileSize(list);
-    const qint64 perMember = (kMaxDelegationFileBytes - frame) / kMaxCallListMembers;
-    for (CallListMember& member : list.members)
-        member.lastName = QString(perMember, QLatin1Char('n'));
-    const qint64 rest = kMaxDelegationFileBytes - resultFileSize(list);
-    for (qint64 i = 0; i < rest; ++i)
-        list.members[i].lastName->append(QLatin1Char('n'));
+    CallList list = listWithResultFileOf(kMaxDelegationFileBytes);
     ASSERT_EQ(resultFileSize(list), kMaxDelegationFileBytes);
     const auto callListJson = [](const CallList& of) {
         QByteArray json = R"({"version":1,"delegate":{"name":"Team"},"members":[)";
@@ -368,9 +379,43 @@ TEST(DelegationFiles, EveryOpenedListGivesAResultFileThatOpens)
     list.members.last().lastName->append(QLatin1Char('n'));
     const QByteArray tooMuch = callListJson(list);
     ASSERT_LT(tooMuch.size(), kMaxDelegationFileBytes * 3 / 4);
-    EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), tooMuch); }),
-              QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei wäre größer als 16 MB und könnte "
-                             "nicht wieder geöffnet werden."));
+    EXPECT_EQ(refusalOf([&] { readCallListFile(QStringLiteral("liste.json"), tooMuch); }), kResultTooLarge);
+}
+
+// A mark changes a member's entry in the result file: "true" is a letter shorter than
+// "false", so a member that came with both marks (from a workbook or a result file)
+// grows by one letter when it is marked "Erreicht" or "Nicht erreicht". Such a list
+// at the bound once opened, was kept, and after one mark was gone, silently, from the
+// next opening of the screen on.
+TEST(DelegationFiles, ResultFileFitsHoweverTheListIsMarked)
+{
+    const QDateTime written(QDate(2025, 3, 9), QTime(20, 15));
+    const QString name = QStringLiteral("ergebnis_Team_20250309.json");
+    CallList list = listWithResultFileOf(kMaxDelegationFileBytes, kFewMembers);
+    CallListMember& last = list.members.last();
+    last.reached = true;
+    last.notReached = true;
+
+    // The crafted file: its result file is exactly 16 MiB, as it stands.
+    last.lastName->append(QStringLiteral("nn"));
+    QByteArray crafted = resultFileBytes(list, written);
+    ASSERT_EQ(crafted.size(), kMaxDelegationFileBytes);
+    EXPECT_EQ(refusalOf([&] { readCallListFile(name, crafted); }), kResultTooLarge);
+    crafted.clear();
+
+    // A letter less: it opens, and marked "Erreicht" its result file is 16 MiB.
+    last.lastName->chop(1);
+    CallList opened = readCallListFile(name, resultFileBytes(list, written));
+    opened.members.last().notReached = false;
+    EXPECT_EQ(resultFileSize(opened), kMaxDelegationFileBytes);
+
+    // A kept list of an earlier version, marked beyond the bound, is read back all the
+    // same; its result file is refused when it is written, and says so.
+    opened.members.last().lastName->append(QLatin1Char('n'));
+    EXPECT_EQ(readCallListState(callListStateJson(opened)), opened);
+    EXPECT_EQ(refusalOf([&] { resultFileBytes(opened, written); }),
+              QStringLiteral("Die Ergebnisdatei wäre größer als 16 MB und könnte nicht wieder geöffnet werden; es "
+                             "wurde nichts gespeichert."));
 }
 
 // A workbook names a text once and uses it in every row: a small file that asks for
@@ -416,6 +461,8 @@ TEST(DelegationFiles, OpeningAgainKeepsMarksAndTellsWhatChanged)
     EXPECT_EQ(sameMembers, before);
 
     EXPECT_EQ(reopened(same, same).first, QStringLiteral("4 Einträge geladen"));
+    EXPECT_EQ(reopened({listMember(QStringLiteral("1"))}, {listMember(QStringLiteral("1"))}).first,
+              QStringLiteral("1 Eintrag geladen"));
     EXPECT_EQ(reopened({listMember(QStringLiteral("1"))}, {listMember(QStringLiteral("1"), true)}).first,
               QStringLiteral("1 Markierung übernommen"));
     // Member 4 (marked) is gone, 5 is new.

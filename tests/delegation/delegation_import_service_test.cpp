@@ -1,8 +1,9 @@
 // The database side of the delegation import over a database of its own: the kept
-// call list (read apart from the settings row, also while another program writes),
-// opening a file as the screen does (its delegate's name checked, the reading
-// stoppable), and the transfer into the phone list with its plan, decisions and
-// counts, the delegate found in any letter case or created inside the transaction, a
+// call list (read apart from the settings row, also while another program writes; one
+// that cannot be read back says why and stays), opening a file as the screen does (its
+// delegate's name checked, the reading stoppable), and the transfer into the phone list
+// with its plan, decisions and counts (members the member list does not show counted
+// apart), the delegate found in any letter case or created inside the transaction, a
 // list of the other data mode refused, and an injected failure that leaves everything
 // as it was.
 
@@ -80,6 +81,8 @@ protected:
 
 TEST_F(DelegationTransfer, WithoutMarksEveryMemberIsAssignedAndNoCallWritten)
 {
+    for (const char* id : {"1", "2", "3"})
+        addMember(QString::fromLatin1(id));
     const TransferPlan plan = service.planTransfer(
         listOf({marked(QStringLiteral("1"), false), marked(QStringLiteral("2"), false), marked(QStringLiteral("3"), false)}), og);
     EXPECT_FALSE(plan.delegateExists);
@@ -101,6 +104,8 @@ TEST_F(DelegationTransfer, WithoutMarksEveryMemberIsAssignedAndNoCallWritten)
 
 TEST_F(DelegationTransfer, ConflictsAreKeptOrReplacedAsDecided)
 {
+    for (const char* id : {"1", "2", "3", "4"})
+        addMember(QString::fromLatin1(id));
     phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("alt eins"), false);
     phoneList.addCallRecord(QStringLiteral("2"), og, QStringLiteral("alt zwei"), true);
     clock.advanceSecs(60);
@@ -120,7 +125,7 @@ TEST_F(DelegationTransfer, ConflictsAreKeptOrReplacedAsDecided)
 
     const TransferCounts counts =
         service.transfer(plan, {{QStringLiteral("1"), true}, {QStringLiteral("2"), false}});
-    EXPECT_EQ(counts.noticeText(), QStringLiteral("4 zugeordnet · 1 Anrufe · 1 ersetzt · 1 behalten"));
+    EXPECT_EQ(counts.noticeText(), QStringLiteral("4 zugeordnet · 1 Anruf · 1 ersetzt · 1 behalten"));
     ASSERT_EQ(recordsOf(QStringLiteral("1")).size(), 1);
     EXPECT_EQ(recordsOf(QStringLiteral("1"))[0].notes, QStringLiteral("alt eins"));
     const QList<PhoneCallRecordData> replaced = recordsOf(QStringLiteral("2"));
@@ -136,6 +141,8 @@ TEST_F(DelegationTransfer, ConflictsAreKeptOrReplacedAsDecided)
 
 TEST_F(DelegationTransfer, DelegateIsFoundInAnyLetterCaseWithinItsMode)
 {
+    addMember(QStringLiteral("1"));
+    addMember(QStringLiteral("1"), lf);
     const qint64 existing = delegates.createDelegate(QStringLiteral("TEAM SÜD"), og, std::nullopt).id;
     const TransferPlan inOg = service.planTransfer(listOf({marked(QStringLiteral("1"), false)}, QStringLiteral(" team süd ")), og);
     EXPECT_TRUE(inOg.delegateExists);
@@ -154,6 +161,36 @@ TEST_F(DelegationTransfer, DelegateIsFoundInAnyLetterCaseWithinItsMode)
                   QStringLiteral("Import"));
 }
 
+// Members the member list does not show (none of this installation's, one in the exit
+// process, one no longer active, one of the other mode beside members of this one) are
+// assigned and called all the same, but counted apart, so that the figures match what
+// the phone list shows.
+TEST_F(DelegationTransfer, MembersNotInTheMemberListAreCountedApart)
+{
+    addMember(QStringLiteral("1"));
+    addMember(QStringLiteral("2"));
+    addMember(QStringLiteral("5"), lf);
+    addMember(QStringLiteral("3"));
+    addMember(QStringLiteral("4"));
+    db->customStatement(QStringLiteral("UPDATE members SET is_in_exit_process = 1 WHERE member_id = '3'"));
+    db->customStatement(QStringLiteral("UPDATE members SET is_active = 0 WHERE member_id = '4'"));
+    const TransferPlan plan = service.planTransfer(
+        listOf({marked(QStringLiteral("1"), true), marked(QStringLiteral("2"), false), marked(QStringLiteral("3"), true),
+                marked(QStringLiteral("4"), false), marked(QStringLiteral("5"), true), marked(QStringLiteral("99"), true)}),
+        og);
+    EXPECT_EQ(plan.unlisted, (QSet<QString>{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                            QStringLiteral("99")}));
+    EXPECT_EQ(plan.confirmationText(),
+              QStringLiteral("6 Mitglieder werden dem Delegierten zugeordnet.\nDavon 4 mit Anruf-Status "
+                             "(erreicht/nicht erreicht).\nDavon 4 nicht in der Mitgliederliste.\nDer Delegierte „Team "
+                             "Süd“ wird neu angelegt."));
+    const TransferCounts counts = service.transfer(plan, {});
+    EXPECT_EQ(counts.noticeText(), QStringLiteral("2 zugeordnet · 1 Anruf · 4 nicht in der Mitgliederliste"));
+    for (const char* id : {"3", "5", "99"})
+        EXPECT_EQ(recordsOf(QString::fromLatin1(id)).size(), 1) << id << ": written, to show once listed";
+    EXPECT_EQ(phoneList.getAllEntries(og).size(), 6);
+}
+
 TEST_F(DelegationTransfer, MembersWithoutNumberAreNoCandidates)
 {
     CallListMember nameless = marked(QString(), true);
@@ -167,7 +204,7 @@ TEST_F(DelegationTransfer, ListOfTheOtherModeIsRefused)
     const auto refusal = [&](const CallList& list) {
         try {
             service.planTransfer(list, og);
-        } catch (const AppException& e) {
+        } catch (const TransferRefused& e) {
             return e.message();
         }
         return QString();
@@ -222,10 +259,21 @@ TEST_F(DelegationTransfer, SavedListIsTheOnlySettingWritten)
         << "the settings row, read at every start, leaves the kept list to its screen";
     EXPECT_EQ(after, before) << "nothing else, the change time neither";
 
+    // A kept text that cannot be read back says why, and stays as it is.
+    const QString damaged = QStringLiteral("{\"members\":[{\"reached\":\"ja\"}]}");
     SettingsChanges broken;
-    broken.delegationImportState = QStringLiteral("{\"members\":[{\"reached\":\"ja\"}]}");
+    broken.delegationImportState = damaged;
     db->updateSettings(broken);
-    EXPECT_EQ(service.loadSavedState(), std::nullopt);
+    try {
+        service.loadSavedState();
+        ADD_FAILURE() << "a damaged kept list was read";
+    } catch (const CallListStateUnreadable& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: Mitglied 1: "
+                                              "„reached“ ist kein Wahrheitswert."));
+    }
+    const QList<db::SqlRow> kept = db->customSelect(QStringLiteral("SELECT delegation_import_state FROM settings"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(db::Codec<QString>::decode(kept.first().at(0)), damaged);
 }
 
 // Another program holds the database for writing: the kept list is read all the same,

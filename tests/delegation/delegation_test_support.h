@@ -100,6 +100,33 @@ inline QString phoneListRows(AppDatabase& db)
     return rows.join(QLatin1Char('\n'));
 }
 
+// Members enough to fill a delegation file with names shorter than the longest text a
+// member may have: a list of them is read in far less time than one of the most
+// members a list holds.
+inline constexpr int kFewMembers = 17000;
+
+// A call list of `count` members whose result file, every member left unmarked, takes
+// exactly `bytes`: their last names fill it (up to the longest text of a member).
+inline CallList listWithResultFileOf(qint64 bytes, int count = kMaxCallListMembers)
+{
+    CallList list;
+    list.delegateName = QStringLiteral("Team");
+    list.members.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        CallListMember member;
+        member.memberId = QString::number(1000000 + i);
+        member.lastName = QString();
+        list.members << member;
+    }
+    const qint64 perMember = (bytes - resultFileSize(list)) / count;
+    for (CallListMember& member : list.members)
+        member.lastName = QString(perMember, QLatin1Char('n'));
+    const qint64 rest = bytes - resultFileSize(list);
+    for (qint64 i = 0; i < rest; ++i)
+        list.members[i].lastName->append(QLatin1Char('n'));
+    return list;
+}
+
 // The message of a refusal (a file the import does not open); a text that says so
 // when `read` did something else.
 inline QString refusalOf(const std::function<void()>& read)

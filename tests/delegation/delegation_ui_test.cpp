@@ -1,10 +1,11 @@
 // The delegation screens driven as the officer and the delegate would, each in an
 // installation (a database) of their own: choosing delegates, fields and formats and
-// saving one file per delegate and format; the delegate opening the call list, marking
-// members, keeping the list and sending the result back; the officer opening the
-// result and transferring it into the phone list, with the conflict questions; files
-// that are refused and change nothing; long texts that stay within the window; the
-// kept list while another program writes.
+// saving one file per delegate and format, with one closing notice that says where
+// each went; the delegate opening the call list, marking members, keeping the list and
+// sending the result back; the officer opening the result and transferring it into the
+// phone list, with the conflict questions; a list of the other data mode; files that
+// are refused and change nothing; long texts that stay within the window; the kept
+// list while another program writes, and one that cannot be read back.
 
 #include "delegation_test_support.h"
 
@@ -79,6 +80,24 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+const QString kResultTooLarge = QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei könnte mit den "
+                                               "Markierungen größer als 16 MB werden und dann nicht wieder geöffnet "
+                                               "werden.");
+
+// A result file of exactly 16 MiB whose last member carries both marks, as a workbook
+// may give them: marked "Erreicht", that member's entry grows by a letter.
+QByteArray resultAtItsBound()
+{
+    CallList list = listWithResultFileOf(kMaxDelegationFileBytes, kFewMembers);
+    list.dataMode = DataMode::localGroup;
+    list.members.last().reached = true;
+    list.members.last().notReached = true;
+    list.members.last().lastName->append(QStringLiteral("nn"));
+    QByteArray bytes = resultFileBytes(list, QDateTime(QDate(2025, 3, 9), QTime(20, 15)));
+    EXPECT_EQ(bytes.size(), kMaxDelegationFileBytes);
+    return bytes;
 }
 
 // A dialog handler that presses one of the details sheet's buttons and keeps its texts.
@@ -241,6 +260,8 @@ protected:
         return -1;
     }
     QString path(const QString& name) const { return QDir(fakes.rootDir()).filePath(name); }
+    // The folder of the test's files as the notices name it.
+    QString rootShown() const { return QStringLiteral("„") + QDir::toNativeSeparators(fakes.rootDir()) + QStringLiteral("“"); }
     // The delegate side's kept list as it stands in the settings row.
     std::optional<QString> keptState()
     {
@@ -312,7 +333,8 @@ TEST_F(DelegationUi, ExportSuccessNoticeIsTeal)
     exportCallList();
     NoticeHost* host = NoticeHost::existingFor(&navigator);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(waitFor([host] { return host->currentMessage() == QStringLiteral("1 Datei erfolgreich exportiert."); }))
+    const QString said = QStringLiteral("1 Datei erfolgreich exportiert nach ") + rootShown() + QLatin1Char('.');
+    ASSERT_TRUE(waitFor([host, said] { return host->currentMessage() == said; }))
         << notices().join(" | ").toStdString();
     EXPECT_EQ(host->currentBackground(), delegationAccent());
 }
@@ -341,7 +363,8 @@ TEST_F(DelegationUi, ExportSavesOneFilePerDelegateAndFormat)
         suggested << QFileInfo(request.suggestedName).fileName();
     EXPECT_EQ(suggested, names) << "by name, JSON before PDF; the delegate without members is skipped";
     EXPECT_TRUE(notices().contains(QStringLiteral("Leer: Keine Mitglieder zugewiesen – übersprungen.")));
-    EXPECT_TRUE(notices().contains(QStringLiteral("4 Dateien erfolgreich exportiert."))) << notices().join(" | ").toStdString();
+    EXPECT_TRUE(notices().contains(QStringLiteral("4 Dateien erfolgreich exportiert nach ") + rootShown() + QLatin1Char('.')))
+        << notices().join(" | ").toStdString();
     for (const QString& written : paths)
         EXPECT_FALSE(fileBytes(written).isEmpty()) << written.toStdString();
     // Without a local group's name in the settings the program is named as the maker.
@@ -430,7 +453,7 @@ TEST_P(DelegationRoundTrip, MarksAndNotesComeBackIntoThePhoneList)
     fakes.messageBoxes.dialogHandlers.push_back(answerConflict(false, false, &conflict));
     clock.set(QDateTime(QDate(2025, 3, 6), QTime(9, 0)));
     officer->transferAction()->trigger();
-    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet · 1 Anrufe · 1 ersetzt")); }))
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("3 zugeordnet · 1 Anruf · 1 ersetzt")); }))
         << notices().join(" | ").toStdString();
     EXPECT_EQ(fakes.messageBoxes.questions.last().text,
               QStringLiteral("3 Mitglieder werden dem Delegierten zugeordnet.\nDavon 2 mit Anruf-Status "
@@ -517,8 +540,9 @@ TEST_F(DelegationUi, RefusedAndDamagedFilesChangeNothing)
                                      QColor(Qt::white), 1,
                                      [](qsizetype) -> QList<WorkbookValue> { return {QStringLiteral("1"), QStringLiteral("A")}; }),
          QStringLiteral("Die Tabelle hat nicht die Spalten einer Anrufliste")},
-        {"other data mode", QStringLiteral("delegation_wb_Team_20250305.json"), goodBytes,
-         QStringLiteral("Diese Anrufliste gehört zur WB-Liste")},
+        // Exactly 16 MiB as it stands, with a member marked both ways: a mark would take
+        // its result file over the bound.
+        {"result file at its bound", QStringLiteral("ergebnis_Team_20250309.json"), resultAtItsBound(), kResultTooLarge},
         {"nested deep", QStringLiteral("tief.json"),
          QByteArray(R"({"version":1,"delegate":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}",
          QStringLiteral("Ungültige Datei.")},
@@ -661,11 +685,13 @@ TEST_F(DelegationUi, ExportRunStopsWhileAFileIsMade)
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !screen->isRunning(); }));
 
-    EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen"))) << notices().join(" | ").toStdString();
+    // The file saved before is told with the stop.
+    EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen. 1 Datei erfolgreich exportiert nach ") + rootShown()
+                                   + QLatin1Char('.')))
+        << notices().join(" | ").toStdString();
     EXPECT_EQ(fakes.fileDialogs.requests.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(fileBytes(json)).object().value(QStringLiteral("members")).toArray().size(), 3000);
     EXPECT_EQ(QDir(fakes.rootDir()).entryList(QDir::Files).filter(QStringLiteral(".pdf")), QStringList());
-    EXPECT_FALSE(notices().join(" ").contains(QStringLiteral("erfolgreich exportiert")));
     EXPECT_TRUE(waitFor([&] { return !screen->progress()->dialog(); }));
 }
 
@@ -742,6 +768,10 @@ TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
     DelegationImportScreen* screen = openImportScreen();
     ASSERT_TRUE(openFile(screen, file, container));
     ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
+    // The data mode is known before, as the program's window knows it from its start: its
+    // first reading needs the settings, which would wait for the other program as well.
+    container.read(activeViewProvider);
+    settle();
 
     // Another program holds the database for writing for a while.
     std::promise<void> held;
@@ -768,12 +798,16 @@ TEST_F(DelegationUi, TransferShowsProgressWhileItWaits)
     held.get_future().wait();
     fakes.messageBoxes.confirmAnswers.push_back(true);
     screen->transferAction()->trigger();
-    JobProgressDialog* dialog = nullptr;
+    // Looked at while it is shown: the dialog of the planning, which may show on a busy
+    // machine, is gone once the waiting ends.
+    bool cancellable = false;
     const bool shown = waitFor([&] {
-        dialog = screen->transferProgress()->dialog();
-        return dialog && dialog->isVisible();
+        const JobProgressDialog* dialog = screen->transferProgress()->dialog();
+        if (!dialog || !dialog->isVisible())
+            return false;
+        cancellable = dialog->cancelButton() != nullptr;
+        return true;
     });
-    const bool cancellable = shown && dialog->cancelButton();
     release.set_value();
     other.join();
     ASSERT_TRUE(shown);
@@ -873,4 +907,145 @@ TEST_F(DelegationUi, KeptListShowsWhileAnotherProgramWrites)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+}
+
+// The closing notice of an export run counts every file saved and says where each
+// went, by folder; "erfolgreich" only when every file is where the user chose.
+TEST(DelegationExportNotice, CountsEverySavedFileAndSaysWhereItWent)
+{
+    const auto saved = [](const char* file) { return SaveOutcome::saved(QString::fromUtf8(file)); };
+    const auto downloaded = [](const char* file, const char* refused) {
+        return SaveOutcome::savedInDownloads(QString::fromUtf8(file), QString::fromUtf8(refused));
+    };
+    const struct {
+        const char* name;
+        QList<SaveOutcome> saved;
+        const char* said;
+    } cases[] = {
+        {"nothing saved", {}, ""},
+        {"one file", {saved("/home/anna/Delegation/a.json")},
+         "1 Datei erfolgreich exportiert nach „/home/anna/Delegation“."},
+        {"two folders", {saved("/a/x.json"), saved("/b/x.pdf"), saved("/a/y.json")},
+         "3 Dateien erfolgreich exportiert: 2 nach „/a“, 1 nach „/b“."},
+        {"one in downloads",
+         {saved("/a/x.json"), downloaded("/home/anna/Downloads/x.pdf", "/media/stick/x.pdf"), saved("/a/y.json")},
+         "3 Dateien exportiert: 2 nach „/a“, 1 nach Downloads („/media/stick“ nicht beschreibbar)."},
+        {"all in downloads, no save dialog",
+         {downloaded("/home/anna/Downloads/x.json", "x.json"), downloaded("/home/anna/Downloads/x_1.json", "x.json")},
+         "2 Dateien exportiert nach Downloads (Speicherdialog nicht verfügbar)."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(delegationExportNotice(c.saved), QString::fromUtf8(c.said)) << c.name;
+}
+
+// A file that the chosen folder cannot take goes to the downloads folder and is counted
+// with the others: the one closing notice says where each went, stays until it is
+// closed, and its "Öffnen" shows the downloads folder.
+TEST_F(DelegationUi, ExportNoticeCountsTheFilesInDownloadsAndSaysWhereEachWent)
+{
+    addCallList();
+    const QString blocker = path(QStringLiteral("keinOrdner"));
+    writeFile(blocker, "ich bin eine Datei");
+    const QString downloads = path(QStringLiteral("Downloads"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    DelegationExportScreen* screen = openExportScreen();
+    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 1; }));
+    screen->delegateBoxes()[0]->click();
+    screen->formatBox(DelegationFormat::pdf)->click();
+    exportFiles(screen, {path(kStem + QStringLiteral(".json")), QDir(blocker).filePath(kStem + QStringLiteral(".pdf"))});
+
+    const QString said = QStringLiteral("2 Dateien exportiert: 1 nach ") + rootShown()
+                         + QStringLiteral(", 1 nach Downloads („") + QDir::toNativeSeparators(blocker)
+                         + QStringLiteral("“ nicht beschreibbar).");
+    NoticeHost* host = NoticeHost::existingFor(&navigator);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return host->currentMessage() == said; })) << notices().join(" | ").toStdString();
+    EXPECT_EQ(notices(), QStringList{said}) << "one notice for the run";
+    EXPECT_EQ(host->currentDisplayTimeMs(), 0) << "it stays until it is closed";
+    EXPECT_TRUE(QFile::exists(QDir(downloads).filePath(kStem + QStringLiteral(".pdf"))));
+    EXPECT_EQ(host->currentActionLabel(), QStringLiteral("Öffnen"));
+    host->triggerCurrentAction();
+    EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList{downloads});
+}
+
+// A list of the other data mode opens, is marked and kept in either view; only its
+// transfer into the phone list asks to switch to its mode first, and changes nothing.
+TEST_F(DelegationUi, ListOfTheOtherModeOpensAndItsTransferWaitsForItsMode)
+{
+    const DataMode wb = DataMode::electionUnit;
+    CallList list;
+    list.delegateName = kDelegate;
+    list.dataMode = wb;
+    for (const MemberData& m : callListMembers().mid(0, 2)) {
+        db->insert(db->members, memberRow(m.memberId, m.lastName, m.firstName, wb.storedText()));
+        CallListMember member;
+        member.memberId = m.memberId;
+        member.lastName = m.lastName;
+        list.members << member;
+    }
+    const QString file = path(QStringLiteral("ergebnis_wb.json"));
+    writeFile(file, resultFileBytes(list, kNow));
+
+    DelegationImportScreen* screen = openImportScreen();
+    ASSERT_TRUE(openFile(screen, file, container));
+    ASSERT_TRUE(screen->isLoaded()) << notices().join(" | ").toStdString();
+    for (int i = 0; i < 2; ++i) {
+        fakes.messageBoxes.dialogHandlers.push_back(markInSheet(i == 0));
+        screen->showDetails(i);
+    }
+    ASSERT_TRUE(waitFor([] { return CallListStateSaver::isIdle(); }));
+    EXPECT_EQ(testService(delegationImportServiceProvider)->loadSavedState(), screen->callList()) << "kept";
+
+    const QString before = phoneListRows(*db);
+    const qsizetype asked = fakes.messageBoxes.questions.size();
+    screen->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return !screen->isBusy(); }));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Diese Anrufliste gehört zur WB-Liste, geöffnet ist die OG-Liste. "
+                                                    "Bitte zuerst zur WB-Liste wechseln; es wurde nichts übernommen.")});
+    EXPECT_EQ(fakes.messageBoxes.questions.size(), asked) << "nothing asked";
+    EXPECT_EQ(phoneListRows(*db), before);
+
+    // In its own view it goes into that view's phone list.
+    container.set(activeViewProvider, wb);
+    fakes.messageBoxes.confirmAnswers.push_back(true);
+    screen->transferAction()->trigger();
+    ASSERT_TRUE(waitFor([&] { return notices().contains(QStringLiteral("2 zugeordnet · 2 Anrufe")); }))
+        << notices().join(" | ").toStdString();
+    EXPECT_EQ(testService(phoneListServiceProvider)->getAllCallRecordsGrouped(wb).size(), 2);
+    EXPECT_TRUE(testService(phoneListServiceProvider)->getAllCallRecordsGrouped(og).isEmpty());
+}
+
+// A kept list that cannot be read back (here one of an earlier version with a member
+// without number) is told in German, on the screen as long as it stays, and is left as
+// it was until another file is opened.
+TEST_F(DelegationUi, KeptListThatCannotBeReadIsToldAndLeftInPlace)
+{
+    const QString broken =
+        QStringLiteral(R"({"delegateName":"Team","members":[{"lastName":"Ohne Nummer","reached":true}]})");
+    {
+        const window_thread::TestCodeScope testCode;
+        SettingsChanges changes;
+        changes.delegationImportState = broken;
+        delegateSide.db->updateSettings(changes);
+    }
+    const QString said = QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: Mitglied 1 hat keine "
+                                        "Mitgliedsnummer. Sie bleibt gespeichert, bis eine andere Datei geöffnet wird.");
+    DelegationImportScreen* screen = nullptr;
+    for (int opening = 0; opening < 2; ++opening) {
+        if (screen)
+            delegateSide.navigator.pop();
+        screen = openImportScreen(&delegateSide);
+        EXPECT_FALSE(screen->isLoaded());
+        EXPECT_EQ(screen->keptListProblem(), said);
+        EXPECT_EQ(tavrel::testing::currentNotice(&delegateSide.navigator), said);
+        EXPECT_EQ(keptState(), broken);
+    }
+
+    // Another file replaces it.
+    const QString file = exportCallList();
+    ASSERT_TRUE(openFile(screen, file, delegateSide.container));
+    ASSERT_TRUE(screen->isLoaded()) << noticesOf(&delegateSide.navigator).join(" | ").toStdString();
+    EXPECT_EQ(screen->keptListProblem(), QString());
+    ASSERT_TRUE(tavrel::testing::waitFor(delegateSide.container, [] { return CallListStateSaver::isIdle(); }));
+    EXPECT_EQ(keptState(), callListStateJson(screen->callList()));
 }

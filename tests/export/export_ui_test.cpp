@@ -477,8 +477,9 @@ TEST_F(ExportUi, Formblatt21DialogKeepsItsPeriodInOrder)
 
 // Every kind of save whose chosen place cannot be written (a folder that is a regular
 // file, which stops root as well) says once, in one lasting notice with "Öffnen", that
-// the file went to the downloads folder and under which name; no success notice speaks
-// of the chosen place.
+// the file went to the downloads folder and under which name (a run of delegation
+// files in its closing notice, which counts it there); no success notice speaks of the
+// chosen place.
 TEST_F(ExportUi, EverySaveThatTheChosenPlaceRefusesSaysOnceWhereTheFileWent)
 {
     const QString blocker = target(s("keinOrdner"));
@@ -521,6 +522,8 @@ TEST_F(ExportUi, EverySaveThatTheChosenPlaceRefusesSaysOnceWhereTheFileWent)
         const char* chosenName;
         // Saves, answering the save dialog with `chosen`, and waits until it ended.
         std::function<void(const QString& chosen)> save;
+        // A run of several files tells them all in its closing notice, by folder.
+        bool toldByRun = false;
     };
     const Case cases[] = {
         {"Mitgliederliste als PDF", "liste.pdf",
@@ -547,7 +550,8 @@ TEST_F(ExportUi, EverySaveThatTheChosenPlaceRefusesSaysOnceWhereTheFileWent)
              fakes.fileDialogs.answerWith(chosen);
              screen->exportButton()->click();
              waitFor([&] { return !screen->isRunning(); });
-         }},
+         },
+         true},
         {"Ergebnisdatei", "ergebnis.json",
          [&](const QString& chosen) {
              auto* screen = new DelegationImportScreen(container);
@@ -568,7 +572,7 @@ TEST_F(ExportUi, EverySaveThatTheChosenPlaceRefusesSaysOnceWhereTheFileWent)
         const QStringList before = QDir(downloads).entryList(QDir::Files);
         const QString chosen = QDir(blocker).filePath(s(c.chosenName));
         c.save(chosen);
-        ASSERT_TRUE(waitFor([&] { return host->currentMessage().contains(s("konnte nicht gespeichert werden")); }))
+        ASSERT_TRUE(waitFor([&] { return host->currentMessage().contains(s("Downloads")); }))
             << notices().join(" | ").toStdString();
         settle();
 
@@ -576,8 +580,11 @@ TEST_F(ExportUi, EverySaveThatTheChosenPlaceRefusesSaysOnceWhereTheFileWent)
         for (const QString& old : before)
             added.removeOne(old);
         ASSERT_EQ(added.size(), 1) << added.join(", ").toStdString();
-        const QString said = s("„") + QDir::toNativeSeparators(chosen) + s("“ konnte nicht gespeichert werden – ")
-                             + s("gespeichert in Downloads/") + added.first();
+        const QString said = c.toldByRun ? s("1 Datei exportiert nach Downloads („") + QDir::toNativeSeparators(blocker)
+                                               + s("“ nicht beschreibbar).")
+                                         : s("„") + QDir::toNativeSeparators(chosen)
+                                               + s("“ konnte nicht gespeichert werden – gespeichert in Downloads/")
+                                               + added.first();
         QStringList all = shown;
         for (const QString& waiting : host->pendingMessages())
             if (!all.contains(waiting))

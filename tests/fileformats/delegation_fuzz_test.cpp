@@ -32,16 +32,17 @@ TEST(DelegationFuzzTest, JsonCallListsAndResultFiles)
         read += expectOnlyImportExceptions(damagedCopies(seed, 600, quint32(seed.size())), [&](const QByteArray& bytes) {
             readCallListFile(QString::fromLatin1(name), bytes);
         });
-        // The saved state reads the same member objects and never fails.
-        for (const QByteArray& bytes : damagedCopies(seed, 200, 3))
-            (void)callListFromStateJson(QString::fromUtf8(bytes));
+        // The saved state reads the same member objects and fails with an ImportException
+        // alone.
+        expectOnlyImportExceptions(damagedCopies(seed, 200, 3),
+                                   [](const QByteArray& bytes) { readCallListState(QString::fromUtf8(bytes)); });
     }
     EXPECT_GT(read, 0);
 }
 
 // Call lists the import refuses (an unknown data mode, members without number, with a
 // NUL or a key twice, more notes than a member holds), damaged further: each one is
-// refused with an ImportException, and the saved state made of it never fails.
+// refused with an ImportException, and so is the saved state made of it.
 TEST(DelegationFuzzTest, RefusedCallLists)
 {
     for (const char* name : {"call_list_unknown_mode.json", "call_list_bad_members.json", "call_list_many_notes.json"}) {
@@ -55,8 +56,8 @@ TEST(DelegationFuzzTest, RefusedCallLists)
         expectOnlyImportExceptions(damagedCopies(seed, 300, quint32(seed.size())), [&](const QByteArray& bytes) {
             readCallListFile(QString::fromLatin1(name), bytes);
         });
-        for (const QByteArray& bytes : damagedCopies(seed, 100, 5))
-            (void)callListFromStateJson(QString::fromUtf8(bytes));
+        expectOnlyImportExceptions(damagedCopies(seed, 100, 5),
+                                   [](const QByteArray& bytes) { readCallListState(QString::fromUtf8(bytes)); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "domain/delegation/call_list.h"
 
+#include "core/utils/german_text.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -52,14 +54,14 @@ QString MergeSummary::text() const
         return QString();
     QStringList parts;
     if (carriedOver > 0)
-        parts << QString::number(carriedOver) + QStringLiteral(" Markierung")
-                     + (carriedOver == 1 ? QString() : QStringLiteral("en")) + QStringLiteral(" übernommen");
+        parts << germanCountOf(carriedOver, QStringLiteral("Markierung"), QStringLiteral("Markierungen"))
+                     + QStringLiteral(" übernommen");
     if (added > 0)
-        parts << QString::number(added) + QStringLiteral(" neu");
+        parts << germanCount(added) + QStringLiteral(" neu");
     if (removed > 0)
-        parts << QString::number(removed) + QStringLiteral(" entfernt");
+        parts << germanCount(removed) + QStringLiteral(" entfernt");
     if (parts.isEmpty())
-        return QString::number(loaded) + QStringLiteral(" Einträge geladen");
+        return germanCountOf(loaded, QStringLiteral("Eintrag"), QStringLiteral("Einträge")) + QStringLiteral(" geladen");
     return parts.join(QStringLiteral(" · "));
 }
 

@@ -34,10 +34,12 @@ QString qText(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+const QString kDamagedFile = QStringLiteral("Die Datei ist keine gültige Anrufliste: ");
+
 // The German failure of a delegation file whose content does not fit.
 [[noreturn]] void damaged(const QString& detail)
 {
-    throw ImportException(QStringLiteral("Die Datei ist keine gültige Anrufliste: %1").arg(detail));
+    throw ImportException(kDamagedFile + detail);
 }
 
 // A text with a NUL would be stored whole and shown cut at the NUL; a text longer than
@@ -220,8 +222,14 @@ private:
     qint64 m_size = 0;
 };
 
+// Which marks a member is written with: its own, or the longest the delegate can still
+// give it. A mark is switched between "Erreicht" and "Nicht erreicht" but never cleared,
+// and "true" is a letter shorter than "false": only a member that came with both marks
+// (from a workbook or a result file) grows when it is marked, by one letter.
+enum class MarksWritten { own, longest };
+
 // A member in the form of the kept list and the result file.
-void writeMember(JsonOut& out, const CallListMember& member)
+void writeMember(JsonOut& out, const CallListMember& member, MarksWritten marks = MarksWritten::own)
 {
     out.raw("{");
     for (const MemberText& field : kMemberTexts) {
@@ -235,7 +243,9 @@ void writeMember(JsonOut& out, const CallListMember& member)
             out.raw(",");
         out.text(member.callNotes[i]);
     }
-    out.raw("],").key("reached").boolean(member.reached).raw(",").key("notReached").boolean(member.notReached);
+    const bool bothToOne = marks == MarksWritten::longest && member.reached && member.notReached;
+    out.raw("],").key("reached").boolean(member.reached && !bothToOne);
+    out.raw(",").key("notReached").boolean(member.notReached);
     out.raw("}");
 }
 
@@ -273,12 +283,19 @@ QString tooManyMembersText()
         .arg(germanCount(kMaxCallListMembers));
 }
 
+// Whether a list being read is bounded by the result file it gives: a file being opened
+// is, the kept list is not (see readCallListState).
+enum class ResultBound { applied, none };
+
 // The members of a list being read, within what a call list can hold: members with a
-// member number, notes per member and in all, and the result file the list gives, so
-// that the result file of every list the delegate side opened is one the officer's side
-// opens. Refused at the first member too many, while the file is read.
+// member number, notes per member and in all, and the result file the list gives with
+// any marks the delegate can set, so that the result file of every list the delegate
+// side opened is one the officer's side opens, however it is marked. Refused at the
+// first member too many, while the file is read.
 class CallListCollector {
 public:
+    explicit CallListCollector(ResultBound bound = ResultBound::applied) : m_bound(bound) {}
+
     void add(CallListMember member, const QString& place)
     {
         if (!member.hasMemberId())
@@ -299,38 +316,46 @@ public:
                                                  "Anrufliste.")
                                       .arg(germanCount(kMaxCallListNotes)));
         JsonOut measure;
-        writeMember(measure, member);
+        writeMember(measure, member, MarksWritten::longest);
         m_memberBytes += measure.size() + (m_members.isEmpty() ? 0 : 1);
-        if (m_memberBytes > kMaxDelegationFileBytes)
+        if (m_bound == ResultBound::applied && m_memberBytes > kMaxDelegationFileBytes)
             throw CallListRefused(tooMuchTextText());
         m_members.append(std::move(member));
     }
 
     qsizetype size() const { return m_members.size(); }
-    // What the members take in the result file, with the commas between them.
+    // What the members take in the result file at most, with the commas between them.
     qint64 memberBytes() const { return m_memberBytes; }
     QList<CallListMember> take() { return std::move(m_members); }
 
     static QString tooMuchTextText()
     {
-        return QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei wäre größer als %1 MB und "
-                              "könnte nicht wieder geöffnet werden.")
+        return QStringLiteral("Die Anrufliste enthält zu viel Text: Ihre Ergebnisdatei könnte mit den Markierungen "
+                              "größer als %1 MB werden und dann nicht wieder geöffnet werden.")
             .arg(kMaxDelegationFileBytes >> 20);
     }
 
 private:
+    ResultBound m_bound;
     QList<CallListMember> m_members;
     qsizetype m_notes = 0;
     qint64 m_memberBytes = 0;
 };
 
-// The whole list within the bounds: the delegate's name and the exporter are texts
-// without NUL, and the result file fits. The members were measured as they were read
-// (`memberBytes`); only the frame around them is measured here.
-void checkWholeList(const CallList& list, qint64 memberBytes)
+// The names around the members: the delegate's name and the exporter are texts
+// without NUL and of a list's length.
+void checkListTexts(const CallList& list)
 {
     checkText(list.delegateName, QStringLiteral("Der Name des Delegierten"), kMaxCallListTextLength);
     checkText(list.exportedBy, QStringLiteral("Der Name des Absenders (\u201EexportedBy\u201C)"), kMaxCallListTextLength);
+}
+
+// The whole list being opened within the bounds: its texts, and its result file fits
+// however it is marked. The members were measured as they were read (`memberBytes`);
+// only the frame around them is measured here.
+void checkWholeList(const CallList& list, qint64 memberBytes)
+{
+    checkListTexts(list);
     CallList frame = list;
     frame.members.clear();
     if (resultFileSize(frame) + memberBytes > kMaxDelegationFileBytes)
@@ -385,10 +410,11 @@ struct JsonCallList {
     std::exception_ptr memberFailure;
 };
 
-JsonCallList readJsonCallList(const QByteArray& utf8, const std::function<void()>& checkpoint)
+JsonCallList readJsonCallList(const QByteArray& utf8, const std::function<void()>& checkpoint,
+                              ResultBound bound = ResultBound::applied)
 {
     JsonCallList read;
-    CallListCollector members;
+    CallListCollector members(bound);
     JsonReadLimits limits = delegationJsonLimits(checkpoint);
     // The document keeps one member at a time; the collector bounds the list.
     limits.memoryFactor = 2;
@@ -715,18 +741,18 @@ QString callListStateJson(const CallList& list)
     return QString::fromUtf8(bytes);
 }
 
-std::optional<CallList> callListFromStateJson(const QString& text)
+CallList readCallListState(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
     try {
-        JsonCallList read = readJsonCallList(text.toUtf8(), {});
-        if (!read.document || !read.document->is_object() || read.memberFailure)
-            return std::nullopt;
+        JsonCallList read = readJsonCallList(text.toUtf8(), {}, ResultBound::none);
+        if (!read.document || !read.document->is_object())
+            throw ImportException(QStringLiteral("Der gespeicherte Text ist kein JSON-Objekt."));
+        if (read.memberFailure)
+            std::rethrow_exception(read.memberFailure);
         const Json& json = *read.document;
         const auto members = json.find("members");
         if (members == json.end() || !members->is_array())
-            return std::nullopt;
+            damaged(QStringLiteral("Die Mitgliederliste (\u201Emembers\u201C) fehlt."));
         CallList list;
         list.members = std::move(read.members);
         const QString place = QStringLiteral("Stand");
@@ -737,10 +763,15 @@ std::optional<CallList> callListFromStateJson(const QString& text)
         const auto color = json.find("delegateColor");
         if (color != json.end() && color->is_number_integer())
             list.delegateColor = color->get<qint64>();
-        checkWholeList(list, read.memberBytes);
+        checkListTexts(list);
         return list;
-    } catch (const AppException&) {
-        return std::nullopt;
+    } catch (const AppException& e) {
+        // The readers speak of a file; the kept list is none.
+        QString reason = e.message();
+        if (reason.startsWith(kDamagedFile))
+            reason.remove(0, kDamagedFile.size());
+        throw CallListStateUnreadable(
+            QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: %1").arg(reason));
     }
 }
 
@@ -749,6 +780,11 @@ QByteArray resultFileBytes(const CallList& list, const QDateTime& written)
     QByteArray bytes;
     JsonOut out(&bytes);
     writeResult(out, list, written);
+    // A list opened now always fits; a kept list of an earlier version may not.
+    if (bytes.size() > kMaxDelegationFileBytes)
+        throw CallListRefused(QStringLiteral("Die Ergebnisdatei wäre größer als %1 MB und könnte nicht wieder geöffnet "
+                                             "werden; es wurde nichts gespeichert.")
+                                  .arg(kMaxDelegationFileBytes >> 20));
     return bytes;
 }
 

@@ -7,7 +7,7 @@
 //
 // The readers take files from outside: each file is bounded (its size, how deep its
 // JSON nests, how much its workbook unpacks to, how many members and notes it lists,
-// how large the result file of its list would be), refused at the first thing too
+// how large the result file of its list could become), refused at the first thing too
 // many while it is read, and every failure is an ImportException with a German
 // message. Free of the database and of widgets, so the sanitizer fuzz test compiles
 // them with the file formats alone.
@@ -54,6 +54,12 @@ public:
     using ImportException::ImportException;
 };
 
+// The delegate's kept call list cannot be read back (see readCallListState).
+class CallListStateUnreadable : public ImportException {
+public:
+    using ImportException::ImportException;
+};
+
 // The text of the refusal of a file that is no delegation file.
 QString invalidDelegationFileText();
 
@@ -95,17 +101,23 @@ QByteArray readDelegationFile(const QString& path);
 QString callNotesCell(const QStringList& notes);
 QStringList splitCallNotesCell(const QString& cell);
 
-// The saved state of the delegate's screen (compact JSON), and back; nothing when the
-// text is not such a state.
+// The saved state of the delegate's screen (compact JSON), and back. A text that is no
+// such state (damaged, or of an earlier version that kept what the readers now refuse)
+// throws CallListStateUnreadable with the German reason. The result file's bound is not
+// applied to a kept list: it is shown whatever it holds, and its result file is bounded
+// when it is written.
 QString callListStateJson(const CallList& list);
-std::optional<CallList> callListFromStateJson(const QString& text);
+CallList readCallListState(const QString& text);
 
 // The result file a delegate sends back: every member with its marks, in the form of
 // the saved state, with "version" 1 and the list's data mode so that the officer's
 // delegation import reads it like a call list; `written` is the moment of writing.
+// Refused (CallListRefused) when it would be larger than kMaxDelegationFileBytes, which
+// only a kept list of an earlier version can reach.
 QByteArray resultFileBytes(const CallList& list, const QDateTime& written);
-// The size of the list's result file; the readers refuse a list whose result file
-// would be larger than kMaxDelegationFileBytes.
+// The size of the list's result file as it is marked now. The readers refuse a list
+// whose result file could grow beyond kMaxDelegationFileBytes with the marks the
+// delegate can still set.
 qint64 resultFileSize(const CallList& list);
 
 // A local time as the exchange files write it: "2025-03-05T14:30:00.000".

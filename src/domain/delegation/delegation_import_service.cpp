@@ -21,7 +21,7 @@ DataMode otherMode(DataMode mode)
 
 [[noreturn]] void refuseOtherMode(DataMode listMode, DataMode mode)
 {
-    throw AppException(QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. Bitte zuerst zur %1 "
+    throw TransferRefused(QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. Bitte zuerst zur %1 "
                                       "wechseln; es wurde nichts übernommen.")
                            .arg(dataModeListName(listMode), dataModeListName(mode)));
 }
@@ -48,8 +48,11 @@ QString TransferPlan::confirmationText() const
     QString text = germanCountOf(candidates.size(), QStringLiteral("Mitglied wird"), QStringLiteral("Mitglieder werden"))
         + QStringLiteral(" dem Delegierten zugeordnet.");
     if (const int marked = markedCount(); marked > 0)
-        text += QStringLiteral("\nDavon ") + QString::number(marked)
+        text += QStringLiteral("\nDavon ") + germanCount(marked)
                 + QStringLiteral(" mit Anruf-Status (erreicht/nicht erreicht).");
+    if (!unlisted.isEmpty())
+        text += QStringLiteral("\nDavon ") + germanCount(unlisted.size())
+                + QStringLiteral(" nicht in der Mitgliederliste.");
     if (!delegateExists)
         text += QStringLiteral("\nDer Delegierte \u201E%1\u201C wird neu angelegt.").arg(delegateName);
     return text;
@@ -57,13 +60,15 @@ QString TransferPlan::confirmationText() const
 
 QString TransferCounts::noticeText() const
 {
-    QStringList parts{QString::number(assigned) + QStringLiteral(" zugeordnet")};
+    QStringList parts{germanCount(assigned) + QStringLiteral(" zugeordnet")};
     if (calls > 0)
-        parts << QString::number(calls) + QStringLiteral(" Anrufe");
+        parts << germanCountOf(calls, QStringLiteral("Anruf"), QStringLiteral("Anrufe"));
     if (replaced > 0)
-        parts << QString::number(replaced) + QStringLiteral(" ersetzt");
+        parts << germanCount(replaced) + QStringLiteral(" ersetzt");
     if (kept > 0)
-        parts << QString::number(kept) + QStringLiteral(" behalten");
+        parts << germanCount(kept) + QStringLiteral(" behalten");
+    if (unlisted > 0)
+        parts << germanCount(unlisted) + QStringLiteral(" nicht in der Mitgliederliste");
     return parts.join(QStringLiteral(" · "));
 }
 
@@ -80,7 +85,10 @@ std::optional<CallList> DelegationImportService::loadSavedState() const
         database().customSelect(QStringLiteral("SELECT delegation_import_state FROM settings ORDER BY id LIMIT 1"));
     if (rows.isEmpty() || db::isNull(rows.first().at(0)))
         return std::nullopt;
-    return callListFromStateJson(db::Codec<QString>::decode(rows.first().at(0)));
+    const QString kept = db::Codec<QString>::decode(rows.first().at(0));
+    if (kept.isEmpty())
+        return std::nullopt;
+    return readCallListState(kept);
 }
 
 void DelegationImportService::saveState(const CallList& list) const
@@ -124,19 +132,25 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
 
     AppDatabase& db = database();
     // A list of the other mode that does not say so: none of its numbers is a member of
-    // this mode, but some are of the other one.
-    QSet<QString> numbers;
+    // this mode, but some are of the other one. Of this mode's members, the member list
+    // (and so the phone list) shows the active ones not in the exit process.
     for (const CallListMember& member : std::as_const(plan.candidates))
-        numbers.insert(*member.memberId);
+        plan.unlisted.insert(*member.memberId);
+    const QSet<QString> numbers = plan.unlisted;
     int inMode = 0;
     int inOther = 0;
-    for (const db::SqlRow& row : db.customSelect(QStringLiteral("SELECT member_id, data_mode FROM members"))) {
-        if (!numbers.contains(db::Codec<QString>::decode(row.at(0))))
+    for (const db::SqlRow& row : db.customSelect(
+             QStringLiteral("SELECT member_id, data_mode, is_active, is_in_exit_process FROM members"))) {
+        const QString number = db::Codec<QString>::decode(row.at(0));
+        if (!numbers.contains(number))
             continue;
-        if (DataMode::fromStored(db::Codec<QString>::decode(row.at(1))) == mode)
-            ++inMode;
-        else
+        if (DataMode::fromStored(db::Codec<QString>::decode(row.at(1))) != mode) {
             ++inOther;
+            continue;
+        }
+        ++inMode;
+        if (db::Codec<bool>::decode(row.at(2)) && !db::Codec<bool>::decode(row.at(3)))
+            plan.unlisted.remove(number);
     }
     if (inMode == 0 && inOther > 0)
         refuseOtherMode(otherMode(mode), mode);
@@ -176,7 +190,8 @@ TransferCounts DelegationImportService::transfer(const TransferPlan& plan, const
         for (const CallListMember& member : plan.candidates)
             numbers << *member.memberId;
         m_delegates.assignDelegates(numbers, delegateId, plan.mode);
-        counts.assigned = int(numbers.size());
+        counts.unlisted = int(plan.unlisted.size());
+        counts.assigned = int(numbers.size()) - counts.unlisted;
         // Assigning is one statement; the call records take the rest of the way.
         report(0.2);
 
@@ -186,15 +201,18 @@ TransferCounts DelegationImportService::transfer(const TransferPlan& plan, const
                 report(0.2 + 0.8 * double(done) / double(plan.candidates.size()));
             if (!member.hasMark())
                 continue;
+            // A member the phone list does not show is counted among the unlisted alone.
+            const bool listed = !plan.unlisted.contains(*member.memberId);
+            const auto tally = [listed](int& count) { count += listed ? 1 : 0; };
             const auto decision = keepExisting.constFind(*member.memberId);
             if (decision == keepExisting.cend()) {
-                ++counts.calls;
+                tally(counts.calls);
             } else if (*decision) {
-                ++counts.kept;
+                tally(counts.kept);
                 continue;
             } else {
                 m_phoneList.deleteCallRecordsForMember(*member.memberId, plan.mode);
-                ++counts.replaced;
+                tally(counts.replaced);
             }
             const std::optional<QString> notes = member.callNotes.isEmpty()
                                                      ? std::nullopt

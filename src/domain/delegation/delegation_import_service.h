@@ -10,6 +10,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "data/database/tables/phone_call_records_table.h"
 #include "domain/common/database_service.h"
 #include "domain/delegation/call_list.h"
@@ -18,6 +19,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,10 @@ struct TransferConflict {
 struct TransferPlan {
     DataMode mode;
     QList<CallListMember> candidates; // one per member number, in list order
+    // The candidates' numbers that the member list does not show (no member of the mode,
+    // or not active, or in the exit process): they are assigned and called all the
+    // same, to show once they are listed, but the phone list does not show them now.
+    QSet<QString> unlisted;
     QString delegateName;             // the list's delegate, or "Import"
     std::optional<qint64> delegateColor;
     bool delegateExists = false;      // else the transfer creates it
@@ -45,18 +51,29 @@ struct TransferPlan {
     QString confirmationText() const;
 };
 
-// What the transfer did: members assigned, call records written for members without
-// earlier ones, members whose records were replaced, members whose records were kept.
+// What the transfer did, counted as the phone list shows it: members assigned, call
+// records written for members without earlier ones, members whose records were
+// replaced, members whose records were kept, all of members the member list shows;
+// and the members it took that the member list does not show, counted apart.
 struct TransferCounts {
     int assigned = 0;
     int calls = 0;
     int replaced = 0;
     int kept = 0;
+    int unlisted = 0;
     bool delegateCreated = false;
 
-    // "3 zugeordnet · 1 Anrufe · 1 ersetzt · 1 behalten"; parts of 0 are left out.
+    // "3 zugeordnet · 1 Anruf · 1 ersetzt · 1 behalten · 1 nicht in der Mitgliederliste";
+    // parts of 0 after the first are left out.
     QString noticeText() const;
     bool operator==(const TransferCounts&) const = default;
+};
+
+// A transfer that is not made (the list belongs to the other data mode): the German
+// reason, nothing was written.
+class TransferRefused : public AppException {
+public:
+    using AppException::AppException;
 };
 
 class DelegationImportService : public DatabaseService {
@@ -71,18 +88,18 @@ public:
     // trimmed, or "Import" when it has none.
     static QString transferDelegateName(const CallList& list);
 
-    // The call list kept by the delegate's screen; nothing when none is kept or the
-    // stored text is not one. Reads without taking the database's write lock; a
-    // database failure is thrown.
+    // The call list kept by the delegate's screen; nothing when none is kept. A kept
+    // text that cannot be read back throws CallListStateUnreadable and stays as it is.
+    // Reads without taking the database's write lock; a database failure is thrown.
     std::optional<CallList> loadSavedState() const;
     // Keeps the list (and only it: no other setting is written).
     void saveState(const CallList& list) const;
 
-    // Reads what the transfer needs to ask. Throws AppException with a German message
+    // Reads what the transfer needs to ask. Throws TransferRefused with a German message
     // when the list belongs to the other data mode: when it says so itself, or when
     // none of its member numbers is a member of `mode` but some are members of the
-    // other mode; and when the delegate it would create has a name DelegateService
-    // refuses.
+    // other mode; AppException when the delegate it would create has a name
+    // DelegateService refuses.
     TransferPlan planTransfer(const CallList& list, DataMode mode) const;
     // Writes the plan in one transaction: the delegate (created when missing), every
     // candidate assigned to it, and one call record per marked candidate, the earlier

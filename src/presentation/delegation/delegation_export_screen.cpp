@@ -1,9 +1,11 @@
 #include "presentation/delegation/delegation_export_screen.h"
 
 #include "core/navigation/navigator.h"
+#include "core/platform/platform.h"
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -23,6 +25,8 @@
 #include "presentation/export/export_run.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -82,7 +86,43 @@ QString delegationExportSummary(int delegates, const QList<DelegationFormat>& fo
         .arg(delegates * formats.size());
 }
 
-// One export run: the files still to make, in order, and how many were saved.
+QString delegationExportNotice(const QList<SaveOutcome>& saved)
+{
+    // Where the files went, in the order first used, with how many went there.
+    QList<std::pair<QString, int>> places;
+    bool anyInDownloads = false;
+    for (const SaveOutcome& outcome : saved) {
+        QString place;
+        if (!outcome.inDownloads) {
+            place = germanQuoted(QDir::toNativeSeparators(QFileInfo(outcome.path).absolutePath()));
+        } else {
+            anyInDownloads = true;
+            const QFileInfo refused(outcome.refusedPlace);
+            place = QStringLiteral("Downloads (%1)")
+                        .arg(refused.isAbsolute()
+                                 ? germanQuoted(QDir::toNativeSeparators(refused.absolutePath()))
+                                       + QStringLiteral(" nicht beschreibbar")
+                                 : QStringLiteral("Speicherdialog nicht verfügbar"));
+        }
+        const auto found = std::find_if(places.begin(), places.end(), [&place](const auto& p) { return p.first == place; });
+        if (found == places.end())
+            places.append({place, 1});
+        else
+            ++found->second;
+    }
+    if (places.isEmpty())
+        return QString();
+    const QString head = germanCountOf(saved.size(), QStringLiteral("Datei"), QStringLiteral("Dateien"))
+                         + (anyInDownloads ? QStringLiteral(" exportiert") : QStringLiteral(" erfolgreich exportiert"));
+    if (places.size() == 1)
+        return head + QStringLiteral(" nach ") + places.first().first + QLatin1Char('.');
+    QStringList parts;
+    for (const auto& [place, count] : places)
+        parts << germanCount(count) + QStringLiteral(" nach ") + place;
+    return head + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+// One export run: the files still to make, in order, and those saved.
 struct DelegationExportScreen::Run {
     struct File {
         DelegateData delegate;
@@ -91,7 +131,7 @@ struct DelegationExportScreen::Run {
     };
     QList<File> files;
     qsizetype next = 0;
-    int saved = 0;
+    QList<SaveOutcome> saved;
     int built = 0; // files made so far, of `toBuild`
     int toBuild = 0;
     bool cancelled = false;
@@ -522,15 +562,13 @@ void DelegationExportScreen::fileBuilt(const QFuture<QByteArray>& done, const QS
         if (!self)
             return;
         const SaveOutcome outcome = saved.result();
-        // A cancelled dialog is no failure: the run goes on without this file. The files
-        // saved where chosen are counted at the end of the run; one that went to the
-        // downloads folder has said so itself.
-        if (outcome.isSaved() && !outcome.inDownloads)
-            ++self->m_run->saved;
-        SaveNoticeTexts texts;
-        texts.saved.clear();
-        texts.cancelled.clear();
-        showSaveOutcome(self, outcome, texts);
+        // A cancelled dialog is no failure: the run goes on without this file. Every
+        // file saved is told at the end of the run, with where it went (the downloads
+        // folder too); a failed save is told now.
+        if (outcome.isSaved())
+            self->m_run->saved.append(outcome);
+        else if (outcome.status == SaveStatus::failed)
+            showSaveOutcome(self, outcome, SaveNoticeTexts());
         self->nextFile();
     });
 }
@@ -548,18 +586,28 @@ void DelegationExportScreen::cancelExport()
 
 void DelegationExportScreen::finishRun(bool cancelled)
 {
-    const int saved = m_run ? m_run->saved : 0;
+    const QList<SaveOutcome> saved = m_run ? m_run->saved : QList<SaveOutcome>();
     m_run.reset();
-    if (cancelled)
-        SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Export abgebrochen"));
-    else if (saved > 0)
-        // In the screen's teal: the green of other successes clashes with it.
-        SnackBarUtils::showColoredSnackBar(this,
-                                           QString::number(saved)
-                                               + (saved == 1 ? QStringLiteral(" Datei") : QStringLiteral(" Dateien"))
-                                               + QStringLiteral(" erfolgreich exportiert."),
-                                           delegationAccent());
     refreshControls();
+    QString text = delegationExportNotice(saved);
+    if (cancelled)
+        text = text.isEmpty() ? QStringLiteral("Export abgebrochen") : QStringLiteral("Export abgebrochen. ") + text;
+    if (text.isEmpty())
+        return;
+    // In the screen's teal: the green of other successes clashes with it.
+    const QColor colour = cancelled ? SnackBarUtils::warningColor : delegationAccent();
+    const auto inDownloads =
+        std::find_if(saved.begin(), saved.end(), [](const SaveOutcome& outcome) { return outcome.inDownloads; });
+    if (inDownloads == saved.end()) {
+        SnackBarUtils::showColoredSnackBar(this, text, colour);
+        return;
+    }
+    // A file not where the user chose it: the notice stays until it is closed, and
+    // "Öffnen" shows the downloads folder.
+    const QString folder = QFileInfo(inDownloads->path).absolutePath();
+    SnackBarUtils::showActionSnackBar(
+        this, text, colour, {QStringLiteral("Öffnen"), [folder] { platform::Platform::fileOpener().showFolder(folder); }},
+        SnackBarUtils::ActionNoticeStay::untilClosed);
 }
 
 } // namespace tavrel

@@ -10,6 +10,7 @@
 #include "data/database/tables/delegates_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/delegation/delegation_export_service.h"
+#include "domain/export/file_share_utils.h"
 #include "domain/phone_list/phone_list_rules.h"
 
 #include <QByteArray>
@@ -44,6 +45,13 @@ enum class DelegationFormat { json, pdf, excel };
 // "Es wird eine Datei pro Delegiertem erstellt (3 Delegierte × JSON + Excel = 6 Dateien)";
 // empty for fewer than two delegates.
 QString delegationExportSummary(int delegates, const QList<DelegationFormat>& formats);
+
+// The closing notice of a run: every file saved is counted, and it says where each
+// went, by folder: "2 Dateien erfolgreich exportiert nach „/home/anna/Delegation“."; when
+// a chosen place could not take a file and the downloads folder did, "3 Dateien
+// exportiert: 2 nach „/home/anna/Delegation“, 1 nach Downloads („/media/stick“ nicht
+// beschreibbar)." Empty when nothing was saved.
+QString delegationExportNotice(const QList<SaveOutcome>& saved);
 
 class DelegationExportScreen : public Page {
     Q_OBJECT

@@ -195,6 +195,13 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     m_openButton->setMinimumHeight(44);
     connect(m_openButton, &QPushButton::clicked, this, &DelegationImportScreen::pickFile);
     centred->addWidget(m_openButton, 0, Qt::AlignHCenter);
+    // A kept list that cannot be read back is told here for as long as it stays.
+    m_keptListProblem = layout::centredText(QString(), m_welcome);
+    m_keptListProblem->setObjectName(QStringLiteral("keptListProblem"));
+    m_keptListProblem->setWordWrap(true);
+    theme::setTextColor(m_keptListProblem, &ThemeData::error);
+    m_keptListProblem->hide();
+    centred->addWidget(m_keptListProblem);
     m_body->addWidget(m_welcome);
 
     // The list.
@@ -272,12 +279,22 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     connect(m_openOtherAction, &QAction::triggered, this, &DelegationImportScreen::pickFile);
 
     showWelcome();
-    // The list kept from the last time, read off the window's thread; a kept text that
-    // is no list leaves the welcome view, a database that cannot be read says why.
+    // The list kept from the last time, read off the window's thread. A kept text that
+    // cannot be read back is told and left as it is (the next file opened replaces it);
+    // a database that cannot be read says why.
     const auto service = m_container.read(delegationImportServiceProvider);
     setBusy(true);
+    auto unreadable = std::make_shared<bool>(false);
     runOffThread(
-        this, [service] { return service->loadSavedState(); },
+        this,
+        [service, unreadable] {
+            try {
+                return service->loadSavedState();
+            } catch (const CallListStateUnreadable&) {
+                *unreadable = true;
+                throw;
+            }
+        },
         [this](const std::optional<CallList>& saved) {
             setBusy(false);
             if (saved && !m_loaded) {
@@ -286,9 +303,16 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
                 showList();
             }
         },
-        [this](const QString& failure) {
+        [this, unreadable](const QString& failure) {
             setBusy(false);
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Anrufliste: ") + failure);
+            if (!*unreadable) {
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Anrufliste: ") + failure);
+                return;
+            }
+            const QString told = failure + QStringLiteral(" Sie bleibt gespeichert, bis eine andere Datei geöffnet wird.");
+            m_keptListProblem->setText(told);
+            m_keptListProblem->setVisible(!m_loaded);
+            SnackBarUtils::showErrorSnackBar(this, told);
         });
 }
 
@@ -299,6 +323,11 @@ QString DelegationImportScreen::headerText() const
         if (!line->isHidden())
             lines << line->text();
     return lines.join(QLatin1Char('\n'));
+}
+
+QString DelegationImportScreen::keptListProblem() const
+{
+    return m_keptListProblem->isHidden() ? QString() : m_keptListProblem->text();
 }
 
 QStringList DelegationImportScreen::chipTexts() const
@@ -409,18 +438,14 @@ void DelegationImportScreen::openFile(const QString& path)
 
 void DelegationImportScreen::takeOpened(CallList opened)
 {
-    const DataMode mode = dataMode();
-    if (opened.dataMode && *opened.dataMode != mode) {
-        SnackBarUtils::showWarningSnackBar(this, QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. "
-                                                                "Bitte zuerst zur %1 wechseln.")
-                                                     .arg(dataModeListName(*opened.dataMode), dataModeListName(mode)));
-        return;
-    }
+    // A list of either data mode is shown, marked and sent back; only the transfer into
+    // the phone list asks for its own mode.
     MergeSummary summary;
     if (m_loaded)
         summary = mergeCallLists(m_list.members, opened.members);
     m_list = std::move(opened);
     m_loaded = true;
+    m_keptListProblem->hide();
     m_search->clear();
     showList();
     saveState();
@@ -487,9 +512,18 @@ void DelegationImportScreen::transferToMainList()
     setBusy(true);
     const auto service = m_container.read(delegationImportServiceProvider);
     const DataMode mode = dataMode();
+    // A list of the other mode is refused with a warning that asks to switch first.
+    auto refused = std::make_shared<bool>(false);
     runWithProgress(
         m_transferProgress,
-        [service, list = m_list, mode](jobs::Job<jobs::JobProgress>&) { return service->planTransfer(list, mode); },
+        [service, list = m_list, mode, refused](jobs::Job<jobs::JobProgress>&) {
+            try {
+                return service->planTransfer(list, mode);
+            } catch (const TransferRefused&) {
+                *refused = true;
+                throw;
+            }
+        },
         [this](const TransferPlan& plan) {
             setBusy(false);
             if (!platform::Platform::messageBoxes().confirm(this, QStringLiteral("In Hauptliste übernehmen"),
@@ -501,9 +535,12 @@ void DelegationImportScreen::transferToMainList()
             if (decisions && SnackBarUtils::isMounted(this))
                 writeTransfer(plan, *decisions);
         },
-        [this](const QString& failure) {
+        [this, refused](const QString& failure) {
             setBusy(false);
-            SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Übernehmen: ") + failure);
+            if (*refused)
+                SnackBarUtils::showWarningSnackBar(this, failure);
+            else
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Übernehmen: ") + failure);
         });
 }
 

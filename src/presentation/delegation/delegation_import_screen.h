@@ -80,6 +80,8 @@ public:
 
     // The controls, for the keyboard and for tests.
     QPushButton* openButton() const { return m_openButton; }
+    // Why the kept list cannot be shown, on the welcome view; empty when it can.
+    QString keptListProblem() const;
     QAction* transferAction() const { return m_transferAction; }
     QAction* resultAction() const { return m_resultAction; }
     QAction* openOtherAction() const { return m_openOtherAction; }
@@ -133,6 +135,7 @@ private:
     QWidget* m_welcome = nullptr;
     QWidget* m_listPage = nullptr;
     QPushButton* m_openButton = nullptr;
+    QLabel* m_keptListProblem = nullptr;
     QLabel* m_from = nullptr;
     QLabel* m_exported = nullptr;
     QList<QLabel*> m_chips;
