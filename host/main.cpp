@@ -14,9 +14,7 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#if defined(TAVREL_HAVE_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
-#endif
 
 #include <cstdio>
 #include <ctime>
@@ -59,12 +57,10 @@ private:
     bool m_report;
 };
 
-// Loads the font configuration Qt's font database starts from, where Qt uses one.
+// Loads the font configuration Qt's font database starts from.
 void readFontConfiguration()
 {
-#if defined(TAVREL_HAVE_FONTCONFIG)
     FcInit();
-#endif
 }
 
 } // namespace

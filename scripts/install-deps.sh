@@ -9,12 +9,15 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 
+# libfontconfig-dev: the program reads the font configuration at its start (configuring
+# fails without it). libxkbcommon-dev: Qt's own CMake files look for it (for Qt's private
+# GUI interface, which Tavrel does not use) and would otherwise report it missing.
 PACKAGES="
     build-essential cmake ninja-build pkg-config git mold
     clang-14
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n
     libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libqt6test6 libqt6concurrent6
-    libgl-dev
+    libgl-dev libfontconfig-dev libxkbcommon-dev
     libsqlite3-dev sqlite3
     libssl-dev
     libzip-dev

@@ -3,6 +3,7 @@
 #include "core/jobs/job_runner.h"
 #include "core/navigation/navigator.h"
 #include "core/widgets/loading_indicator.h"
+#include "core/widgets/snack_bar_utils.h"
 #include "domain/providers/providers.h"
 #include "presentation/dashboard/dashboard_screen.h"
 
@@ -45,6 +46,17 @@ void TavrelApp::showHomeWhenStarted()
     m_startWatch.cancel();
     m_navigator->push(new DashboardScreen(*m_container));
     m_layers->setCurrentWidget(m_navigator);
+    showStartWarnings();
+}
+
+void TavrelApp::showStartWarnings()
+{
+    if (m_startWarningsShown || !m_firstFrameDrawn || m_navigator->depth() == 0)
+        return;
+    m_startWarningsShown = true;
+    const QString privacy = m_container->read(databaseProvider)->privacyWarning();
+    if (!privacy.isEmpty())
+        SnackBarUtils::showLastingWarning(this, privacy);
 }
 
 void TavrelApp::paintEvent(QPaintEvent* event)
@@ -55,7 +67,10 @@ void TavrelApp::paintEvent(QPaintEvent* event)
     m_firstFrameDrawn = true;
     // Once the first frame is on screen, the birthday reminders are scheduled; the
     // window is usable meanwhile and a failure costs only the reminders.
-    QTimer::singleShot(0, this, [this] { scheduleBirthdayNotifications(); });
+    QTimer::singleShot(0, this, [this] {
+        scheduleBirthdayNotifications();
+        showStartWarnings();
+    });
 }
 
 void TavrelApp::scheduleBirthdayNotifications()

@@ -40,8 +40,12 @@ protected:
 
 private:
     void showHomeWhenStarted();
+    // What opening the database found and went on without (member data open to other
+    // users), shown once the window has drawn its first frame and the start is done.
+    void showStartWarnings();
 
     bool m_firstFrameDrawn = false;
+    bool m_startWarningsShown = false;
     std::unique_ptr<state::ProviderContainer> m_container;
     std::unique_ptr<jobs::JobRunner> m_reminders;
     state::Subscription m_startWatch;

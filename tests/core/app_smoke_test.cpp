@@ -3,12 +3,16 @@
 
 #include "app.h"
 #include "main.h"
+#include "core/widgets/snack_bar_utils.h"
 #include "support/fake_platform.h"
+#include "support/file_modes.h"
+#include "support/notices.h"
 #include "support/test_process.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +73,30 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(window.isVisible());
         QCOMPARE(fakes.notifications.scheduled.size(), 0);
+        window.close();
+    }
+
+    // Member data that other users of the machine can reach and whose modes could not be
+    // narrowed: once the window shows, it says so in a warning that stays until closed.
+    void memberDataOpenToOthersIsToldInTheWindow()
+    {
+        tavrel::testing::FakePlatform fakes;
+        const QString documents = fakes.documentsDir();
+        tavrel::testing::setFileMode(documents, 0755);
+        tavrel::platform::Platform::registerDirectories(
+            std::make_unique<tavrel::testing::ModeRefusingDirectories>(QFileInfo(documents).path()));
+        QMainWindow window;
+        tavrel::runApp(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString expected =
+            QStringLiteral("Andere Benutzer dieses Rechners können auf die Mitgliederdaten in „%1“ zugreifen: Die "
+                           "Zugriffsrechte ließen sich nicht auf das eigene Benutzerkonto beschränken. %2")
+                .arg(documents, tavrel::testing::ModeRefusingDirectories::refusal());
+        QTRY_COMPARE(tavrel::testing::noticesOf(&window), QStringList{expected});
+        const tavrel::NoticeHost* host = tavrel::NoticeHost::existingFor(&window);
+        QCOMPARE(host->currentDisplayTimeMs(), 0);
+        QCOMPARE(host->currentBackground(), tavrel::SnackBarUtils::warningColor);
         window.close();
     }
 

@@ -1,6 +1,7 @@
 #include "core/exceptions.h"
 #include "core/platform/platform.h"
 #include "support/fake_platform.h"
+#include "support/file_modes.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,6 +18,8 @@
 using namespace tavrel;
 using namespace tavrel::platform;
 using tavrel::testing::FakePlatform;
+using tavrel::testing::fileMode;
+using tavrel::testing::UmaskScope;
 
 TEST(FileDialogs, FilterTextListsEveryExtension)
 {
@@ -224,6 +227,24 @@ TEST(AddressBook, ContactFileIsWrittenWithASafeNameAndHandedOver)
     EXPECT_EQ(QFileInfo(handed).absolutePath(), QDir(dir.path()).absolutePath());
     EXPECT_TRUE(handed.endsWith(QStringLiteral(".vcf")));
     EXPECT_EQ(readWholeFile(handed).bytes, toVCard(c));
+}
+
+// The vCards hold the member's phone numbers and addresses: the contacts folder in the
+// data folder and each file in it are the user's alone, also under the umask 022.
+TEST(AddressBook, ContactFilesInTheDataFolderAreTheUsersAlone)
+{
+    const UmaskScope umask(022);
+    FakePlatform platform;
+    QString handed;
+    VCardAddressBook book = bookHandingTo(QString(), handed);
+    Contact c;
+    c.givenName = QStringLiteral("Anna");
+    c.familyName = QStringLiteral("Muster");
+    book.insertContact(c);
+    ASSERT_FALSE(handed.isEmpty());
+    EXPECT_EQ(QFileInfo(handed).absolutePath(), QDir(platform.documentsDir()).filePath(QStringLiteral("contacts")));
+    EXPECT_EQ(fileMode(QFileInfo(handed).absolutePath()), "700");
+    EXPECT_EQ(fileMode(handed), "600");
 }
 
 TEST(AddressBook, LongNamesGiveAShortenedFileName)

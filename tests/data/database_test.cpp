@@ -9,6 +9,7 @@
 #include "data/database/tables/settings_table.h"
 #include "schema_catalogue.h"
 #include "support/fake_platform.h"
+#include "support/file_modes.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -302,6 +303,47 @@ TEST(Opening, DefaultFileLivesInTheDocumentsFolder)
     } catch (const AppException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Die Datenbank ist bereits geschlossen."));
     }
+}
+
+// The database and its journal hold the member data: they are the user's alone also
+// under the umask 022, and a folder and file that an older program left open to others
+// are narrowed when the database opens; what cannot be narrowed is told, and the
+// database opens all the same.
+TEST(Opening, TheDatabaseItsJournalAndItsFolderAreTheUsersAlone)
+{
+    const UmaskScope umask(022);
+    FakePlatform platform;
+    const QString folder = platform.documentsDir();
+    const QString path = QDir(folder).filePath(AppDatabase::fileName());
+    {
+        AppDatabase db;
+        db.getSettings();
+        EXPECT_EQ(fileMode(folder), "700");
+        EXPECT_EQ(fileMode(path), "600");
+        EXPECT_EQ(db.privacyWarning(), QString());
+    }
+
+    setFileMode(folder, 0755);
+    setFileMode(path, 0644);
+    AppDatabase db;
+    db.transaction([&] {
+        db.insert(db.members, memberInMode(QStringLiteral("1"), QStringLiteral("og")));
+        EXPECT_EQ(fileMode(path + QStringLiteral("-journal")), "600") << "the journal of a write";
+    });
+    EXPECT_EQ(fileMode(folder), "700");
+    EXPECT_EQ(fileMode(path), "600");
+    EXPECT_EQ(db.privacyWarning(), QString());
+    db.close();
+
+    setFileMode(folder, 0755);
+    platform::Platform::registerDirectories(std::make_unique<ModeRefusingDirectories>(QFileInfo(folder).path()));
+    AppDatabase refused;
+    EXPECT_EQ(refused.getSettings().outdatedDataThresholdDays, 365) << "the database opens all the same";
+    EXPECT_EQ(refused.privacyWarning(),
+              QStringLiteral("Andere Benutzer dieses Rechners können auf die Mitgliederdaten in „%1“ zugreifen: Die "
+                             "Zugriffsrechte ließen sich nicht auf das eigene Benutzerkonto beschränken. %2")
+                  .arg(folder, ModeRefusingDirectories::refusal()));
+    EXPECT_EQ(fileMode(folder), "755");
 }
 
 TEST(Opening, AFileAtTheCurrentVersionRunsNoStep)

@@ -3,6 +3,7 @@
 #include "core/exceptions.h"
 #include "core/platform/file_dialogs.h"
 #include "core/platform/platform.h"
+#include "core/platform/private_files.h"
 #include "core/platform/xdg_mime.h"
 
 #include <QDesktopServices>
@@ -84,10 +85,8 @@ void VCardAddressBook::insertContact(const Contact& contact)
         throw AppException(QStringLiteral("Kein Adressbuch gefunden, das Kontakte übernimmt."));
 
     // The default folder is found only now: the directories may be registered later.
-    const QString folder = m_folder.isEmpty()
-        ? QDir(Platform::directories().documentsDir()).filePath(QStringLiteral("contacts"))
-        : m_folder;
-    if (!QDir().mkpath(folder))
+    const QString folder = m_folder.isEmpty() ? contactsFolder(Platform::directories().documentsDir()) : m_folder;
+    if (!createPrivateFolder(folder))
         throw AppException(QStringLiteral("Der Ordner für Kontakte kann nicht angelegt werden."));
     // The name comes from member data, so it is reduced to safe characters for the file,
     // and shortened: file systems take names of at most 255 bytes.
@@ -99,7 +98,7 @@ void VCardAddressBook::insertContact(const Contact& contact)
     const QString path = QDir(folder).filePath(
         base + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(8)
         + QStringLiteral(".vcf"));
-    writeWholeFile(path, toVCard(contact));
+    writeWholeFile(path, toVCard(contact), FileAccess::ownerOnly);
     if (!m_opener(path))
         throw AppException(QStringLiteral("Das Adressbuch konnte nicht geöffnet werden."));
 }

@@ -46,7 +46,8 @@ public:
 };
 
 // Linux has no common contacts service: the contact is written as a vCard file and
-// handed to the application registered for text/vcard (an address book program).
+// handed to the application registered for text/vcard (an address book program). The
+// file and its folder (contacts/ in the data folder unless given) are the user's alone.
 class VCardAddressBook final : public AddressBook {
 public:
     using HandlerQuery = std::function<QString(const QString& mimeType)>;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tavrel::platform {
 
 // The standard places the program uses.
@@ -14,10 +16,14 @@ public:
     virtual QString tempDir() = 0;
     // The user's downloads folder; falls back to HOME/Downloads.
     virtual QString downloadsDir() = 0;
+    // Sets the permission bits of a file or folder (chmod; the program narrows its data
+    // folder's at start). Nothing when done, else the German reason the system refused
+    // (another owner, a read-only file system).
+    virtual std::optional<QString> setMode(const QString& path, unsigned mode);
 };
 
-// ~/.local/share/Tavrel (XDG_DATA_HOME overrides), the system temporary folder and the
-// XDG downloads folder.
+// ~/.local/share/Tavrel (XDG_DATA_HOME overrides; created readable by the user alone),
+// the system temporary folder and the XDG downloads folder.
 class StandardDirectories final : public Directories {
 public:
     QString documentsDir() override;

@@ -46,10 +46,13 @@ OpenedFile readWholeFile(const QString& path)
     return result;
 }
 
-void writeWholeFile(const QString& path, const QByteArray& bytes)
+void writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // The new file's modes are set while it is still empty, before a byte is written.
+    const bool opened = file.open(QIODevice::WriteOnly)
+        && (access == FileAccess::usual || file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (!opened || file.write(bytes) != bytes.size() || !file.commit())
         throw AppException(QStringLiteral("Die Datei konnte nicht gespeichert werden: %1")
                                .arg(fileErrorText(file.errorString())));
 }

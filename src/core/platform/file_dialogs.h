@@ -72,8 +72,11 @@ private:
 
 // Reads a whole file, throwing AppException with a German message on failure.
 OpenedFile readWholeFile(const QString& path);
+// Who may read a file the program writes: as usual (the umask decides, or the modes of
+// the file it replaces), or its owner alone (member data the program keeps for itself).
+enum class FileAccess { usual, ownerOnly };
 // Writes a whole file atomically, throwing AppException with a German message on failure.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
+void writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::usual);
 
 class QtFileDialogs final : public FileDialogs {
 public:

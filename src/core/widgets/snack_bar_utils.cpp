@@ -52,6 +52,11 @@ void SnackBarUtils::showWarningSnackBar(QWidget* context, const QString& message
     showSnackBar(context, message, warningColor);
 }
 
+void SnackBarUtils::showLastingWarning(QWidget* context, const QString& message)
+{
+    showSnackBar(context, message, warningColor, 0);
+}
+
 void SnackBarUtils::showPlainNotice(QWidget* context, const QString& message, int displayMs)
 {
     showSnackBar(context, message, plainColor, displayMs);

@@ -18,6 +18,9 @@ public:
     static void showSuccessSnackBar(QWidget* context, const QString& message);
     static void showErrorSnackBar(QWidget* context, const QString& message);
     static void showWarningSnackBar(QWidget* context, const QString& message);
+    // A warning that stays until the user closes it: one that must not pass unread
+    // while the user looks elsewhere (member data open to other users of the machine).
+    static void showLastingWarning(QWidget* context, const QString& message);
     // A notice on a colour of the screen's own (its accent), for the usual time.
     static void showColoredSnackBar(QWidget* context, const QString& message, const QColor& background);
     // The plain dark notice of a small confirmation ("Handy kopiert", a count), shown

@@ -2,6 +2,7 @@
 
 #include "core/exceptions.h"
 #include "core/platform/platform.h"
+#include "core/platform/private_files.h"
 #include "data/database/database_errors.h"
 #include "data/database/schema_migration.h"
 #include "data/database/tables.h"
@@ -186,9 +187,21 @@ std::unique_ptr<db::Connection> AppDatabase::openConnection()
     QString path = m_explicitPath;
     if (path.isEmpty()) {
         platform::Directories& directories = platform::Platform::directories();
-        path = QDir(directories.documentsDir()).filePath(fileName());
+        const QString folder = directories.documentsDir();
+        path = QDir(folder).filePath(fileName());
         db::setSqliteTempDirectory(directories.tempDir());
+        // An older program left the folder and its files as the umask made them: they are
+        // narrowed before SQLite opens anything, since SQLite gives a journal it creates
+        // the modes of the database file.
+        const QString warning = platform::narrowDataFolder(
+            directories, folder,
+            {fileName(), fileName() + QStringLiteral("-journal"), fileName() + QStringLiteral("-wal"),
+             fileName() + QStringLiteral("-shm")});
+        std::lock_guard guard(m_privacyMutex);
+        m_privacyWarning = warning;
     }
+    // The file of member data is the user's alone from its first byte on.
+    platform::createPrivateFile(path);
 
     std::unique_ptr<db::Connection> connection;
     try {
@@ -236,6 +249,12 @@ db::Connection& AppDatabase::connection()
         }
     }
     return *m_connection;
+}
+
+QString AppDatabase::privacyWarning() const
+{
+    std::lock_guard guard(m_privacyMutex);
+    return m_privacyWarning;
 }
 
 void AppDatabase::open()

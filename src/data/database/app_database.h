@@ -1,8 +1,8 @@
 #pragma once
 
-// The application's one database: the file "tavrel.sqlite" in the documents folder,
-// its tables and the typed statements through which every subsystem reads and
-// writes them.
+// The application's one database: the file "tavrel.sqlite" in the documents folder
+// (both readable by the user alone), its tables and the typed statements through which
+// every subsystem reads and writes them.
 //
 // Use:
 //   auto rows = db.select(db.members)
@@ -224,6 +224,10 @@ public:
     void close();
     // The file in use; empty for the application's file until it has been opened.
     QString filePath() const;
+    // After the application's file was opened: the German warning that its folder or
+    // files are open to other users of the machine and could not be narrowed to the
+    // user's own (empty when all is private). Opening went on regardless.
+    QString privacyWarning() const;
     // How long statements wait for another program's lock; for the next opening.
     void setBusyTimeout(int milliseconds);
 
@@ -326,6 +330,8 @@ private:
     std::exception_ptr m_openFailure;
     bool m_closed = false;
     int m_busyTimeoutMs = db::kDefaultBusyTimeoutMs;
+    mutable std::mutex m_privacyMutex;
+    QString m_privacyWarning;
 };
 
 // --- Template definitions ---------------------------------------------------------
