@@ -1005,26 +1005,49 @@ TEST_F(PhoneListKeyboard, EnterAndSpaceWorkEveryControl)
     }
 }
 
-// With the filters open at 800×600 the list keeps half of the screen and the filter
-// area scrolls to the control the keyboard is on; on a large screen it shows whole.
-TEST_F(PhoneListKeyboard, OpenFiltersLeaveTheListHalfTheScreen)
+// The open filter area shows all its controls where the window has room for them beside
+// the list's first two rows: a window of 1100×760 (on a screen of 1280×800) with every
+// field, the delegates and "Filter zurücksetzen". On the smallest window (made smaller
+// while the area is open) it leaves the list those two rows and scrolls, to the control
+// the keyboard is on.
+TEST_F(PhoneListKeyboard, OpenFiltersShowWholeWhereThereIsRoom)
 {
-    navigator.resize(800, 600);
+    navigator.resize(1100, 760);
     PhoneListScreen* screen = openWithFilters();
+    screen->filterBox(PhoneListFilterBox::unassigned)->click();
+    settle();
     auto* filters = qobject_cast<QScrollArea*>(screen->filterArea());
     ASSERT_NE(filters, nullptr);
-    EXPECT_GE(screen->listView()->height(), screen->height() / 2);
-    EXPECT_TRUE(screen->searchField()->visibleRegion().boundingRect() == screen->searchField()->rect());
+    ASSERT_NE(screen->delegateField(), nullptr);
+    ASSERT_NE(screen->resetFiltersButton(), nullptr);
+    const int twoRows = 2 * screen->listView()->sizeHintForRow(0);
+    const auto showsWhole = [](QWidget* control) {
+        return control->isVisible() && control->visibleRegion().boundingRect() == control->rect();
+    };
+    QList<QWidget*> controls{screen->searchField(), screen->groupField(), screen->activityField(),
+                             screen->delegateField(), screen->resetFiltersButton()};
+    for (const PhoneListFilterBox box :
+         {PhoneListFilterBox::reached, PhoneListFilterBox::notReached, PhoneListFilterBox::documents,
+          PhoneListFilterBox::noDocuments, PhoneListFilterBox::unassigned})
+        controls << screen->filterBox(box);
+    EXPECT_EQ(filters->verticalScrollBar()->maximum(), 0) << "the whole filter area shows";
+    for (QWidget* control : std::as_const(controls))
+        EXPECT_TRUE(showsWhole(control)) << control->objectName().toStdString();
+    EXPECT_GE(screen->listView()->height(), twoRows);
+
+    // The filter area does not hold the window at its larger height.
+    navigator.resize(800, 600);
+    settle();
+    EXPECT_EQ(navigator.height(), 600);
+    EXPECT_GE(screen->listView()->height(), twoRows);
+    EXPECT_GT(filters->verticalScrollBar()->maximum(), 0) << "the filter area scrolls";
+    EXPECT_TRUE(showsWhole(screen->searchField()));
     QCheckBox* last = screen->filterBox(PhoneListFilterBox::unassigned);
     screen->sortButton(PhoneListSortField::name)->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), last);
-    EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "scrolled into view";
-
-    navigator.resize(1920, 1080);
-    settle();
-    EXPECT_EQ(filters->verticalScrollBar()->maximum(), 0) << "the whole filter area shows";
-    EXPECT_GE(screen->listView()->height(), screen->height() / 2);
+    EXPECT_TRUE(showsWhole(last)) << "scrolled into view";
 }
 
 // The delegate's badge on a row shows the whole name when the line has room for it: a
