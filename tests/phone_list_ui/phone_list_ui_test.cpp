@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/multi_select_filter_field.h"
@@ -39,6 +40,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 using namespace tavrel;
@@ -507,6 +510,42 @@ TEST_F(PhoneListUi, AnIdNamingNoDelegateOfTheModeIsNoAssignment)
     EXPECT_EQ(delegateOf(QStringLiteral("1")), anna);
     EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
     EXPECT_EQ(screen->delegateBar()->chip(anna)->count(), 2);
+}
+
+// The marks at the left of a row (call status, documents) stand 3:1 off the card in
+// either theme: the grey of a member never called and without documents, the green of
+// one reached with documents and the orange of one missed.
+TEST_F(PhoneListUi, RowMarksAreSeenInEitherTheme)
+{
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    testService(phoneListServiceProvider)->setDocuments(QStringLiteral("1"), og, true);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
+    const std::shared_ptr<void> systemThemeAfter(nullptr, [](void*) { showTheme(std::nullopt); });
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        showTheme(brightness);
+        PhoneListScreen* screen = openScreen();
+        QListView* list = screen->listView();
+        const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const char* member : {"1", "2", "3"}) {
+            const QRect row = list->visualRect(screen->model()->index(rowOf(screen, QString::fromLatin1(member))));
+            // The status mark above the documents mark, 20 pixels each, 24 apart.
+            for (const int top : {row.top() + 12, row.top() + 36}) {
+                const QRect mark(row.left() + 18, top, 20, 20);
+                std::map<QRgb, int> counts;
+                for (int y = mark.top(); y <= mark.bottom(); ++y)
+                    for (int x = mark.left(); x <= mark.right(); ++x)
+                        ++counts[image.pixel(x, y)];
+                const auto card = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+                double strongest = 1.0;
+                for (const auto& [colour, n] : counts)
+                    strongest = std::max(strongest, contrastRatio(QColor(colour), QColor(card)));
+                EXPECT_GE(strongest, 3.0) << member << (brightness == Brightness::dark ? " dark " : " light ") << top - row.top();
+            }
+        }
+        navigator.pop();
+    }
 }
 
 TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
