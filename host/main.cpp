@@ -6,13 +6,12 @@
 #include "core/utils/local_time_zone.h"
 #include "core/utils/memory_arenas.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/window_placement.h"
 #include "main.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 
 #include <fontconfig/fontconfig.h>
 
@@ -85,14 +84,8 @@ int main(int argc, char* argv[])
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tavrel"));
-    window.resize(1100, 760);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // On a small screen (800×600) the window starts within it, not beyond its edges.
-        window.resize(window.size().boundedTo(screen->availableGeometry().size()));
-        QRect frame(QPoint(), window.size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    // On a small screen (800×600) the window starts within it, frame and all.
+    tavrel::placeWindowOnScreen(window, QSize(1100, 760));
 
     using tavrel::platform::Platform;
     Platform::registerFileDialogs(std::make_unique<tavrel::platform::QtFileDialogs>());

@@ -629,6 +629,47 @@ TEST_F(CommunicationUi, WomensRepresentationWithAndWithoutDivers)
     navigator.pop();
 }
 
+// The count and the description tell about the list: they stand left of the title,
+// after the back button, and the filter, the export and the mail on its right; Tab goes
+// along them as they read.
+TEST_F(CommunicationUi, CountAndDescriptionStandLeftOfTheTitle)
+{
+    add(s("1"), s("Frau"), s("Fiona"), [](MemberChanges& m) { m.gender = s("weiblich"); });
+    const auto buttonOf = [this](QAction* action) -> QWidget* {
+        for (QToolButton* button : navigator.titleBar()->findChildren<QToolButton*>())
+            if (button->defaultAction() == action && button->isVisible())
+                return button;
+        return nullptr;
+    };
+    const std::function<TargetGroupScreen*()> opens[] = {
+        [this] { return open<JugendScreen>(); },
+        [this] { return open<MemberCategoryScreen>(MemberCategory::frauenvertretung); }};
+    for (const auto& opening : opens) {
+        TargetGroupScreen* screen = opening();
+        SCOPED_TRACE(screen->title().toStdString());
+        QAction* filter = nullptr;
+        for (QAction* action : screen->titleBarActions())
+            if (action->objectName() == QLatin1String("filterAction"))
+                filter = action;
+        QList<QWidget*> inOrder{navigator.titleBar()->findChild<QWidget*>(s("backButton"))};
+        for (QAction* action : {screen->countAction(), screen->describeAction()})
+            inOrder << buttonOf(action);
+        inOrder << navigator.titleBar()->findChild<QWidget*>(s("titleLabel"));
+        for (QAction* action : {filter, screen->exportAction(), screen->emailAllAction()})
+            inOrder << buttonOf(action);
+        ASSERT_FALSE(inOrder.contains(nullptr)) << inOrder.indexOf(nullptr);
+        for (int i = 1; i < inOrder.size(); ++i) {
+            EXPECT_LE(inOrder[i - 1]->geometry().right(), inOrder[i]->geometry().left()) << i;
+            // The title is no stop of its own.
+            if (i != 3 && i != 4) {
+                EXPECT_EQ(inOrder[i - 1]->nextInFocusChain(), inOrder[i]) << i;
+            }
+        }
+        EXPECT_EQ(inOrder[2]->nextInFocusChain(), inOrder[4]);
+        navigator.pop();
+    }
+}
+
 TEST_F(CommunicationUi, SeniorsOfferNeitherOccupationNorCompany)
 {
     add(s("1"), s("Alt"), s("Albert"), [](MemberChanges& m) {

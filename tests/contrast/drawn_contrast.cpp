@@ -12,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -173,7 +175,63 @@ std::optional<QString> faintOutline(QWidget* widget, QWidget& window, const QIma
         .arg(weakest, 0, 'f', 2);
 }
 
+std::optional<QString> faintScrollHandle(QWidget* widget, QWidget& window, const QImage& image)
+{
+    auto* bar = qobject_cast<QScrollBar*>(widget);
+    if (!bar || !bar->isEnabled())
+        return std::nullopt;
+    const std::optional<double> contrast = scrollHandleContrast(*bar, window, image);
+    if (!contrast || *contrast >= kOutlineFloor)
+        return std::nullopt;
+    return QStringLiteral("QScrollBar \"%1\" handle (%2:1)")
+        .arg(bar->parentWidget() ? bar->parentWidget()->objectName() : QString())
+        .arg(*contrast, 0, 'f', 2);
+}
+
 } // namespace
+
+std::optional<double> scrollHandleContrast(QScrollBar& bar, QWidget& window, const QImage& image)
+{
+    if (!bar.isVisible() || bar.maximum() <= bar.minimum())
+        return std::nullopt;
+    // The option the bar draws itself with.
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar.orientation();
+    if (bar.orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    option.upsideDown = bar.invertedAppearance();
+    const QPoint origin = bar.mapTo(&window, QPoint());
+    const QRect ownHandle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    // Only a bar drawn whole.
+    if (!bar.visibleRegion().boundingRect().contains(ownHandle))
+        return std::nullopt;
+    const QRect handle = ownHandle.translated(origin);
+    const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar)
+                             .translated(origin);
+    if (!image.rect().contains(handle.center()))
+        return std::nullopt;
+    // Along the middle line of the track, beyond the handle's ends.
+    const bool horizontal = bar.orientation() == Qt::Horizontal;
+    std::map<QRgb, int> track;
+    for (int along = horizontal ? groove.left() : groove.top(); along <= (horizontal ? groove.right() : groove.bottom());
+         ++along) {
+        const QPoint at = horizontal ? QPoint(along, groove.center().y()) : QPoint(groove.center().x(), along);
+        if (!handle.adjusted(-2, -2, 2, 2).contains(at) && image.rect().contains(at))
+            ++track[image.pixel(at)];
+    }
+    if (track.empty())
+        return std::nullopt;
+    return contrastRatio(image.pixelColor(handle.center()), QColor(mostFrequent(track)));
+}
 
 QStringList poorContrast(QWidget& window, state::ProviderContainer& container)
 {
@@ -187,6 +245,8 @@ QStringList poorContrast(QWidget& window, state::ProviderContainer& container)
             found << *text;
         if (const std::optional<QString> outline = faintOutline(widget, window, image))
             found << *outline;
+        if (const std::optional<QString> handle = faintScrollHandle(widget, window, image))
+            found << *handle;
     }
     return found;
 }

@@ -9,7 +9,8 @@
 //   fields, drop-downs, button outlines) against what lies around it: on each side of
 //   the indicator or control, what is drawn at its edge stands out by 3:1 from what lies
 //   just outside, so that the control and its state are seen (a button drawn without
-//   any outline or fill is known by its text and is left alone).
+//   any outline or fill is known by its text and is left alone);
+// - every scroll bar's handle against its track: 3:1, as every mark that is no text.
 
 #include "core/state/provider.h"
 
@@ -17,6 +18,9 @@
 #include <QImage>
 #include <QStringList>
 
+#include <optional>
+
+class QScrollBar;
 class QWidget;
 
 namespace tavrel::testing {
@@ -24,6 +28,11 @@ namespace tavrel::testing {
 // The texts of `window` that measure below the floor and the controls whose indicator
 // or outline does, one line each, once the screens have loaded what they show.
 QStringList poorContrast(QWidget& window, state::ProviderContainer& container);
+
+// How far the handle of `bar`, as drawn in `image` (a picture of `window`), stands out
+// from its track: its middle against the most frequent colour of the track beside it.
+// Nothing when the bar has no handle or the handle fills its track.
+std::optional<double> scrollHandleContrast(QScrollBar& bar, QWidget& window, const QImage& image);
 
 // The share of pixels (0 to 1) in which two pictures of the same size differ.
 double differingShare(const QImage& a, const QImage& b);

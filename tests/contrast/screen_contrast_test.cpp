@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -123,6 +124,27 @@ TEST_P(ScreenContrast, DashboardAndMemberScreens)
     expectReadable(new MemberListScreen(container, {.sbvOnly = true}), "SBV list");
     expectReadable(new MemberCardScreen(container, db->select(db->members).get().first()), "member card");
     expectReadable(new DataManagementScreen(container), "data management");
+}
+
+// A scroll bar's handle stands out from its track by 3:1 (poorContrast measures every
+// bar it meets); a low window makes the dashboard and the member list scroll, so that
+// their bars are measured here for certain.
+TEST_P(ScreenContrast, ScrollBarHandlesAreSeen)
+{
+    navigator.resize(800, 300);
+    int measured = 0;
+    for (Page* page : std::initializer_list<Page*>{new DashboardScreen(container), new MemberListScreen(container)}) {
+        navigator.push(page);
+        tavrel::testing::settle(container);
+        const QImage image = navigator.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QScrollBar* bar : page->findChildren<QScrollBar*>()) {
+            if (const std::optional<double> contrast = scrollHandleContrast(*bar, navigator, image)) {
+                ++measured;
+                EXPECT_GE(*contrast, 3.0) << page->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_GE(measured, 2);
 }
 
 // Every control the keyboard reaches on the dashboard carries a ring that is seen: where

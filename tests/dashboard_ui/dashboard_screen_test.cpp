@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -113,7 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"importLf", "openManual"}, "WB Daten importieren", AppTheme::lfAccent}),
     [](const auto& info) { return info.param.name; });
 
-class Dashboard : public DashboardUi {};
+class Dashboard : public DashboardUi {
+protected:
+    // The next start, with a member count that answers its `n`th question with
+    // `count(n)`, shown once it has loaded.
+    void restartWithMemberCount(std::function<state::AsyncValue<int>(int)> count)
+    {
+        stop();
+        container = std::make_unique<state::ProviderContainer>();
+        container->overrideWithValue(databaseProvider, db.database());
+        container->overrideWith(memberCountProvider, [this, count = std::move(count)](state::Ref&) {
+            return count(++countCalls);
+        });
+        navigator = std::make_unique<Navigator>();
+        screen = new DashboardScreen(*container);
+        navigator->push(screen);
+        navigator->show();
+        settle();
+    }
+
+    int countCalls = 0;
+};
 
 TEST_F(Dashboard, TilesCarryCountsOnceMembersArrive)
 {
@@ -373,25 +394,50 @@ TEST_F(Dashboard, SingleModeChoiceForcesTheModeAndHidesTheSwitch)
 
 TEST_F(Dashboard, FailingMemberCountShowsTheErrorViewWithRetry)
 {
-    stop();
-    container = std::make_unique<state::ProviderContainer>();
-    container->overrideWithValue(databaseProvider, db.database());
-    int calls = 0;
-    container->overrideWith(memberCountProvider, [&calls](state::Ref&) {
-        return ++calls == 1 ? state::AsyncValue<int>::failure(QStringLiteral("kaputt"))
-                            : state::AsyncValue<int>::data(0);
+    restartWithMemberCount([](int call) {
+        return call == 1 ? state::AsyncValue<int>::failure(QStringLiteral("kaputt")) : state::AsyncValue<int>::data(0);
     });
-    navigator = std::make_unique<Navigator>();
-    screen = new DashboardScreen(*container);
-    navigator->push(screen);
-    navigator->show();
-    settle();
     ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardError"));
     auto* retry = screen->bodyWidget()->findChild<QPushButton*>();
     ASSERT_NE(retry, nullptr);
     retry->click();
     settle();
     EXPECT_EQ(screen->bodyKind(), QStringLiteral("welcomePage"));
+}
+
+// A long failure (a database of a newer program, in a deep folder) shows whole, on the
+// smallest window too: no line of its message is cut, and the retry button below it is
+// reached by scrolling where the window is too low.
+TEST_F(Dashboard, ALongFailureShowsItsWholeMessage)
+{
+    const QString failure = QStringLiteral(
+        "Die Datenbank „/home/ortsgruppe-nordhessen/.local/share/Tavrel/tavrel.sqlite“ stammt von einer neueren "
+        "Version von Tavrel (Schemaversion 37, diese Version kennt höchstens 36) und kann nicht geöffnet werden. "
+        "Bitte die neuere Version von Tavrel verwenden. Die Datei wurde nicht verändert.");
+    restartWithMemberCount([failure](int) { return state::AsyncValue<int>::failure(failure); });
+    ASSERT_EQ(screen->bodyKind(), QStringLiteral("dashboardError"));
+    auto* view = screen->bodyWidget()->findChild<ErrorView*>();
+    ASSERT_NE(view, nullptr);
+    auto* message = view->findChild<QLabel*>(QStringLiteral("errorMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().endsWith(QStringLiteral("Die Datei wurde nicht verändert.")));
+    for (const QSize size : {QSize(1280, 800), QSize(800, 600), QSize(800, 360)}) {
+        SCOPED_TRACE(size.width() * 10000 + size.height());
+        navigator->resize(size);
+        QCoreApplication::sendPostedEvents();
+        settle();
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        EXPECT_LE(message->width(), size.width());
+        // Every part of the view shows once scrolled to: the message's last line and the
+        // retry button.
+        for (QWidget* part : {static_cast<QWidget*>(message), static_cast<QWidget*>(view->retryButton())}) {
+            for (QWidget* up = part->parentWidget(); up; up = up->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(up))
+                    scroll->ensureWidgetVisible(part, 0, 0);
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(part->visibleRegion().boundingRect(), part->rect()) << part->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(Dashboard, DatabaseLockedAtStartRecoversOnRetry)

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/data_mode.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/multi_select_filter_dialog.h"
 #include "core/widgets/multi_select_filter_field.h"
@@ -39,6 +40,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -50,6 +52,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 using namespace tavrel;
@@ -507,6 +510,42 @@ TEST_F(PhoneListUi, AnIdNamingNoDelegateOfTheModeIsNoAssignment)
     EXPECT_EQ(delegateOf(QStringLiteral("1")), anna);
     EXPECT_EQ(shownNames(screen), (QStringList{QStringLiteral("Bauer"), QStringLiteral("Dorn")}));
     EXPECT_EQ(screen->delegateBar()->chip(anna)->count(), 2);
+}
+
+// The marks at the left of a row (call status, documents) stand 3:1 off the card in
+// either theme: the grey of a member never called and without documents, the green of
+// one reached with documents and the orange of one missed.
+TEST_F(PhoneListUi, RowMarksAreSeenInEitherTheme)
+{
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("1"), og, std::nullopt, true);
+    testService(phoneListServiceProvider)->setDocuments(QStringLiteral("1"), og, true);
+    testService(phoneListServiceProvider)->addCallRecord(QStringLiteral("2"), og, std::nullopt, false);
+    const std::shared_ptr<void> systemThemeAfter(nullptr, [](void*) { showTheme(std::nullopt); });
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        showTheme(brightness);
+        PhoneListScreen* screen = openScreen();
+        QListView* list = screen->listView();
+        const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const char* member : {"1", "2", "3"}) {
+            const QRect row = list->visualRect(screen->model()->index(rowOf(screen, QString::fromLatin1(member))));
+            // The status mark above the documents mark, 20 pixels each, 24 apart.
+            for (const int top : {row.top() + 12, row.top() + 36}) {
+                const QRect mark(row.left() + 18, top, 20, 20);
+                std::map<QRgb, int> counts;
+                for (int y = mark.top(); y <= mark.bottom(); ++y)
+                    for (int x = mark.left(); x <= mark.right(); ++x)
+                        ++counts[image.pixel(x, y)];
+                const auto card = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                })->first;
+                double strongest = 1.0;
+                for (const auto& [colour, n] : counts)
+                    strongest = std::max(strongest, contrastRatio(QColor(colour), QColor(card)));
+                EXPECT_GE(strongest, 3.0) << member << (brightness == Brightness::dark ? " dark " : " light ") << top - row.top();
+            }
+        }
+        navigator.pop();
+    }
 }
 
 TEST_F(PhoneListUi, FilterBoxesPairUpAndTheResetEmptiesTheList)
@@ -1065,26 +1104,49 @@ TEST_F(PhoneListKeyboard, EnterAndSpaceWorkEveryControl)
     }
 }
 
-// With the filters open at 800×600 the list keeps half of the screen and the filter
-// area scrolls to the control the keyboard is on; on a large screen it shows whole.
-TEST_F(PhoneListKeyboard, OpenFiltersLeaveTheListHalfTheScreen)
+// The open filter area shows all its controls where the window has room for them beside
+// the list's first two rows: a window of 1100×760 (on a screen of 1280×800) with every
+// field, the delegates and "Filter zurücksetzen". On the smallest window (made smaller
+// while the area is open) it leaves the list those two rows and scrolls, to the control
+// the keyboard is on.
+TEST_F(PhoneListKeyboard, OpenFiltersShowWholeWhereThereIsRoom)
 {
-    navigator.resize(800, 600);
+    navigator.resize(1100, 760);
     PhoneListScreen* screen = openWithFilters();
+    screen->filterBox(PhoneListFilterBox::unassigned)->click();
+    settle();
     auto* filters = qobject_cast<QScrollArea*>(screen->filterArea());
     ASSERT_NE(filters, nullptr);
-    EXPECT_GE(screen->listView()->height(), screen->height() / 2);
-    EXPECT_TRUE(screen->searchField()->visibleRegion().boundingRect() == screen->searchField()->rect());
+    ASSERT_NE(screen->delegateField(), nullptr);
+    ASSERT_NE(screen->resetFiltersButton(), nullptr);
+    const int twoRows = 2 * screen->listView()->sizeHintForRow(0);
+    const auto showsWhole = [](QWidget* control) {
+        return control->isVisible() && control->visibleRegion().boundingRect() == control->rect();
+    };
+    QList<QWidget*> controls{screen->searchField(), screen->groupField(), screen->activityField(),
+                             screen->delegateField(), screen->resetFiltersButton()};
+    for (const PhoneListFilterBox box :
+         {PhoneListFilterBox::reached, PhoneListFilterBox::notReached, PhoneListFilterBox::documents,
+          PhoneListFilterBox::noDocuments, PhoneListFilterBox::unassigned})
+        controls << screen->filterBox(box);
+    EXPECT_EQ(filters->verticalScrollBar()->maximum(), 0) << "the whole filter area shows";
+    for (QWidget* control : std::as_const(controls))
+        EXPECT_TRUE(showsWhole(control)) << control->objectName().toStdString();
+    EXPECT_GE(screen->listView()->height(), twoRows);
+
+    // The filter area does not hold the window at its larger height.
+    navigator.resize(800, 600);
+    settle();
+    EXPECT_EQ(navigator.height(), 600);
+    EXPECT_GE(screen->listView()->height(), twoRows);
+    EXPECT_GT(filters->verticalScrollBar()->maximum(), 0) << "the filter area scrolls";
+    EXPECT_TRUE(showsWhole(screen->searchField()));
     QCheckBox* last = screen->filterBox(PhoneListFilterBox::unassigned);
     screen->sortButton(PhoneListSortField::name)->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), last);
-    EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "scrolled into view";
-
-    navigator.resize(1920, 1080);
-    settle();
-    EXPECT_EQ(filters->verticalScrollBar()->maximum(), 0) << "the whole filter area shows";
-    EXPECT_GE(screen->listView()->height(), screen->height() / 2);
+    EXPECT_TRUE(showsWhole(last)) << "scrolled into view";
 }
 
 // The delegate's badge on a row shows the whole name when the line has room for it: a

@@ -43,6 +43,8 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
     connect(m_back, &QToolButton::clicked, this, &Navigator::pop);
     m_leadingSlot->addWidget(m_back);
     bar->addLayout(m_leadingSlot);
+    m_leadingActionsSlot = new QHBoxLayout;
+    bar->addLayout(m_leadingActionsSlot);
 
     // A page's title may come from a file (a delegate's name): it is cut to the bar
     // rather than widening the window.
@@ -167,24 +169,29 @@ void Navigator::updateChrome()
     }
     // Tab goes along the bar as it reads, before the page below it.
     QWidget* before = leading ? leading : m_back;
-    for (QAction* action : page->titleBarActions()) {
-        auto* button = new QToolButton(m_titleBar);
-        button->setDefaultAction(action);
-        button->setAutoRaise(true);
-        if (action->menu())
-            button->setPopupMode(QToolButton::InstantPopup);
-        // A page may give its action a symbol later (once its data is there): the
-        // button shows the symbol from then on, not the text.
-        const auto showSymbolOrText = [button, action] {
-            button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-        };
-        showSymbolOrText();
-        connect(action, &QAction::changed, button, showSymbolOrText);
-        m_actionsSlot->addWidget(button);
-        m_actionButtons << button;
-        QWidget::setTabOrder(before, button);
-        before = button;
-    }
+    const auto addButtons = [this, &before](const QList<QAction*>& actions, QHBoxLayout* slot) {
+        for (QAction* action : actions) {
+            auto* button = new QToolButton(m_titleBar);
+            button->setDefaultAction(action);
+            button->setAutoRaise(true);
+            if (action->menu())
+                button->setPopupMode(QToolButton::InstantPopup);
+            // A page may give its action a symbol later (once its data is there): the
+            // button shows the symbol from then on, not the text.
+            const auto showSymbolOrText = [button, action] {
+                button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly
+                                                                   : Qt::ToolButtonIconOnly);
+            };
+            showSymbolOrText();
+            connect(action, &QAction::changed, button, showSymbolOrText);
+            slot->addWidget(button);
+            m_actionButtons << button;
+            QWidget::setTabOrder(before, button);
+            before = button;
+        }
+    };
+    addButtons(page->titleBarLeadingActions(), m_leadingActionsSlot);
+    addButtons(page->titleBarActions(), m_actionsSlot);
     // Every bar by one rule: the page's theme gives the shade of its accent that its
     // title and symbols read on; the focus ring on the bar takes the colour of its text.
     theme::setStyleSheet(m_titleBar, [bar = m_titleBar, page = QPointer<Page>(page)](const ThemeData& fallback) {

@@ -42,6 +42,7 @@ private:
     QWidget* m_titleBar = nullptr;
     QHBoxLayout* m_leadingSlot = nullptr;
     QToolButton* m_back = nullptr;
+    QHBoxLayout* m_leadingActionsSlot = nullptr;
     QLabel* m_title = nullptr;
     QHBoxLayout* m_actionsSlot = nullptr;
     QStackedWidget* m_stack = nullptr;

@@ -30,6 +30,12 @@ void Page::setTitleBarActions(const QList<QAction*>& actions)
     Q_EMIT chromeChanged();
 }
 
+void Page::setTitleBarLeadingActions(const QList<QAction*>& actions)
+{
+    m_leadingActions = actions;
+    Q_EMIT chromeChanged();
+}
+
 void Page::setLeadingWidget(QWidget* widget)
 {
     m_leading = widget;

@@ -36,6 +36,11 @@ public:
     QList<QAction*> titleBarActions() const { return m_actions; }
     void setTitleBarActions(const QList<QAction*>& actions);
 
+    // Buttons left of the title, after the back button, in order: what tells about the
+    // screen's content rather than acting on it (a count, a description).
+    QList<QAction*> titleBarLeadingActions() const { return m_leadingActions; }
+    void setTitleBarLeadingActions(const QList<QAction*>& actions);
+
     // A widget shown at the left of the title bar instead of the back button
     // (the home page's menu button).
     QWidget* leadingWidget() const { return m_leading; }
@@ -66,6 +71,7 @@ private:
     QString m_title;
     std::optional<QColor> m_accent;
     QList<QAction*> m_actions;
+    QList<QAction*> m_leadingActions;
     QPointer<QWidget> m_leading;
     QPointer<QWidget> m_navigator;
 };

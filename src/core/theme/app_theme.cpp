@@ -170,6 +170,8 @@ const ColourRow colourTable[] = {
     {&ThemeData::mutedText, 0xFF636A60, 0xFFAEB4AA},
     // A grey of the green's family, between the divider and the muted text.
     {&ThemeData::outline, 0xFF74796F, 0xFF8C9388},
+    // A trough a shade off the surfaces, so that the bar is seen as a bar.
+    {&ThemeData::scrollTrack, 0xFFEEF0EA, 0xFF2A2C29},
 };
 
 } // namespace
@@ -478,6 +480,8 @@ QList<TextPair> AppTheme::outlinePairs(const ThemeData& t)
         {QStringLiteral("Umriss auf Hintergrund"), t.outline, t.background},
         {QStringLiteral("Roter Knopf auf Fläche"), dangerHue, t.surface},
         {QStringLiteral("Roter Knopf auf Hintergrund"), dangerHue, t.background},
+        {QStringLiteral("Griff der Bildlaufleiste"), t.outline, t.scrollTrack},
+        {QStringLiteral("Gefasster Griff der Bildlaufleiste"), t.mutedText, t.scrollTrack},
     };
     for (const NamedHue& h : namedHues()) {
         const QString name = QString::fromUtf8(h.name);

@@ -59,6 +59,9 @@ struct ThemeData {
     // box or radio button): a mark that is no text, 3:1 against every surface it sits on
     // (surface, background, tinted boxes), where the divider only separates.
     QColor outline;
+    // The track of a scroll bar; its handle is drawn in the outline's colour (in the muted
+    // text's while held or under the pointer), 3:1 against the track.
+    QColor scrollTrack;
 
     QPalette palette;
     QString styleSheet;

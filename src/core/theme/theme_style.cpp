@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
@@ -144,6 +146,28 @@ bool isDangerEntry(const QStyleOption* option, const QWidget* widget)
     return action && action->property(kToneProperty).toString() == QLatin1String(kDangerTone);
 }
 
+// The handle of a scroll bar, a rounded bar a little narrower than the track.
+void drawScrollHandle(const QStyleOptionSlider* bar, const QRect& handle, QPainter* painter, const QWidget* widget)
+{
+    const ThemeData& look = theme::of(widget);
+    const bool enabled = bar->state & QStyle::State_Enabled;
+    const bool held = (bar->activeSubControls & QStyle::SC_ScrollBarSlider)
+                      && (bar->state & (QStyle::State_Sunken | QStyle::State_MouseOver));
+    const QColor fill = !enabled ? look.divider : held ? look.mutedText : look.outline;
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    const int across = horizontal ? handle.height() : handle.width();
+    const int inset = std::max(1, across / 5);
+    const QRectF shape = QRectF(handle).adjusted(horizontal ? 1 : inset, horizontal ? inset : 1,
+                                                 horizontal ? -1 : -inset, horizontal ? -inset : -1);
+    const qreal radius = std::min(shape.width(), shape.height()) / 2;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(shape, radius, radius);
+    painter->restore();
+}
+
 } // namespace
 
 ThemeStyle::ThemeStyle() : QProxyStyle(fusion())
@@ -189,6 +213,23 @@ void ThemeStyle::drawControl(ControlElement element, const QStyleOption* option,
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void ThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                    const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    painter->fillRect(bar->rect, theme::of(widget).scrollTrack);
+    // Fusion's arrow buttons on the theme's track.
+    QStyleOptionSlider arrows = *bar;
+    arrows.subControls &= SC_ScrollBarAddLine | SC_ScrollBarSubLine;
+    QProxyStyle::drawComplexControl(control, &arrows, painter, widget);
+    if ((bar->subControls & SC_ScrollBarSlider) && bar->maximum > bar->minimum)
+        drawScrollHandle(bar, subControlRect(control, bar, SC_ScrollBarSlider, widget), painter, widget);
 }
 
 } // namespace tavrel

@@ -14,7 +14,9 @@ namespace tavrel {
 //   with a tick or dot in the highlighted text's colour when chosen;
 // - the frame of a button and of a drop-down: ThemeData::outline;
 // - a menu entry whose action has the property kToneProperty set to kDangerTone: its
-//   text in the theme's red.
+//   text in the theme's red;
+// - a scroll bar: its track in ThemeData::scrollTrack and its handle in the outline's
+//   colour (Fusion draws a white handle on a near-white track, a dark one on a darker).
 // Disabled controls draw in the divider's colour: they cannot be used and need not stand
 // out.
 class ThemeStyle final : public QProxyStyle {
@@ -26,6 +28,8 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 };
 
 } // namespace tavrel

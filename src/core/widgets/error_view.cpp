@@ -7,31 +7,30 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tavrel {
 
 ErrorView::ErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent)
-    : QWidget(parent)
+    : StateView(parent)
 {
     setObjectName(QStringLiteral("errorView"));
-    auto* column = layout::centredColumn(this);
 
     auto* symbol = layout::centredImage(this);
     theme::setPixmap(symbol, IconKind::errorOutline, &ThemeData::error, 64);
-    column->addWidget(symbol);
+    addToColumn(symbol);
 
-    column->addWidget(layout::centredText(QStringLiteral("Fehler"), this, 22, layout::Weight::bold));
+    addToColumn(layout::centredText(QStringLiteral("Fehler"), this, 22, layout::Weight::bold));
 
     m_message = layout::centredText(message, this, 14);
-    column->addWidget(m_message);
+    m_message->setObjectName(QStringLiteral("errorMessage"));
+    addToColumn(m_message);
 
-    column->addSpacing(8);
+    addSpaceToColumn(8);
     m_retry = new QPushButton(QStringLiteral("Erneut versuchen"), this);
     theme::setIcon(m_retry, IconKind::refresh, &ThemeData::primary, 18);
     m_retry->setObjectName(QStringLiteral("retryButton"));
     m_retry->setCursor(Qt::PointingHandCursor);
-    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    addToColumn(m_retry, Qt::AlignHCenter);
     connect(m_retry, &QPushButton::clicked, this, [action = std::move(onRetry)] {
         if (action)
             action();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "core/widgets/state_view.h"
 
 #include <functional>
 
@@ -11,8 +11,8 @@ namespace tavrel {
 
 // A value that failed to load: error symbol, the heading "Fehler", the message and a
 // button "Erneut versuchen" that runs `onRetry` (as a rule, the screen invalidates the
-// provider that failed).
-class ErrorView : public QWidget {
+// provider that failed). A long message shows whole (see StateView).
+class ErrorView : public StateView {
     Q_OBJECT
 public:
     ErrorView(const QString& message, std::function<void()> onRetry, QWidget* parent = nullptr);

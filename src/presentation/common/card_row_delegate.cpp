@@ -35,6 +35,13 @@ QList<QPair<CardButton, QRect>> CardRowDelegate::placeButtons(const QList<CardBu
     return placed;
 }
 
+QColor CardRowDelegate::cardFill(const ThemeData& look, bool hovered)
+{
+    if (!hovered)
+        return look.surface;
+    return look.isDark() ? look.surface.lighter(130) : look.surface.darker(104);
+}
+
 QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                                  const QList<CardButton>& buttons) const
 {
@@ -42,10 +49,7 @@ QRect CardRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     const QRect card = cardRect(option.rect);
     QPainterPath path;
     path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    QColor fill = look.surface;
-    if (option.state & QStyle::State_MouseOver)
-        fill = look.isDark() ? fill.lighter(130) : fill.darker(104);
-    painter->fillPath(path, fill);
+    painter->fillPath(path, cardFill(look, option.state & QStyle::State_MouseOver));
     painter->setPen(QPen(look.divider, 1));
     painter->drawPath(path);
 

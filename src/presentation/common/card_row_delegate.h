@@ -23,6 +23,8 @@ class QListView;
 
 namespace tavrel {
 
+struct ThemeData;
+
 // One icon button of a card; `action` is the subclass's own code for what it does.
 struct CardButton {
     int action = 0;
@@ -60,6 +62,10 @@ public:
 
     // The room between a row's edge and its texts, which other lists of members keep too.
     static constexpr int kPadding = 12;
+
+    // The fill of a card in `look`, under the pointer or not: what a mark drawn on the
+    // card has to stand out from.
+    static QColor cardFill(const ThemeData& look, bool hovered);
 
 Q_SIGNALS:
     // A button of the card in `row` was clicked.

@@ -134,7 +134,8 @@ void CommunicationListScreen::start()
     if (m_arrangement == Arrangement::panelFirst)
         buildBar();
 
-    QList<QAction*> actions = m_actionsBefore;
+    setTitleBarLeadingActions(m_actionsBefore);
+    QList<QAction*> actions;
     if (m_arrangement == Arrangement::listFirst) {
         auto* filterAction = new QAction(QStringLiteral("Filter"), this);
         filterAction->setObjectName(QStringLiteral("filterAction"));

@@ -158,8 +158,8 @@ protected:
     void rebaseRows();
     // Recomputes the filtered and shown rows after a change of a filter.
     void refilter();
-    // Title-bar actions of a subclass, before and after the common "Filter" (call them
-    // before start()).
+    // Title-bar actions of a subclass: those that tell about the list left of the title,
+    // the others on the right after the common "Filter" (call them before start()).
     void setTitleActions(const QList<QAction*>& before, const QList<QAction*>& after);
     // The filtered members as they are now (also when the screen is not shown).
     MemberRows filteredRows() const { return m_filtered; }

@@ -38,6 +38,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,6 +46,22 @@
 namespace tavrel {
 
 namespace {
+
+// The rows of the list that stay in view beside the open filter area.
+constexpr int kRowsKeptInView = 2;
+
+// The filter area, which asks for the height of all its controls: a plain scroll area
+// asks for the size its content had when it first measured it.
+class FilterScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
 
 // A tick box that Enter toggles as Space does.
 class EnterTogglesCheckBox : public QCheckBox {
@@ -116,11 +133,13 @@ PhoneListScreen::PhoneListScreen(state::ProviderContainer& container, QWidget* p
     column->setSpacing(4);
 
     // The filter area: the search stays while the fields below it are made again.
-    auto* filterScroll = new QScrollArea(this);
+    auto* filterScroll = new FilterScrollArea(this);
     filterScroll->setObjectName(QStringLiteral("filterArea"));
     filterScroll->setWidgetResizable(true);
     filterScroll->setFrameShape(QFrame::NoFrame);
     filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As high as its controls, up to what fitFilterArea allows; the list takes the rest.
+    filterScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // Its controls are the stops of the Tab order, not the area that holds them.
     filterScroll->setFocusPolicy(Qt::NoFocus);
     auto* filterContent = new QWidget(filterScroll);
@@ -410,11 +429,12 @@ void PhoneListScreen::fitFilterArea()
 {
     if (!m_filterOpen)
         return;
-    // The list keeps at least half of the screen; the filter area takes what the sort
-    // bar, the counter line and the delegate bar leave of the other half, and scrolls
-    // within it. The search field always shows.
+    // The filter area shows all its controls when the screen has room for them beside the
+    // sort bar, the counter line, the delegate bar and the list's share: its first rows.
+    // With less room it takes what leaves the list that share and scrolls within it; the
+    // search field always shows.
     auto* scroll = static_cast<QScrollArea*>(m_filterArea);
-    const int wanted = scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth();
+    const int wanted = scroll->sizeHint().height();
     int beside = 0;
     int shown = 0;
     for (QWidget* part : {m_sortBar, static_cast<QWidget*>(m_counter), static_cast<QWidget*>(m_bar)}) {
@@ -424,9 +444,16 @@ void PhoneListScreen::fitFilterArea()
         }
     }
     beside += layout()->spacing() * (shown + 1);
+    QStyleOptionViewItem row;
+    row.font = m_list->font();
+    const int listShare = kRowsKeptInView * m_rowDelegate->sizeHint(row, QModelIndex()).height();
     const QMargins margins = scroll->widget()->layout()->contentsMargins();
     const int least = m_search->sizeHint().height() + margins.top() + margins.bottom();
-    m_filterArea->setFixedHeight(std::min(wanted, std::max(least, height() / 2 - beside)));
+    // A height of its own that the window could not go below would hold a window made
+    // smaller at the size it had: the area keeps only the search field's, up to that.
+    m_filterArea->setMinimumHeight(least);
+    m_filterArea->setMaximumHeight(std::max(least, std::min(wanted, height() - beside - listShare)));
+    m_filterArea->updateGeometry();
 }
 
 void PhoneListScreen::resizeEvent(QResizeEvent* event)

@@ -368,13 +368,17 @@ void PhoneListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             painter->drawPath(square);
         }
     } else {
+        // Marks that are no text, seen at 3:1 on the card, also under the pointer.
+        const QColor card = cardFill(theme, true);
+        const auto mark = [&card](const QColor& color) { return readableOn(color, card, kMinControlContrast); };
         const QColor statusColor = facts.status == CallStatus::reached ? phone_colors::reached
             : facts.status == CallStatus::missed                       ? phone_colors::missed
                                                                        : phone_colors::neverCalled;
         const IconKind statusIcon = facts.status == CallStatus::missed ? IconKind::callMissed : IconKind::callReceived;
-        painter->drawPixmap(leading.left() + 2, leading.top(), icons::pixmap(statusIcon, statusColor, 20, ratio));
+        painter->drawPixmap(leading.left() + 2, leading.top(), icons::pixmap(statusIcon, mark(statusColor), 20, ratio));
         painter->drawPixmap(leading.left() + 2, leading.top() + 24,
-                            icons::pixmap(IconKind::document, facts.hasDocuments ? phone_colors::reached : phone_colors::neverCalled, 20,
+                            icons::pixmap(IconKind::document,
+                                          mark(facts.hasDocuments ? phone_colors::reached : phone_colors::neverCalled), 20,
                                           ratio));
     }
 
