@@ -1,9 +1,11 @@
 // The shared pieces every screen works the keyboard through: the dialog frame (focus in
 // the first field, Tab in reading order, Enter), the destructive question (Enter and
 // Escape cancel), the date field (typed dates, the calendar's first day), clickable
-// rows, Enter in a screen's form, a search field over its results, and the focus ring.
+// rows, Enter in a screen's form, a search field over its results, the focus ring,
+// and Escape that closes what is open before it leaves a screen.
 
 #include "core/clock.h"
+#include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/clickable.h"
@@ -15,12 +17,16 @@
 #include "support/fake_platform.h"
 #include "support/keyboard.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -357,4 +363,118 @@ TEST_F(KeyboardTest, FocusRingMarksWhatTheKeyboardReachedAndEnterPressesIt)
     onBar->setFocus();
     QTest::mouseClick(window.get(), Qt::LeftButton);
     EXPECT_EQ(rings.ring().shownAround(), nullptr);
+}
+
+namespace {
+
+// A screen on the navigator above its home page, with a text field and whatever the test
+// puts below it.
+class ScreenKeys : public KeyboardTest {
+protected:
+    void SetUp() override
+    {
+        navigator.resize(600, 400);
+        navigator.push(new Page);
+        screen = new Page;
+        column = new QVBoxLayout(screen);
+        field = new QLineEdit(screen);
+        field->setObjectName(s("field"));
+        column->addWidget(field);
+    }
+
+    template <typename Control>
+    Control* add(Control* control)
+    {
+        column->addWidget(control);
+        return control;
+    }
+
+    // Shows the screen on the navigator, which becomes the active window.
+    void openScreen()
+    {
+        column->addStretch(1);
+        navigator.push(screen);
+        ASSERT_TRUE(activate(&navigator));
+    }
+
+    Navigator navigator;
+    Page* screen = nullptr;
+    QVBoxLayout* column = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+struct OpenThing {
+    const char* name;
+    // Opens the thing on the shown screen (`field` is its text field) and gives what
+    // tells whether it is open.
+    std::function<std::function<bool()>(Page* screen, QLineEdit* field)> open;
+};
+
+class EscapeOnAScreen : public ScreenKeys, public ::testing::WithParamInterface<OpenThing> {};
+
+} // namespace
+
+// Escape closes only what is open on the screen; with nothing open, it leaves the screen.
+TEST_P(EscapeOnAScreen, ClosesWhatIsOpenBeforeItLeaves)
+{
+    openScreen();
+    const std::function<bool()> isOpen = GetParam().open(screen, field);
+    ASSERT_TRUE(QTest::qWaitFor(isOpen, kWaitLimitMs));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isOpen() && QApplication::activeWindow() == &navigator; }, kWaitLimitMs))
+        << "Escape closes it";
+    EXPECT_EQ(navigator.current(), screen) << "and stays on the screen";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1) << "the next Escape leaves the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, EscapeOnAScreen,
+    ::testing::Values(
+        OpenThing{"dropDownList",
+                  [](Page* screen, QLineEdit*) -> std::function<bool()> {
+                      auto* choice = new QComboBox(screen);
+                      choice->addItems({s("Alle Beitragsgruppen"), s("Vollzahler"), s("Rentner")});
+                      screen->layout()->addWidget(choice);
+                      choice->show();
+                      choice->setFocus();
+                      press(Qt::Key_F4);
+                      QAbstractItemView* list = choice->view();
+                      return [list] { return list->isVisible(); };
+                  }},
+        OpenThing{"completer",
+                  [](Page*, QLineEdit* field) -> std::function<bool()> {
+                      auto* completer = new QCompleter(QStringList{s("Anna"), s("Anton"), s("Arne")}, field);
+                      field->setCompleter(completer);
+                      field->setFocus();
+                      type(s("An"));
+                      QAbstractItemView* popup = completer->popup();
+                      return [popup] { return popup->isVisible(); };
+                  }},
+        OpenThing{"menu",
+                  [](Page* screen, QLineEdit*) -> std::function<bool()> {
+                      auto* menu = new QMenu(screen);
+                      menu->addAction(s("Exportieren"));
+                      menu->addAction(s("Drucken"));
+                      menu->popup(screen->mapToGlobal(QPoint(20, 20)));
+                      return [menu] { return menu->isVisible(); };
+                  }}),
+    [](const ::testing::TestParamInfo<OpenThing>& info) { return std::string(info.param.name); });
+
+// A date picker (or a sheet) is a dialog of its own: Escape in it closes it, and the
+// screen beneath stays.
+TEST_F(ScreenKeys, EscapeInADatePickerClosesOnlyThePicker)
+{
+    auto* date = add(new DateField(screen));
+    openScreen();
+    bool closedByEscape = false;
+    driveNextDialog([&](QDialog& dialog) {
+        press(Qt::Key_Escape);
+        closedByEscape = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+    });
+    date->lineEdit()->setFocus();
+    press(Qt::Key_F4);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_TRUE(fakes.messageBoxes.dialogHandlers.empty()) << "the picker opened";
+    EXPECT_EQ(navigator.current(), screen);
 }

@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,31 @@
 #include <QVBoxLayout>
 
 namespace tavrel {
+
+namespace {
+
+// While a popup is open (a drop-down's list, a completer, a menu), Escape is its own: it
+// closes that popup and must not reach the window's Escape, which would leave the screen
+// beneath it. Qt hands the key to a shortcut first unless the focused widget claims it,
+// and a drop-down's list does not claim it where the focus sits in it.
+class PopupTakesEscape final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !QApplication::activePopupWidget())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        event->accept(); // delivered to the popup as a key press
+        return true;
+    }
+};
+
+} // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent)
 {
@@ -65,6 +92,8 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Navigator::pop);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(new PopupTakesEscape(this));
     auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     connect(back, &QShortcut::activated, this, &Navigator::pop);
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);

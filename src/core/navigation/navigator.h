@@ -13,7 +13,9 @@ namespace tavrel {
 
 // The stack of pages in the one window, with the shared title bar above it. The page
 // at the bottom is the home screen; a back button (and Escape / Alt+Left) pops the
-// top page, which is then deleted.
+// top page, which is then deleted. Escape goes back only when nothing is open on the
+// page: a drop-down's list, a completer or a menu takes it first and closes, and a
+// dialog or sheet is a window of its own that closes on it.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
