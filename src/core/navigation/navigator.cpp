@@ -45,6 +45,22 @@ protected:
     }
 };
 
+bool takesFocusBack(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+// Back to `before` when it can take the focus, else to the control now at `path` below
+// `page` (one the page rebuilt), else (with `orFirstField`) to the page's first field,
+// else to the page itself.
+void giveFocusBack(Page* page, QWidget* before, const QStringList& path, bool orFirstField)
+{
+    if (takesFocusBack(before))
+        before->setFocus(Qt::OtherFocusReason);
+    else if (!restoreFocus(page, path) && !(orFirstField && focusFirstField(page)))
+        page->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent)
@@ -137,14 +153,66 @@ void Navigator::pop()
     m_stack->setCurrentIndex(m_stack->count() - 1);
     updateChrome();
     // Back where the user was before the page was opened (the tile that opened it).
-    if (Page* page = current(); page && page->isVisible()) {
-        QWidget* before = page->m_returnFocus;
-        if (before && before->isVisible() && before->isEnabled())
-            before->setFocus(Qt::OtherFocusReason);
-        else if (!restoreFocus(page, page->m_returnFocusPath))
-            page->setFocus(Qt::OtherFocusReason);
-    }
+    if (Page* page = current(); page && page->isVisible())
+        giveFocusBack(page, page->m_returnFocus, page->m_returnFocusPath, false);
     Q_EMIT currentChanged(current());
+}
+
+bool Navigator::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+        m_blocked = true;
+        noteDialogOpener();
+        break;
+    case QEvent::WindowUnblocked:
+        m_blocked = false;
+        m_opener.pending = true;
+        m_opener.callerDone = false;
+        returnFocusAfterDialog();
+        // Once more when the caller has done what follows the dialog.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_opener.callerDone = true;
+                returnFocusAfterDialog();
+            },
+            Qt::QueuedConnection);
+        break;
+    case QEvent::WindowActivate:
+        returnFocusAfterDialog();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void Navigator::noteDialogOpener()
+{
+    // The window's own focus: the application's may already be in the dialog.
+    QWidget* focused = window()->focusWidget();
+    if (focused && !isAncestorOf(focused))
+        focused = nullptr;
+    Page* page = current();
+    m_opener = {page, focused, page && focused ? focusPath(page, focused) : QStringList()};
+}
+
+void Navigator::returnFocusAfterDialog()
+{
+    Page* page = m_opener.page;
+    if (!m_opener.pending || m_blocked || !page || page != current() || !page->isVisible())
+        return;
+    // Once the caller has gone on and the window is active again, the focus is the user's.
+    if (m_opener.callerDone && isActiveWindow())
+        m_opener.pending = false;
+    QWidget* now = window()->focusWidget();
+    if (now == m_opener.control && takesFocusBack(now))
+        return;
+    // The screen put the focus on another of its controls itself.
+    if (takesFocusBack(now) && page->isAncestorOf(now) && now != m_opener.control)
+        return;
+    giveFocusBack(page, m_opener.control, m_opener.path, true);
 }
 
 Page* Navigator::current() const
