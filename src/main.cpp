@@ -5,6 +5,7 @@
 #include "core/platform/qt_translations.h"
 #include "core/theme/theme_watcher.h"
 #include "core/widgets/app_icon.h"
+#include "core/widgets/choice_wheel.h"
 #include "core/widgets/focus_ring.h"
 #include "core/widgets/keyboard_focus.h"
 #include "domain/occasions/notification_service.h"
@@ -42,6 +43,8 @@ void runApp(QMainWindow& window, const std::function<void()>& beforeFirstText)
         // it when it is a button.
         FocusRing::install(*application);
         enterPressesFocusedButtons(*application);
+        // The wheel scrolls a page past its drop-downs unless one has the focus.
+        wheelScrollsPastUnfocusedChoices(*application);
     }
     // A missing notification facility must not keep the program from starting.
     try {

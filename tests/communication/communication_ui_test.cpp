@@ -26,6 +26,7 @@
 #include "presentation/import/providers/import_providers.h"
 #include "presentation/member/member_card_screen.h"
 #include "support/fake_platform.h"
+#include "support/keyboard.h"
 #include "support/member_fixture.h"
 #include "support/notices.h"
 #include "support/qt_printers.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -295,6 +297,49 @@ TEST_F(CommunicationUi, GroupEmailControlsByModeAndListSearch)
     // Hiding the recipients empties it.
     QTest::mouseClick(screen->listToggle(), Qt::LeftButton);
     EXPECT_TRUE(screen->listSearchField()->text().isEmpty());
+}
+
+// Escape with a drop-down's list open closes the list only: the screen stays, with the
+// filters just set (the contribution group of the local group, the OG of the election
+// unit); the next Escape leaves it.
+TEST_F(CommunicationUi, EscapeInADropDownsListKeepsTheScreenAndItsFilters)
+{
+    const auto fill = [](MemberChanges& m) {
+        m.ogName = s("OG Nord");
+        m.contributionGroup = s("Vollzahler");
+    };
+    add(s("1"), s("Adler"), s("Anna"), fill);
+    add(s("2"), s("Berg"), s("Bert"));
+    add(s("3"), s("Clausen"), s("Carl"), fill, s("lf"));
+    add(s("4"), s("Dorn"), s("Dora"), {}, s("lf"));
+    auto* screen = open<GroupEmailScreen>();
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    struct Case {
+        DataMode mode;
+        FilterField field;
+        const char* value;
+        const char* kept;
+    };
+    for (const Case& c : {Case{DataMode::localGroup, FilterField::contributionGroup, "Vollzahler", "Adler"},
+                          Case{DataMode::electionUnit, FilterField::ogName, "OG Nord", "Clausen"}}) {
+        ActiveViewNotifier(container).setActiveView(c.mode);
+        settle();
+        QPointer<QComboBox> box = screen->choiceBox(c.field);
+        ASSERT_TRUE(offered(box)) << c.value;
+        box->setFocus();
+        box->setCurrentIndex(box->findData(s(c.value)));
+        ASSERT_EQ(lastNames(screen->filteredMembers()), QStringList{s(c.kept)});
+        tavrel::testing::press(Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }));
+        tavrel::testing::press(Qt::Key_Escape);
+        ASSERT_EQ(navigator.current(), screen) << c.value;
+        EXPECT_TRUE(QTest::qWaitFor([box] { return !box->view()->isVisible(); })) << c.value;
+        EXPECT_EQ(box->currentText(), s(c.value));
+        EXPECT_EQ(lastNames(screen->filteredMembers()), QStringList{s(c.kept)});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &navigator; }));
+    tavrel::testing::press(Qt::Key_Escape);
+    EXPECT_EQ(navigator.current(), home);
 }
 
 TEST_F(CommunicationUi, GroupEmailWithoutMembers)

@@ -9,6 +9,7 @@
 #include "core/widgets/date_picker.h"
 #include "core/widgets/notice_host.h"
 #include "presentation/import/xlsx_import_screen.h"
+#include "support/keyboard.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -106,6 +107,20 @@ TEST_F(XlsxImportScreenUi, LocalGroupWorkbookImportsWithTrimmedName)
     settle();
     EXPECT_EQ(navigator.current(), home);
     EXPECT_EQ(importState().status, ImportStatus::idle);
+}
+
+// The keyboard stays on "XLSX-Datei auswählen" through the file dialog, so that it is
+// there again when the dialog is cancelled.
+TEST_F(XlsxImportScreenUi, TheChooseButtonKeepsTheKeyboardThroughTheFileDialog)
+{
+    auto* screen = open<XlsxImportScreen>();
+    screen->nameField()->setText(QStringLiteral("Musterstadt"));
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    screen->chooseFileButton()->setFocus();
+    fakes.fileDialogs.answerCancelled();
+    tavrel::testing::press(Qt::Key_Space);
+    EXPECT_EQ(fakes.fileDialogs.requests.size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), screen->chooseFileButton());
 }
 
 TEST_F(XlsxImportScreenUi, ElectionUnitWorkbookPickedForTheLocalGroupAsksFirst)

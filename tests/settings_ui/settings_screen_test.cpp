@@ -17,6 +17,8 @@
 #include "presentation/settings/member_card_config_screen.h"
 #include "presentation/settings/template_editor.h"
 #include "presentation/settings/user_manual_screen.h"
+#include "core/widgets/choice_wheel.h"
+#include "support/keyboard.h"
 #include "support/markup_check.h"
 #include "support/member_fixture.h"
 
@@ -29,8 +31,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include "support/german_text.h"
 
 using namespace tavrel;
@@ -224,6 +230,65 @@ TEST_F(SettingsScreenUi, AStoredMessengerNoOptionCarriesIsKeptUntilOneIsChosen)
     EXPECT_EQ(screen->section(s("Kommunikation"))->subtitle(), s("Messenger: Telegram · Email: System-Standard"));
     ASSERT_TRUE(saveAndWait(screen));
     EXPECT_EQ(stored().defaultMessenger, s("telegram"));
+}
+
+namespace {
+
+// Turns the mouse wheel one notch down over the middle of `widget`, as the desktop's
+// wheel does: Qt passes such a wheel on to the widget's parents when it does not take it.
+void turnWheelDownOver(QWidget* widget)
+{
+    const QPointF middle = QRectF(widget->rect()).center();
+    QWheelEvent wheel(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -QWheelEvent::DefaultDeltasPerStep),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As QTest hands over its keys: sendEvent would make it a program's own event.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+} // namespace
+
+// The wheel over the drop-downs of the messenger and the mail program scrolls the page
+// while they have no focus; once one has the focus, the wheel turns its value.
+TEST_F(SettingsScreenUi, TheWheelScrollsThePagePastADropDownWithoutFocus)
+{
+    const std::unique_ptr<QObject> wheelRule(wheelScrollsPastUnfocusedChoices(*qApp)); // as the program does
+    navigator.resize(800, 420);
+    SettingsScreen* screen = openSettings();
+    ASSERT_TRUE(waitFor([screen] { return screen->hasProgramOptions(); }));
+    QWidget* content = expand(screen, s("Kommunikation"));
+    ASSERT_TRUE(activate(&navigator));
+    for (const char* name : {"messengerChoice", "emailAppChoice"}) {
+        auto* choice = content->findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(choice, nullptr) << name;
+        QScrollArea* page = nullptr;
+        for (QWidget* w = choice; w && !page; w = w->parentWidget())
+            page = qobject_cast<QScrollArea*>(w);
+        ASSERT_NE(page, nullptr) << name;
+        QScrollBar* bar = page->verticalScrollBar();
+        // The drop-down near the top of the view, with the page to scroll below it.
+        bar->setValue(choice->mapTo(page->widget(), QPoint()).y() - 40);
+        const int scrolled = bar->value();
+        ASSERT_LT(scrolled, bar->maximum()) << name;
+        const int chosen = choice->currentIndex();
+        screen->setFocus();
+
+        turnWheelDownOver(choice);
+        EXPECT_GT(bar->value(), scrolled) << name << ": the page scrolls";
+        EXPECT_EQ(choice->currentIndex(), chosen) << name << ": the choice stays";
+        EXPECT_FALSE(choice->hasFocus()) << name;
+
+        bar->setValue(scrolled);
+        choice->setFocus();
+        turnWheelDownOver(choice);
+        EXPECT_EQ(choice->currentIndex(), chosen + 1) << name << ": the focused drop-down turns";
+        EXPECT_EQ(bar->value(), scrolled) << name;
+    }
+    EXPECT_EQ(screen->section(s("Kommunikation"))->subtitle(),
+              s("Messenger: %1 · Email: %2")
+                  .arg(content->findChild<QComboBox*>(s("messengerChoice"))->currentText(),
+                       content->findChild<QComboBox*>(s("emailAppChoice"))->currentText()))
+        << "a turned drop-down chooses";
 }
 
 TEST_F(SettingsScreenUi, TheElectionUnitEditsItsOwnGreetingWithItsOwnVariables)

@@ -1,9 +1,12 @@
 // The shared pieces every screen works the keyboard through: the dialog frame (focus in
 // the first field, Tab in reading order, Enter), the destructive question (Enter and
 // Escape cancel), the date field (typed dates, the calendar's first day), clickable
-// rows, Enter in a screen's form, a search field over its results, and the focus ring.
+// rows, Enter in a screen's form, a search field over its results, the focus ring,
+// Escape that closes what is open before it leaves a screen, and the focus back on a
+// dialog's opener once the dialog has gone.
 
 #include "core/clock.h"
+#include "core/navigation/navigator.h"
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/clickable.h"
@@ -15,13 +18,19 @@
 #include "support/fake_platform.h"
 #include "support/keyboard.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -358,3 +367,246 @@ TEST_F(KeyboardTest, FocusRingMarksWhatTheKeyboardReachedAndEnterPressesIt)
     QTest::mouseClick(window.get(), Qt::LeftButton);
     EXPECT_EQ(rings.ring().shownAround(), nullptr);
 }
+
+namespace {
+
+// A screen on the navigator above its home page, with a text field and whatever the test
+// puts below it.
+class ScreenKeys : public KeyboardTest {
+protected:
+    void SetUp() override
+    {
+        navigator.resize(600, 400);
+        navigator.push(new Page);
+        screen = new Page;
+        column = new QVBoxLayout(screen);
+        field = new QLineEdit(screen);
+        field->setObjectName(s("field"));
+        column->addWidget(field);
+    }
+
+    template <typename Control>
+    Control* add(Control* control)
+    {
+        column->addWidget(control);
+        return control;
+    }
+
+    // Shows the screen on the navigator, which becomes the active window.
+    void openScreen()
+    {
+        column->addStretch(1);
+        navigator.push(screen);
+        ASSERT_TRUE(activate(&navigator));
+    }
+
+    Navigator navigator;
+    Page* screen = nullptr;
+    QVBoxLayout* column = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+struct OpenThing {
+    const char* name;
+    // Opens the thing on the shown screen (`field` is its text field) and gives what
+    // tells whether it is open.
+    std::function<std::function<bool()>(Page* screen, QLineEdit* field)> open;
+};
+
+class EscapeOnAScreen : public ScreenKeys, public ::testing::WithParamInterface<OpenThing> {};
+
+} // namespace
+
+// Escape closes only what is open on the screen; with nothing open, it leaves the screen.
+TEST_P(EscapeOnAScreen, ClosesWhatIsOpenBeforeItLeaves)
+{
+    openScreen();
+    const std::function<bool()> isOpen = GetParam().open(screen, field);
+    ASSERT_TRUE(QTest::qWaitFor(isOpen, kWaitLimitMs));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isOpen() && QApplication::activeWindow() == &navigator; }, kWaitLimitMs))
+        << "Escape closes it";
+    EXPECT_EQ(navigator.current(), screen) << "and stays on the screen";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(navigator.depth(), 1) << "the next Escape leaves the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, EscapeOnAScreen,
+    ::testing::Values(
+        OpenThing{"dropDownList",
+                  [](Page* screen, QLineEdit*) -> std::function<bool()> {
+                      auto* choice = new QComboBox(screen);
+                      choice->addItems({s("Alle Beitragsgruppen"), s("Vollzahler"), s("Rentner")});
+                      screen->layout()->addWidget(choice);
+                      choice->show();
+                      choice->setFocus();
+                      press(Qt::Key_F4);
+                      QAbstractItemView* list = choice->view();
+                      return [list] { return list->isVisible(); };
+                  }},
+        OpenThing{"completer",
+                  [](Page*, QLineEdit* field) -> std::function<bool()> {
+                      auto* completer = new QCompleter(QStringList{s("Anna"), s("Anton"), s("Arne")}, field);
+                      field->setCompleter(completer);
+                      field->setFocus();
+                      type(s("An"));
+                      QAbstractItemView* popup = completer->popup();
+                      return [popup] { return popup->isVisible(); };
+                  }},
+        OpenThing{"menu",
+                  [](Page* screen, QLineEdit*) -> std::function<bool()> {
+                      auto* menu = new QMenu(screen);
+                      menu->addAction(s("Exportieren"));
+                      menu->addAction(s("Drucken"));
+                      menu->popup(screen->mapToGlobal(QPoint(20, 20)));
+                      return [menu] { return menu->isVisible(); };
+                  }}),
+    [](const ::testing::TestParamInfo<OpenThing>& info) { return std::string(info.param.name); });
+
+// A date picker (or a sheet) is a dialog of its own: Escape in it closes it, and the
+// screen beneath stays.
+TEST_F(ScreenKeys, EscapeInADatePickerClosesOnlyThePicker)
+{
+    auto* date = add(new DateField(screen));
+    openScreen();
+    bool closedByEscape = false;
+    driveNextDialog([&](QDialog& dialog) {
+        press(Qt::Key_Escape);
+        closedByEscape = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+    });
+    date->lineEdit()->setFocus();
+    press(Qt::Key_F4);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_TRUE(fakes.messageBoxes.dialogHandlers.empty()) << "the picker opened";
+    EXPECT_EQ(navigator.current(), screen);
+}
+
+namespace {
+
+// What becomes of the control that opened a dialog: it stays, the screen rebuilds it or
+// removes it while the dialog is open, or the screen is busy with the answer (and the
+// control disabled) when the desktop gives the window back.
+enum class OpenerFate { stays, rebuilt, removed, disabledAfterwards };
+
+struct DialogCase {
+    const char* name;
+    // Runs the dialog over `screen` through the program's own services.
+    std::function<void(QWidget* screen)> run;
+    OpenerFate fate;
+};
+
+class FocusAfterADialog : public ScreenKeys, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    void SetUp() override
+    {
+        ScreenKeys::SetUp();
+        platform::Platform::registerMessageBoxes(std::make_unique<platform::QtMessageBoxes>());
+        platform::Platform::registerFileDialogs(std::make_unique<platform::QtFileDialogs>());
+    }
+};
+
+// Answers the modal dialog that the next call opens, once it is up, by `answer`.
+void whenTheDialogIsUp(std::function<void(QDialog&)> answer)
+{
+    QTimer::singleShot(0, qApp, [answer = std::move(answer)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog is up";
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+const QList<platform::FileFilter> kCsvFiles{{s("CSV-Dateien"), {s("csv")}}};
+
+} // namespace
+
+// The keyboard is back on the control that opened the dialog, or on the screen's first
+// field when that control is gone; never on the title bar's "←", where Return would
+// leave the screen.
+TEST_P(FocusAfterADialog, IsBackOnItsOpener)
+{
+    const DialogCase& c = GetParam();
+    auto* opener = add(new QPushButton(s("Exportieren"), screen));
+    opener->setObjectName(s("opener"));
+    openScreen();
+    opener->setFocus();
+    QPointer<QWidget> expected = c.fate == OpenerFate::stays ? opener : static_cast<QWidget*>(field);
+    whenTheDialogIsUp([&](QDialog& dialog) {
+        if (c.fate == OpenerFate::rebuilt || c.fate == OpenerFate::removed) {
+            delete opener;
+            if (c.fate == OpenerFate::rebuilt) {
+                auto* again = new QPushButton(s("Exportieren"), screen);
+                again->setObjectName(s("opener"));
+                column->insertWidget(1, again);
+                again->show();
+                expected = again;
+            }
+        }
+        dialog.reject();
+    });
+    c.run(screen);
+    if (c.fate == OpenerFate::disabledAfterwards)
+        opener->setEnabled(false);
+    // As the desktop gives the window back once the dialog has gone.
+    ASSERT_TRUE(activate(&navigator));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == expected; }, kWaitLimitMs))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    press(Qt::Key_Return);
+    EXPECT_EQ(navigator.current(), screen);
+}
+
+namespace {
+
+// Each kind of dialog, run over a screen through the program's own services.
+void runMessageBox(QWidget* screen)
+{
+    platform::Platform::messageBoxes().inform(screen, s("Export"), s("Die Liste wurde gespeichert."));
+}
+
+void runQuestion(QWidget* screen)
+{
+    platform::Platform::messageBoxes().confirm(screen, s("Ergebnis zurücksenden"), s("Das Ergebnis zurücksenden?"),
+                                               s("Senden"), s("Abbrechen"));
+}
+
+void runDestructiveQuestion(QWidget* screen)
+{
+    platform::Platform::messageBoxes().confirmDestructive(screen, s("Eintrag löschen?"),
+                                                          s("Dieser Eintrag wird dauerhaft gelöscht."), s("Löschen"));
+}
+
+void runFormDialog(QWidget* screen)
+{
+    FormDialog dialog(s("Eintrag bearbeiten"), s("Speichern"), screen);
+    dialog.content()->addWidget(new QLineEdit(&dialog));
+    platform::Platform::messageBoxes().exec(dialog);
+}
+
+void runOpenDialog(QWidget* screen)
+{
+    platform::Platform::fileDialogs().pickOpenPath(screen, s("Datei öffnen"), kCsvFiles);
+}
+
+void runSaveDialog(QWidget* screen)
+{
+    platform::Platform::fileDialogs().pickSavePath(screen, s("Speichern unter"), s("liste.csv"), kCsvFiles);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, FocusAfterADialog,
+    ::testing::Values(DialogCase{"messageBox", runMessageBox, OpenerFate::stays},
+                      DialogCase{"question", runQuestion, OpenerFate::stays},
+                      DialogCase{"destructiveQuestion", runDestructiveQuestion, OpenerFate::stays},
+                      DialogCase{"formDialog", runFormDialog, OpenerFate::stays},
+                      DialogCase{"openDialog", runOpenDialog, OpenerFate::stays},
+                      DialogCase{"saveDialog", runSaveDialog, OpenerFate::stays},
+                      DialogCase{"formDialogOverARebuiltOpener", runFormDialog, OpenerFate::rebuilt},
+                      DialogCase{"messageBoxOverARemovedOpener", runMessageBox, OpenerFate::removed},
+                      DialogCase{"saveDialogThenBusy", runSaveDialog, OpenerFate::disabledAfterwards}),
+    [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,20 @@ inline bool activate(QWidget* window)
     return QApplication::activeWindow() == window;
 }
 
-// Presses `key` where the keyboard focus is; a test failure when nothing has it.
+// Presses `key` where the keyboard focus is; a test failure when nothing has it. While a
+// popup is open (a drop-down's list, a completer, a menu) the key goes through the
+// window, as the desktop's key does: the window's shortcuts are matched, then the popup
+// gets it.
 inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    if (QApplication::activePopupWidget()) {
+        // What the desktop did on showing the popup comes before a key reaches it.
+        QCoreApplication::processEvents();
+        if (QWindow* window = QGuiApplication::focusWindow()) {
+            QTest::keyClick(window, key, modifiers);
+            return;
+        }
+    }
     QWidget* target = QApplication::focusWidget();
     if (!target) {
         ADD_FAILURE() << "nothing has the keyboard focus";

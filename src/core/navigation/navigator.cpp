@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,47 @@
 #include <QVBoxLayout>
 
 namespace tavrel {
+
+namespace {
+
+// While a popup is open (a drop-down's list, a completer, a menu), Escape is its own: it
+// closes that popup and must not reach the window's Escape, which would leave the screen
+// beneath it. Qt hands the key to a shortcut first unless the focused widget claims it,
+// and a drop-down's list does not claim it where the focus sits in it.
+class PopupTakesEscape final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !QApplication::activePopupWidget())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        event->accept(); // delivered to the popup as a key press
+        return true;
+    }
+};
+
+bool takesFocusBack(const QWidget* widget)
+{
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+// Back to `before` when it can take the focus, else to the control now at `path` below
+// `page` (one the page rebuilt), else (with `orFirstField`) to the page's first field,
+// else to the page itself.
+void giveFocusBack(Page* page, QWidget* before, const QStringList& path, bool orFirstField)
+{
+    if (takesFocusBack(before))
+        before->setFocus(Qt::OtherFocusReason);
+    else if (!restoreFocus(page, path) && !(orFirstField && focusFirstField(page)))
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent)
 {
@@ -67,6 +110,8 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Navigator::pop);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(new PopupTakesEscape(this));
     auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     connect(back, &QShortcut::activated, this, &Navigator::pop);
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -110,14 +155,66 @@ void Navigator::pop()
     m_stack->setCurrentIndex(m_stack->count() - 1);
     updateChrome();
     // Back where the user was before the page was opened (the tile that opened it).
-    if (Page* page = current(); page && page->isVisible()) {
-        QWidget* before = page->m_returnFocus;
-        if (before && before->isVisible() && before->isEnabled())
-            before->setFocus(Qt::OtherFocusReason);
-        else if (!restoreFocus(page, page->m_returnFocusPath))
-            page->setFocus(Qt::OtherFocusReason);
-    }
+    if (Page* page = current(); page && page->isVisible())
+        giveFocusBack(page, page->m_returnFocus, page->m_returnFocusPath, false);
     Q_EMIT currentChanged(current());
+}
+
+bool Navigator::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowBlocked:
+        m_blocked = true;
+        noteDialogOpener();
+        break;
+    case QEvent::WindowUnblocked:
+        m_blocked = false;
+        m_opener.pending = true;
+        m_opener.callerDone = false;
+        returnFocusAfterDialog();
+        // Once more when the caller has done what follows the dialog.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_opener.callerDone = true;
+                returnFocusAfterDialog();
+            },
+            Qt::QueuedConnection);
+        break;
+    case QEvent::WindowActivate:
+        returnFocusAfterDialog();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void Navigator::noteDialogOpener()
+{
+    // The window's own focus: the application's may already be in the dialog.
+    QWidget* focused = window()->focusWidget();
+    if (focused && !isAncestorOf(focused))
+        focused = nullptr;
+    Page* page = current();
+    m_opener = {page, focused, page && focused ? focusPath(page, focused) : QStringList()};
+}
+
+void Navigator::returnFocusAfterDialog()
+{
+    Page* page = m_opener.page;
+    if (!m_opener.pending || m_blocked || !page || page != current() || !page->isVisible())
+        return;
+    // Once the caller has gone on and the window is active again, the focus is the user's.
+    if (m_opener.callerDone && isActiveWindow())
+        m_opener.pending = false;
+    QWidget* now = window()->focusWidget();
+    if (now == m_opener.control && takesFocusBack(now))
+        return;
+    // The screen put the focus on another of its controls itself.
+    if (takesFocusBack(now) && page->isAncestorOf(now) && now != m_opener.control)
+        return;
+    giveFocusBack(page, m_opener.control, m_opener.path, true);
 }
 
 Page* Navigator::current() const

@@ -2,6 +2,8 @@
 
 #include "core/navigation/page.h"
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -13,7 +15,15 @@ namespace tavrel {
 
 // The stack of pages in the one window, with the shared title bar above it. The page
 // at the bottom is the home screen; a back button (and Escape / Alt+Left) pops the
-// top page, which is then deleted.
+// top page, which is then deleted. Escape goes back only when nothing is open on the
+// page: a drop-down's list, a completer or a menu takes it first and closes, and a
+// dialog or sheet is a window of its own that closes on it.
+// After a dialog over the window (a message box, a question, an open or save dialog, a
+// sheet), the keyboard is back on the control that opened it, unless the screen has put
+// it on another of its controls meanwhile. When that control is gone (rebuilt, removed,
+// hidden or disabled), it goes to the control now in its place, else to the screen's
+// first field, else to the screen itself: never to whatever leads the title bar (Qt's
+// choice), where Return would leave the screen.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +46,14 @@ public:
 Q_SIGNALS:
     void currentChanged(tavrel::Page* page);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void updateChrome();
+    // Where the keyboard was when a dialog blocked the window, and putting it back.
+    void noteDialogOpener();
+    void returnFocusAfterDialog();
 
     QWidget* m_titleBar = nullptr;
     QHBoxLayout* m_leadingSlot = nullptr;
@@ -47,6 +63,18 @@ private:
     QHBoxLayout* m_actionsSlot = nullptr;
     QStackedWidget* m_stack = nullptr;
     QList<QWidget*> m_actionButtons;
+
+    struct DialogOpener {
+        QPointer<Page> page;
+        QPointer<QWidget> control;
+        QStringList path;
+        // From the dialog's end till the caller has gone on (it may disable, hide or
+        // rebuild the control) and the desktop has given the window back.
+        bool pending = false;
+        bool callerDone = false;
+    };
+    DialogOpener m_opener;
+    bool m_blocked = false;
 };
 
 } // namespace tavrel

@@ -162,9 +162,7 @@ void WorkbookImportScreen::pickAndImportFile()
         return;
     if (!validateForm())
         return;
-    if (QWidget* focused = focusWidget())
-        focused->clearFocus();
-
+    // The keyboard stays on the button, so that it is there again after the dialog.
     const std::optional<platform::OpenedFile> file =
         chooseFile({QStringLiteral("Excel-Dateien"), {QStringLiteral("xlsx"), QStringLiteral("xls")}});
     if (!file)
