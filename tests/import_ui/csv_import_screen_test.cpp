@@ -14,6 +14,7 @@
 #include "presentation/dashboard/providers/dashboard_providers.h"
 #include "presentation/import/column_resolution_dialog.h"
 #include "presentation/import/import_screen.h"
+#include "support/keyboard.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -143,6 +144,20 @@ TEST_F(CsvImportScreenUi, MasterDataRoadFromFileToDashboardCount)
     settle();
     EXPECT_EQ(navigator.current(), home);
     EXPECT_EQ(importState().status, ImportStatus::idle);
+}
+
+// Return in the OG name goes on to the data date, as Tab does, instead of leaving the
+// focus nowhere.
+TEST_F(CsvImportScreenUi, ReturnInTheOgNameGoesOnToTheDate)
+{
+    setAutoDetect(false);
+    ImportScreen* screen = open(QStringLiteral("stammdaten"));
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    screen->ogNameField()->setFocus();
+    tavrel::testing::press(Qt::Key_Return);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(screen->dateField()->isAncestorOf(focused)) << focused->objectName().toStdString();
 }
 
 TEST_F(CsvImportScreenUi, ManualNameAndDateWhenDetectionIsOff)

@@ -123,6 +123,24 @@ TEST_F(XlsxImportScreenUi, TheChooseButtonKeepsTheKeyboardThroughTheFileDialog)
     EXPECT_EQ(QApplication::focusWidget(), screen->chooseFileButton());
 }
 
+// Return in the name field goes on to the next field, as Tab does, on both workbook
+// pages: the focus stays in the form, so a second Return cannot leave the screen.
+TEST_F(XlsxImportScreenUi, ReturnInTheNameFieldGoesOnToTheNextField)
+{
+    ASSERT_TRUE(tavrel::testing::activate(&navigator));
+    for (const bool electionUnit : {false, true}) {
+        WorkbookImportScreen* screen = electionUnit ? static_cast<WorkbookImportScreen*>(open<LfImportScreen>())
+                                                    : open<XlsxImportScreen>();
+        screen->nameField()->setFocus();
+        tavrel::testing::press(Qt::Key_Return);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_NE(focused, screen->nameField());
+        EXPECT_TRUE(screen->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_TRUE(screen->dateField()->isAncestorOf(focused)) << focused->objectName().toStdString();
+    }
+}
+
 TEST_F(XlsxImportScreenUi, ElectionUnitWorkbookPickedForTheLocalGroupAsksFirst)
 {
     auto* screen = open<XlsxImportScreen>();

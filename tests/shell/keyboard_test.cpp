@@ -418,10 +418,16 @@ class EscapeOnAScreen : public ScreenKeys, public ::testing::WithParamInterface<
 } // namespace
 
 // Escape closes only what is open on the screen; with nothing open, it leaves the screen.
+// Alt+Left, the other way back, does not leave while something is open either.
 TEST_P(EscapeOnAScreen, ClosesWhatIsOpenBeforeItLeaves)
 {
     openScreen();
-    const std::function<bool()> isOpen = GetParam().open(screen, field);
+    std::function<bool()> isOpen = GetParam().open(screen, field);
+    ASSERT_TRUE(QTest::qWaitFor(isOpen, kWaitLimitMs));
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator.current(), screen) << "Alt+Left does not go back past what is open";
+    if (!isOpen())
+        isOpen = GetParam().open(screen, field);
     ASSERT_TRUE(QTest::qWaitFor(isOpen, kWaitLimitMs));
     press(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !isOpen() && QApplication::activeWindow() == &navigator; }, kWaitLimitMs))

@@ -27,7 +27,8 @@ namespace {
 // While a popup is open (a drop-down's list, a completer, a menu), Escape is its own: it
 // closes that popup and must not reach the window's Escape, which would leave the screen
 // beneath it. Qt hands the key to a shortcut first unless the focused widget claims it,
-// and a drop-down's list does not claim it where the focus sits in it.
+// and a drop-down's list does not claim it where the focus sits in it. The other way
+// back, Alt+Left, waits for the popup to close as well.
 class PopupTakesEscape final : public QObject {
 public:
     using QObject::QObject;
@@ -38,7 +39,9 @@ protected:
         if (event->type() != QEvent::ShortcutOverride || !QApplication::activePopupWidget())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        const bool back = key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier;
+        if (!escape && !back)
             return false;
         event->accept(); // delivered to the popup as a key press
         return true;

@@ -12,7 +12,9 @@
 #include "presentation/import/import_marks.h"
 #include "presentation/import/sbv_conflict_resolver.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -427,6 +429,16 @@ QString describeFailure(const std::exception_ptr& failure)
 void ImportPage::reportPickFailure(const std::exception_ptr& failure)
 {
     SnackBarUtils::showErrorSnackBar(this, pickFailurePrefix() + describeFailure(failure));
+}
+
+void ImportPage::returnGoesToNextField(QLineEdit* field)
+{
+    connect(field, &QLineEdit::returnPressed, field, [field] {
+        // The field hands a Tab on to the widget's own focus chain, which follows the
+        // reading order the navigator gave the page.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &tab);
+    });
 }
 
 void ImportPage::mousePressEvent(QMouseEvent* event)

@@ -133,6 +133,10 @@ protected:
     ImportNotifier& notifier() const;
     state::ProviderContainer& container() const { return m_container; }
 
+    // Return in a one-line field of the form goes on to the next field, as Tab does:
+    // the focus stays in the form, so a second Return cannot reach the title bar's "←".
+    static void returnGoesToNextField(QLineEdit* field);
+
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

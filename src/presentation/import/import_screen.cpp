@@ -132,7 +132,7 @@ QWidget* ImportScreen::buildForm()
         m_ogName = new QLineEdit(card);
         m_ogName->setObjectName(QStringLiteral("ogNameField"));
         m_ogName->setPlaceholderText(QStringLiteral("z.B. Düsseldorf"));
-        connect(m_ogName, &QLineEdit::returnPressed, m_ogName, [field = m_ogName] { field->clearFocus(); });
+        returnGoesToNextField(m_ogName);
         cardLayout->addWidget(m_ogName);
         m_date = new DataDateField(QStringLiteral("Datenstand-Datum *"), DataDateField::ButtonMark::calendar, card);
         cardLayout->addWidget(m_date);

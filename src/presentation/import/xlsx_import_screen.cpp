@@ -89,7 +89,7 @@ QWidget* WorkbookImportScreen::buildForm()
     theme::follow(m_name, "nameSymbol", [nameSymbol, icon = m_texts.nameIcon](const ThemeData& look) {
         nameSymbol->setIcon(icons::icon(icon, look.primary));
     });
-    connect(m_name, &QLineEdit::returnPressed, m_name, [field = m_name] { field->clearFocus(); });
+    returnGoesToNextField(m_name);
     layout->addWidget(m_name);
     m_nameError = validationLabel(form);
     layout->addWidget(m_nameError);
