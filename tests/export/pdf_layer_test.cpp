@@ -210,6 +210,64 @@ TEST(PdfTable, ColumnWidthsFollowTheContent)
     }
 }
 
+// Before a word of a table sized by its content breaks, its texts step down together
+// a point at a time until the widest word of every column fits, header included, and
+// no further than 6 points; only there do words break. A table that fits keeps the
+// sizes it was given.
+TEST(PdfTable, TextsStepDownUntilTheWidestWordFits)
+{
+    tavrel::testing::PdfMeasure measure;
+    detail::LayoutContext& context = measure.context;
+    const QString header = QStringLiteral("Mitglieds-ID");
+    const QStringList names{QStringLiteral("Hildesheim"), QStringLiteral("Thomas"), QStringLiteral("männlich")};
+    // One column at the width: the header a point larger than the names below it.
+    const auto tableAt = [&](double width, double size) {
+        Table t;
+        t.headerRows.push_back({{cell(header, TextStyle::ofSize(size + 1).asBold())}, std::nullopt, 0});
+        for (const QString& name : names)
+            t.rows.push_back({{cell(name, TextStyle::ofSize(size))}, std::nullopt, 0});
+        return singleSection({row({fixedWidth(width, table(std::move(t)))})});
+    };
+    // The widest word at a size, with the padding.
+    const auto need = [&](double size) {
+        double widest = detail::naturalWidth(text(header, TextStyle::ofSize(size + 1).asBold()), context);
+        for (const QString& name : names)
+            widest = std::max(widest, detail::naturalWidth(text(name, TextStyle::ofSize(size)), context));
+        return widest + 8;
+    };
+    const auto lineHeight = [&](const TextStyle& style) { return context.plainFont(style).lineHeight; };
+    struct Case {
+        const char* name;
+        double size;
+        double width;
+        double step;
+        bool oneLineEach;
+    };
+    const Case cases[] = {
+        {"fits: as given", 7, need(7) + 0.5, 0, true},
+        {"a point smaller fits", 7, (need(6) + need(7)) / 2, 1, true},
+        {"from 10 points down to 8", 10, (need(8) + need(9)) / 2, 2, true},
+        {"not even at 6 points: 6 points, and words break", 7, need(6) - 4, 1, false},
+        {"already at 6 points: as given", 6, need(6) - 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutReport report;
+        writePdf(tableAt(c.width, c.size), &report);
+        ASSERT_EQ(report.tables.size(), 1u);
+        const PlacedTable& placed = report.tables.front();
+        EXPECT_EQ(placed.textStep, c.step);
+        const double size = c.size - c.step;
+        const double oneLineEach = lineHeight(TextStyle::ofSize(size + 1).asBold()) + 8
+            + double(names.size()) * (lineHeight(TextStyle::ofSize(size)) + 8);
+        if (c.oneLineEach)
+            EXPECT_NEAR(placed.rect.height(), oneLineEach, 0.01) << "no word broken";
+        else
+            EXPECT_GT(placed.rect.height(), oneLineEach + 1) << "words broken";
+        EXPECT_NEAR(placed.rect.width(), c.width, 0.01);
+    }
+}
+
 // Plain texts break between their words, never inside a word that fits the line; a
 // word wider than the whole line breaks after a hyphen, point, slash or "@", else
 // after the last letter that fits.

@@ -153,9 +153,11 @@ struct TableRow {
 
 // A table across the available width. Column widths follow the weights; without
 // weights they follow the content of the cells, measured in the document's fonts: no
-// word is broken over two lines while the width holds every column's widest word, and
-// where it does not, the widest words break first and dates and numbers last (see
-// detail::columnWidths). Pages break only between rows, and the header rows are
+// word is broken over two lines while the width holds every column's widest word.
+// Where it does not, the texts of the text cells step down together, a point at a
+// time, until it does or the smallest of them is 6 points; only then are words broken,
+// the widest first and dates and numbers last (see detail::columnWidths). Cells of
+// blocks keep their sizes. Pages break only between rows, and the header rows are
 // repeated at the top of every page the table continues on; a row higher than a whole
 // page is the one exception, split between the lines of its cells.
 struct Table {

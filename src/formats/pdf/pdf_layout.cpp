@@ -36,6 +36,10 @@ namespace {
 // Lets a measurement that differs from the available room only by rounding still fit.
 constexpr double tolerance = 1e-6;
 constexpr double unlimitedWidth = 1e6;
+// A table whose words do not fit steps its texts down by this much at a time, to no
+// smaller than the least size below, before it breaks a word.
+constexpr double tableTextStep = 1;
+constexpr double smallestTableText = 6;
 
 template <typename... Fs>
 struct Overloaded : Fs... {
@@ -807,6 +811,7 @@ struct LaidRow {
 
 struct LaidTable {
     std::vector<double> columnX; // left edge of every column, and the right edge of the last
+    double textStep = 0; // points the text cells are set smaller than given
     double borderWidth = 0;
     QColor borderColour;
     std::vector<LaidRow> header;
@@ -880,7 +885,8 @@ public:
         const std::vector<double>& x = m_table->columnX;
         if (std::vector<PlacedTable>* tables = context.tables()) {
             PlacedTable placed{context.page(),
-                               QRectF(topLeft.x() + x.front(), topLeft.y(), x.back() - x.front(), y - topLeft.y()), {}};
+                               QRectF(topLeft.x() + x.front(), topLeft.y(), x.back() - x.front(), y - topLeft.y()),
+                               {}, m_table->textStep};
             for (double edge : x)
                 placed.columnEdges.push_back(topLeft.x() + edge);
             tables->push_back(std::move(placed));
@@ -960,16 +966,24 @@ private:
     RowPtr m_leading;
 };
 
-// What each column of a table needs: the most any of its cells needs, padding
-// included.
-std::vector<WidthNeed> columnNeeds(const Table& table, std::size_t columns, LayoutContext& context)
+// The text of a text cell, `step` points smaller than it was given.
+Text steppedCellText(const Cell& cell, double step, LayoutContext& context)
+{
+    if (step == 0)
+        return Text{{cell.text}, cell.textAlign};
+    return Text{{Span{cell.text.text, cell.text.style.withSize(context.sizeOf(cell.text.style) - step)}}, cell.textAlign};
+}
+
+// What each column of a table needs, its texts `step` points smaller than given: the
+// most any of its cells needs, padding included.
+std::vector<WidthNeed> columnNeeds(const Table& table, std::size_t columns, double step, LayoutContext& context)
 {
     std::vector<WidthNeed> needs(columns);
     auto measure = [&](const TableRow& row) {
         for (std::size_t c = 0; c < std::min(columns, row.cells.size()); ++c) {
             const Cell& cell = row.cells[c];
             const Edges& padding = cell.padding ? *cell.padding : table.cellPadding;
-            const WidthNeed need = cell.content.empty() ? textNeed(Text{{cell.text}, cell.textAlign}, context)
+            const WidthNeed need = cell.content.empty() ? textNeed(steppedCellText(cell, step, context), context)
                                                         : widestOf(cell.content, context);
             needs[c] = widerOf(needs[c], widened(need, padding.left + padding.right));
         }
@@ -979,6 +993,55 @@ std::vector<WidthNeed> columnNeeds(const Table& table, std::size_t columns, Layo
     for (const TableRow& row : table.rows)
         measure(row);
     return needs;
+}
+
+// The smallest text of the table's text cells, in points; 0 when it has none.
+double smallestText(const Table& table, LayoutContext& context)
+{
+    double smallest = 0;
+    auto visit = [&](const std::vector<TableRow>& rows) {
+        for (const TableRow& row : rows)
+            for (const Cell& cell : row.cells)
+                if (cell.content.empty()) {
+                    const double size = context.sizeOf(cell.text.style);
+                    smallest = smallest > 0 ? std::min(smallest, size) : size;
+                }
+    };
+    visit(table.headerRows);
+    visit(table.rows);
+    return smallest;
+}
+
+// Whether every column's widest word fits, the columns together at most `width`.
+bool wordsFit(const std::vector<WidthNeed>& needs, double width)
+{
+    double sum = 0;
+    for (const WidthNeed& need : needs)
+        sum += std::max({need.keep, need.part, need.word});
+    return sum <= width + tolerance;
+}
+
+struct ContentColumns {
+    std::vector<double> widths;
+    double textStep = 0;
+};
+
+// The columns of a table sized by its content. When some column's widest word does
+// not fit, the texts step down together a point at a time (the writer's fonts come in
+// whole points), until every word fits or the smallest text has reached the least size
+// a table is set in; only then are words broken. A table that fits is measured once.
+ContentColumns contentColumns(const Table& table, std::size_t columns, double width, LayoutContext& context)
+{
+    std::vector<WidthNeed> needs = columnNeeds(table, columns, 0, context);
+    double step = 0;
+    if (!wordsFit(needs, width)) {
+        const double smallest = smallestText(table, context);
+        while (!wordsFit(needs, width) && smallest - step - tableTextStep >= smallestTableText - tolerance) {
+            step += tableTextStep;
+            needs = columnNeeds(table, columns, step, context);
+        }
+    }
+    return {columnWidths(needs, width), step};
 }
 
 FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
@@ -995,7 +1058,9 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
             columns = std::max(columns, row.cells.size());
         for (const TableRow& row : source.rows)
             columns = std::max(columns, row.cells.size());
-        widths = columnWidths(columnNeeds(source, columns, context), width);
+        ContentColumns sized = contentColumns(source, columns, width, context);
+        widths = std::move(sized.widths);
+        table->textStep = sized.textStep;
     }
     table->columnX.push_back(0);
     for (double columnWidth : widths)
@@ -1018,7 +1083,7 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
             if (!cellSource)
                 cell.content = emptyFrag();
             else if (cellSource->content.empty())
-                cell.content = layoutText(Text{{cellSource->text}, cellSource->textAlign}, std::max(0.0, inner), context);
+                cell.content = layoutText(steppedCellText(*cellSource, table->textStep, context), std::max(0.0, inner), context);
             else
                 cell.content = layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context);
             laid.height = std::max(laid.height, cell.content->height() + cell.padding.top + cell.padding.bottom);
