@@ -149,37 +149,6 @@ QList<MemberData> everydayMembers(int count)
         count);
 }
 
-// The words pdftotext finds on each page with their boxes, in points.
-struct PlacedWord {
-    int page = 0;
-    QRectF box;
-    QString text;
-};
-
-std::vector<PlacedWord> pdfWords(const QString& path)
-{
-    const ToolRun run = runTool(kPdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<PlacedWord> words;
-    int page = -1;
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (line.trimmed().startsWith("<page "))
-            ++page;
-        const QRegularExpressionMatch m = word.match(QString::fromUtf8(line));
-        if (!m.hasMatch())
-            continue;
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-            .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                         text});
-    }
-    return words;
-}
-
 class MemberListExport : public ExportDocumentsTest {
 protected:
     const MemberListExporter& exporter = service.memberListExporter;
@@ -316,7 +285,7 @@ WideList wideList(const MemberListExporter& exporter, const QList<MemberData>& m
             for (const QString& w : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 const bool isDate = date.match(w).hasMatch();
                 list.dates += isDate ? times : 0;
-                if (isDate || pdf::detail::naturalWidth(pdf::text(w, style), measure.context) <= inner - 0.05)
+                if (isDate || pdf::detail::widthNeed(pdf::text(w, style), measure.context).word <= inner + 0.01)
                     expected[w] += times;
             }
         };

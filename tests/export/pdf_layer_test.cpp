@@ -310,6 +310,64 @@ TEST(PdfText, LinesBreakBetweenWordsAndLongWordsAtTheirMarks)
         EXPECT_EQ(linesOf(c.words, c.width), c.lines) << c.words;
 }
 
+// A soft hyphen marks where a long compound may break: a word that fits its line
+// shows none and reads whole, one that does not breaks at the last mark that fits and
+// shows a hyphen there, and a column asks for the widest piece between the marks,
+// hyphen included, before it breaks the word at a letter. So whether the text is set
+// from the font's glyphs or by Qt's layout (a text of two spans).
+TEST(PdfText, SoftHyphensShowOnlyWhereTheLineBreaks)
+{
+    using namespace tavrel::testing;
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    PdfMeasure measure;
+    detail::LayoutContext& context = measure.context;
+    const TextStyle style = TextStyle::ofSize(7);
+    const QString word = QStringLiteral("Familien\u00ADrechts\u00ADschutz");
+    const auto needOf = [&](const char* s) { return detail::widthNeed(text(QString::fromUtf8(s), style), context); };
+    struct Kind {
+        const char* name;
+        Block block;
+    };
+    const Kind kinds[] = {
+        {"glyphs", text(word, style)},
+        {"Qt's layout", text({Span{word.left(4), style}, Span{word.mid(4), style}})},
+    };
+    struct Case {
+        double width;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {needOf("Familienrechtsschutz").word + 1, {QStringLiteral("Familienrechtsschutz")}},
+        {needOf("Familienrechts-").word + 0.5, {QStringLiteral("Familienrechts-"), QStringLiteral("schutz")}},
+        {needOf("rechtsschutz").word + 1.5, {QStringLiteral("Familien-"), QStringLiteral("rechtsschutz")}},
+        {needOf("Familien-").word + 0.5, {QStringLiteral("Familien-"), QStringLiteral("rechts-"), QStringLiteral("schutz")}},
+    };
+    Blocks body;
+    QStringList expected;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const detail::WidthNeed need = detail::widthNeed(kind.block, context);
+        // Qt's layout measures a little wider than the font's own advances.
+        EXPECT_NEAR(need.word, needOf("Familienrechtsschutz").word, 1) << "the whole word, no hyphen";
+        EXPECT_NEAR(need.line, need.word, 0.05);
+        EXPECT_NEAR(need.part, needOf("Familien-").word, 0.5) << "the widest piece with its hyphen";
+        for (const Case& c : cases) {
+            body.push_back(row({fixedWidth(c.width, kind.block)}));
+            body.push_back(spacer(20));
+            expected << c.words;
+        }
+    }
+    QTemporaryDir dir;
+    LayoutReport report;
+    const QString path = writeTemp(dir, QStringLiteral("weich.pdf"), writePdf(singleSection(body), &report));
+    for (const QString& shown : report.pageTexts.front().mid(1))
+        EXPECT_EQ(shown, QStringLiteral("Familienrechtsschutz")) << "the writer's texts hold no soft hyphen";
+    QStringList found;
+    for (const PlacedWord& placed : pdfWords(path))
+        found << placed.text;
+    EXPECT_EQ(found.mid(1), expected) << "as read from the file, without a stray character";
+}
+
 TEST(PdfPages, FooterCountsPagesAndForcedBreaksStartNewOnes)
 {
     Document doc = singleSection({pageBreak(), text(QStringLiteral("eins")), pageBreak(), text(QStringLiteral("zwei")),

@@ -77,7 +77,9 @@ struct Block;
 using Blocks = std::vector<Block>;
 
 // Text of one or more spans that wraps at the available width between its words;
-// "\n" breaks a line.
+// "\n" breaks a line. A soft hyphen (U+00AD) marks where a word wider than its line
+// may break: unseen where the line does not break there, a hyphen at the line's end
+// where it does.
 struct Text {
     std::vector<Span> spans;
     HAlign align = HAlign::left;

@@ -153,12 +153,16 @@ bool isPlainText(const QString& text, const QRawFont& font)
     return true;
 }
 
-// One line of plain text as the font's own tables set it: its glyphs, their advances
-// with kerning, and its width.
+// One line of plain text as the font's own tables set it: one glyph per letter, their
+// advances with kerning, and its width. A soft hyphen takes no room and is not drawn
+// (its glyph is the hyphen, set only where a line breaks at it), so the letters around
+// it are kerned as if it were not there.
 struct PlainLine {
     QList<quint32> glyphs;
     QList<QPointF> advances;
     double width = 0;
+    bool softHyphens = false;
+    double hyphenWidth = 0; // of the hyphen a soft hyphen shows at a line's end
 };
 
 std::optional<PlainLine> measurePlain(const QString& line, const QRawFont& font)
@@ -166,20 +170,78 @@ std::optional<PlainLine> measurePlain(const QString& line, const QRawFont& font)
     if (!isPlainText(line, font))
         return std::nullopt;
     PlainLine plain;
-    plain.glyphs = font.glyphIndexesForString(line);
-    if (plain.glyphs.size() != line.size())
+    plain.softHyphens = line.contains(QChar::SoftHyphen);
+    QString letters = line;
+    letters.remove(QChar::SoftHyphen);
+    plain.glyphs = font.glyphIndexesForString(letters);
+    if (plain.glyphs.size() != letters.size())
         return std::nullopt;
     plain.advances = font.advancesForGlyphIndexes(plain.glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
     for (const QPointF& advance : plain.advances)
         plain.width += advance.x();
+    if (!plain.softHyphens)
+        return plain;
+    const QList<quint32> hyphen = font.glyphIndexesForString(QStringLiteral("-"));
+    if (hyphen.size() != 1)
+        return std::nullopt;
+    plain.hyphenWidth = font.advancesForGlyphIndexes(hyphen, QRawFont::UseDesignMetrics).value(0).x();
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    glyphs.reserve(line.size());
+    advances.reserve(line.size());
+    qsizetype letter = 0;
+    for (QChar c : line) {
+        if (c == QChar::SoftHyphen) {
+            glyphs.append(hyphen.front());
+            advances.append(QPointF());
+        } else {
+            glyphs.append(plain.glyphs[letter]);
+            advances.append(plain.advances[letter++]);
+        }
+    }
+    plain.glyphs = std::move(glyphs);
+    plain.advances = std::move(advances);
     return plain;
+}
+
+// Whether a line of `text` that ends at `end` was broken at a soft hyphen, which then
+// shows as a hyphen: a soft hyphen before the end of its paragraph.
+bool endsAtSoftHyphen(const QString& text, qsizetype end)
+{
+    return end > 0 && end < text.size() && text[end - 1] == QChar::SoftHyphen && text[end] != QChar::LineSeparator;
+}
+
+// The glyphs drawn of the letters from `start` to `end` of a measured line: without
+// its soft hyphens, but with a hyphen for the one it ends at when it was broken there.
+PlainLine inkOf(const PlainLine& line, const QString& text, qsizetype start, qsizetype end)
+{
+    PlainLine ink;
+    if (!line.softHyphens) {
+        ink.glyphs = line.glyphs.mid(start, end - start);
+        ink.advances = line.advances.mid(start, end - start);
+    } else {
+        const bool hyphen = endsAtSoftHyphen(text, end);
+        for (qsizetype i = start; i < end; ++i) {
+            if (text[i] != QChar::SoftHyphen) {
+                ink.glyphs.append(line.glyphs[i]);
+                ink.advances.append(line.advances[i]);
+            } else if (hyphen && i + 1 == end) {
+                ink.glyphs.append(line.glyphs[i]);
+                ink.advances.append(QPointF(line.hyphenWidth, 0));
+            }
+        }
+    }
+    for (const QPointF& advance : ink.advances)
+        ink.width += advance.x();
+    return ink;
 }
 
 // Lines of plain text break only at blanks, so a word, a name or a date is never
 // divided while it fits the width. A word wider than the whole width is the one
-// exception: it is broken after the last hyphen, slash, point, "@" or "_" that still
-// fits on the line (an e-mail address breaks at its parts), else after the last
-// letter that fits; at least one letter goes on each line.
+// exception: it is broken after the last hyphen, soft hyphen, slash, point, "@" or "_"
+// that still fits on the line (an e-mail address breaks at its parts, a long compound
+// at the joints its soft hyphens mark), else after the last letter that fits; at least
+// one letter goes on each line.
 bool isBreakingBlank(QChar c)
 {
     return c == QLatin1Char(' ');
@@ -188,7 +250,7 @@ bool isBreakingBlank(QChar c)
 bool mayBreakLongWordAfter(QChar c)
 {
     return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('@')
-        || c == QLatin1Char('_');
+        || c == QLatin1Char('_') || c == QChar::SoftHyphen;
 }
 
 bool mayHangAtLineEnd(QChar c)
@@ -238,7 +300,8 @@ std::vector<PlainBreak> breakPlain(const QString& text, const QList<QPointF>& ad
             // The word alone is wider than the line. A hyphen, point or slash right
             // after the letters that fit may stand out over the end of the line (into
             // the cell's padding), so that "Hans-Böckler-Straße" breaks after its
-            // hyphen, not before it.
+            // hyphen, not before it; so may the hyphen a soft hyphen shows, which
+            // takes no room until the line breaks at it.
             qsizetype fits = wordStart;
             for (double used = x + blanks; fits < wordEnd && used + advances[fits].x() <= width + tolerance; ++fits)
                 used += advances[fits].x();
@@ -300,7 +363,11 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
                 if (lineText.endsWith(QChar::LineSeparator))
                     lineText.chop(1);
                 if (const std::optional<PlainLine> plain = measurePlain(lineText, plainFont->raw)) {
-                    out.runs.push_back({placePlain(*plain, plainFont->raw, line.x(), line.y() + line.ascent()), colour});
+                    // The line's text reaches into what follows it, so that a break
+                    // at its last soft hyphen is told from the end of a paragraph.
+                    const QString upToNext = shaped->text.mid(out.textStart, lineText.size() + 1);
+                    const PlainLine ink = inkOf(*plain, upToNext, 0, lineText.size());
+                    out.runs.push_back({placePlain(ink, plainFont->raw, line.x(), line.y() + line.ascent()), colour});
                     shaped->lines.push_back(std::move(out));
                     continue;
                 }
@@ -361,11 +428,7 @@ std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, Wra
         }
         for (std::size_t b = 0; b < breaks.size(); ++b) {
             const PlainBreak& at = breaks[b];
-            PlainLine ink;
-            ink.glyphs = line->glyphs.mid(at.start, at.inkEnd - at.start);
-            ink.advances = line->advances.mid(at.start, at.inkEnd - at.start);
-            for (const QPointF& advance : ink.advances)
-                ink.width += advance.x();
+            const PlainLine ink = inkOf(*line, paragraph, at.start, at.inkEnd);
             double x = 0;
             if (text.align == HAlign::centre)
                 x = (width - ink.width) / 2;
@@ -452,6 +515,9 @@ std::optional<WidthNeed> plainNeed(const QString& text, const QRawFont& font)
                 word += advance;
                 part += advance;
                 if (mayBreakLongWordAfter(paragraph[i])) {
+                    // Broken at a soft hyphen, a part ends in the hyphen it shows.
+                    if (paragraph[i] == QChar::SoftHyphen)
+                        part += line->hyphenWidth;
                     widestPart = std::max(widestPart, part);
                     part = 0;
                 }
@@ -474,11 +540,20 @@ double widestLine(const Text& text, double width, Wrap wrap, LayoutContext& cont
 }
 
 // What a text needs that is not plain: its words as Qt's line breaking finds them.
+// Qt breaks at soft hyphens too, so those pieces are the parts, and the words are
+// measured without them.
 WidthNeed laidOutNeed(const Text& text, LayoutContext& context)
 {
     WidthNeed need;
     need.line = widestLine(text, unlimitedWidth, Wrap::none, context);
     need.word = need.part = std::min(need.line, widestLine(text, 0, Wrap::atEveryWord, context));
+    if (std::any_of(text.spans.begin(), text.spans.end(),
+                    [](const Span& span) { return span.text.contains(QChar::SoftHyphen); })) {
+        Text whole = text;
+        for (Span& span : whole.spans)
+            span.text.remove(QChar::SoftHyphen);
+        need.word = std::min(need.line, widestLine(whole, 0, Wrap::atEveryWord, context));
+    }
     return need;
 }
 
@@ -602,6 +677,7 @@ public:
             if (shown.endsWith(QChar::LineSeparator))
                 shown.chop(1);
             shown.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            shown.remove(QChar::SoftHyphen);
             context.texts()->append(shown);
         }
     }
