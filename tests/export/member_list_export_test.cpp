@@ -226,14 +226,36 @@ const QStringList& wideListKeys()
 // What a wide list's PDF shows, as pdftotext reads it from the pages.
 struct WideList {
     double bodySize = 0; // of the table's texts, in points
+    double padding = 0; // at each side of a cell, in points
     QSet<QString> kept; // words narrower than their columns, each found whole every time
     int dates = 0; // dates printed, every one whole
     int whole = 0; // words printed that are narrower than their columns
+    // Each column's header on the first page, its lines joined: right after a hyphen
+    // or slash, else with a blank.
+    QStringList headers;
+    std::vector<QStringList> cells; // each column's words below its header
 };
+
+// A column's words in reading order, joined as WideList::headers says.
+QString joinedLines(std::vector<PlacedWord> words)
+{
+    std::sort(words.begin(), words.end(), [](const PlacedWord& a, const PlacedWord& b) {
+        if (std::abs(a.box.top() - b.box.top()) > 1)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    QString joined;
+    for (const PlacedWord& word : words) {
+        if (!joined.isEmpty() && !joined.endsWith(QLatin1Char('-')) && !joined.endsWith(QLatin1Char('/')))
+            joined += QLatin1Char(' ');
+        joined += word.text;
+    }
+    return joined;
+}
 
 // Exports the members with the keys and checks the table: it spans the page, keeps its
 // columns on every page, and breaks no date and no word narrower than its column at
-// the size the table was set in.
+// the size and padding the table was set in.
 WideList wideList(const MemberListExporter& exporter, const QList<MemberData>& members, const QStringList& keys,
                   const FieldLabels& labels)
 {
@@ -245,40 +267,56 @@ WideList wideList(const MemberListExporter& exporter, const QList<MemberData>& m
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     }
     WideList list;
+    list.cells.resize(std::size_t(keys.size()));
     if (task.report.tables.empty()) {
         ADD_FAILURE() << "no table";
         return list;
     }
     const std::vector<double> edges = task.report.tables.front().columnEdges;
-    EXPECT_EQ(edges.size(), std::size_t(keys.size()) + 1);
+    if (edges.size() != std::size_t(keys.size()) + 1) {
+        ADD_FAILURE() << "a column for every key";
+        return list;
+    }
     const double margin = 2 * pdf::pointsPerCm;
     EXPECT_NEAR(edges.front(), margin, 0.01);
     EXPECT_NEAR(edges.back(), pdf::detail::a4Points(pdf::Orientation::landscape).width() - margin, 0.01)
         << "the table spans the page";
+    const pdf::PlacedTable& first = task.report.tables.front();
     for (const pdf::PlacedTable& piece : task.report.tables) {
         EXPECT_EQ(piece.columnEdges, edges) << "the columns keep their widths on every page";
-        EXPECT_EQ(piece.textStep, task.report.tables.front().textStep);
+        EXPECT_EQ(piece.textStep, first.textStep);
+        EXPECT_EQ(piece.paddingCut, first.paddingCut);
     }
-    list.bodySize = 7 - task.report.tables.front().textStep;
+    list.bodySize = 7 - first.textStep;
+    list.padding = 4 - first.paddingCut;
 
-    // The words of each column.
+    // The words of each column, those of the first page's header apart.
     std::vector<QStringList> found(edges.size() - 1);
+    std::vector<std::vector<PlacedWord>> headers(edges.size() - 1);
     for (const PlacedWord& word : pdfWords(path)) {
         for (const pdf::PlacedTable& piece : task.report.tables) {
             if (piece.page != word.page || !piece.rect.contains(word.box.center()))
                 continue;
             const auto right = std::upper_bound(edges.begin(), edges.end(), word.box.left());
-            if (right != edges.begin() && right != edges.end())
-                found[std::size_t(right - edges.begin()) - 1] << word.text;
+            if (right == edges.begin() || right == edges.end())
+                continue;
+            const std::size_t column = std::size_t(right - edges.begin()) - 1;
+            found[column] << word.text;
+            if (word.box.center().y() >= piece.rect.top() + piece.headerHeight)
+                list.cells[column] << word.text;
+            else if (piece.page == first.page)
+                headers[column].push_back(word);
         }
     }
+    for (const std::vector<PlacedWord>& header : headers)
+        list.headers << joinedLines(header);
 
     PdfMeasure measure(ExporterBase::pdfTheme());
     const pdf::TextStyle body = pdf::TextStyle::ofSize(list.bodySize);
     static const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d{4}$)"));
     const int pages = int(task.report.tables.size());
-    for (qsizetype c = 0; c < std::min(keys.size(), qsizetype(found.size())); ++c) {
-        const double inner = edges[std::size_t(c) + 1] - edges[std::size_t(c)] - 2 * 4;
+    for (qsizetype c = 0; c < keys.size(); ++c) {
+        const double inner = edges[std::size_t(c) + 1] - edges[std::size_t(c)] - 2 * list.padding;
         // How often each word that must stay whole is printed in the column.
         QMap<QString, int> expected;
         const auto expect = [&](const QString& cell, const pdf::TextStyle& style, int times) {
@@ -318,25 +356,77 @@ TEST_F(MemberListExport, WideListBreaksNoDateAndNoWordThatFitsItsColumn)
     EXPECT_GT(list.whole, 15 * members.size()) << "most words fit their columns";
 }
 
+namespace {
+
+bool isAddressMark(QChar c)
+{
+    return QStringView(u"-./@_").contains(c);
+}
+
+// Whether a word read from an e-mail column is a whole address of the column or a
+// piece of one between its marks: from its start or a mark, to its end or a mark.
+bool isAddressPiece(const QString& word, const QStringList& addresses)
+{
+    for (const QString& address : addresses)
+        for (qsizetype at = address.indexOf(word); at >= 0; at = address.indexOf(word, at + 1))
+            if ((at == 0 || isAddressMark(address[at - 1]))
+                && (at + word.size() == address.size() || isAddressMark(word.back())))
+                return true;
+    return false;
+}
+
+} // namespace
+
 // Before a word of a wide list breaks, the table sets its 7-point type a point smaller,
-// and no smaller: the names, places and genders of everyday members, which broke inside
-// in 7-point type, stand whole in 6-point type in the 21 columns of the election unit's
-// export. All 29 columns stay at 6 points too, where only the shortest names fit.
+// and no smaller, and then narrows its cells' side padding. The 21 columns of the
+// election unit's export, which broke "Thoma/s", "Hildesh/eim" and "männlic/h" in
+// 7-point type, keep every word of everyday members whole in 6-point type, under the
+// labels of either mode: names, streets, places, genders, companies and jobs stand
+// whole, an e-mail address breaks only at its points, hyphens and "@", and a header
+// only at a hyphen, a slash or a joint of its long compounds. All 29 columns stay at 6
+// points too, the padding at half, where only the shorter names fit.
 TEST_F(MemberListExport, WideListStepsItsTypeDownBeforeAWordBreaks)
 {
     SKIP_WITHOUT_TOOL(kPdftotext);
     const QList<MemberData> members = everydayMembers(48);
-    const WideList wb = wideList(exporter, members, wideListKeys(), MemberListExporter::labelsFor(DataMode::electionUnit));
-    EXPECT_EQ(wb.bodySize, 6);
-    for (const char* word : {"Thomas", "Andreas", "Schneider", "Hoffmann", "männlich", "weiblich", "Hannover",
-                             "Göttingen", "Salzgitter", "Lokführer", "Stellwerk"})
-        EXPECT_TRUE(wb.kept.contains(QString::fromUtf8(word))) << word;
+    const QStringList& keys = wideListKeys();
+    for (const DataMode mode : {DataMode::electionUnit, DataMode::localGroup}) {
+        SCOPED_TRACE(mode.storedText().toStdString());
+        const FieldLabels labels = MemberListExporter::labelsFor(mode);
+        const WideList wb = wideList(exporter, members, keys, labels);
+        EXPECT_EQ(wb.bodySize, 6);
+        QSet<QString> whole;
+        for (qsizetype c = 0; c < std::min(keys.size(), wb.headers.size()); ++c) {
+            const QString& key = keys[c];
+            const QString label = labels.value(key).value_or(key);
+            EXPECT_EQ(QString(wb.headers[c]).remove(QLatin1Char('-')), QString(label).remove(QLatin1Char('-')))
+                << "\"" << label.toStdString() << "\" breaks only at a hyphen, slash or joint: \""
+                << wb.headers[c].toStdString() << "\"";
+            QStringList values;
+            for (const MemberData& m : members)
+                values << exporter.memberFieldValue(m, key);
+            const bool addresses = key.startsWith(QLatin1String("email"));
+            const QStringList words = values.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString& word : wb.cells[std::size_t(c)]) {
+                if (addresses)
+                    EXPECT_TRUE(isAddressPiece(word, values)) << key.toStdString() << ": \"" << word.toStdString() << "\"";
+                else
+                    EXPECT_TRUE(words.contains(word)) << key.toStdString() << ": \"" << word.toStdString() << "\" broken";
+                whole << word;
+            }
+        }
+        for (const char* word : {"Thomas", "Hildesheim", "männlich", "Bahnhofstraße", "Niedersachsen", "Lokführer",
+                                 "Fahrdienstleiter", "Betriebshof"})
+            EXPECT_TRUE(whole.contains(QString::fromUtf8(word))) << word << " printed whole";
+    }
 
     const WideList all = wideList(exporter, members, MemberListExporter::fieldKeys(),
                                   MemberListExporter::labelsFor(DataMode::localGroup));
     EXPECT_EQ(all.bodySize, 6) << "not smaller than 6 points, however many columns";
+    EXPECT_EQ(all.padding, 2) << "the padding at half";
     EXPECT_EQ(all.dates, 3 * members.size()) << "every date whole";
-    EXPECT_TRUE(all.kept.contains(QStringLiteral("Petra"))) << "a short name stands whole even there";
+    for (const char* name : {"Petra", "Sabine", "Krüger", "Becker"})
+        EXPECT_TRUE(all.kept.contains(QString::fromUtf8(name))) << name << ": a short name stands whole even there";
 }
 
 TEST_F(MemberListExport, WorkbookHeadersAreTheImportsColumnNames)

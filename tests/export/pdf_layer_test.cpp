@@ -212,9 +212,11 @@ TEST(PdfTable, ColumnWidthsFollowTheContent)
 
 // Before a word of a table sized by its content breaks, its texts step down together
 // a point at a time until the widest word of every column fits, header included, and
-// no further than 6 points; only there do words break. A table that fits keeps the
-// sizes it was given.
-TEST(PdfTable, TextsStepDownUntilTheWidestWordFits)
+// no further than 6 points. There its text cells' side padding narrows half a point at
+// a time, to half of it: as far as it takes for every word to fit, or where that is
+// out of reach, every part of a word between its hyphens; only then do words break. A
+// table that fits keeps the sizes and padding it was given.
+TEST(PdfTable, TextsStepDownThenPaddingNarrowsUntilTheWordsFit)
 {
     tavrel::testing::PdfMeasure measure;
     detail::LayoutContext& context = measure.context;
@@ -228,27 +230,34 @@ TEST(PdfTable, TextsStepDownUntilTheWidestWordFits)
             t.rows.push_back({{cell(name, TextStyle::ofSize(size))}, std::nullopt, 0});
         return singleSection({row({fixedWidth(width, table(std::move(t)))})});
     };
-    // The widest word at a size, with the padding.
-    const auto need = [&](double size) {
-        double widest = detail::naturalWidth(text(header, TextStyle::ofSize(size + 1).asBold()), context);
+    // The widest word at a size, or the widest part of one, without the padding.
+    const auto widest = [&](double size, bool parts) {
+        const detail::WidthNeed head = detail::widthNeed(text(header, TextStyle::ofSize(size + 1).asBold()), context);
+        double most = parts ? head.part : head.word;
         for (const QString& name : names)
-            widest = std::max(widest, detail::naturalWidth(text(name, TextStyle::ofSize(size)), context));
-        return widest + 8;
+            most = std::max(most, detail::widthNeed(text(name, TextStyle::ofSize(size)), context).word);
+        return most;
     };
+    const auto word = [&](double size) { return widest(size, false); };
+    const auto part = [&](double size) { return widest(size, true); };
     const auto lineHeight = [&](const TextStyle& style) { return context.plainFont(style).lineHeight; };
     struct Case {
         const char* name;
         double size;
         double width;
         double step;
+        double paddingCut;
         bool oneLineEach;
     };
     const Case cases[] = {
-        {"fits: as given", 7, need(7) + 0.5, 0, true},
-        {"a point smaller fits", 7, (need(6) + need(7)) / 2, 1, true},
-        {"from 10 points down to 8", 10, (need(8) + need(9)) / 2, 2, true},
-        {"not even at 6 points: 6 points, and words break", 7, need(6) - 4, 1, false},
-        {"already at 6 points: as given", 6, need(6) - 4, 0, false},
+        {"fits: as given", 7, word(7) + 8.5, 0, 0, true},
+        {"a point smaller fits", 7, (word(6) + word(7)) / 2 + 8, 1, 0, true},
+        {"from 10 points down to 8", 10, (word(8) + word(9)) / 2 + 8, 2, 0, true},
+        {"at 6 points the padding narrows as far as it takes", 7, word(6) + 7, 1, 0.5, true},
+        {"to half of it", 7, word(6) + 4, 1, 2, true},
+        {"not every word, but every part fits: the header breaks at its hyphen", 7, part(6) + 7, 1, 0.5, false},
+        {"not even the parts: half the padding, and words break", 7, part(6) + 3, 1, 2, false},
+        {"already at 6 points: only the padding narrows", 6, part(6) + 3, 0, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +266,7 @@ TEST(PdfTable, TextsStepDownUntilTheWidestWordFits)
         ASSERT_EQ(report.tables.size(), 1u);
         const PlacedTable& placed = report.tables.front();
         EXPECT_EQ(placed.textStep, c.step);
+        EXPECT_EQ(placed.paddingCut, c.paddingCut);
         const double size = c.size - c.step;
         const double oneLineEach = lineHeight(TextStyle::ofSize(size + 1).asBold()) + 8
             + double(names.size()) * (lineHeight(TextStyle::ofSize(size)) + 8);

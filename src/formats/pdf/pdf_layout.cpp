@@ -37,9 +37,11 @@ namespace {
 constexpr double tolerance = 1e-6;
 constexpr double unlimitedWidth = 1e6;
 // A table whose words do not fit steps its texts down by this much at a time, to no
-// smaller than the least size below, before it breaks a word.
+// smaller than the least size below, before it breaks a word; there, it narrows the
+// side padding of its text cells by the padding step at a time, to no less than half.
 constexpr double tableTextStep = 1;
 constexpr double smallestTableText = 6;
+constexpr double tablePaddingStep = 0.5;
 
 template <typename... Fs>
 struct Overloaded : Fs... {
@@ -885,9 +887,17 @@ struct LaidRow {
     double height = 0;
 };
 
+// How the text cells of a table are set so that their words fit: their texts
+// `textStep` points smaller than given, the sides of their padding `paddingCut` points
+// narrower (to no less than half of each).
+struct TextFit {
+    double textStep = 0;
+    double paddingCut = 0;
+};
+
 struct LaidTable {
     std::vector<double> columnX; // left edge of every column, and the right edge of the last
-    double textStep = 0; // points the text cells are set smaller than given
+    TextFit fit;
     double borderWidth = 0;
     QColor borderColour;
     std::vector<LaidRow> header;
@@ -962,7 +972,7 @@ public:
         if (std::vector<PlacedTable>* tables = context.tables()) {
             PlacedTable placed{context.page(),
                                QRectF(topLeft.x() + x.front(), topLeft.y(), x.back() - x.front(), y - topLeft.y()),
-                               {}, m_table->textStep};
+                               {}, m_table->fit.textStep, m_table->fit.paddingCut, m_table->headerHeight};
             for (double edge : x)
                 placed.columnEdges.push_back(topLeft.x() + edge);
             tables->push_back(std::move(placed));
@@ -1050,24 +1060,80 @@ Text steppedCellText(const Cell& cell, double step, LayoutContext& context)
     return Text{{Span{cell.text.text, cell.text.style.withSize(context.sizeOf(cell.text.style) - step)}}, cell.textAlign};
 }
 
-// What each column of a table needs, its texts `step` points smaller than given: the
-// most any of its cells needs, padding included.
-std::vector<WidthNeed> columnNeeds(const Table& table, std::size_t columns, double step, LayoutContext& context)
+// A side of a text cell's padding `cut` points narrower, to no less than half of it.
+double narrowedSide(double side, double cut)
 {
-    std::vector<WidthNeed> needs(columns);
+    return std::max(side / 2, side - cut);
+}
+
+// The padding of a cell, a text cell's sides `cut` points narrower.
+Edges cellPadding(const Table& table, const Cell& cell, double cut)
+{
+    Edges padding = cell.padding ? *cell.padding : table.cellPadding;
+    if (cut > 0 && cell.content.empty()) {
+        padding.left = narrowedSide(padding.left, cut);
+        padding.right = narrowedSide(padding.right, cut);
+    }
+    return padding;
+}
+
+// What the cells of a column need at one size of the texts: its cells of blocks with
+// their padding, and its text cells without theirs, apart by padding, so that the
+// padding narrows without measuring the texts again.
+struct ColumnMeasure {
+    struct Texts {
+        double left = 0;
+        double right = 0;
+        WidthNeed need;
+    };
+    WidthNeed blocks;
+    std::vector<Texts> texts; // one for each padding of the column's text cells, mostly one
+};
+
+// Measures every column, its texts `textStep` points smaller than given.
+std::vector<ColumnMeasure> measureColumns(const Table& table, std::size_t columns, double textStep,
+                                          LayoutContext& context)
+{
+    std::vector<ColumnMeasure> measures(columns);
     auto measure = [&](const TableRow& row) {
         for (std::size_t c = 0; c < std::min(columns, row.cells.size()); ++c) {
             const Cell& cell = row.cells[c];
             const Edges& padding = cell.padding ? *cell.padding : table.cellPadding;
-            const WidthNeed need = cell.content.empty() ? textNeed(steppedCellText(cell, step, context), context)
-                                                        : widestOf(cell.content, context);
-            needs[c] = widerOf(needs[c], widened(need, padding.left + padding.right));
+            ColumnMeasure& column = measures[c];
+            if (!cell.content.empty()) {
+                column.blocks = widerOf(column.blocks, widened(widestOf(cell.content, context), padding.left + padding.right));
+                continue;
+            }
+            const WidthNeed need = textNeed(steppedCellText(cell, textStep, context), context);
+            auto same = std::find_if(column.texts.begin(), column.texts.end(), [&](const ColumnMeasure::Texts& texts) {
+                return texts.left == padding.left && texts.right == padding.right;
+            });
+            if (same == column.texts.end())
+                column.texts.push_back({padding.left, padding.right, need});
+            else
+                same->need = widerOf(same->need, need);
         }
     };
     for (const TableRow& row : table.headerRows)
         measure(row);
     for (const TableRow& row : table.rows)
         measure(row);
+    return measures;
+}
+
+// What each column needs, padding included, the sides of its text cells' padding
+// `paddingCut` points narrower.
+std::vector<WidthNeed> columnNeeds(const std::vector<ColumnMeasure>& measures, double paddingCut)
+{
+    std::vector<WidthNeed> needs;
+    needs.reserve(measures.size());
+    for (const ColumnMeasure& column : measures) {
+        WidthNeed need = column.blocks;
+        for (const ColumnMeasure::Texts& texts : column.texts)
+            need = widerOf(need, widened(texts.need, narrowedSide(texts.left, paddingCut)
+                                                         + narrowedSide(texts.right, paddingCut)));
+        needs.push_back(need);
+    }
     return needs;
 }
 
@@ -1088,36 +1154,67 @@ double smallestText(const Table& table, LayoutContext& context)
     return smallest;
 }
 
-// Whether every column's widest word fits, the columns together at most `width`.
-bool wordsFit(const std::vector<WidthNeed>& needs, double width)
+// What must stand whole in a table: every word, or at least every part of a word
+// between its marks (an e-mail address then breaks at its points and "@").
+enum class Whole { parts, words };
+
+// Whether the columns together fit `width` with what must stand whole in each.
+bool fitsWhole(const std::vector<WidthNeed>& needs, double width, Whole whole)
 {
     double sum = 0;
     for (const WidthNeed& need : needs)
-        sum += std::max({need.keep, need.part, need.word});
+        sum += whole == Whole::words ? std::max({need.keep, need.part, need.word}) : std::max(need.keep, need.part);
     return sum <= width + tolerance;
 }
 
 struct ContentColumns {
     std::vector<double> widths;
-    double textStep = 0;
+    TextFit fit;
 };
 
 // The columns of a table sized by its content. When some column's widest word does
 // not fit, the texts step down together a point at a time (the writer's fonts come in
 // whole points), until every word fits or the smallest text has reached the least size
-// a table is set in; only then are words broken. A table that fits is measured once.
+// a table is set in. There the text cells' side padding narrows, half a point at a
+// time and to no less than half of it, as far as it takes for every word to fit, or
+// where that is out of reach, every part of a word between its marks (a name or a
+// place has none, an e-mail address several); where not even that is in reach, as far
+// as it goes. Only then are words broken. A table that fits is measured once.
 ContentColumns contentColumns(const Table& table, std::size_t columns, double width, LayoutContext& context)
 {
-    std::vector<WidthNeed> needs = columnNeeds(table, columns, 0, context);
-    double step = 0;
-    if (!wordsFit(needs, width)) {
-        const double smallest = smallestText(table, context);
-        while (!wordsFit(needs, width) && smallest - step - tableTextStep >= smallestTableText - tolerance) {
-            step += tableTextStep;
-            needs = columnNeeds(table, columns, step, context);
-        }
+    TextFit fit;
+    std::vector<ColumnMeasure> measures = measureColumns(table, columns, 0, context);
+    std::vector<WidthNeed> needs = columnNeeds(measures, 0);
+    if (fitsWhole(needs, width, Whole::words))
+        return {columnWidths(needs, width), fit};
+    const double smallest = smallestText(table, context);
+    while (!fitsWhole(needs, width, Whole::words)
+           && smallest - fit.textStep - tableTextStep >= smallestTableText - tolerance) {
+        fit.textStep += tableTextStep;
+        measures = measureColumns(table, columns, fit.textStep, context);
+        needs = columnNeeds(measures, 0);
     }
-    return {columnWidths(needs, width), step};
+    if (fitsWhole(needs, width, Whole::words))
+        return {columnWidths(needs, width), fit};
+    double mostCut = 0;
+    for (const ColumnMeasure& column : measures)
+        for (const ColumnMeasure::Texts& texts : column.texts)
+            mostCut = std::max({mostCut, texts.left / 2, texts.right / 2});
+    const std::vector<WidthNeed> narrowest = columnNeeds(measures, mostCut);
+    std::optional<Whole> whole;
+    if (fitsWhole(narrowest, width, Whole::words))
+        whole = Whole::words;
+    else if (fitsWhole(narrowest, width, Whole::parts))
+        whole = Whole::parts;
+    if (!whole) {
+        fit.paddingCut = mostCut;
+        return {columnWidths(narrowest, width), fit};
+    }
+    while (!fitsWhole(needs, width, *whole)) {
+        fit.paddingCut = std::min(mostCut, fit.paddingCut + tablePaddingStep);
+        needs = columnNeeds(measures, fit.paddingCut);
+    }
+    return {columnWidths(needs, width), fit};
 }
 
 FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
@@ -1136,7 +1233,7 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
             columns = std::max(columns, row.cells.size());
         ContentColumns sized = contentColumns(source, columns, width, context);
         widths = std::move(sized.widths);
-        table->textStep = sized.textStep;
+        table->fit = sized.fit;
     }
     table->columnX.push_back(0);
     for (double columnWidth : widths)
@@ -1152,14 +1249,15 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
         for (std::size_t c = 0; c < columns; ++c) {
             const Cell* cellSource = c < row.cells.size() ? &row.cells[c] : nullptr;
             LaidCell cell;
-            cell.padding = cellSource && cellSource->padding ? *cellSource->padding : source.cellPadding;
+            cell.padding = cellSource ? cellPadding(source, *cellSource, table->fit.paddingCut) : source.cellPadding;
             cell.align = cellSource && cellSource->align ? *cellSource->align : source.align;
             cell.fill = cellSource ? cellSource->fill : std::nullopt;
             const double inner = table->columnX[c + 1] - table->columnX[c] - cell.padding.left - cell.padding.right;
             if (!cellSource)
                 cell.content = emptyFrag();
             else if (cellSource->content.empty())
-                cell.content = layoutText(steppedCellText(*cellSource, table->textStep, context), std::max(0.0, inner), context);
+                cell.content =
+                    layoutText(steppedCellText(*cellSource, table->fit.textStep, context), std::max(0.0, inner), context);
             else
                 cell.content = layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context);
             laid.height = std::max(laid.height, cell.content->height() + cell.padding.top + cell.padding.bottom);
