@@ -13,7 +13,11 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPdfWriter>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,38 @@ inline QString writeTemp(const QTemporaryDir& dir, const QString& name, const QB
     const QString path = dir.filePath(name);
     writeFile(path, bytes);
     return path;
+}
+
+// The words pdftotext finds on each page, in reading order, with their boxes in
+// points; a word broken over two lines is two words, the first with its hyphen.
+struct PlacedWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+inline std::vector<PlacedWord> pdfWords(const QString& path)
+{
+    const ToolRun run = runTool(kPdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PlacedWord> words;
+    int page = -1;
+    for (const QByteArray& line : run.output.split('\n')) {
+        if (line.trimmed().startsWith("<page "))
+            ++page;
+        const QRegularExpressionMatch m = word.match(QString::fromUtf8(line));
+        if (!m.hasMatch())
+            continue;
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         text});
+    }
+    return words;
 }
 
 // The first page of a PDF file as pdftoppm draws it at `dpi`, written beside the file;

@@ -49,89 +49,104 @@ void fillEverything(MemberChanges& m, int i)
     m.ogName = QStringLiteral("Kassel");
 }
 
-// An election unit's list as the union's system exports it: double names, umlauts,
-// long e-mail addresses, companies and places of several words.
-QList<MemberData> electionUnitMembers(int count)
+// What a list of election unit members is made of: each member takes the next text of
+// every list (the first names and cities turn more slowly), its numbers and dates
+// follow from its place. An empty e-mail address is left unset.
+struct MemberTexts {
+    QStringList lastNames, firstNames, streets, cities, states, privateMails, aihMails, companies, locations,
+        preferredLocations, workLocations, activities, ogNames;
+};
+
+QList<MemberData> membersOf(const MemberTexts& texts, int count)
 {
-    const QStringList lastNames{QStringLiteral("Müller"), QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Öztürk"),
-                                QStringLiteral("von der Heydt-Kramer"), QStringLiteral("Schäfer"), QStringLiteral("Weiß"),
-                                QStringLiteral("Kowalczyk"), QStringLiteral("Graf von Bülow")};
-    const QStringList firstNames{QStringLiteral("Hans-Jürgen"), QStringLiteral("Anna-Lena"), QStringLiteral("Karl Heinz"),
-                                 QStringLiteral("Jörg"), QStringLiteral("Ümit"), QStringLiteral("Marie-Luise"),
-                                 QStringLiteral("Björn"), QStringLiteral("Zoë")};
-    const QStringList streets{QStringLiteral("Hans-Böckler-Straße 112a"), QStringLiteral("Am Güterbahnhof 3"),
-                              QStringLiteral("Bürgermeister-Smidt-Str. 14"), QStringLiteral("Kaiserstraße 7")};
-    const QStringList cities{QStringLiteral("Frankfurt am Main"), QStringLiteral("Mönchengladbach"),
-                             QStringLiteral("Halle (Saale)"), QStringLiteral("Köln")};
-    const QStringList states{QStringLiteral("Nordrhein-Westfalen"), QStringLiteral("Hessen"),
-                             QStringLiteral("Sachsen-Anhalt"), QStringLiteral("Baden-Württemberg")};
-    const QStringList privateMails{QStringLiteral("hans-juergen.mueller-luedenscheidt@t-online.de"),
-                                   QStringLiteral("anna.oeztuerk@gmx.de"), QStringLiteral("kh.schaefer1962@web.de"),
-                                   QStringLiteral("marie-luise.von-der-heydt-kramer@outlook.com")};
-    const QStringList companies{QStringLiteral("DB Fernverkehr AG"), QStringLiteral("DB Cargo AG"),
-                                QStringLiteral("DB InfraGO AG"), QStringLiteral("S-Bahn Rhein-Main GmbH")};
-    const QStringList locations{QStringLiteral("Instandhaltungswerk Frankfurt-Griesheim"),
-                                QStringLiteral("Betriebshof Köln-Deutzerfeld"), QStringLiteral("Werk Halle"),
-                                QStringLiteral("Stellwerk Mönchengladbach Hbf")};
-    const QStringList activities{QStringLiteral("Triebfahrzeugführer/in"), QStringLiteral("Zugbegleiter/in"),
-                                 QStringLiteral("Fahrdienstleiter/in"), QStringLiteral("Elektroniker/in für Betriebstechnik")};
+    const auto nth = [](const QStringList& list, int i) { return list[i % list.size()]; };
     QList<MemberData> members;
     for (int i = 0; i < count; ++i) {
-        MemberData m = member(lastNames[i % lastNames.size()], firstNames[(i / 3) % firstNames.size()],
-                              QString::number(10234500 + i), QStringLiteral("lf"));
-        const int k = i % 4;
-        m.street = streets[k];
-        m.postalCode = QStringLiteral("%1").arg(60327 + 97 * i, 5, 10, QLatin1Char('0'));
-        m.city = cities[(i / 2) % 4];
-        m.state = states[(i + 1) % 4];
+        MemberData m = member(nth(texts.lastNames, i), nth(texts.firstNames, i / 3), QString::number(10234500 + i),
+                              QStringLiteral("lf"));
+        m.street = nth(texts.streets, i);
+        m.postalCode = QStringLiteral("%1").arg(31134 + 97 * i, 5, 10, QLatin1Char('0'));
+        m.city = nth(texts.cities, i / 2);
+        m.state = nth(texts.states, i + 1);
         m.birthDate = localDate(1954 + i % 45, 1 + i % 12, 1 + i % 28);
         m.gender = i % 2 ? QStringLiteral("männlich") : QStringLiteral("weiblich");
         m.famRs = i % 3 ? QStringLiteral("1") : QStringLiteral("0");
-        m.emailPrivate = privateMails[(i + 2) % 4];
-        m.emailAih = QStringLiteral("vorname.nachname%1@gewerkschaft-quelvarn.de").arg(i);
+        m.emailPrivate = nth(texts.privateMails, i + 2);
+        if (const QString aih = nth(texts.aihMails, i); !aih.isEmpty())
+            m.emailAih = aih;
         m.mobilePrivate = QStringLiteral("0170 %1").arg(1234500 + i);
-        m.company1 = companies[(i / 4) % 4];
-        m.location1 = locations[(i + 3) % 4];
-        m.preferredLocation = QStringLiteral("Wahlbetrieb Rhein-Main %1").arg(i % 12);
-        m.workLocation = QStringLiteral("Frankfurt (Main) Hbf");
-        m.activity = activities[(i / 5) % 4];
+        m.company1 = nth(texts.companies, i / 4);
+        m.location1 = nth(texts.locations, i + 3);
+        m.preferredLocation = nth(texts.preferredLocations, i);
+        m.workLocation = nth(texts.workLocations, i + 1);
+        m.activity = nth(texts.activities, i / 5);
         m.entryDate = localDate(1975 + i % 40, 1 + (i * 5) % 12, 1);
         m.mteSince = localDate(2011, 1 + i % 12, 15);
-        m.ogName = QStringLiteral("Frankfurt/Main");
+        m.ogName = nth(texts.ogNames, i);
         members << m;
     }
     return members;
 }
 
-// The words pdftotext finds on each page with their boxes, in points.
-struct PlacedWord {
-    int page = 0;
-    QRectF box;
-    QString text;
-};
-
-std::vector<PlacedWord> pdfWords(const QString& path)
+// An election unit's list as the union's system exports it: double names, umlauts,
+// long e-mail addresses, companies and places of several words.
+QList<MemberData> electionUnitMembers(int count)
 {
-    const ToolRun run = runTool(kPdftotext, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<PlacedWord> words;
-    int page = -1;
-    for (const QByteArray& line : run.output.split('\n')) {
-        if (line.trimmed().startsWith("<page "))
-            ++page;
-        const QRegularExpressionMatch m = word.match(QString::fromUtf8(line));
-        if (!m.hasMatch())
-            continue;
-        QString text = m.captured(5);
-        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-            .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        words.push_back({page, QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                      QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                         text});
-    }
-    return words;
+    return membersOf(
+        {{QStringLiteral("Müller"), QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Öztürk"),
+          QStringLiteral("von der Heydt-Kramer"), QStringLiteral("Schäfer"), QStringLiteral("Weiß"),
+          QStringLiteral("Kowalczyk"), QStringLiteral("Graf von Bülow")},
+         {QStringLiteral("Hans-Jürgen"), QStringLiteral("Anna-Lena"), QStringLiteral("Karl Heinz"), QStringLiteral("Jörg"),
+          QStringLiteral("Ümit"), QStringLiteral("Marie-Luise"), QStringLiteral("Björn"), QStringLiteral("Zoë")},
+         {QStringLiteral("Hans-Böckler-Straße 112a"), QStringLiteral("Am Güterbahnhof 3"),
+          QStringLiteral("Bürgermeister-Smidt-Str. 14"), QStringLiteral("Kaiserstraße 7")},
+         {QStringLiteral("Frankfurt am Main"), QStringLiteral("Mönchengladbach"), QStringLiteral("Halle (Saale)"),
+          QStringLiteral("Köln")},
+         {QStringLiteral("Nordrhein-Westfalen"), QStringLiteral("Hessen"), QStringLiteral("Sachsen-Anhalt"),
+          QStringLiteral("Baden-Württemberg")},
+         {QStringLiteral("hans-juergen.mueller-luedenscheidt@t-online.de"), QStringLiteral("anna.oeztuerk@gmx.de"),
+          QStringLiteral("kh.schaefer1962@web.de"), QStringLiteral("marie-luise.von-der-heydt-kramer@outlook.com")},
+         {QStringLiteral("vorname.nachname@gewerkschaft-quelvarn.de"),
+          QStringLiteral("amtsinhaberin.wahlbetrieb7@gewerkschaft-quelvarn.de")},
+         {QStringLiteral("DB Fernverkehr AG"), QStringLiteral("DB Cargo AG"), QStringLiteral("DB InfraGO AG"),
+          QStringLiteral("S-Bahn Rhein-Main GmbH")},
+         {QStringLiteral("Instandhaltungswerk Frankfurt-Griesheim"), QStringLiteral("Betriebshof Köln-Deutzerfeld"),
+          QStringLiteral("Werk Halle"), QStringLiteral("Stellwerk Mönchengladbach Hbf")},
+         {QStringLiteral("Wahlbetrieb Rhein-Main 3"), QStringLiteral("Wahlbetrieb Rhein-Main 11")},
+         {QStringLiteral("Frankfurt (Main) Hbf")},
+         {QStringLiteral("Triebfahrzeugführer/in"), QStringLiteral("Zugbegleiter/in"), QStringLiteral("Fahrdienstleiter/in"),
+          QStringLiteral("Elektroniker/in für Betriebstechnik")},
+         {QStringLiteral("Frankfurt/Main")}},
+        count);
+}
+
+// An election unit's list of everyday German data: names, places, jobs and e-mail
+// addresses of ordinary length, which stand whole in 6-point type but not all in 7.
+QList<MemberData> everydayMembers(int count)
+{
+    const QStringList cities{QStringLiteral("Hildesheim"), QStringLiteral("Hannover"), QStringLiteral("Göttingen"),
+                             QStringLiteral("Salzgitter")};
+    return membersOf(
+        {{QStringLiteral("Schneider"), QStringLiteral("Hoffmann"), QStringLiteral("Krüger"), QStringLiteral("Becker"),
+          QStringLiteral("Wagner"), QStringLiteral("Schäfer"), QStringLiteral("Neumann"), QStringLiteral("Lehmann")},
+         {QStringLiteral("Thomas"), QStringLiteral("Sabine"), QStringLiteral("Michael"), QStringLiteral("Petra"),
+          QStringLiteral("Andreas"), QStringLiteral("Claudia"), QStringLiteral("Jürgen"), QStringLiteral("Monika")},
+         {QStringLiteral("Lindenstraße 12"), QStringLiteral("Am Markt 3"), QStringLiteral("Goethestraße 45"),
+          QStringLiteral("Bahnhofstraße 7a")},
+         cities,
+         {QStringLiteral("Niedersachsen")},
+         {QStringLiteral("t.meier@web.de"), QStringLiteral("s.krueger@gmx.de"), QStringLiteral("petra.b@t-online.de")},
+         {QStringLiteral("og-hildesheim@qlv.de"), QString(), QString(), QString(), QString()},
+         {QStringLiteral("DB Regio AG"), QStringLiteral("DB Cargo AG"), QStringLiteral("DB InfraGO AG"),
+          QStringLiteral("erixx GmbH")},
+         {QStringLiteral("Werk Hildesheim"), QStringLiteral("Stellwerk Hannover"), QStringLiteral("Betriebshof Göttingen"),
+          QStringLiteral("Bahnhof Peine")},
+         {QStringLiteral("Hildesheim Hbf")},
+         cities,
+         {QStringLiteral("Lokführer"), QStringLiteral("Zugbegleiterin"), QStringLiteral("Fahrdienstleiter"),
+          QStringLiteral("Elektronikerin")},
+         {QStringLiteral("Hildesheim")}},
+        count);
 }
 
 class MemberListExport : public ExportDocumentsTest {
@@ -192,15 +207,12 @@ TEST_F(MemberListExport, PdfTableFollowsTheKeysAndCountsTheMembers)
     EXPECT_EQ(task.report.pageTexts.back().last(), QStringLiteral("Gesamt: 400 Mitglieder"));
 }
 
-// A wide list: the election unit's export with 21 columns of German data. The
-// columns take their widths from their content and still span the page, so no date
-// and no word that is narrower than its column is broken over two lines; only words
-// wider than their column are.
-TEST_F(MemberListExport, WideListBreaksNoDateAndNoWordThatFitsItsColumn)
+namespace {
+
+// The election unit's export with 21 of its columns.
+const QStringList& wideListKeys()
 {
-    SKIP_WITHOUT_TOOL(kPdftotext);
-    const QList<MemberData> members = electionUnitMembers(48);
-    const QStringList keys{
+    static const QStringList keys{
         QStringLiteral("memberId"),     QStringLiteral("lastName"),      QStringLiteral("firstName"),
         QStringLiteral("street"),       QStringLiteral("postalCode"),    QStringLiteral("city"),
         QStringLiteral("state"),        QStringLiteral("birthDate"),     QStringLiteral("gender"),
@@ -208,52 +220,110 @@ TEST_F(MemberListExport, WideListBreaksNoDateAndNoWordThatFitsItsColumn)
         QStringLiteral("mobilePrivate"), QStringLiteral("company1"),     QStringLiteral("location1"),
         QStringLiteral("preferredLocation"), QStringLiteral("workLocation"), QStringLiteral("activity"),
         QStringLiteral("entryDate"),    QStringLiteral("mteSince"),      QStringLiteral("ogName")};
-    const FieldLabels labels = MemberListExporter::labelsFor(DataMode::electionUnit);
+    return keys;
+}
+
+// What a wide list's PDF shows, as pdftotext reads it from the pages.
+struct WideList {
+    double bodySize = 0; // of the table's texts, in points
+    double padding = 0; // at each side of a cell, in points
+    QSet<QString> kept; // words narrower than their columns, each found whole every time
+    int dates = 0; // dates printed, every one whole
+    int whole = 0; // words printed that are narrower than their columns
+    // Each column's header on the first page, its lines joined: right after a hyphen
+    // or slash, else with a blank.
+    QStringList headers;
+    std::vector<QStringList> cells; // each column's words below its header
+};
+
+// A column's words in reading order, joined as WideList::headers says.
+QString joinedLines(std::vector<PlacedWord> words)
+{
+    std::sort(words.begin(), words.end(), [](const PlacedWord& a, const PlacedWord& b) {
+        if (std::abs(a.box.top() - b.box.top()) > 1)
+            return a.box.top() < b.box.top();
+        return a.box.left() < b.box.left();
+    });
+    QString joined;
+    for (const PlacedWord& word : words) {
+        if (!joined.isEmpty() && !joined.endsWith(QLatin1Char('-')) && !joined.endsWith(QLatin1Char('/')))
+            joined += QLatin1Char(' ');
+        joined += word.text;
+    }
+    return joined;
+}
+
+// Exports the members with the keys and checks the table: it spans the page, keeps its
+// columns on every page, and breaks no date and no word narrower than its column at
+// the size and padding the table was set in.
+WideList wideList(const MemberListExporter& exporter, const QList<MemberData>& members, const QStringList& keys,
+                  const FieldLabels& labels)
+{
     ReportingTask task;
     QTemporaryDir dir;
-    const QString path = writeTemp(dir, QStringLiteral("wb.pdf"), exporter.exportMembersToPdf(members, keys, labels, task));
+    const QString path = writeTemp(dir, QStringLiteral("wide.pdf"), exporter.exportMembersToPdf(members, keys, labels, task));
     if (toolInstalled(kQpdf)) {
         const ToolRun check = runTool(kQpdf, {QStringLiteral("--check"), path});
         EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     }
-
-    ASSERT_FALSE(task.report.tables.empty());
+    WideList list;
+    list.cells.resize(std::size_t(keys.size()));
+    if (task.report.tables.empty()) {
+        ADD_FAILURE() << "no table";
+        return list;
+    }
     const std::vector<double> edges = task.report.tables.front().columnEdges;
-    ASSERT_EQ(edges.size(), std::size_t(keys.size()) + 1);
+    if (edges.size() != std::size_t(keys.size()) + 1) {
+        ADD_FAILURE() << "a column for every key";
+        return list;
+    }
     const double margin = 2 * pdf::pointsPerCm;
     EXPECT_NEAR(edges.front(), margin, 0.01);
     EXPECT_NEAR(edges.back(), pdf::detail::a4Points(pdf::Orientation::landscape).width() - margin, 0.01)
         << "the table spans the page";
-    for (const pdf::PlacedTable& piece : task.report.tables)
+    const pdf::PlacedTable& first = task.report.tables.front();
+    for (const pdf::PlacedTable& piece : task.report.tables) {
         EXPECT_EQ(piece.columnEdges, edges) << "the columns keep their widths on every page";
+        EXPECT_EQ(piece.textStep, first.textStep);
+        EXPECT_EQ(piece.paddingCut, first.paddingCut);
+    }
+    list.bodySize = 7 - first.textStep;
+    list.padding = 4 - first.paddingCut;
 
-    // The words of each column, as pdftotext reads them from the pages.
+    // The words of each column, those of the first page's header apart.
     std::vector<QStringList> found(edges.size() - 1);
+    std::vector<std::vector<PlacedWord>> headers(edges.size() - 1);
     for (const PlacedWord& word : pdfWords(path)) {
         for (const pdf::PlacedTable& piece : task.report.tables) {
             if (piece.page != word.page || !piece.rect.contains(word.box.center()))
                 continue;
             const auto right = std::upper_bound(edges.begin(), edges.end(), word.box.left());
-            if (right != edges.begin() && right != edges.end())
-                found[std::size_t(right - edges.begin()) - 1] << word.text;
+            if (right == edges.begin() || right == edges.end())
+                continue;
+            const std::size_t column = std::size_t(right - edges.begin()) - 1;
+            found[column] << word.text;
+            if (word.box.center().y() >= piece.rect.top() + piece.headerHeight)
+                list.cells[column] << word.text;
+            else if (piece.page == first.page)
+                headers[column].push_back(word);
         }
     }
+    for (const std::vector<PlacedWord>& header : headers)
+        list.headers << joinedLines(header);
 
     PdfMeasure measure(ExporterBase::pdfTheme());
-    const pdf::TextStyle body = pdf::TextStyle::ofSize(7);
+    const pdf::TextStyle body = pdf::TextStyle::ofSize(list.bodySize);
     static const QRegularExpression date(QStringLiteral(R"(^\d\d\.\d\d\.\d{4}$)"));
     const int pages = int(task.report.tables.size());
-    int dates = 0;
-    int whole = 0;
     for (qsizetype c = 0; c < keys.size(); ++c) {
-        const double inner = edges[std::size_t(c) + 1] - edges[std::size_t(c)] - 2 * 4;
+        const double inner = edges[std::size_t(c) + 1] - edges[std::size_t(c)] - 2 * list.padding;
         // How often each word that must stay whole is printed in the column.
         QMap<QString, int> expected;
         const auto expect = [&](const QString& cell, const pdf::TextStyle& style, int times) {
             for (const QString& w : cell.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 const bool isDate = date.match(w).hasMatch();
-                dates += isDate ? times : 0;
-                if (isDate || pdf::detail::naturalWidth(pdf::text(w, style), measure.context) <= inner - 0.05)
+                list.dates += isDate ? times : 0;
+                if (isDate || pdf::detail::widthNeed(pdf::text(w, style), measure.context).word <= inner + 0.01)
                     expected[w] += times;
             }
         };
@@ -264,11 +334,99 @@ TEST_F(MemberListExport, WideListBreaksNoDateAndNoWordThatFitsItsColumn)
             EXPECT_GE(found[std::size_t(c)].count(it.key()), it.value())
                 << keys[c].toStdString() << ": \"" << it.key().toStdString() << "\" broken in a column of "
                 << inner << " points";
-            whole += it.value();
+            list.kept << it.key();
+            list.whole += it.value();
         }
     }
-    EXPECT_EQ(dates, 3 * members.size()) << "three date columns";
-    EXPECT_GT(whole, 15 * members.size()) << "most words fit their columns";
+    return list;
+}
+
+} // namespace
+
+// A wide list: the election unit's export with 21 columns of long German data. The
+// columns take their widths from their content and still span the page, so no date
+// and no word that is narrower than its column is broken over two lines; only words
+// wider than their column are.
+TEST_F(MemberListExport, WideListBreaksNoDateAndNoWordThatFitsItsColumn)
+{
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    const QList<MemberData> members = electionUnitMembers(48);
+    const WideList list = wideList(exporter, members, wideListKeys(), MemberListExporter::labelsFor(DataMode::electionUnit));
+    EXPECT_EQ(list.dates, 3 * members.size()) << "three date columns";
+    EXPECT_GT(list.whole, 15 * members.size()) << "most words fit their columns";
+}
+
+namespace {
+
+bool isAddressMark(QChar c)
+{
+    return QStringView(u"-./@_").contains(c);
+}
+
+// Whether a word read from an e-mail column is a whole address of the column or a
+// piece of one between its marks: from its start or a mark, to its end or a mark.
+bool isAddressPiece(const QString& word, const QStringList& addresses)
+{
+    for (const QString& address : addresses)
+        for (qsizetype at = address.indexOf(word); at >= 0; at = address.indexOf(word, at + 1))
+            if ((at == 0 || isAddressMark(address[at - 1]))
+                && (at + word.size() == address.size() || isAddressMark(word.back())))
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Before a word of a wide list breaks, the table sets its 7-point type a point smaller,
+// and no smaller, and then narrows its cells' side padding. The 21 columns of the
+// election unit's export, which broke "Thoma/s", "Hildesh/eim" and "männlic/h" in
+// 7-point type, keep every word of everyday members whole in 6-point type, under the
+// labels of either mode: names, streets, places, genders, companies and jobs stand
+// whole, an e-mail address breaks only at its points, hyphens and "@", and a header
+// only at a hyphen, a slash or a joint of its long compounds. All 29 columns stay at 6
+// points too, the padding at half, where only the shorter names fit.
+TEST_F(MemberListExport, WideListStepsItsTypeDownBeforeAWordBreaks)
+{
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    const QList<MemberData> members = everydayMembers(48);
+    const QStringList& keys = wideListKeys();
+    for (const DataMode mode : {DataMode::electionUnit, DataMode::localGroup}) {
+        SCOPED_TRACE(mode.storedText().toStdString());
+        const FieldLabels labels = MemberListExporter::labelsFor(mode);
+        const WideList wb = wideList(exporter, members, keys, labels);
+        EXPECT_EQ(wb.bodySize, 6);
+        QSet<QString> whole;
+        for (qsizetype c = 0; c < std::min(keys.size(), wb.headers.size()); ++c) {
+            const QString& key = keys[c];
+            const QString label = labels.value(key).value_or(key);
+            EXPECT_EQ(QString(wb.headers[c]).remove(QLatin1Char('-')), QString(label).remove(QLatin1Char('-')))
+                << "\"" << label.toStdString() << "\" breaks only at a hyphen, slash or joint: \""
+                << wb.headers[c].toStdString() << "\"";
+            QStringList values;
+            for (const MemberData& m : members)
+                values << exporter.memberFieldValue(m, key);
+            const bool addresses = key.startsWith(QLatin1String("email"));
+            const QStringList words = values.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString& word : wb.cells[std::size_t(c)]) {
+                if (addresses)
+                    EXPECT_TRUE(isAddressPiece(word, values)) << key.toStdString() << ": \"" << word.toStdString() << "\"";
+                else
+                    EXPECT_TRUE(words.contains(word)) << key.toStdString() << ": \"" << word.toStdString() << "\" broken";
+                whole << word;
+            }
+        }
+        for (const char* word : {"Thomas", "Hildesheim", "männlich", "Bahnhofstraße", "Niedersachsen", "Lokführer",
+                                 "Fahrdienstleiter", "Betriebshof"})
+            EXPECT_TRUE(whole.contains(QString::fromUtf8(word))) << word << " printed whole";
+    }
+
+    const WideList all = wideList(exporter, members, MemberListExporter::fieldKeys(),
+                                  MemberListExporter::labelsFor(DataMode::localGroup));
+    EXPECT_EQ(all.bodySize, 6) << "not smaller than 6 points, however many columns";
+    EXPECT_EQ(all.padding, 2) << "the padding at half";
+    EXPECT_EQ(all.dates, 3 * members.size()) << "every date whole";
+    for (const char* name : {"Petra", "Sabine", "Krüger", "Becker"})
+        EXPECT_TRUE(all.kept.contains(QString::fromUtf8(name))) << name << ": a short name stands whole even there";
 }
 
 TEST_F(MemberListExport, WorkbookHeadersAreTheImportsColumnNames)

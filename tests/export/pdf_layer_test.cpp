@@ -210,6 +210,74 @@ TEST(PdfTable, ColumnWidthsFollowTheContent)
     }
 }
 
+// Before a word of a table sized by its content breaks, its texts step down together
+// a point at a time until the widest word of every column fits, header included, and
+// no further than 6 points. There its text cells' side padding narrows half a point at
+// a time, to half of it: as far as it takes for every word to fit, or where that is
+// out of reach, every part of a word between its hyphens; only then do words break. A
+// table that fits keeps the sizes and padding it was given.
+TEST(PdfTable, TextsStepDownThenPaddingNarrowsUntilTheWordsFit)
+{
+    tavrel::testing::PdfMeasure measure;
+    detail::LayoutContext& context = measure.context;
+    const QString header = QStringLiteral("Mitglieds-ID");
+    const QStringList names{QStringLiteral("Hildesheim"), QStringLiteral("Thomas"), QStringLiteral("männlich")};
+    // One column at the width: the header a point larger than the names below it.
+    const auto tableAt = [&](double width, double size) {
+        Table t;
+        t.headerRows.push_back({{cell(header, TextStyle::ofSize(size + 1).asBold())}, std::nullopt, 0});
+        for (const QString& name : names)
+            t.rows.push_back({{cell(name, TextStyle::ofSize(size))}, std::nullopt, 0});
+        return singleSection({row({fixedWidth(width, table(std::move(t)))})});
+    };
+    // The widest word at a size, or the widest part of one, without the padding.
+    const auto widest = [&](double size, bool parts) {
+        const detail::WidthNeed head = detail::widthNeed(text(header, TextStyle::ofSize(size + 1).asBold()), context);
+        double most = parts ? head.part : head.word;
+        for (const QString& name : names)
+            most = std::max(most, detail::widthNeed(text(name, TextStyle::ofSize(size)), context).word);
+        return most;
+    };
+    const auto word = [&](double size) { return widest(size, false); };
+    const auto part = [&](double size) { return widest(size, true); };
+    const auto lineHeight = [&](const TextStyle& style) { return context.plainFont(style).lineHeight; };
+    struct Case {
+        const char* name;
+        double size;
+        double width;
+        double step;
+        double paddingCut;
+        bool oneLineEach;
+    };
+    const Case cases[] = {
+        {"fits: as given", 7, word(7) + 8.5, 0, 0, true},
+        {"a point smaller fits", 7, (word(6) + word(7)) / 2 + 8, 1, 0, true},
+        {"from 10 points down to 8", 10, (word(8) + word(9)) / 2 + 8, 2, 0, true},
+        {"at 6 points the padding narrows as far as it takes", 7, word(6) + 7, 1, 0.5, true},
+        {"to half of it", 7, word(6) + 4, 1, 2, true},
+        {"not every word, but every part fits: the header breaks at its hyphen", 7, part(6) + 7, 1, 0.5, false},
+        {"not even the parts: half the padding, and words break", 7, part(6) + 3, 1, 2, false},
+        {"already at 6 points: only the padding narrows", 6, part(6) + 3, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutReport report;
+        writePdf(tableAt(c.width, c.size), &report);
+        ASSERT_EQ(report.tables.size(), 1u);
+        const PlacedTable& placed = report.tables.front();
+        EXPECT_EQ(placed.textStep, c.step);
+        EXPECT_EQ(placed.paddingCut, c.paddingCut);
+        const double size = c.size - c.step;
+        const double oneLineEach = lineHeight(TextStyle::ofSize(size + 1).asBold()) + 8
+            + double(names.size()) * (lineHeight(TextStyle::ofSize(size)) + 8);
+        if (c.oneLineEach)
+            EXPECT_NEAR(placed.rect.height(), oneLineEach, 0.01) << "no word broken";
+        else
+            EXPECT_GT(placed.rect.height(), oneLineEach + 1) << "words broken";
+        EXPECT_NEAR(placed.rect.width(), c.width, 0.01);
+    }
+}
+
 // Plain texts break between their words, never inside a word that fits the line; a
 // word wider than the whole line breaks after a hyphen, point, slash or "@", else
 // after the last letter that fits.
@@ -250,6 +318,64 @@ TEST(PdfText, LinesBreakBetweenWordsAndLongWordsAtTheirMarks)
     };
     for (const Case& c : cases)
         EXPECT_EQ(linesOf(c.words, c.width), c.lines) << c.words;
+}
+
+// A soft hyphen marks where a long compound may break: a word that fits its line
+// shows none and reads whole, one that does not breaks at the last mark that fits and
+// shows a hyphen there, and a column asks for the widest piece between the marks,
+// hyphen included, before it breaks the word at a letter. So whether the text is set
+// from the font's glyphs or by Qt's layout (a text of two spans).
+TEST(PdfText, SoftHyphensShowOnlyWhereTheLineBreaks)
+{
+    using namespace tavrel::testing;
+    SKIP_WITHOUT_TOOL(kPdftotext);
+    PdfMeasure measure;
+    detail::LayoutContext& context = measure.context;
+    const TextStyle style = TextStyle::ofSize(7);
+    const QString word = QStringLiteral("Familien\u00ADrechts\u00ADschutz");
+    const auto needOf = [&](const char* s) { return detail::widthNeed(text(QString::fromUtf8(s), style), context); };
+    struct Kind {
+        const char* name;
+        Block block;
+    };
+    const Kind kinds[] = {
+        {"glyphs", text(word, style)},
+        {"Qt's layout", text({Span{word.left(4), style}, Span{word.mid(4), style}})},
+    };
+    struct Case {
+        double width;
+        QStringList words;
+    };
+    const Case cases[] = {
+        {needOf("Familienrechtsschutz").word + 1, {QStringLiteral("Familienrechtsschutz")}},
+        {needOf("Familienrechts-").word + 0.5, {QStringLiteral("Familienrechts-"), QStringLiteral("schutz")}},
+        {needOf("rechtsschutz").word + 1.5, {QStringLiteral("Familien-"), QStringLiteral("rechtsschutz")}},
+        {needOf("Familien-").word + 0.5, {QStringLiteral("Familien-"), QStringLiteral("rechts-"), QStringLiteral("schutz")}},
+    };
+    Blocks body;
+    QStringList expected;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const detail::WidthNeed need = detail::widthNeed(kind.block, context);
+        // Qt's layout measures a little wider than the font's own advances.
+        EXPECT_NEAR(need.word, needOf("Familienrechtsschutz").word, 1) << "the whole word, no hyphen";
+        EXPECT_NEAR(need.line, need.word, 0.05);
+        EXPECT_NEAR(need.part, needOf("Familien-").word, 0.5) << "the widest piece with its hyphen";
+        for (const Case& c : cases) {
+            body.push_back(row({fixedWidth(c.width, kind.block)}));
+            body.push_back(spacer(20));
+            expected << c.words;
+        }
+    }
+    QTemporaryDir dir;
+    LayoutReport report;
+    const QString path = writeTemp(dir, QStringLiteral("weich.pdf"), writePdf(singleSection(body), &report));
+    for (const QString& shown : report.pageTexts.front().mid(1))
+        EXPECT_EQ(shown, QStringLiteral("Familienrechtsschutz")) << "the writer's texts hold no soft hyphen";
+    QStringList found;
+    for (const PlacedWord& placed : pdfWords(path))
+        found << placed.text;
+    EXPECT_EQ(found.mid(1), expected) << "as read from the file, without a stray character";
 }
 
 TEST(PdfPages, FooterCountsPagesAndForcedBreaksStartNewOnes)

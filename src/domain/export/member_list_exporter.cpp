@@ -73,6 +73,58 @@ QStringList columnTexts(const QStringList& keys, const OrderedTextMap& texts)
     return out;
 }
 
+// The long words of the column labels with the joints of their compounds (and of a
+// prefix where a joint alone leaves a piece too wide), where a narrow column of the
+// PDF may break them.
+const QHash<QString, QString>& labelJoints()
+{
+    static const QHash<QString, QString> joints = [] {
+        QHash<QString, QString> map;
+        for (const char* word :
+             {"Nach|name", "Vor|name", "Bundes|land", "Geburts|datum", "Ge|schlecht", "Familien|rechts|schutz",
+              "Schwer|behinderten|vertretung", "Amts|inhaber", "Unter|nehmen", "Wahl|betrieb", "Arbeits|ort",
+              "Tätig|keit", "Ein|tritts|datum", "Aus|tritts|datum", "Beitrags|gruppe", "Brief|anrede"}) {
+            const QString marked = QString::fromUtf8(word);
+            map.insert(QString(marked).remove(QLatin1Char('|')), QString(marked).replace(QLatin1Char('|'), QChar::SoftHyphen));
+        }
+        return map;
+    }();
+    return joints;
+}
+
+// A column label as the PDF table's header shows it: soft hyphens at the joints of
+// its long words, so that a narrow column breaks "Familienrechtsschutz" into
+// "Familien-" and "rechtsschutz", not somewhere inside a syllable; a field key that
+// stands for a missing label is marked before each of its inner capitals. Only the
+// PDF gets the marks: the screen and the workbook show the labels as they are.
+QString breakableLabel(const QString& label)
+{
+    QString marked;
+    marked.reserve(label.size() + 4);
+    qsizetype start = 0;
+    while (start < label.size()) {
+        qsizetype end = start;
+        while (end < label.size() && label[end].isLetter())
+            ++end;
+        if (end == start) {
+            marked += label[start++];
+            continue;
+        }
+        const QString word = label.sliced(start, end - start);
+        if (const auto known = labelJoints().constFind(word); known != labelJoints().constEnd()) {
+            marked += *known;
+        } else {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                if (i > 0 && word[i].isUpper() && word[i - 1].isLower())
+                    marked += QChar::SoftHyphen;
+                marked += word[i];
+            }
+        }
+        start = end;
+    }
+    return marked;
+}
+
 // The keys' fields looked up once for all rows.
 std::vector<const FieldOf*> exportFieldsOf(const QStringList& keys)
 {
@@ -155,8 +207,10 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
         return writeDocument(std::move(doc), task);
     }
     const pdf::TextStyle style = pdf::TextStyle::ofSize(7);
-    pdf::Table table = textTable(columnTexts(keys, labels), style.asBold(), exportColours::lightGreen,
-                                 pdf::Edges::all(4), 0.5);
+    QStringList headers = columnTexts(keys, labels);
+    for (QString& header : headers)
+        header = breakableLabel(header);
+    pdf::Table table = textTable(headers, style.asBold(), exportColours::lightGreen, pdf::Edges::all(4), 0.5);
     const std::vector<const FieldOf*> fields = exportFieldsOf(keys);
     DateTexts dates(dateFormat);
     table.rows.reserve(std::size_t(members.size()));

@@ -77,7 +77,9 @@ struct Block;
 using Blocks = std::vector<Block>;
 
 // Text of one or more spans that wraps at the available width between its words;
-// "\n" breaks a line.
+// "\n" breaks a line. A soft hyphen (U+00AD) marks where a word wider than its line
+// may break: unseen where the line does not break there, a hyphen at the line's end
+// where it does.
 struct Text {
     std::vector<Span> spans;
     HAlign align = HAlign::left;
@@ -153,9 +155,14 @@ struct TableRow {
 
 // A table across the available width. Column widths follow the weights; without
 // weights they follow the content of the cells, measured in the document's fonts: no
-// word is broken over two lines while the width holds every column's widest word, and
-// where it does not, the widest words break first and dates and numbers last (see
-// detail::columnWidths). Pages break only between rows, and the header rows are
+// word is broken over two lines while the width holds every column's widest word.
+// Where it does not, the texts of the text cells step down together, a point at a
+// time, until it does or the smallest of them is 6 points; there the sides of the text
+// cells' padding narrow, to no less than half, as far as it takes for every word to
+// fit, or else every part of a word between its marks (hyphens, soft hyphens, slashes,
+// points, "@"; an e-mail address breaks there), or as far as they go. Only then are words broken, the widest
+// first and dates and numbers last (see detail::columnWidths). Cells of blocks keep
+// their sizes and padding. Pages break only between rows, and the header rows are
 // repeated at the top of every page the table continues on; a row higher than a whole
 // page is the one exception, split between the lines of its cells.
 struct Table {

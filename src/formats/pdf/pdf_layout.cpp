@@ -36,6 +36,12 @@ namespace {
 // Lets a measurement that differs from the available room only by rounding still fit.
 constexpr double tolerance = 1e-6;
 constexpr double unlimitedWidth = 1e6;
+// A table whose words do not fit steps its texts down by this much at a time, to no
+// smaller than the least size below, before it breaks a word; there, it narrows the
+// side padding of its text cells by the padding step at a time, to no less than half.
+constexpr double tableTextStep = 1;
+constexpr double smallestTableText = 6;
+constexpr double tablePaddingStep = 0.5;
 
 template <typename... Fs>
 struct Overloaded : Fs... {
@@ -149,12 +155,16 @@ bool isPlainText(const QString& text, const QRawFont& font)
     return true;
 }
 
-// One line of plain text as the font's own tables set it: its glyphs, their advances
-// with kerning, and its width.
+// One line of plain text as the font's own tables set it: one glyph per letter, their
+// advances with kerning, and its width. A soft hyphen takes no room and is not drawn
+// (its glyph is the hyphen, set only where a line breaks at it), so the letters around
+// it are kerned as if it were not there.
 struct PlainLine {
     QList<quint32> glyphs;
     QList<QPointF> advances;
     double width = 0;
+    bool softHyphens = false;
+    double hyphenWidth = 0; // of the hyphen a soft hyphen shows at a line's end
 };
 
 std::optional<PlainLine> measurePlain(const QString& line, const QRawFont& font)
@@ -162,20 +172,78 @@ std::optional<PlainLine> measurePlain(const QString& line, const QRawFont& font)
     if (!isPlainText(line, font))
         return std::nullopt;
     PlainLine plain;
-    plain.glyphs = font.glyphIndexesForString(line);
-    if (plain.glyphs.size() != line.size())
+    plain.softHyphens = line.contains(QChar::SoftHyphen);
+    QString letters = line;
+    letters.remove(QChar::SoftHyphen);
+    plain.glyphs = font.glyphIndexesForString(letters);
+    if (plain.glyphs.size() != letters.size())
         return std::nullopt;
     plain.advances = font.advancesForGlyphIndexes(plain.glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
     for (const QPointF& advance : plain.advances)
         plain.width += advance.x();
+    if (!plain.softHyphens)
+        return plain;
+    const QList<quint32> hyphen = font.glyphIndexesForString(QStringLiteral("-"));
+    if (hyphen.size() != 1)
+        return std::nullopt;
+    plain.hyphenWidth = font.advancesForGlyphIndexes(hyphen, QRawFont::UseDesignMetrics).value(0).x();
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    glyphs.reserve(line.size());
+    advances.reserve(line.size());
+    qsizetype letter = 0;
+    for (QChar c : line) {
+        if (c == QChar::SoftHyphen) {
+            glyphs.append(hyphen.front());
+            advances.append(QPointF());
+        } else {
+            glyphs.append(plain.glyphs[letter]);
+            advances.append(plain.advances[letter++]);
+        }
+    }
+    plain.glyphs = std::move(glyphs);
+    plain.advances = std::move(advances);
     return plain;
+}
+
+// Whether a line of `text` that ends at `end` was broken at a soft hyphen, which then
+// shows as a hyphen: a soft hyphen before the end of its paragraph.
+bool endsAtSoftHyphen(const QString& text, qsizetype end)
+{
+    return end > 0 && end < text.size() && text[end - 1] == QChar::SoftHyphen && text[end] != QChar::LineSeparator;
+}
+
+// The glyphs drawn of the letters from `start` to `end` of a measured line: without
+// its soft hyphens, but with a hyphen for the one it ends at when it was broken there.
+PlainLine inkOf(const PlainLine& line, const QString& text, qsizetype start, qsizetype end)
+{
+    PlainLine ink;
+    if (!line.softHyphens) {
+        ink.glyphs = line.glyphs.mid(start, end - start);
+        ink.advances = line.advances.mid(start, end - start);
+    } else {
+        const bool hyphen = endsAtSoftHyphen(text, end);
+        for (qsizetype i = start; i < end; ++i) {
+            if (text[i] != QChar::SoftHyphen) {
+                ink.glyphs.append(line.glyphs[i]);
+                ink.advances.append(line.advances[i]);
+            } else if (hyphen && i + 1 == end) {
+                ink.glyphs.append(line.glyphs[i]);
+                ink.advances.append(QPointF(line.hyphenWidth, 0));
+            }
+        }
+    }
+    for (const QPointF& advance : ink.advances)
+        ink.width += advance.x();
+    return ink;
 }
 
 // Lines of plain text break only at blanks, so a word, a name or a date is never
 // divided while it fits the width. A word wider than the whole width is the one
-// exception: it is broken after the last hyphen, slash, point, "@" or "_" that still
-// fits on the line (an e-mail address breaks at its parts), else after the last
-// letter that fits; at least one letter goes on each line.
+// exception: it is broken after the last hyphen, soft hyphen, slash, point, "@" or "_"
+// that still fits on the line (an e-mail address breaks at its parts, a long compound
+// at the joints its soft hyphens mark), else after the last letter that fits; at least
+// one letter goes on each line.
 bool isBreakingBlank(QChar c)
 {
     return c == QLatin1Char(' ');
@@ -184,7 +252,7 @@ bool isBreakingBlank(QChar c)
 bool mayBreakLongWordAfter(QChar c)
 {
     return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('@')
-        || c == QLatin1Char('_');
+        || c == QLatin1Char('_') || c == QChar::SoftHyphen;
 }
 
 bool mayHangAtLineEnd(QChar c)
@@ -234,7 +302,8 @@ std::vector<PlainBreak> breakPlain(const QString& text, const QList<QPointF>& ad
             // The word alone is wider than the line. A hyphen, point or slash right
             // after the letters that fit may stand out over the end of the line (into
             // the cell's padding), so that "Hans-Böckler-Straße" breaks after its
-            // hyphen, not before it.
+            // hyphen, not before it; so may the hyphen a soft hyphen shows, which
+            // takes no room until the line breaks at it.
             qsizetype fits = wordStart;
             for (double used = x + blanks; fits < wordEnd && used + advances[fits].x() <= width + tolerance; ++fits)
                 used += advances[fits].x();
@@ -296,7 +365,11 @@ std::shared_ptr<const ShapedText> shapeUncached(const Text& text, double width, 
                 if (lineText.endsWith(QChar::LineSeparator))
                     lineText.chop(1);
                 if (const std::optional<PlainLine> plain = measurePlain(lineText, plainFont->raw)) {
-                    out.runs.push_back({placePlain(*plain, plainFont->raw, line.x(), line.y() + line.ascent()), colour});
+                    // The line's text reaches into what follows it, so that a break
+                    // at its last soft hyphen is told from the end of a paragraph.
+                    const QString upToNext = shaped->text.mid(out.textStart, lineText.size() + 1);
+                    const PlainLine ink = inkOf(*plain, upToNext, 0, lineText.size());
+                    out.runs.push_back({placePlain(ink, plainFont->raw, line.x(), line.y() + line.ascent()), colour});
                     shaped->lines.push_back(std::move(out));
                     continue;
                 }
@@ -357,11 +430,7 @@ std::shared_ptr<const ShapedText> shapePlain(const Text& text, double width, Wra
         }
         for (std::size_t b = 0; b < breaks.size(); ++b) {
             const PlainBreak& at = breaks[b];
-            PlainLine ink;
-            ink.glyphs = line->glyphs.mid(at.start, at.inkEnd - at.start);
-            ink.advances = line->advances.mid(at.start, at.inkEnd - at.start);
-            for (const QPointF& advance : ink.advances)
-                ink.width += advance.x();
+            const PlainLine ink = inkOf(*line, paragraph, at.start, at.inkEnd);
             double x = 0;
             if (text.align == HAlign::centre)
                 x = (width - ink.width) / 2;
@@ -448,6 +517,9 @@ std::optional<WidthNeed> plainNeed(const QString& text, const QRawFont& font)
                 word += advance;
                 part += advance;
                 if (mayBreakLongWordAfter(paragraph[i])) {
+                    // Broken at a soft hyphen, a part ends in the hyphen it shows.
+                    if (paragraph[i] == QChar::SoftHyphen)
+                        part += line->hyphenWidth;
                     widestPart = std::max(widestPart, part);
                     part = 0;
                 }
@@ -470,11 +542,20 @@ double widestLine(const Text& text, double width, Wrap wrap, LayoutContext& cont
 }
 
 // What a text needs that is not plain: its words as Qt's line breaking finds them.
+// Qt breaks at soft hyphens too, so those pieces are the parts, and the words are
+// measured without them.
 WidthNeed laidOutNeed(const Text& text, LayoutContext& context)
 {
     WidthNeed need;
     need.line = widestLine(text, unlimitedWidth, Wrap::none, context);
     need.word = need.part = std::min(need.line, widestLine(text, 0, Wrap::atEveryWord, context));
+    if (std::any_of(text.spans.begin(), text.spans.end(),
+                    [](const Span& span) { return span.text.contains(QChar::SoftHyphen); })) {
+        Text whole = text;
+        for (Span& span : whole.spans)
+            span.text.remove(QChar::SoftHyphen);
+        need.word = std::min(need.line, widestLine(whole, 0, Wrap::atEveryWord, context));
+    }
     return need;
 }
 
@@ -598,6 +679,7 @@ public:
             if (shown.endsWith(QChar::LineSeparator))
                 shown.chop(1);
             shown.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            shown.remove(QChar::SoftHyphen);
             context.texts()->append(shown);
         }
     }
@@ -805,8 +887,17 @@ struct LaidRow {
     double height = 0;
 };
 
+// How the text cells of a table are set so that their words fit: their texts
+// `textStep` points smaller than given, the sides of their padding `paddingCut` points
+// narrower (to no less than half of each).
+struct TextFit {
+    double textStep = 0;
+    double paddingCut = 0;
+};
+
 struct LaidTable {
     std::vector<double> columnX; // left edge of every column, and the right edge of the last
+    TextFit fit;
     double borderWidth = 0;
     QColor borderColour;
     std::vector<LaidRow> header;
@@ -880,7 +971,8 @@ public:
         const std::vector<double>& x = m_table->columnX;
         if (std::vector<PlacedTable>* tables = context.tables()) {
             PlacedTable placed{context.page(),
-                               QRectF(topLeft.x() + x.front(), topLeft.y(), x.back() - x.front(), y - topLeft.y()), {}};
+                               QRectF(topLeft.x() + x.front(), topLeft.y(), x.back() - x.front(), y - topLeft.y()),
+                               {}, m_table->fit.textStep, m_table->fit.paddingCut, m_table->headerHeight};
             for (double edge : x)
                 placed.columnEdges.push_back(topLeft.x() + edge);
             tables->push_back(std::move(placed));
@@ -960,25 +1052,169 @@ private:
     RowPtr m_leading;
 };
 
-// What each column of a table needs: the most any of its cells needs, padding
-// included.
-std::vector<WidthNeed> columnNeeds(const Table& table, std::size_t columns, LayoutContext& context)
+// The text of a text cell, `step` points smaller than it was given.
+Text steppedCellText(const Cell& cell, double step, LayoutContext& context)
 {
-    std::vector<WidthNeed> needs(columns);
+    if (step == 0)
+        return Text{{cell.text}, cell.textAlign};
+    return Text{{Span{cell.text.text, cell.text.style.withSize(context.sizeOf(cell.text.style) - step)}}, cell.textAlign};
+}
+
+// A side of a text cell's padding `cut` points narrower, to no less than half of it.
+double narrowedSide(double side, double cut)
+{
+    return std::max(side / 2, side - cut);
+}
+
+// The padding of a cell, a text cell's sides `cut` points narrower.
+Edges cellPadding(const Table& table, const Cell& cell, double cut)
+{
+    Edges padding = cell.padding ? *cell.padding : table.cellPadding;
+    if (cut > 0 && cell.content.empty()) {
+        padding.left = narrowedSide(padding.left, cut);
+        padding.right = narrowedSide(padding.right, cut);
+    }
+    return padding;
+}
+
+// What the cells of a column need at one size of the texts: its cells of blocks with
+// their padding, and its text cells without theirs, apart by padding, so that the
+// padding narrows without measuring the texts again.
+struct ColumnMeasure {
+    struct Texts {
+        double left = 0;
+        double right = 0;
+        WidthNeed need;
+    };
+    WidthNeed blocks;
+    std::vector<Texts> texts; // one for each padding of the column's text cells, mostly one
+};
+
+// Measures every column, its texts `textStep` points smaller than given.
+std::vector<ColumnMeasure> measureColumns(const Table& table, std::size_t columns, double textStep,
+                                          LayoutContext& context)
+{
+    std::vector<ColumnMeasure> measures(columns);
     auto measure = [&](const TableRow& row) {
         for (std::size_t c = 0; c < std::min(columns, row.cells.size()); ++c) {
             const Cell& cell = row.cells[c];
             const Edges& padding = cell.padding ? *cell.padding : table.cellPadding;
-            const WidthNeed need = cell.content.empty() ? textNeed(Text{{cell.text}, cell.textAlign}, context)
-                                                        : widestOf(cell.content, context);
-            needs[c] = widerOf(needs[c], widened(need, padding.left + padding.right));
+            ColumnMeasure& column = measures[c];
+            if (!cell.content.empty()) {
+                column.blocks = widerOf(column.blocks, widened(widestOf(cell.content, context), padding.left + padding.right));
+                continue;
+            }
+            const WidthNeed need = textNeed(steppedCellText(cell, textStep, context), context);
+            auto same = std::find_if(column.texts.begin(), column.texts.end(), [&](const ColumnMeasure::Texts& texts) {
+                return texts.left == padding.left && texts.right == padding.right;
+            });
+            if (same == column.texts.end())
+                column.texts.push_back({padding.left, padding.right, need});
+            else
+                same->need = widerOf(same->need, need);
         }
     };
     for (const TableRow& row : table.headerRows)
         measure(row);
     for (const TableRow& row : table.rows)
         measure(row);
+    return measures;
+}
+
+// What each column needs, padding included, the sides of its text cells' padding
+// `paddingCut` points narrower.
+std::vector<WidthNeed> columnNeeds(const std::vector<ColumnMeasure>& measures, double paddingCut)
+{
+    std::vector<WidthNeed> needs;
+    needs.reserve(measures.size());
+    for (const ColumnMeasure& column : measures) {
+        WidthNeed need = column.blocks;
+        for (const ColumnMeasure::Texts& texts : column.texts)
+            need = widerOf(need, widened(texts.need, narrowedSide(texts.left, paddingCut)
+                                                         + narrowedSide(texts.right, paddingCut)));
+        needs.push_back(need);
+    }
     return needs;
+}
+
+// The smallest text of the table's text cells, in points; 0 when it has none.
+double smallestText(const Table& table, LayoutContext& context)
+{
+    double smallest = 0;
+    auto visit = [&](const std::vector<TableRow>& rows) {
+        for (const TableRow& row : rows)
+            for (const Cell& cell : row.cells)
+                if (cell.content.empty()) {
+                    const double size = context.sizeOf(cell.text.style);
+                    smallest = smallest > 0 ? std::min(smallest, size) : size;
+                }
+    };
+    visit(table.headerRows);
+    visit(table.rows);
+    return smallest;
+}
+
+// What must stand whole in a table: every word, or at least every part of a word
+// between its marks (an e-mail address then breaks at its points and "@").
+enum class Whole { parts, words };
+
+// Whether the columns together fit `width` with what must stand whole in each.
+bool fitsWhole(const std::vector<WidthNeed>& needs, double width, Whole whole)
+{
+    double sum = 0;
+    for (const WidthNeed& need : needs)
+        sum += whole == Whole::words ? std::max({need.keep, need.part, need.word}) : std::max(need.keep, need.part);
+    return sum <= width + tolerance;
+}
+
+struct ContentColumns {
+    std::vector<double> widths;
+    TextFit fit;
+};
+
+// The columns of a table sized by its content. When some column's widest word does
+// not fit, the texts step down together a point at a time (the writer's fonts come in
+// whole points), until every word fits or the smallest text has reached the least size
+// a table is set in. There the text cells' side padding narrows, half a point at a
+// time and to no less than half of it, as far as it takes for every word to fit, or
+// where that is out of reach, every part of a word between its marks (a name or a
+// place has none, an e-mail address several); where not even that is in reach, as far
+// as it goes. Only then are words broken. A table that fits is measured once.
+ContentColumns contentColumns(const Table& table, std::size_t columns, double width, LayoutContext& context)
+{
+    TextFit fit;
+    std::vector<ColumnMeasure> measures = measureColumns(table, columns, 0, context);
+    std::vector<WidthNeed> needs = columnNeeds(measures, 0);
+    if (fitsWhole(needs, width, Whole::words))
+        return {columnWidths(needs, width), fit};
+    const double smallest = smallestText(table, context);
+    while (!fitsWhole(needs, width, Whole::words)
+           && smallest - fit.textStep - tableTextStep >= smallestTableText - tolerance) {
+        fit.textStep += tableTextStep;
+        measures = measureColumns(table, columns, fit.textStep, context);
+        needs = columnNeeds(measures, 0);
+    }
+    if (fitsWhole(needs, width, Whole::words))
+        return {columnWidths(needs, width), fit};
+    double mostCut = 0;
+    for (const ColumnMeasure& column : measures)
+        for (const ColumnMeasure::Texts& texts : column.texts)
+            mostCut = std::max({mostCut, texts.left / 2, texts.right / 2});
+    const std::vector<WidthNeed> narrowest = columnNeeds(measures, mostCut);
+    std::optional<Whole> whole;
+    if (fitsWhole(narrowest, width, Whole::words))
+        whole = Whole::words;
+    else if (fitsWhole(narrowest, width, Whole::parts))
+        whole = Whole::parts;
+    if (!whole) {
+        fit.paddingCut = mostCut;
+        return {columnWidths(narrowest, width), fit};
+    }
+    while (!fitsWhole(needs, width, *whole)) {
+        fit.paddingCut = std::min(mostCut, fit.paddingCut + tablePaddingStep);
+        needs = columnNeeds(measures, fit.paddingCut);
+    }
+    return {columnWidths(needs, width), fit};
 }
 
 FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
@@ -995,7 +1231,9 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
             columns = std::max(columns, row.cells.size());
         for (const TableRow& row : source.rows)
             columns = std::max(columns, row.cells.size());
-        widths = columnWidths(columnNeeds(source, columns, context), width);
+        ContentColumns sized = contentColumns(source, columns, width, context);
+        widths = std::move(sized.widths);
+        table->fit = sized.fit;
     }
     table->columnX.push_back(0);
     for (double columnWidth : widths)
@@ -1011,14 +1249,15 @@ FragPtr layoutTable(const Table& source, double width, LayoutContext& context)
         for (std::size_t c = 0; c < columns; ++c) {
             const Cell* cellSource = c < row.cells.size() ? &row.cells[c] : nullptr;
             LaidCell cell;
-            cell.padding = cellSource && cellSource->padding ? *cellSource->padding : source.cellPadding;
+            cell.padding = cellSource ? cellPadding(source, *cellSource, table->fit.paddingCut) : source.cellPadding;
             cell.align = cellSource && cellSource->align ? *cellSource->align : source.align;
             cell.fill = cellSource ? cellSource->fill : std::nullopt;
             const double inner = table->columnX[c + 1] - table->columnX[c] - cell.padding.left - cell.padding.right;
             if (!cellSource)
                 cell.content = emptyFrag();
             else if (cellSource->content.empty())
-                cell.content = layoutText(Text{{cellSource->text}, cellSource->textAlign}, std::max(0.0, inner), context);
+                cell.content =
+                    layoutText(steppedCellText(*cellSource, table->fit.textStep, context), std::max(0.0, inner), context);
             else
                 cell.content = layoutBlocks(cellSource->content, std::max(0.0, inner), 0, context);
             laid.height = std::max(laid.height, cell.content->height() + cell.padding.top + cell.padding.bottom);

@@ -104,8 +104,9 @@ private:
 // least to the most.
 struct WidthNeed {
     double keep = 0; // its widest date or number, which is never to be broken
-    double part = 0; // the widest part of a word between its hyphens, slashes, points, "@"
-                     // and "_", where a word too wide for its line is broken
+    double part = 0; // the widest part of a word between its hyphens, slashes, points, "@",
+                     // "_" and soft hyphens (with the hyphen one shows), where a word too
+                     // wide for its line is broken
     double word = 0; // its widest word: set narrower, a word is broken
     double line = 0; // its widest line unbroken
 };

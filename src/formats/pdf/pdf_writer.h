@@ -24,12 +24,17 @@ struct PlacedField {
 };
 
 // Where a piece of a table ended up: its page (from 0), its rectangle in points from
-// the page's top-left corner, and the left edge of every column and the right edge of
-// the last, in points from the page's left edge.
+// the page's top-left corner, the left edge of every column and the right edge of the
+// last, in points from the page's left edge; by how many points its texts were set
+// smaller than given and the sides of its text cells' padding narrower, so that its
+// words fit; and the height of its header rows at its top.
 struct PlacedTable {
     int page = 0;
     QRectF rect;
     std::vector<double> columnEdges;
+    double textStep = 0;
+    double paddingCut = 0;
+    double headerHeight = 0;
 };
 
 // What the writer placed, for checks: the pages, the texts of each page in drawing
