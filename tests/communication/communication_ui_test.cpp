@@ -196,7 +196,7 @@ TEST_F(CommunicationUi, GroupEmailFilterPickOutAndMail)
     EXPECT_EQ(screen->countLabel()->text(), s("2 Empfänger"));
     QTest::mouseClick(screen->listToggle(), Qt::LeftButton);
     EXPECT_TRUE(offered(screen->exclusionBanner()));
-    EXPECT_EQ(screen->exclusionText()->text(), s("1 Mitglied(er) ausgeschlossen"));
+    EXPECT_EQ(screen->exclusionText()->text(), s("1 Mitglied ausgeschlossen"));
 
     // Mail: the draft opens with the addresses in blind copy (Carl has none).
     QTest::mouseClick(screen->emailButton(), Qt::LeftButton);

@@ -274,7 +274,7 @@ TEST_F(CsvImportScreenUi, RowsWithoutMemberNumberAreNamedOnTheSuccessCard)
     importWithoutMissingColumns();
     screen->chooseFileButton()->click();
     ASSERT_TRUE(waitForOutcome());
-    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("1 Datensätze importiert"));
+    EXPECT_EQ(cardText(screen, "outcomeCount"), QStringLiteral("1 Datensatz importiert"));
     EXPECT_EQ(cardText(screen, "outcomeSkippedRows"), QStringLiteral("Zeile 3 ohne Mitglieds-ID wurde nicht importiert."));
 }
 

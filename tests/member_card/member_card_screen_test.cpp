@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"InExitProcess", [](MemberData& m) { m.isInExitProcess = true; }, {"Status: Im Austritt"}},
         RowCase{"EntryYearsByCalendarYearOnly",
                 [](MemberData& m) { m.entryDate = QDateTime(QDate(2024, 12, 31), QTime(0, 0)); },
-                {"Eintritt: 31.12.2024 (1 Jahre)", "Status: Aktiv"}},
+                {"Eintritt: 31.12.2024 (1 Jahr)", "Status: Aktiv"}},
         RowCase{"FamRsInCapitalsWithBlanks", [](MemberData& m) { m.famRs = QStringLiteral("  JA "); },
                 {"FamRs: Ja", "Status: Aktiv"}}),
     CaseName());

@@ -1,5 +1,6 @@
 #include "domain/delegation/delegation_export_service.h"
 
+#include "core/utils/german_text.h"
 #include "domain/delegation/call_list_files.h"
 #include "formats/pdf/pdf_writer.h"
 
@@ -201,7 +202,7 @@ QByteArray DelegationExportService::exportAsPdf(const CallRecordsByMember& recor
     const QString today = dateFormat.format(m_clock.today());
     const QList<DelegationExportField> columns = pdfColumns(fields);
     const QString makerLine = QStringLiteral("Erstellt von: ") + exportedBy + QStringLiteral("  |  Datum: ") + today
-                              + QStringLiteral("  |  ") + QString::number(members.size()) + QStringLiteral(" Mitglieder");
+                              + QStringLiteral("  |  ") + germanCountOf(members.size(), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
 
     pdf::Document document;
     document.theme = pdfTheme();

@@ -572,7 +572,7 @@ void CommunicationListScreen::updatePanel()
     }
 
     m_banner->setVisible(controls.exclusion && !m_filter.excluded.isEmpty());
-    m_bannerText->setText(QString::number(m_filter.excluded.size()) + QStringLiteral(" Mitglied(er) ausgeschlossen"));
+    m_bannerText->setText(germanCountOf(m_filter.excluded.size(), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")) + QStringLiteral(" ausgeschlossen"));
     m_reset->setVisible(m_filter.hasActiveFilters());
 }
 

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/date_field.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -267,7 +268,7 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
         name->setObjectName(QStringLiteral("outcomeName"));
         layout->addWidget(name);
     }
-    auto* count = importPlainLabel(QString::number(state.recordCount) + QStringLiteral(" Datensätze importiert"), card);
+    auto* count = importPlainLabel(germanCountOf(state.recordCount, QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) + QStringLiteral(" importiert"), card);
     count->setObjectName(QStringLiteral("outcomeCount"));
     layout->addWidget(count);
     if (const QString notice = rowsWithoutMemberIdNotice(state.rowsWithoutMemberId); !notice.isEmpty()) {

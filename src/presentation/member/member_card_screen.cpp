@@ -6,6 +6,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/utils/person_name.h"
 #include "core/widgets/layout_helpers.h"
 #include "core/widgets/loading_indicator.h"
@@ -55,7 +56,7 @@ QString cardDate(const QDateTime& dateTime)
 
 QString withYears(const QDateTime& date, int years)
 {
-    return cardDate(date) + QStringLiteral(" (") + QString::number(years) + QStringLiteral(" Jahre)");
+    return cardDate(date) + QStringLiteral(" (") + germanCountOf(years, QStringLiteral("Jahr"), QStringLiteral("Jahre")) + QLatin1Char(')');
 }
 
 // Adds a row when the value is set.

@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/keyboard_focus.h"
@@ -334,7 +335,7 @@ void ColumnMappingScreen::refreshSubtitles()
     const QList<MappingSection>& sections = mappingSections();
     for (qsizetype i = 0; i < sections.size() && i < m_draft.mappings.size(); ++i)
         if (SettingsSection* section = panel(sections[i].key))
-            section->setSubtitle(QString::number(m_draft.mappings[i].size()) + QStringLiteral(" Felder"));
+            section->setSubtitle(germanCountOf(m_draft.mappings[i].size(), QStringLiteral("Feld"), QStringLiteral("Felder")));
 }
 
 void ColumnMappingScreen::reopen(SettingsSection* panel)

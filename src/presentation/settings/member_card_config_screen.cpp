@@ -4,6 +4,7 @@
 #include "core/state/provider_watcher.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/widget_theme.h"
+#include "core/utils/german_text.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/layout_helpers.h"
@@ -337,7 +338,7 @@ void CustomFieldDialog::save()
             },
             [dialog, context, written] {
                 if (*written > 0)
-                    SnackBarUtils::showColoredSnackBar(context, QString::number(*written) + QStringLiteral(" Werte übernommen."),
+                    SnackBarUtils::showColoredSnackBar(context, germanCountOf(*written, QStringLiteral("Wert"), QStringLiteral("Werte")) + QStringLiteral(" übernommen."),
                                                        AppTheme::lfAccent);
                 if (dialog)
                     dialog->accept();
