@@ -191,6 +191,18 @@ TEST_F(DelegationTransfer, MembersNotInTheMemberListAreCountedApart)
     EXPECT_EQ(phoneList.getAllEntries(og).size(), 6);
 }
 
+// A member whose first and last name are blank is no row of the member list or the
+// phone list, so the transfer counts it apart as well.
+TEST_F(DelegationTransfer, AMemberWithoutANameIsCountedApart)
+{
+    addMember(QStringLiteral("1"));
+    addMember(QStringLiteral("2"));
+    db->customStatement(QStringLiteral("UPDATE members SET first_name = ' ', last_name = '' WHERE member_id = '2'"));
+    const TransferPlan plan =
+        service.planTransfer(listOf({marked(QStringLiteral("1"), true), marked(QStringLiteral("2"), true)}), og);
+    EXPECT_EQ(plan.unlisted, QSet<QString>{QStringLiteral("2")});
+}
+
 TEST_F(DelegationTransfer, MembersWithoutNumberAreNoCandidates)
 {
     CallListMember nameless = marked(QString(), true);

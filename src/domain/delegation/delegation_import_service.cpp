@@ -3,7 +3,9 @@
 #include "core/exceptions.h"
 #include "core/utils/german_text.h"
 #include "data/database/tables/settings_table.h"
+#include "data/database/tables/members_table.h"
 #include "domain/delegation/call_list_files.h"
+#include "domain/members/listed_members.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -132,15 +134,19 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
 
     AppDatabase& db = database();
     // A list of the other mode that does not say so: none of its numbers is a member of
-    // this mode, but some are of the other one. Of this mode's members, the member list
-    // (and so the phone list) shows the active ones not in the exit process.
+    // this mode, but some are of the other one. Of this mode's members, the phone list
+    // shows those the member lists show (listedMember).
     for (const CallListMember& member : std::as_const(plan.candidates))
         plan.unlisted.insert(*member.memberId);
     const QSet<QString> numbers = plan.unlisted;
     int inMode = 0;
     int inOther = 0;
-    for (const db::SqlRow& row : db.customSelect(
-             QStringLiteral("SELECT member_id, data_mode, is_active, is_in_exit_process FROM members"))) {
+    const auto& m = db.members;
+    const db::Expr listed = listedMember(m);
+    for (const db::SqlRow& row :
+         db.customSelect(QStringLiteral("SELECT member_id, data_mode, (") + listed.sql() + QStringLiteral(") FROM ")
+                             + db::quoted(m.actualTableName()),
+                         listed.values())) {
         const QString number = db::Codec<QString>::decode(row.at(0));
         if (!numbers.contains(number))
             continue;
@@ -149,7 +155,7 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
             continue;
         }
         ++inMode;
-        if (db::Codec<bool>::decode(row.at(2)) && !db::Codec<bool>::decode(row.at(3)))
+        if (db::Codec<bool>::decode(row.at(2)))
             plan.unlisted.remove(number);
     }
     if (inMode == 0 && inOther > 0)

@@ -38,8 +38,9 @@ struct TransferPlan {
     DataMode mode;
     QList<CallListMember> candidates; // one per member number, in list order
     // The candidates' numbers that the member list does not show (no member of the mode,
-    // or not active, or in the exit process): they are assigned and called all the
-    // same, to show once they are listed, but the phone list does not show them now.
+    // or not active, in the exit process or without a name: see listedMember): they are
+    // assigned and called all the same, to show once they are listed, but the phone
+    // list does not show them now.
     QSet<QString> unlisted;
     QString delegateName;             // the list's delegate, or "Import"
     std::optional<qint64> delegateColor;
