@@ -7,6 +7,7 @@
 
 #include "core/exceptions.h"
 #include "core/jobs/job_runner.h"
+#include "presentation/common/work_failure.h"
 
 #include <QList>
 #include <QObject>
@@ -24,10 +25,10 @@ class Spinner;
 
 // Runs `work` on the shared job runner's worker. When it ends, on `owner`'s thread and
 // only while `owner` exists, `onDone` gets its value (nothing for void work) or
-// `onFailure` the text of its failure. `work` must not touch widgets; when `owner` goes
-// first, the work is awaited and nothing is delivered.
-template <typename F, typename OnDone>
-void runOffThread(QObject* owner, F work, OnDone onDone, std::function<void(const QString&)> onFailure)
+// `onFailure` its failure (the WorkFailure or its text alone). `work` must not touch
+// widgets; when `owner` goes first, the work is awaited and nothing is delivered.
+template <typename F, typename OnDone, typename OnFailure>
+void runOffThread(QObject* owner, F work, OnDone onDone, OnFailure onFailure)
 {
     using T = std::invoke_result_t<F&>;
     auto* runner = new jobs::JobRunner(owner);
@@ -41,10 +42,8 @@ void runOffThread(QObject* owner, F work, OnDone onDone, std::function<void(cons
                         } else {
                             onDone(outcome.result());
                         }
-                    } catch (const std::exception& e) {
-                        onFailure(failureText(e));
                     } catch (...) {
-                        onFailure(QStringLiteral("Unbekannter Fehler"));
+                        tellCurrentFailure(onFailure);
                     }
                 });
 }

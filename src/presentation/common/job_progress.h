@@ -15,6 +15,7 @@
 
 #include "core/exceptions.h"
 #include "core/jobs/job_runner.h"
+#include "presentation/common/work_failure.h"
 
 #include <QDialog>
 #include <QFuture>
@@ -109,9 +110,9 @@ private:
 // Runs `work(job)` on the runner of `progress` with its dialog. Then, on the window's
 // thread and only while the runner exists: `onDone` with the work's value (nothing for
 // void work), `onCancelled` when the user stopped it (even when it ended just then), or
-// `onFailure` with the text of its failure.
-template <typename F, typename OnDone>
-void runWithProgress(JobProgress* progress, F work, OnDone onDone, std::function<void(const QString&)> onFailure,
+// `onFailure` with its failure (the WorkFailure or its text alone).
+template <typename F, typename OnDone, typename OnFailure>
+void runWithProgress(JobProgress* progress, F work, OnDone onDone, OnFailure onFailure,
                      std::function<void()> onCancelled = {})
 {
     using T = std::invoke_result_t<F&, jobs::Job<jobs::JobProgress>&>;
@@ -133,10 +134,8 @@ void runWithProgress(JobProgress* progress, F work, OnDone onDone, std::function
             } catch (const jobs::JobCancelled&) {
                 if (onCancelled)
                     onCancelled();
-            } catch (const std::exception& e) {
-                onFailure(failureText(e));
             } catch (...) {
-                onFailure(QStringLiteral("Unbekannter Fehler"));
+                tellCurrentFailure(onFailure);
             }
         },
         [progress](const jobs::JobProgress& reported) { progress->setFraction(reported.fraction); });

@@ -284,17 +284,8 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
     // a database that cannot be read says why.
     const auto service = m_container.read(delegationImportServiceProvider);
     setBusy(true);
-    auto unreadable = std::make_shared<bool>(false);
     runOffThread(
-        this,
-        [service, unreadable] {
-            try {
-                return service->loadSavedState();
-            } catch (const CallListStateUnreadable&) {
-                *unreadable = true;
-                throw;
-            }
-        },
+        this, [service] { return service->loadSavedState(); },
         [this](const std::optional<CallList>& saved) {
             setBusy(false);
             if (saved && !m_loaded) {
@@ -303,13 +294,14 @@ DelegationImportScreen::DelegationImportScreen(state::ProviderContainer& contain
                 showList();
             }
         },
-        [this, unreadable](const QString& failure) {
+        [this](const WorkFailure& failure) {
             setBusy(false);
-            if (!*unreadable) {
-                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Anrufliste: ") + failure);
+            if (!failure.is<CallListStateUnreadable>()) {
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Laden der Anrufliste: ") + failure.text);
                 return;
             }
-            const QString told = failure + QStringLiteral(" Sie bleibt gespeichert, bis eine andere Datei geöffnet wird.");
+            const QString told =
+                failure.text + QStringLiteral(" Sie bleibt gespeichert, bis eine andere Datei geöffnet wird.");
             m_keptListProblem->setText(told);
             m_keptListProblem->setVisible(!m_loaded);
             SnackBarUtils::showErrorSnackBar(this, told);
@@ -408,29 +400,23 @@ void DelegationImportScreen::pickFile()
 void DelegationImportScreen::openFile(const QString& path)
 {
     setBusy(true);
-    // Refusals (no delegation file, no data, too large) warn; damage is a failure.
-    auto refused = std::make_shared<bool>(false);
     runWithProgress(
         m_readProgress,
-        [path, refused](jobs::Job<jobs::JobProgress>& job) {
-            try {
-                // "Abbrechen" stops the reading between values or rows.
-                return DelegationImportService::openCallListFile(path, [&job] { job.throwIfCancelled(); });
-            } catch (const CallListRefused&) {
-                *refused = true;
-                throw;
-            }
+        [path](jobs::Job<jobs::JobProgress>& job) {
+            // "Abbrechen" stops the reading between values or rows.
+            return DelegationImportService::openCallListFile(path, [&job] { job.throwIfCancelled(); });
         },
         [this](const CallList& opened) {
             setBusy(false);
             takeOpened(opened);
         },
-        [this, refused](const QString& failure) {
+        [this](const WorkFailure& failure) {
             setBusy(false);
-            if (*refused)
-                SnackBarUtils::showWarningSnackBar(this, failure);
+            // Refusals (no delegation file, no data, too large) warn; damage is a failure.
+            if (failure.is<CallListRefused>())
+                SnackBarUtils::showWarningSnackBar(this, failure.text);
             else
-                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Öffnen: ") + failure);
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Öffnen: ") + failure.text);
         },
         // Stopped: the list shown stays as it was.
         [this] { setBusy(false); });
@@ -512,18 +498,9 @@ void DelegationImportScreen::transferToMainList()
     setBusy(true);
     const auto service = m_container.read(delegationImportServiceProvider);
     const DataMode mode = dataMode();
-    // A list of the other mode is refused with a warning that asks to switch first.
-    auto refused = std::make_shared<bool>(false);
     runWithProgress(
         m_transferProgress,
-        [service, list = m_list, mode, refused](jobs::Job<jobs::JobProgress>&) {
-            try {
-                return service->planTransfer(list, mode);
-            } catch (const TransferRefused&) {
-                *refused = true;
-                throw;
-            }
-        },
+        [service, list = m_list, mode](jobs::Job<jobs::JobProgress>&) { return service->planTransfer(list, mode); },
         [this](const TransferPlan& plan) {
             setBusy(false);
             if (!platform::Platform::messageBoxes().confirm(this, QStringLiteral("In Hauptliste übernehmen"),
@@ -535,12 +512,13 @@ void DelegationImportScreen::transferToMainList()
             if (decisions && SnackBarUtils::isMounted(this))
                 writeTransfer(plan, *decisions);
         },
-        [this, refused](const QString& failure) {
+        [this](const WorkFailure& failure) {
             setBusy(false);
-            if (*refused)
-                SnackBarUtils::showWarningSnackBar(this, failure);
+            // A list of the other mode is refused with a warning that asks to switch first.
+            if (failure.is<TransferRefused>())
+                SnackBarUtils::showWarningSnackBar(this, failure.text);
             else
-                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Übernehmen: ") + failure);
+                SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Fehler beim Übernehmen: ") + failure.text);
         });
 }
 
