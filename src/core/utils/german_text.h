@@ -22,6 +22,12 @@ inline QString germanCountOf(qint64 count, const QString& one, const QString& ma
     return germanCount(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
+// Members counted: "1 Mitglied", "20.000 Mitglieder".
+inline QString germanMemberCount(qint64 count)
+{
+    return germanCountOf(count, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+}
+
 // A name or value in German quotation marks: „Mitglieder“.
 inline QString germanQuoted(const QString& text)
 {

@@ -15,6 +15,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Every event of the application passes here: only these two are looked at.
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Wheel)
+            return false;
         auto* choice = qobject_cast<QComboBox*>(watched);
         if (!choice)
             return false;

@@ -10,8 +10,6 @@ namespace tavrel {
 
 namespace {
 
-// Fits the window once more when its frame becomes known: the window system reports it
-// with the first move or resize after the window is shown.
 // Gives `window` the inside `inner`: a window's position is that of its frame.
 void setInside(QWidget& window, const QRect& inner, const QMargins& frame)
 {
@@ -19,6 +17,8 @@ void setInside(QWidget& window, const QRect& inner, const QMargins& frame)
     window.move(inner.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
+// Fits the window once more when its frame becomes known: the window system reports it
+// with the first move or resize after the window is shown.
 class FrameFitter final : public QObject {
 public:
     FrameFitter(QWidget& window, QSize wanted) : QObject(&window), m_window(window), m_wanted(wanted)

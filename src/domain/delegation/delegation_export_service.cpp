@@ -202,7 +202,7 @@ QByteArray DelegationExportService::exportAsPdf(const CallRecordsByMember& recor
     const QString today = dateFormat.format(m_clock.today());
     const QList<DelegationExportField> columns = pdfColumns(fields);
     const QString makerLine = QStringLiteral("Erstellt von: ") + exportedBy + QStringLiteral("  |  Datum: ") + today
-                              + QStringLiteral("  |  ") + germanCountOf(members.size(), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+                              + QStringLiteral("  |  ") + germanMemberCount(members.size());
 
     pdf::Document document;
     document.theme = pdfTheme();

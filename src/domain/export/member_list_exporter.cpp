@@ -198,7 +198,7 @@ QByteArray MemberListExporter::exportMembersToPdf(const QList<MemberData>& membe
     pdf::Document doc;
     doc.theme = pdfTheme();
     doc.title = QStringLiteral("Mitgliederliste");
-    const QString count = germanCountOf(members.size(), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+    const QString count = germanMemberCount(members.size());
     pdf::Section& section = addListSection(
         doc, listHeader(QStringLiteral("Mitgliederliste"), 20,
                         QStringLiteral("Erstellt am: ") + todayText() + QStringLiteral("  \u2022  ") + count, 9, 4));

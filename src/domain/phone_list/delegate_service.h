@@ -82,8 +82,8 @@ public:
     void assignDelegates(const QStringList& memberIds, std::optional<qint64> delegateId, DataMode dataMode) const;
 
     // Why a delegate may not bear `name` (blank, longer than kMaxNameLength, a line break
-    // or a NUL in it), in
-    // German; none when it may. Every write of a name goes through it, whoever calls.
+    // or a NUL in it), in German; none when it may. Every write of a name goes through
+    // it, whoever calls.
     static std::optional<QString> nameRefusal(const QString& name);
     // Throws nameRefusal as an AppException.
     static void checkName(const QString& name);

@@ -124,7 +124,7 @@ void PhoneListCounts::add(const PhoneListFacts& facts)
 
 QString phoneListCounterText(const PhoneListCounts& counts)
 {
-    return germanCountOf(counts.members, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"))
+    return germanMemberCount(counts.members)
         + QStringLiteral(" | ") + germanCount(counts.reached) + QStringLiteral(" erreicht | ")
         + germanCount(counts.notReached) + QStringLiteral(" nicht erreicht | ") + germanCount(counts.documents)
         + QStringLiteral(" Unterlagen");

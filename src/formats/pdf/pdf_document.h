@@ -160,8 +160,9 @@ struct TableRow {
 // time, until it does or the smallest of them is 6 points; there the sides of the text
 // cells' padding narrow, to no less than half, as far as it takes for every word to
 // fit, or else every part of a word between its marks (hyphens, soft hyphens, slashes,
-// points, "@"; an e-mail address breaks there), or as far as they go. Only then are words broken, the widest
-// first and dates and numbers last (see detail::columnWidths). Cells of blocks keep
+// points, "@"; an e-mail address breaks there), or as far as they go. Only then are
+// words broken, the widest first and dates and numbers last (see
+// detail::columnWidths). Cells of blocks keep
 // their sizes and padding. Pages break only between rows, and the header rows are
 // repeated at the top of every page the table continues on; a row higher than a whole
 // page is the one exception, split between the lines of its cells.

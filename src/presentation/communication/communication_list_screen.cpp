@@ -426,7 +426,7 @@ MemberRows CommunicationListScreen::baseRows(const KeyedMembers& members) const
 
 QString CommunicationListScreen::countText(int count) const
 {
-    return germanCountOf(count, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+    return germanMemberCount(count);
 }
 
 QString CommunicationListScreen::emptyText() const
@@ -572,7 +572,7 @@ void CommunicationListScreen::updatePanel()
     }
 
     m_banner->setVisible(controls.exclusion && !m_filter.excluded.isEmpty());
-    m_bannerText->setText(germanCountOf(m_filter.excluded.size(), QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")) + QStringLiteral(" ausgeschlossen"));
+    m_bannerText->setText(germanMemberCount(m_filter.excluded.size()) + QStringLiteral(" ausgeschlossen"));
     m_reset->setVisible(m_filter.hasActiveFilters());
 }
 

@@ -268,7 +268,9 @@ QFrame* ImportPage::buildSuccessCard(const ImportState& state)
         name->setObjectName(QStringLiteral("outcomeName"));
         layout->addWidget(name);
     }
-    auto* count = importPlainLabel(germanCountOf(state.recordCount, QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) + QStringLiteral(" importiert"), card);
+    const QString imported =
+        germanCountOf(state.recordCount, QStringLiteral("Datensatz"), QStringLiteral("Datensätze"));
+    auto* count = importPlainLabel(imported + QStringLiteral(" importiert"), card);
     count->setObjectName(QStringLiteral("outcomeCount"));
     layout->addWidget(count);
     if (const QString notice = rowsWithoutMemberIdNotice(state.rowsWithoutMemberId); !notice.isEmpty()) {

@@ -461,7 +461,7 @@ void MemberListScreen::showCount()
         return;
     const QString text = m_sbvOnly
         ? germanCountOf(*m_rowCount, QStringLiteral("SBV-Mitglied"), QStringLiteral("SBV-Mitglieder"))
-        : germanCountOf(*m_rowCount, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder"));
+        : germanMemberCount(*m_rowCount);
     SnackBarUtils::showPlainNotice(this, text);
 }
 

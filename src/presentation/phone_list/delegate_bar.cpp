@@ -46,9 +46,7 @@ DelegateChip::DelegateChip(const DelegateData& delegate, int count, const QColor
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(m_name + QStringLiteral(" (") + germanCountOf(m_count, QStringLiteral("Mitglied"),
-                                                                      QStringLiteral("Mitglieder"))
-                      + QLatin1Char(')'));
+    setAccessibleName(m_name + QStringLiteral(" (") + germanMemberCount(m_count) + QLatin1Char(')'));
     // The bar makes its chips again after a tap; the keyboard stays on this delegate's.
     setProperty("focusKey", QStringLiteral("delegateChip:") + QString::number(m_id));
     setToolTip(layout::plainToolTip(m_name));

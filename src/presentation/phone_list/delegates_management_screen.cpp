@@ -97,7 +97,7 @@ const QList<qint64>& delegatePalette()
 
 QString assignedMembersText(int count)
 {
-    return germanCountOf(count, QStringLiteral("Mitglied"), QStringLiteral("Mitglieder")) + QStringLiteral(" zugewiesen");
+    return germanMemberCount(count) + QStringLiteral(" zugewiesen");
 }
 
 QString deleteDelegateText(const QString& name, int count)

@@ -335,7 +335,8 @@ void ColumnMappingScreen::refreshSubtitles()
     const QList<MappingSection>& sections = mappingSections();
     for (qsizetype i = 0; i < sections.size() && i < m_draft.mappings.size(); ++i)
         if (SettingsSection* section = panel(sections[i].key))
-            section->setSubtitle(germanCountOf(m_draft.mappings[i].size(), QStringLiteral("Feld"), QStringLiteral("Felder")));
+            section->setSubtitle(
+                germanCountOf(m_draft.mappings[i].size(), QStringLiteral("Feld"), QStringLiteral("Felder")));
 }
 
 void ColumnMappingScreen::reopen(SettingsSection* panel)

@@ -338,8 +338,10 @@ void CustomFieldDialog::save()
             },
             [dialog, context, written] {
                 if (*written > 0)
-                    SnackBarUtils::showColoredSnackBar(context, germanCountOf(*written, QStringLiteral("Wert"), QStringLiteral("Werte")) + QStringLiteral(" übernommen."),
-                                                       AppTheme::lfAccent);
+                    SnackBarUtils::showColoredSnackBar(
+                        context,
+                        germanCountOf(*written, QStringLiteral("Wert"), QStringLiteral("Werte")) + QStringLiteral(" übernommen."),
+                        AppTheme::lfAccent);
                 if (dialog)
                     dialog->accept();
             },
