@@ -355,6 +355,9 @@ TEST_F(PhoneListUi, RowsWorkFromTheKeyboard)
 // button, with the focus ring round it; Enter, Space and Delete on it lift the assignment.
 TEST_F(PhoneListUi, TheBadgesCloseMarkWorksFromTheKeyboard)
 {
+    // In the program's light theme the phone button's symbol is of the ring's hue.
+    const std::shared_ptr<void> systemThemeAfter(nullptr, [](void*) { showTheme(std::nullopt); });
+    showTheme(Brightness::light);
     const ScopedKeyboardAids aids;
     const qint64 anna = addDelegate(QStringLiteral("Anna"), 0xFF8E24AA);
     PhoneListScreen* screen = openScreen();
@@ -389,17 +392,19 @@ TEST_F(PhoneListUi, TheBadgesCloseMarkWorksFromTheKeyboard)
         ASSERT_TRUE(waitFor([&] { return screen->model()->delegateOf(rowOf(screen, QStringLiteral("1"))); }));
         list->setFocus(Qt::TabFocusReason);
         list->setCurrentIndex(screen->model()->index(rowOf(screen, QStringLiteral("1"))));
+        // The button as drawn without the ring: its symbol may share the ring's hue.
+        const int phoneAlone = ringPixels(Part::phone);
         press(Qt::Key_Right);
         EXPECT_TRUE(rows->keyboardOnMark());
         press(Qt::Key_Right);
         EXPECT_FALSE(rows->keyboardOnMark());
         EXPECT_EQ(rows->keyboardButton(), 0) << "the phone button";
         EXPECT_EQ(ringPixels(Part::mark), 0);
-        EXPECT_GT(ringPixels(Part::phone), 8) << "the ring shows round the phone button";
+        EXPECT_GT(ringPixels(Part::phone), phoneAlone + 8) << "the ring shows round the phone button";
         press(Qt::Key_Left);
         ASSERT_TRUE(rows->keyboardOnMark());
         EXPECT_GT(ringPixels(Part::mark), 8) << "the ring shows round the mark";
-        EXPECT_EQ(ringPixels(Part::phone), 0);
+        EXPECT_EQ(ringPixels(Part::phone), phoneAlone);
         press(key);
         waitForWrite(screen);
         EXPECT_EQ(delegateOf(QStringLiteral("1")), std::nullopt);
