@@ -8,6 +8,7 @@
 #include "core/utils/bulk_email_utils.h"
 #include "core/widgets/multi_select_filter_field.h"
 #include "core/widgets/multi_select_filter_dialog.h"
+#include "core/widgets/notice_host.h"
 #include "core/widgets/snack_bar_utils.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/settings_table.h"
@@ -432,9 +433,12 @@ TEST_F(DataCheckUi, ANumberWithoutDigitsIsNotDialled)
     ASSERT_EQ(screen->shownMembers().at(1).lastName, s("Strich"));
     const int launched = static_cast<int>(fakes.urlLauncher.launched.size());
     clickRowButton(screen, 1, s("Anrufen"));
+    EXPECT_EQ(notices(), QStringList{unusableNumberText(s("- / -"))});
+    // The same notice again would show once: it is closed to see it come back.
+    NoticeHost::existingFor(screen)->dismissCurrent();
     clickRowButton(screen, 1, s("Nachricht"));
     EXPECT_EQ(fakes.urlLauncher.launched.size(), launched);
-    EXPECT_EQ(notices(), QStringList(2, unusableNumberText(s("- / -"))));
+    EXPECT_EQ(notices(), QStringList{unusableNumberText(s("- / -"))});
     EXPECT_EQ(unusableNumberText(s("- / -")), s("Die Telefonnummer „- / -“ enthält keine Ziffern"));
     EXPECT_EQ(unusableNumberText(s(" ")), s("Keine Telefonnummer eingetragen"));
 }

@@ -222,6 +222,31 @@ protected:
         exportFiles(exporter, {file});
         return file;
     }
+    // A file where a folder is expected: the place refuses what is saved into it.
+    QString blocker() const { return path(QStringLiteral("keinOrdner")); }
+    QString downloads() const { return path(QStringLiteral("Downloads")); }
+    QString refusedPdf() const { return QDir(blocker()).filePath(kStem + QStringLiteral(".pdf")); }
+    // The fixture's call list exported as JSON into the test's folder and as PDF into
+    // the blocker, so that the downloads folder takes the PDF.
+    DelegationExportScreen* exportWithThePdfRefused()
+    {
+        addCallList();
+        writeFile(blocker(), "ich bin eine Datei");
+        EXPECT_TRUE(QDir().mkpath(downloads()));
+        DelegationExportScreen* screen = openExportScreen();
+        EXPECT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 1; }));
+        if (screen->delegateBoxes().size() == 1)
+            screen->delegateBoxes()[0]->click();
+        screen->formatBox(DelegationFormat::pdf)->click();
+        exportFiles(screen, {path(kStem + QStringLiteral(".json")), refusedPdf()});
+        return screen;
+    }
+    // The closing notice of that run.
+    QString refusedRunNotice() const
+    {
+        return QStringLiteral("2 Dateien exportiert: 1 nach ") + rootShown() + QStringLiteral(", 1 nach Downloads („")
+               + QDir::toNativeSeparators(blocker()) + QStringLiteral("“ nicht beschreibbar).");
+    }
     // A delegate's result file over the fixture's three members, each marked reached
     // with `notes` or, when `reached` is false, left open.
     QString writeResultFile(bool reached, const QStringList& notes = {})
@@ -943,29 +968,49 @@ TEST(DelegationExportNotice, CountsEverySavedFileAndSaysWhereItWent)
 // closed, and its "Öffnen" shows the downloads folder.
 TEST_F(DelegationUi, ExportNoticeCountsTheFilesInDownloadsAndSaysWhereEachWent)
 {
-    addCallList();
-    const QString blocker = path(QStringLiteral("keinOrdner"));
-    writeFile(blocker, "ich bin eine Datei");
-    const QString downloads = path(QStringLiteral("Downloads"));
-    ASSERT_TRUE(QDir().mkpath(downloads));
-    DelegationExportScreen* screen = openExportScreen();
-    ASSERT_TRUE(waitFor([&] { return screen->delegateBoxes().size() == 1; }));
-    screen->delegateBoxes()[0]->click();
-    screen->formatBox(DelegationFormat::pdf)->click();
-    exportFiles(screen, {path(kStem + QStringLiteral(".json")), QDir(blocker).filePath(kStem + QStringLiteral(".pdf"))});
-
-    const QString said = QStringLiteral("2 Dateien exportiert: 1 nach ") + rootShown()
-                         + QStringLiteral(", 1 nach Downloads („") + QDir::toNativeSeparators(blocker)
-                         + QStringLiteral("“ nicht beschreibbar).");
+    exportWithThePdfRefused();
+    const QString said = refusedRunNotice();
     NoticeHost* host = NoticeHost::existingFor(&navigator);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(waitFor([&] { return host->currentMessage() == said; })) << notices().join(" | ").toStdString();
     EXPECT_EQ(notices(), QStringList{said}) << "one notice for the run";
     EXPECT_EQ(host->currentDisplayTimeMs(), 0) << "it stays until it is closed";
-    EXPECT_TRUE(QFile::exists(QDir(downloads).filePath(kStem + QStringLiteral(".pdf"))));
+    EXPECT_TRUE(QFile::exists(QDir(downloads()).filePath(kStem + QStringLiteral(".pdf"))));
     EXPECT_EQ(host->currentActionLabel(), QStringLiteral("Öffnen"));
     host->triggerCurrentAction();
-    EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList{downloads});
+    EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList{downloads()});
+}
+
+// The notice of a run that used the downloads folder waits for the user, but holds
+// back no later run's outcome: the next run's error and its closing notice show at
+// once below it, and its "Öffnen" stays in reach.
+TEST_F(DelegationUi, ANextExportIsToldAtOnceBesideTheWaitingNoticeOfTheLast)
+{
+    DelegationExportScreen* screen = exportWithThePdfRefused();
+    const QString first = refusedRunNotice();
+    NoticeHost* host = NoticeHost::existingFor(&navigator);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(waitFor([&] { return host->currentMessage() == first; })) << notices().join(" | ").toStdString();
+
+    // With a file where the downloads folder was, the second run's PDF cannot be saved
+    // anywhere; its JSON goes where it is told.
+    ASSERT_TRUE(QDir(downloads()).removeRecursively());
+    writeFile(downloads(), "kein Ordner");
+    exportFiles(screen, {path(QStringLiteral("zweiter.json")), refusedPdf()});
+    const QString second = QStringLiteral("1 Datei erfolgreich exportiert nach ") + rootShown() + QLatin1Char('.');
+    EXPECT_EQ(host->currentMessage(), second) << notices().join(" | ").toStdString();
+    const QStringList shown = notices();
+    ASSERT_EQ(shown.size(), 3) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown[0], first) << "the waiting notice stays above";
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("Fehler beim Export: "))) << shown[1].toStdString();
+
+    QPushButton* open = host->actionButtonOf(first);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_TRUE(open->focusPolicy() & Qt::TabFocus);
+    open->click();
+    EXPECT_EQ(fakes.fileOpener.shownFolders, QStringList{downloads()});
+    EXPECT_EQ(notices(), shown.mid(1)) << "the second run's notices stay";
 }
 
 // A list of the other data mode opens, is marked and kept in either view; only its

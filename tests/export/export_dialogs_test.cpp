@@ -150,7 +150,7 @@ TEST_F(Dialogs, DownloadsNoticeSaysWhereTheFileWentStaysAndShowsTheFolder)
                     QStringLiteral("PDF exportiert"));
     // One notice, and no success notice that speaks of the chosen place.
     EXPECT_EQ(notices()->currentMessage(), said);
-    EXPECT_TRUE(notices()->pendingMessages().isEmpty()) << notices()->pendingMessages().join(" | ").toStdString();
+    EXPECT_EQ(notices()->shownMessages(), QStringList{said});
     EXPECT_EQ(notices()->currentActionLabel(), QStringLiteral("Öffnen"));
     EXPECT_EQ(notices()->currentDisplayTimeMs(), 0);
     // It waits for the user: far beyond the usual time it is still there.

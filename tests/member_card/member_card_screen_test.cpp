@@ -318,11 +318,14 @@ TEST_F(MemberCardTest, ANumberWithoutDigitsIsNeitherDialledNorMessaged)
 
     contactButton(card, s("Festnetz anrufen"))->click();
     contactButton(card, s("Handy anrufen"))->click();
+    const QStringList told{s("Die Telefonnummer \u201Eunbekannt\u201C enthält keine Ziffern"),
+                           s("Die Telefonnummer \u201E - \u201C enthält keine Ziffern")};
+    EXPECT_EQ(notices(), told);
+    // The same notice again would show once: the last one is closed to see it come back.
+    NoticeHost::existingFor(card)->dismissCurrent();
     contactButton(card, s("Nachricht"))->click();
     EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
-    EXPECT_EQ(notices(), (QStringList{s("Die Telefonnummer \u201Eunbekannt\u201C enthält keine Ziffern"),
-                                      s("Die Telefonnummer \u201E - \u201C enthält keine Ziffern"),
-                                      s("Die Telefonnummer \u201E - \u201C enthält keine Ziffern")}));
+    EXPECT_EQ(notices(), told);
 }
 
 TEST_F(MemberCardTest, EmailFallsBackToTheOfficeAddress)
@@ -368,7 +371,11 @@ TEST_F(MemberCardTest, FailedSettingsReadIsReportedAndSendsNothing)
     MemberCardScreen* card = open(fullMember());
     EXPECT_EQ(rowLabels(card), allLabels) << "without settings every row shows";
 
+    const QStringList told{s("Fehler beim Laden der Einstellungen: Datenbank gesperrt")};
     contactButton(card, s("Nachricht"))->click();
+    EXPECT_EQ(notices(), told);
+    // The same notice again would show once: it is closed to see it come back.
+    NoticeHost::existingFor(card)->dismissCurrent();
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {
         buttonWithText(&dialog, s("Per E-Mail"))->click();
         return dialog.result();
@@ -376,8 +383,7 @@ TEST_F(MemberCardTest, FailedSettingsReadIsReportedAndSendsNothing)
     card->findChild<QPushButton*>(QStringLiteral("dataVerificationButton"))->click();
 
     EXPECT_TRUE(fakes.urlLauncher.launched.isEmpty());
-    EXPECT_EQ(notices(), (QStringList{s("Fehler beim Laden der Einstellungen: Datenbank gesperrt"),
-                                      s("Fehler beim Laden der Einstellungen: Datenbank gesperrt")}));
+    EXPECT_EQ(notices(), told);
 }
 
 TEST_F(MemberCardTest, AFailingLauncherIsReported)

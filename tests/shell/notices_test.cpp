@@ -6,6 +6,7 @@
 #include "support/keyboard.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace tavrel;
@@ -37,6 +39,15 @@ protected:
     }
 
     NoticeHost* host() const { return NoticeHost::existingFor(window.get()); }
+    // The row of the shown notice `message`.
+    QWidget* rowOf(const QString& message) const
+    {
+        for (const QLabel* label : host()->findChildren<QLabel*>(s("noticeText")))
+            if (label->text() == message && label->parentWidget()->isVisible())
+                return label->parentWidget();
+        ADD_FAILURE() << "no notice " << message.toStdString();
+        return host();
+    }
 
     std::unique_ptr<QWidget> window = tavrel::testing::shownWindow();
     QStackedWidget* stack = nullptr;
@@ -44,27 +55,148 @@ protected:
     QWidget* card = nullptr;
 };
 
-TEST_F(NoticesTest, NoticesQueueOneAfterTheOther)
+// Every notice shows the moment it is given, at the bottom edge; those still showing
+// move up above it, each until its own time has run.
+TEST_F(NoticesTest, NewestNoticeShowsAtOnceBelowTheOlderOnes)
 {
     SnackBarUtils::showSuccessSnackBar(card, s("Gespeichert"));
     SnackBarUtils::showErrorSnackBar(card, s("Fehler beim Speichern: voll"));
     SnackBarUtils::showWarningSnackBar(home, s("Keine Email-Adressen gefunden"));
 
     ASSERT_NE(host(), nullptr);
-    EXPECT_EQ(host()->currentMessage(), s("Gespeichert"));
-    EXPECT_EQ(host()->currentBackground(), QColor::fromRgba(0xFF4CAF50));
-    EXPECT_EQ(host()->pendingMessages(),
-              QStringList({s("Fehler beim Speichern: voll"), s("Keine Email-Adressen gefunden")}));
+    EXPECT_EQ(host()->currentMessage(), s("Keine Email-Adressen gefunden"));
+    EXPECT_EQ(host()->currentBackground(), QColor::fromRgba(0xFFFF9800));
+    EXPECT_EQ(host()->shownMessages(), QStringList({s("Gespeichert"), s("Fehler beim Speichern: voll"),
+                                                    s("Keine Email-Adressen gefunden")}));
+    QCoreApplication::processEvents();
+    const QRect oldest = rowOf(s("Gespeichert"))->geometry();
+    const QRect middle = rowOf(s("Fehler beim Speichern: voll"))->geometry();
+    const QRect newest = rowOf(s("Keine Email-Adressen gefunden"))->geometry();
+    EXPECT_LT(oldest.bottom(), middle.top());
+    EXPECT_LT(middle.bottom(), newest.top());
+    EXPECT_EQ(host()->mapTo(window.get(), newest.bottomLeft()).y(), window->height() - 1) << "the newest at the edge";
 
     host()->dismissCurrent();
     EXPECT_EQ(host()->currentMessage(), s("Fehler beim Speichern: voll"));
     EXPECT_EQ(host()->currentBackground(), QColor::fromRgba(0xFFF44336));
     host()->dismissCurrent();
-    EXPECT_EQ(host()->currentMessage(), s("Keine Email-Adressen gefunden"));
-    EXPECT_EQ(host()->currentBackground(), QColor::fromRgba(0xFFFF9800));
+    EXPECT_EQ(host()->currentMessage(), s("Gespeichert"));
+    EXPECT_EQ(host()->currentBackground(), QColor::fromRgba(0xFF4CAF50));
     host()->dismissCurrent();
     EXPECT_FALSE(host()->isShowingNotice());
     EXPECT_FALSE(host()->isVisible());
+}
+
+// A notice that waits for the user (the file that went to the downloads folder) holds
+// back no later one: the newer outcome shows at once below it, and the waiting one
+// stays with its button when the newer ones have run their time.
+TEST_F(NoticesTest, WaitingNoticeStaysWithItsActionAndHoldsBackNoNewerOne)
+{
+    QStringList opened;
+    SnackBarUtils::showActionSnackBar(card, s("Gespeichert in Downloads/liste.pdf"), SnackBarUtils::successColor,
+                                      {s("Öffnen"), [&opened] { opened << s("liste.pdf"); }},
+                                      SnackBarUtils::ActionNoticeStay::untilClosed);
+    SnackBarUtils::showErrorSnackBar(card, s("Fehler beim Export: voll"));
+    SnackBarUtils::showSuccessSnackBar(card, s("Export erfolgreich"));
+
+    EXPECT_EQ(host()->currentMessage(), s("Export erfolgreich"));
+    EXPECT_EQ(host()->shownMessages(), QStringList({s("Gespeichert in Downloads/liste.pdf"),
+                                                    s("Fehler beim Export: voll"), s("Export erfolgreich")}));
+    EXPECT_EQ(host()->actionButtonOf(s("Fehler beim Export: voll")), nullptr);
+    EXPECT_EQ(host()->closeButtonOf(s("Export erfolgreich")), nullptr) << "it ends by itself";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host()->shownMessages().size() == 1; }, NoticeHost::displayTimeMs() + 2000));
+    EXPECT_EQ(host()->currentMessage(), s("Gespeichert in Downloads/liste.pdf"));
+    QPushButton* open = host()->actionButtonOf(s("Gespeichert in Downloads/liste.pdf"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), s("Öffnen"));
+    open->click();
+    EXPECT_EQ(opened, QStringList{s("liste.pdf")});
+    EXPECT_FALSE(host()->isShowingNotice()) << "using the action ends the notice";
+}
+
+// Two notices that wait for the user both stay, each with its own action and cross.
+TEST_F(NoticesTest, WaitingNoticesStayEachWithItsOwnAction)
+{
+    QStringList opened;
+    const auto showSaved = [&](const QString& name) {
+        SnackBarUtils::showActionSnackBar(card, s("Gespeichert in Downloads/") + name, SnackBarUtils::successColor,
+                                          {s("Öffnen"), [&opened, name] { opened << name; }},
+                                          SnackBarUtils::ActionNoticeStay::untilClosed);
+    };
+    showSaved(s("a.pdf"));
+    showSaved(s("b.pdf"));
+    EXPECT_EQ(host()->shownMessages(), QStringList({s("Gespeichert in Downloads/a.pdf"), s("Gespeichert in Downloads/b.pdf")}));
+    EXPECT_EQ(host()->currentDisplayTimeMs(), 0);
+
+    host()->actionButtonOf(s("Gespeichert in Downloads/a.pdf"))->click();
+    EXPECT_EQ(opened, QStringList{s("a.pdf")});
+    EXPECT_EQ(host()->shownMessages(), QStringList{s("Gespeichert in Downloads/b.pdf")});
+    host()->closeButtonOf(s("Gespeichert in Downloads/b.pdf"))->click();
+    EXPECT_EQ(opened, QStringList{s("a.pdf")}) << "the cross uses no action";
+    EXPECT_FALSE(host()->isShowingNotice());
+}
+
+// The strip holds a few notices: one more takes the place of the oldest that ends by
+// itself, of the oldest waiting one only when all wait; a plain notice given again
+// shows once.
+TEST_F(NoticesTest, AFullStripMakesRoomForTheNewestNotice)
+{
+    const auto waiting = [this](const char* text) {
+        SnackBarUtils::showActionSnackBar(card, s(text), SnackBarUtils::successColor, {s("Öffnen"), [] {}},
+                                          SnackBarUtils::ActionNoticeStay::untilClosed);
+    };
+    const auto passing = [this](const char* text) { SnackBarUtils::showPlainNotice(card, s(text)); };
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        QStringList shown;
+    } cases[] = {
+        {"a passing one makes room",
+         [&] {
+             waiting("W1");
+             passing("P1");
+             passing("P2");
+             passing("P3");
+         },
+         {s("W1"), s("P2"), s("P3")}},
+        {"the waiting ones stay while any passing one can go",
+         [&] {
+             passing("P1");
+             waiting("W1");
+             waiting("W2");
+             passing("P2");
+         },
+         {s("W1"), s("W2"), s("P2")}},
+        {"all waiting: the oldest makes room",
+         [&] {
+             waiting("W1");
+             waiting("W2");
+             waiting("W3");
+             waiting("W4");
+         },
+         {s("W2"), s("W3"), s("W4")}},
+        {"a repeated plain notice shows once, as the newest",
+         [&] {
+             passing("Kopiert");
+             passing("P1");
+             passing("Kopiert");
+         },
+         {s("P1"), s("Kopiert")}},
+        {"a repeated notice with an action shows twice",
+         [&] {
+             waiting("W1");
+             waiting("W1");
+         },
+         {s("W1"), s("W1")}},
+    };
+    ASSERT_EQ(NoticeHost::maxShown(), 3);
+    for (const auto& c : cases) {
+        c.show();
+        EXPECT_EQ(host()->shownMessages(), c.shown) << c.name;
+        while (host()->isShowingNotice())
+            host()->dismissCurrent();
+    }
 }
 
 TEST_F(NoticesTest, NoticeSitsAlongTheBottomEdge)
@@ -80,41 +212,119 @@ TEST_F(NoticesTest, NoticeSitsAlongTheBottomEdge)
     EXPECT_EQ(host()->width(), 800);
 }
 
+// A window whose content ends in a button at its bottom edge, active, with the
+// keyboard's aids.
+class NoticesAtTheBottom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        button = new QPushButton(s("Exportieren"), window.get());
+        column->addWidget(button, 0, Qt::AlignHCenter);
+        ASSERT_TRUE(tavrel::testing::activate(window.get()));
+    }
+    NoticeHost* host() const { return NoticeHost::existingFor(window.get()); }
+    void showSaved(std::function<void()> open)
+    {
+        SnackBarUtils::showActionSnackBar(window.get(), kSaved, SnackBarUtils::successColor, {s("Öffnen"), std::move(open)},
+                                          SnackBarUtils::ActionNoticeStay::untilClosed);
+    }
+    // Where the button stands, in the window.
+    QRect control() const { return QRect(button->mapTo(window.get(), QPoint()), button->size()); }
+
+    const QString kSaved = s("„/media/stick/mitglieder_og_2025-03-14.pdf“ konnte nicht gespeichert werden – "
+                             "gespeichert in Downloads/mitglieder_og_2025-03-14.pdf");
+    tavrel::testing::ScopedKeyboardAids aids;
+    std::unique_ptr<QWidget> window = tavrel::testing::shownWindow();
+    QPushButton* button = nullptr;
+};
+
 // A control at the bottom edge of the window's content keeps its focus ring off a
 // notice that stays: the ring is drawn only where the content is.
-TEST(Notices, TheFocusRingOfAControlAtTheBottomStaysOffTheNotice)
+TEST_F(NoticesAtTheBottom, TheFocusRingOfAControlAtTheBottomStaysOffTheNotice)
 {
-    tavrel::testing::ScopedKeyboardAids aids;
-    auto window = tavrel::testing::shownWindow();
-    auto* column = new QVBoxLayout(window.get());
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addStretch(1);
-    auto* button = new QPushButton(s("Exportieren"), window.get());
-    column->addWidget(button, 0, Qt::AlignHCenter);
-    ASSERT_TRUE(tavrel::testing::activate(window.get()));
-    SnackBarUtils::showActionSnackBar(window.get(), s("Gespeichert in Downloads/liste.pdf"), SnackBarUtils::successColor,
-                                      {s("Öffnen"), [] {}}, SnackBarUtils::ActionNoticeStay::untilClosed);
-    NoticeHost* host = NoticeHost::existingFor(window.get());
-    ASSERT_NE(host, nullptr);
+    showSaved([] {});
+    ASSERT_NE(host(), nullptr);
     QCoreApplication::processEvents();
-    const QRect control(button->mapTo(window.get(), QPoint()), button->size());
-    EXPECT_FALSE(control.intersects(host->geometry()));
-    EXPECT_EQ(control.bottom() + 1, host->geometry().top()) << "the button stands right on the notice";
+    EXPECT_FALSE(control().intersects(host()->geometry()));
+    EXPECT_EQ(control().bottom() + 1, host()->geometry().top()) << "the button stands right on the notice";
 
     tavrel::testing::press(Qt::Key_Shift);
     button->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(aids.ring().shownAround(), button);
     EXPECT_FALSE(aids.ring().drawnRect().isEmpty());
-    EXPECT_FALSE(aids.ring().drawnRect().intersects(host->geometry()))
-        << "ring bottom " << aids.ring().drawnRect().bottom() << ", notice top " << host->geometry().top();
+    EXPECT_FALSE(aids.ring().drawnRect().intersects(host()->geometry()))
+        << "ring bottom " << aids.ring().drawnRect().bottom() << ", notice top " << host()->geometry().top();
+}
+
+// With several notices the strip is as tall as all of them, each text whole, and the
+// content stands right on it; it follows when one of them ends.
+TEST_F(NoticesAtTheBottom, TheContentKeepsClearOfEveryNoticeShown)
+{
+    showSaved([] {});
+    SnackBarUtils::showErrorSnackBar(window.get(), s("Fehler beim Export: Platte voll"));
+    QCoreApplication::processEvents();
+    const QList<QLabel*> texts = host()->findChildren<QLabel*>(s("noticeText"));
+    ASSERT_EQ(texts.size(), 2);
+    for (const QLabel* text : texts) {
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+        EXPECT_TRUE(host()->rect().contains(QRect(text->mapTo(host(), QPoint()), text->size())));
+    }
+    EXPECT_GT(texts[0]->height(), texts[1]->height()) << "the long text runs over two lines";
+    EXPECT_EQ(host()->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(control().bottom() + 1, host()->geometry().top()) << "the button stands right on the strip";
+
+    const int tall = host()->height();
+    host()->dismissCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_LT(host()->height(), tall);
+    EXPECT_EQ(host()->geometry().bottom(), window->height() - 1);
+    EXPECT_EQ(control().bottom() + 1, host()->geometry().top());
+}
+
+// The buttons of a notice kept above a newer one are stops of the Tab order, and the
+// keyboard uses them.
+TEST_F(NoticesAtTheBottom, TheKeptNoticesButtonsWorkFromTheKeyboard)
+{
+    int opened = 0;
+    showSaved([&opened] { ++opened; });
+    SnackBarUtils::showSuccessSnackBar(window.get(), s("1 Datei erfolgreich exportiert."));
+    QPushButton* open = host()->actionButtonOf(kSaved);
+    QPushButton* close = host()->closeButtonOf(kSaved);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(close, nullptr);
+
+    button->setFocus(Qt::TabFocusReason);
+    const QList<QWidget*> stops = tavrel::testing::tabRound();
+    EXPECT_TRUE(stops.contains(open));
+    EXPECT_TRUE(stops.contains(close));
+
+    open->setFocus(Qt::TabFocusReason);
+    tavrel::testing::press(Qt::Key_Space);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(host()->shownMessages(), QStringList{s("1 Datei erfolgreich exportiert.")});
+
+    showSaved([&opened] { ++opened; });
+    host()->closeButtonOf(kSaved)->setFocus(Qt::TabFocusReason);
+    tavrel::testing::press(Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(host()->shownMessages(), QStringList{s("1 Datei erfolgreich exportiert.")});
 }
 
 TEST_F(NoticesTest, NoticeEndsByItselfAfterItsDisplayTime)
 {
+    const QMargins before = window->contentsMargins();
     SnackBarUtils::showSuccessSnackBar(card, s("Eins"));
-    SnackBarUtils::showSuccessSnackBar(card, s("Zwei"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host()->currentMessage() == s("Zwei"); },
-                                NoticeHost::displayTimeMs() + 2000));
+    SnackBarUtils::showPlainNotice(card, s("Zwei"));
+    EXPECT_EQ(host()->currentDisplayTimeMs(), SnackBarUtils::plainDisplayTimeMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host()->shownMessages() == QStringList{s("Eins")}; },
+                                SnackBarUtils::plainDisplayTimeMs + 2000))
+        << "the shorter one ends first";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host()->isShowingNotice(); }, NoticeHost::displayTimeMs() + 2000));
+    EXPECT_FALSE(host()->isVisible());
+    EXPECT_EQ(window->contentsMargins(), before) << "the content has its room back";
 }
 
 TEST_F(NoticesTest, NoticeOfAClosedScreenIsDropped)
@@ -169,3 +379,4 @@ TEST(Notices, PagePoppedFromTheNavigatorGetsNoNotice)
 }
 
 } // namespace
+

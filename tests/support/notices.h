@@ -9,19 +9,14 @@
 
 namespace tavrel::testing {
 
-// Every notice of the window holding `widget` so far: the one shown and those waiting.
+// Every notice the window holding `widget` shows now, the oldest first.
 inline QStringList noticesOf(const QWidget* widget)
 {
-    NoticeHost* host = NoticeHost::existingFor(widget);
-    if (!host)
-        return {};
-    QStringList all;
-    if (host->isShowingNotice())
-        all << host->currentMessage();
-    return all + host->pendingMessages();
+    const NoticeHost* host = NoticeHost::existingFor(widget);
+    return host ? host->shownMessages() : QStringList();
 }
 
-// The notice the window holding `widget` shows now; empty when none.
+// The newest notice the window holding `widget` shows; empty when none.
 inline QString currentNotice(const QWidget* widget)
 {
     const NoticeHost* host = NoticeHost::existingFor(widget);

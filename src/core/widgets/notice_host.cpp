@@ -4,48 +4,84 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavrel {
 
 namespace {
 constexpr auto hostName = "noticeHost";
-}
+// Between two notices, so that two of one colour read as two.
+constexpr int rowGap = 2;
+} // namespace
+
+// One notice in the strip: its text, its action, and (on a notice that waits for the
+// user) the closing cross; a notice with a display time ends itself when it has run.
+class NoticeRow : public QWidget {
+public:
+    NoticeRow(QWidget* parent, const QString& message, const QColor& background, int displayMs,
+              std::optional<NoticeAction> action)
+        : QWidget(parent), message(message), background(background), displayMs(displayMs), action(std::move(action))
+    {
+        setObjectName(QStringLiteral("notice"));
+        setAttribute(Qt::WA_StyledBackground, true);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 14, 16, 14);
+        auto* label = new QLabel(message, this);
+        label->setObjectName(QStringLiteral("noticeText"));
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        layout->addWidget(label, 1);
+        auto flatButton = [this, layout](const QString& name, const QString& text) {
+            auto* button = new QPushButton(text, this);
+            button->setObjectName(name);
+            button->setCursor(Qt::PointingHandCursor);
+            button->setFlat(true);
+            layout->addWidget(button);
+            return button;
+        };
+        if (this->action)
+            actionButton = flatButton(QStringLiteral("noticeAction"), this->action->label);
+        if (displayMs <= 0) {
+            closeButton = flatButton(QStringLiteral("noticeClose"), QStringLiteral("\u2715"));
+            closeButton->setToolTip(QStringLiteral("Schließen"));
+        }
+        // White does not read on the light green and orange of the notices: their text
+        // takes whichever of white and black reads better.
+        setStyleSheet(QStringLiteral("QWidget#notice { background-color: %1; } "
+                                     "QLabel#noticeText { color: %2; font-size: 14px; } "
+                                     "QPushButton#noticeAction, QPushButton#noticeClose { color: %2; "
+                                     "font-weight: bold; border: none; padding: 4px 8px; }")
+                          .arg(cssColor(background), cssColor(textOnFill(background))));
+        if (displayMs > 0) {
+            timer = new QTimer(this);
+            timer->setSingleShot(true);
+        }
+    }
+
+    bool waitsForUser() const { return displayMs <= 0; }
+
+    const QString message;
+    const QColor background;
+    const int displayMs;
+    const std::optional<NoticeAction> action;
+    QPushButton* actionButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QTimer* timer = nullptr;
+};
 
 NoticeHost::NoticeHost(QWidget* window) : QWidget(window)
 {
     setObjectName(QLatin1String(hostName));
-    setAttribute(Qt::WA_StyledBackground, true);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    m_label = new QLabel(this);
-    m_label->setObjectName(QStringLiteral("noticeText"));
-    m_label->setWordWrap(true);
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(m_label, 1);
-    // The action and, on notices that wait for the user, the closing cross.
-    auto flatButton = [this, layout](const QString& name, const QString& text, void (NoticeHost::*onClick)()) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(name);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFlat(true);
-        button->hide();
-        connect(button, &QPushButton::clicked, this, onClick);
-        layout->addWidget(button);
-        return button;
-    };
-    m_actionButton = flatButton(QStringLiteral("noticeAction"), QString(), &NoticeHost::triggerCurrentAction);
-    m_closeButton = flatButton(QStringLiteral("noticeClose"), QStringLiteral("\u2715"), &NoticeHost::dismissCurrent);
-    m_closeButton->setToolTip(QStringLiteral("Schließen"));
-
-    m_timer = new QTimer(this);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &NoticeHost::dismissCurrent);
-
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(rowGap);
     window->installEventFilter(this);
     hide();
 }
@@ -72,87 +108,140 @@ int NoticeHost::displayTimeMs()
     return 4000;
 }
 
-void NoticeHost::enqueue(const QString& message, const QColor& background, int displayMs,
-                         std::optional<NoticeAction> action)
+void NoticeHost::showNotice(const QString& message, const QColor& background, int displayMs,
+                            std::optional<NoticeAction> action)
 {
-    m_queue.push_back({message, background, displayMs, std::move(action)});
-    if (!m_showing)
-        showNext();
+    makeRoomFor(message, background, action.has_value());
+    auto* row = new NoticeRow(this, message, background, displayMs, std::move(action));
+    if (row->actionButton)
+        connect(row->actionButton, &QPushButton::clicked, this, [this, row] { trigger(row); });
+    if (row->closeButton)
+        connect(row->closeButton, &QPushButton::clicked, this, [this, row] { end(row); });
+    if (row->timer) {
+        connect(row->timer, &QTimer::timeout, this, [this, row] { end(row); });
+        row->timer->start(displayMs);
+    }
+    m_rows.push_back(row);
+    layout()->addWidget(row);
+    // Shown before the strip is measured: a hidden notice takes no room in it.
+    show();
+    row->show();
+    raise();
+    place();
+    Q_EMIT noticeShown(message);
+}
+
+void NoticeHost::makeRoomFor(const QString& message, const QColor& background, bool hasAction)
+{
+    if (!hasAction) {
+        const auto repeated = std::find_if(m_rows.begin(), m_rows.end(), [&](const NoticeRow* row) {
+            return !row->action && row->message == message && row->background == background;
+        });
+        if (repeated != m_rows.end())
+            removeRow(*repeated);
+    }
+    while (int(m_rows.size()) >= maxShown()) {
+        const auto passing = std::find_if(m_rows.begin(), m_rows.end(),
+                                          [](const NoticeRow* row) { return !row->waitsForUser(); });
+        removeRow(passing != m_rows.end() ? *passing : m_rows.front());
+    }
+}
+
+QStringList NoticeHost::shownMessages() const
+{
+    QStringList result;
+    for (const NoticeRow* row : m_rows)
+        result << row->message;
+    return result;
 }
 
 QString NoticeHost::currentMessage() const
 {
-    return m_showing ? m_current.message : QString();
+    return newest() ? newest()->message : QString();
 }
 
 int NoticeHost::currentDisplayTimeMs() const
 {
-    return m_showing ? m_current.displayMs : 0;
+    return newest() ? newest()->displayMs : 0;
 }
 
 QColor NoticeHost::currentBackground() const
 {
-    return m_showing ? m_current.background : QColor();
-}
-
-QStringList NoticeHost::pendingMessages() const
-{
-    QStringList result;
-    for (const Notice& notice : m_queue)
-        result << notice.message;
-    return result;
+    return newest() ? newest()->background : QColor();
 }
 
 QString NoticeHost::currentActionLabel() const
 {
-    return m_showing && m_current.action ? m_current.action->label : QString();
+    return newest() && newest()->action ? newest()->action->label : QString();
 }
 
 void NoticeHost::triggerCurrentAction()
 {
-    if (!m_showing || !m_current.action)
-        return;
-    // The notice ends first: the action may open a window or show another notice.
-    const std::function<void()> run = m_current.action->run;
-    dismissCurrent();
-    if (run)
-        run();
+    if (NoticeRow* row = newest())
+        trigger(row);
 }
 
 void NoticeHost::dismissCurrent()
 {
-    m_timer->stop();
-    m_showing = false;
-    hide();
-    showNext();
-    if (!m_showing)
-        releaseContent();
+    if (NoticeRow* row = newest())
+        end(row);
 }
 
-void NoticeHost::showNext()
+NoticeRow* NoticeHost::newestWith(const QString& message) const
 {
-    if (m_queue.empty())
+    const auto found = std::find_if(m_rows.rbegin(), m_rows.rend(),
+                                    [&message](const NoticeRow* row) { return row->message == message; });
+    return found == m_rows.rend() ? nullptr : *found;
+}
+
+QPushButton* NoticeHost::actionButtonOf(const QString& message) const
+{
+    const NoticeRow* row = newestWith(message);
+    return row ? row->actionButton : nullptr;
+}
+
+QPushButton* NoticeHost::closeButtonOf(const QString& message) const
+{
+    const NoticeRow* row = newestWith(message);
+    return row ? row->closeButton : nullptr;
+}
+
+void NoticeHost::trigger(NoticeRow* row)
+{
+    if (!row->action)
         return;
-    m_current = m_queue.front();
-    m_queue.pop_front();
-    m_showing = true;
-    m_label->setText(m_current.message);
-    m_actionButton->setVisible(m_current.action.has_value());
-    m_actionButton->setText(m_current.action ? m_current.action->label : QString());
-    m_closeButton->setVisible(m_current.displayMs <= 0);
-    // White does not read on the light green and orange of the notices: their text
-    // takes whichever of white and black reads better.
-    setStyleSheet(QStringLiteral("QWidget#noticeHost { background-color: %1; } "
-                                 "QLabel#noticeText { color: %2; font-size: 14px; } "
-                                 "QPushButton#noticeAction, QPushButton#noticeClose { color: %2; "
-                                 "font-weight: bold; border: none; padding: 4px 8px; }")
-                      .arg(cssColor(m_current.background), cssColor(textOnFill(m_current.background))));
-    place();
-    show();
-    raise();
-    if (m_current.displayMs > 0)
-        m_timer->start(m_current.displayMs);
-    Q_EMIT noticeShown(m_current.message);
+    // The notice ends first: the action may open a window or show another notice.
+    const std::function<void()> run = row->action->run;
+    end(row);
+    if (run)
+        run();
+}
+
+void NoticeHost::end(NoticeRow* row)
+{
+    if (!removeRow(row))
+        return;
+    if (m_rows.empty()) {
+        hide();
+        releaseContent();
+    } else {
+        place();
+    }
+}
+
+bool NoticeHost::removeRow(NoticeRow* row)
+{
+    const auto found = std::find(m_rows.begin(), m_rows.end(), row);
+    if (found == m_rows.end())
+        return false;
+    m_rows.erase(found);
+    if (row->timer)
+        row->timer->stop();
+    row->hide();
+    layout()->removeWidget(row);
+    // Later: it may be its own button's click that ends it.
+    row->deleteLater();
+    return true;
 }
 
 void NoticeHost::place()
@@ -188,7 +277,7 @@ void NoticeHost::releaseContent()
 
 bool NoticeHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && m_showing)
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isShowingNotice())
         place();
     return QWidget::eventFilter(watched, event);
 }

@@ -25,11 +25,11 @@ bool SnackBarUtils::isMounted(const QWidget* context)
 }
 
 void SnackBarUtils::showSnackBar(QWidget* context, const QString& message, const QColor& background,
-                                 int displayMs)
+                                 int displayMs, std::optional<NoticeAction> action)
 {
     if (!isMounted(context))
         return;
-    NoticeHost::forWindowOf(context)->enqueue(message, background, displayMs);
+    NoticeHost::forWindowOf(context)->showNotice(message, background, displayMs, std::move(action));
 }
 
 void SnackBarUtils::showColoredSnackBar(QWidget* context, const QString& message, const QColor& background)
@@ -65,11 +65,8 @@ void SnackBarUtils::showPlainNotice(QWidget* context, const QString& message, in
 void SnackBarUtils::showActionSnackBar(QWidget* context, const QString& message, const QColor& background,
                                        NoticeAction action, ActionNoticeStay stay)
 {
-    if (!isMounted(context))
-        return;
-    NoticeHost::forWindowOf(context)->enqueue(message, background,
-                                              stay == ActionNoticeStay::untilClosed ? 0 : 2 * NoticeHost::displayTimeMs(),
-                                              std::move(action));
+    showSnackBar(context, message, background,
+                 stay == ActionNoticeStay::untilClosed ? 0 : 2 * NoticeHost::displayTimeMs(), std::move(action));
 }
 
 } // namespace tavrel

@@ -5,14 +5,17 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace tavrel {
 
-// The coloured notices of every screen. `context` is any widget of the asking screen;
-// pass it through a QPointer when the notice ends an operation that may outlive the
-// screen. A notice for a screen that is gone (deleted, or no longer inside a shown
-// window) is dropped without error.
+// The coloured notices of every screen, each shown at once in its window's notice strip
+// (see NoticeHost). `context` is any widget of the asking screen; pass it through a
+// QPointer when the notice ends an operation that may outlive the screen. A notice for
+// a screen that is gone (deleted, or no longer inside a shown window) is dropped
+// without error.
 class SnackBarUtils {
 public:
     static void showSuccessSnackBar(QWidget* context, const QString& message);
@@ -44,7 +47,8 @@ public:
 
 private:
     static void showSnackBar(QWidget* context, const QString& message, const QColor& background,
-                             int displayMs = NoticeHost::displayTimeMs());
+                             int displayMs = NoticeHost::displayTimeMs(),
+                             std::optional<NoticeAction> action = std::nullopt);
 };
 
 } // namespace tavrel
