@@ -486,6 +486,31 @@ TEST_F(ConfigTest, NamesAreStoredAsTheirScreensStoreThem)
     EXPECT_EQ(fields.at(2).importColumnName, QStringLiteral("Spalte X"));
 }
 
+// A merge never leaves more custom fields than the field service lets exist: the next
+// backup would not import. Up to the bound it takes the file's new fields.
+TEST_F(ConfigTest, AMergeKeepsToTheMostCustomFields)
+{
+    db->transaction([&] {
+        for (int i = 0; i < kMaxCustomFields - 1; ++i)
+            db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Feld %1").arg(i)));
+    });
+    const QByteArray before = db.fileBytes();
+    const ConfigImportResult refused = service.importConfig(
+        fileOf(R"({"version": "2.5.0", "settings": {"ogName": "Datei"},
+                   "customFields": [{"fieldName": "Feld 1"}, {"fieldName": "Neu 1"}, {"fieldName": "Neu 2"}]})"),
+        ConfigImportOptions::all());
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.message, QStringLiteral("Fehler beim Import: Es gibt bereits 1.000 eigene Felder, mehr können "
+                                              "nicht angelegt werden. Bitte zuerst ein Feld löschen."));
+    EXPECT_EQ(db.fileBytes(), before);
+
+    const ConfigImportResult taken = service.importConfig(
+        fileOf(R"({"version": "2.5.0", "customFields": [{"fieldName": "Feld 1"}, {"fieldName": "Neu 1"}]})"),
+        ConfigImportOptions::all());
+    ASSERT_TRUE(taken.success) << taken.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("custom_field_definitions")), kMaxCustomFields);
+}
+
 // Files crafted at and just over what a screen stores: a NUL in a text, a line break in
 // a name of one line, sort orders no list can hold, whole numbers beyond 64 bits. Each
 // is refused as a whole with its German message when it is loaded, every import path

@@ -2,7 +2,6 @@
 
 #include "core/utils/german_text.h"
 #include "domain/common/json_reader.h"
-#include "domain/common/text_rules.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/members/visible_fields.h"
 #include "domain/settings/filename_pattern.h"

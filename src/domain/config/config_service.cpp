@@ -13,6 +13,7 @@
 #include "data/database/tables/strike_leaders_table.h"
 #include "domain/config/config_rules.h"
 #include "domain/config/config_settings_keys.h"
+#include "domain/members/custom_field_rules.h"
 
 #include <QHash>
 #include <QSet>
@@ -546,8 +547,11 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                 // many times as it has it there: the dialog lets two fields share a name,
                 // and a backup must bring back both.
                 QHash<QString, int> localNames;
-                for (const CustomFieldDefinitionData& local : db.select(db.customFieldDefinitions).get())
+                qint64 fields = 0;
+                for (const CustomFieldDefinitionData& local : db.select(db.customFieldDefinitions).get()) {
                     ++localNames[local.fieldName];
+                    ++fields;
+                }
                 for (const ConfigCustomField& field : file.customFields) {
                     if (!field.fieldName)
                         continue;
@@ -558,6 +562,10 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                         --localNames[name];
                         continue;
                     }
+                    // No more fields than the field service lets exist, so that the next
+                    // backup imports too.
+                    if (const std::optional<QString> problem = customFieldCountProblem(fields++))
+                        throw AppException(*problem);
                     const QString importColumn = field.importColumnName.value_or(QString()).trimmed();
                     CustomFieldDefinitionChanges insert = CustomFieldDefinitionChanges::insert(name);
                     insert.fieldType = field.fieldType;
