@@ -44,25 +44,16 @@ QByteArray bytesOfFixture(const QString& relativePath)
     return file.readAll();
 }
 
-// A text of `length` characters of one line with umlauts: "Äöü ßÄöü ß…".
+// A text of one line with umlauts: "Äöü ßÄöü ß…".
 QString umlautLine(int length)
 {
-    const QString pattern = QStringLiteral("Äöü ß");
-    QString text;
-    while (text.size() < length)
-        text += pattern;
-    return text.left(length);
+    return QStringLiteral("Äöü ß").repeated(length).left(length);
 }
 
-// A text of `length` characters over several lines (LF and CRLF) with umlauts and a
-// placeholder.
+// A text over several lines (LF and CRLF) with umlauts and a placeholder.
 QString umlautLines(int length)
 {
-    const QString pattern = QStringLiteral("Liebe {{firstName}},\r\nGrüße aus Köln\n");
-    QString text;
-    while (text.size() < length)
-        text += pattern;
-    return text.left(length);
+    return QStringLiteral("Liebe {{firstName}},\r\nGrüße aus Köln\n").repeated(length).left(length);
 }
 
 class ConfigRoundTrip : public ConfigTest {
