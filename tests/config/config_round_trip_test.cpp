@@ -232,7 +232,7 @@ TEST_F(ConfigRoundTrip, TheBackupOfEveryWritingPathImportsIntoAFreshAndTheSameDa
 {
     ASSERT_NO_FATAL_FAILURE(buildThroughTheServices());
     const QString exported = service.exportConfig(ConfigExportOptions::all());
-    // The numbers the officers reached are in the file.
+    // The numbers that a list kept for years reaches are in the file.
     EXPECT_TRUE(exported.contains(QStringLiteral("\"sortOrder\": 200001"))) << "board";
     EXPECT_TRUE(exported.contains(QStringLiteral("\"sortOrder\": 1001"))) << "custom field";
     EXPECT_TRUE(exported.contains(QStringLiteral("\"sortOrder\": 100001"))) << "auditor";
