@@ -194,11 +194,6 @@ TEST(ConfigFileTest, CraftedFilesAreRefusedWhileTheyAreRead)
         {"phone entries without member number",
          repeated(head + R"(phoneList": [)", "\n    {\n      \"hasDocuments\": false\n    }", 200'001, "]}"),
          QStringLiteral("Ungültiges Dateiformat: Die Liste „phoneList“ enthält mehr als 200.000 Einträge.")},
-        {"calls of one member", repeated(head + R"(phoneList": [{"memberId": "1", "callRecords": [)",
-                                          R"({"callDate": "2025-01-01"})", 1'001, "]}]}"),
-         QStringLiteral("„callRecords“ enthält mehr als 1.000 Einträge")},
-        {"audits of one auditor", repeated(head + R"(auditors": [{"memberId": "1", "auditRecords": [)", "{}", 1'001, "]}]}"),
-         QStringLiteral("„auditRecords“ enthält mehr als 1.000 Einträge")},
         {"strike leaders", repeated(head + R"(strikeLeaders": [)", strikeLeader, 100'001, "]}"),
          QStringLiteral("„strikeLeaders“ enthält mehr als 100.000 Einträge")},
         {"custom fields", repeated(head + R"(customFields": [)", "{}", 1'001, "]}"),
@@ -221,9 +216,85 @@ TEST(ConfigFileTest, CraftedFilesAreRefusedWhileTheyAreRead)
         EXPECT_TRUE(endsAsSentence(message)) << c.what << ": " << message.toStdString();
     }
 
-    // The largest lists a real export holds are read.
+    // The largest lists a real export holds are read. A member's calls and an auditor's
+    // audits gather over the years without a limit of their own: a long history is read.
     const ConfigFile largest = readConfigFile(repeated(head + R"(strikeLeaders": [)", strikeLeader, 100'000, "]}"));
     EXPECT_EQ(largest.preview().count(ConfigOption::strikeLeaders), 100'000);
+    const ConfigFile calls = readConfigFile(repeated(head + R"(phoneList": [{"memberId": "1", "callRecords": [)",
+                                                     R"({"callDate": "2025-01-01", "notes": "erreicht"})", 5'000, "]}]}"));
+    EXPECT_EQ(calls.phoneList->first().callRecords.size(), 5'000);
+    const ConfigFile audits = readConfigFile(repeated(
+        head + R"(auditors": [{"memberId": "1", "auditRecords": [)", R"({"auditDate": "2025-01-01"})", 5'000, "]}]}"));
+    EXPECT_EQ(audits.auditors.first().auditRecords.size(), 5'000);
+}
+
+// Every part of a message that quotes the file shows its control characters as symbols,
+// whichever check wrote it, so that a NUL never cuts the message where it is shown. A NUL
+// written as "\u0000" inside the JSON that a setting carries is refused as a NUL in any
+// other text: in a column or tile name and in a key.
+TEST(ConfigFileTest, MessagesShowWhatTheFileHoldsAndRefuseANulInEmbeddedJson)
+{
+    const auto withSetting = [](const QByteArray& json) {
+        return QByteArray(R"({"version": "2.5.0", "settings": {)") + json + "}}";
+    };
+    const QString value = QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ");
+    const QString format = QStringLiteral("Ungültiges Dateiformat: ");
+    const QString nul = QStringLiteral(": Der Text darf kein Nullzeichen (NUL) enthalten, auch nicht als „\\u0000“.");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"NUL in a column name of a mapping", withSetting(R"("csvStammdatenMapping": "{\"memberId\": \"Nr\\u0000\"}")"),
+         value + QStringLiteral(R"(„csvStammdatenMapping“ = „{"memberId": "Nr\u0000"}“)") + nul},
+        {"NUL in a field key of a mapping", withSetting(R"("xlsxMapping": "{\"member\\u0000Id\": \"Nr\"}")"),
+         value + QStringLiteral(R"(„xlsxMapping“ = „{"member\u0000Id": "Nr"}“)") + nul},
+        {"NUL in the other mappings", withSetting(R"("xlsxLfMapping": "{\"a\": \"\\u0000\"}")"),
+         value + QStringLiteral(R"(„xlsxLfMapping“ = „{"a": "\u0000"}“)") + nul},
+        {"NUL in a tile name of the layout",
+         withSetting(R"("dashboardLayout": "{\"og\": {\"blocks\": [], \"tiles\": {\"s\": [\"t\\u0000\"]}}}")"),
+         value + QStringLiteral(R"(„dashboardLayout“ = „{"og": {"blocks": [], "tiles": {"s": ["t\u0000"]}}}“)") + nul},
+        {"NUL in a key of the layout", withSetting(R"("dashboardLayout": "{\"\\u0000\": 1}")"),
+         value + QStringLiteral(R"(„dashboardLayout“ = „{"\u0000": 1}“)") + nul},
+        {"NUL in a member-card field", withSetting(R"("memberCardFieldsOg": "[\"str\\u0000eet\"]")"),
+         value + QStringLiteral(R"(„memberCardFieldsOg“ = „["str\u0000eet"]“)") + nul},
+        // Reasons that quote the file's text show its control characters.
+        {"tab in a member-card field", withSetting(R"("memberCardFieldsLf": "[\"str\\teet\"]")"),
+         value + QStringLiteral(R"(„memberCardFieldsLf“ = „["str\teet"]“ nennt „str␉eet“, kein Feld der )"
+                                "Mitgliederkarte.")},
+        {"line break in a member-card field named twice", withSetting(R"("memberCardFieldsOg": "[\"a\\nb\", \"a\\nb\"]")"),
+         value + QStringLiteral(R"(„memberCardFieldsOg“ = „["a\nb", "a\nb"]“ nennt „a␊b“, kein Feld der )"
+                                "Mitgliederkarte.")},
+        {"control character in a key given twice in a mapping",
+         withSetting(R"("csvBewegungenMapping": "{\"a\\u0001\": \"x\", \"a\\u0001\": \"y\"}")"),
+         value + QStringLiteral(R"(„csvBewegungenMapping“ = „{"a\u0001": "x", "a\u0001": "y"}“ ist keine gültige )"
+                                "Spaltenzuordnung: Der Schlüssel „a␁“ steht mehrfach im selben Objekt.")},
+        {"control character in a key given twice", R"({"version": "2.5.0", "settings": {"\u0007": 1, "\u0007": 2}})",
+         format + QStringLiteral("Der Schlüssel „␇“ steht mehrfach im selben Objekt.")},
+        {"phone entry twice with a tab", R"({"version": "2.5.0", "phoneList": [{"memberId": "1\t2"}, {"memberId": "1\t2"}]})",
+         format + QStringLiteral("Die Telefonliste enthält das Mitglied „1␉2“ zweimal.")},
+        {"a date with a NUL", R"({"version": "2.5.0", "boardMembers": [{"memberId": "1", "startDate": "2024\u0000"}]})",
+         format + QStringLiteral("„boardMembers“, Eintrag 1, „startDate“: „2024␀“ ist kein Datum.")},
+        {"a data mode with a line break", R"({"version": "2.5.0", "delegates": [{"name": "A", "dataMode": "og\n"}]})",
+         format + QStringLiteral("„delegates“, Eintrag 1, „dataMode“: „og␊“ ist kein Datenmodus (erlaubt: og, lf).")},
+        {"a file-name pattern with a line break", withSetting(R"("csvFilenamePattern": "(\n")"),
+         QStringLiteral("„csvFilenamePattern“ = „(␊“ ist kein gültiges Dateinamen-Muster: ")},
+    };
+    for (const auto& c : cases) {
+        const QString message = refusal(c.bytes);
+        if (c.message.startsWith(value) || c.message.startsWith(format))
+            EXPECT_EQ(message.toStdString(), c.message.toStdString()) << c.what;
+        else
+            EXPECT_TRUE(message.contains(c.message)) << c.what << ": " << message.toStdString();
+        EXPECT_FALSE(message.contains(QChar(u'\0'))) << c.what;
+        EXPECT_TRUE(endsAsSentence(message)) << c.what << ": " << message.toStdString();
+    }
+
+    // Names with umlauts and line breaks inside the embedded JSON are taken, as the
+    // screens store them.
+    const ConfigFile file = readConfigFile(withSetting(
+        R"("csvStammdatenMapping": "{\"memberId\": \"Mitglieds-\\nNummer\", \"lastName\": \"Straße\"}")"));
+    ASSERT_EQ(file.settings.size(), 1);
 }
 
 TEST(ConfigFileTest, AReadingStopsWhenAsked)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 using namespace tavrel;
 using namespace tavrel::testing;
 
@@ -241,8 +243,8 @@ TEST_F(ConfigTest, BoardMembersAreMatchedByNumberAndDataMode)
         {ConfigOption::boardMembers});
     ASSERT_TRUE(result.success);
     EXPECT_EQ(result.boardMembersImported, 3) << "the element without position is skipped";
-    // The WB row does not end the OG row; the second 8 ends the first.
-    EXPECT_EQ(activeBoard(), (QStringList{"7|lf", "7|og", "8|og"}));
+    // The WB row does not end the OG row; the file's two offices of 8 are both held.
+    EXPECT_EQ(activeBoard(), (QStringList{"7|lf", "7|og", "8|og", "8|og"}));
     EXPECT_EQ(rows(QStringLiteral("board_members")), 4);
 }
 
@@ -418,9 +420,9 @@ TEST_F(ConfigTest, ValuesNoScreenWouldStoreAreRefusedBeforeAnythingIsWritten)
         QString message;
     } cases[] = {
         {"empty delegate name", withList("delegates", R"({"id": 1, "name": ""})"),
-         QStringLiteral("„delegates“, Eintrag 1, „name“ = „“ Bitte einen Namen für den Delegierten eingeben.")},
+         QStringLiteral("„delegates“, Eintrag 1, „name“ = „“: Bitte einen Namen für den Delegierten eingeben.")},
         {"blank delegate name", withList("delegates", R"({"id": 1, "name": "   "})"),
-         QStringLiteral("„delegates“, Eintrag 1, „name“ = „   “ Bitte einen Namen")},
+         QStringLiteral("„delegates“, Eintrag 1, „name“ = „   “: Bitte einen Namen")},
         {"delegate name longer than the name field", withList("delegates", R"({"id": 1, "name": ")" + longName + "\"}"),
          QStringLiteral("höchstens 100 Zeichen")},
         {"custom field type", withList("customFields", R"({"fieldName": "Schicht", "fieldType": "<script>"})"),
@@ -429,7 +431,7 @@ TEST_F(ConfigTest, ValuesNoScreenWouldStoreAreRefusedBeforeAnythingIsWritten)
         {"custom field view", withList("customFields", R"({"fieldName": "Schicht", "mode": "alle"})"),
          QStringLiteral("„mode“ = „alle“ ist keine Ansicht (erlaubt: both, og, lf).")},
         {"blank custom field name", withList("customFields", R"({"fieldName": " "})"),
-         QStringLiteral("„fieldName“ = „ “ Bitte einen Feldnamen eingeben.")},
+         QStringLiteral("„fieldName“ = „ “: Bitte einen Feldnamen eingeben.")},
         {"custom field name longer than the name field", withList("customFields", R"({"fieldName": ")" + longName + "\"}"),
          QStringLiteral("Der Feldname darf höchstens 100 Zeichen lang sein.")},
         {"board position longer than the position field",
@@ -444,7 +446,7 @@ TEST_F(ConfigTest, ValuesNoScreenWouldStoreAreRefusedBeforeAnythingIsWritten)
          QStringLiteral("ist kein Layout")},
         {"signature longer than the settings screen takes",
          withSetting(R"("emailSignature": ")" + QByteArray(2001, 's') + "\""),
-         QStringLiteral("„Signatur“ ist zu lang: 2.001 Zeichen, erlaubt sind höchstens 2.000.")},
+         QStringLiteral("…“: Die Signatur ist zu lang: 2.001 Zeichen, erlaubt sind höchstens 2.000.")},
     };
     for (const auto& c : cases) {
         // The file's format is sound; the value is what no screen would store.
@@ -484,6 +486,31 @@ TEST_F(ConfigTest, NamesAreStoredAsTheirScreensStoreThem)
     EXPECT_EQ(fields.at(2).importColumnName, QStringLiteral("Spalte X"));
 }
 
+// A merge never leaves more custom fields than the field service lets exist: the next
+// backup would not import. Up to the bound it takes the file's new fields.
+TEST_F(ConfigTest, AMergeKeepsToTheMostCustomFields)
+{
+    db->transaction([&] {
+        for (int i = 0; i < kMaxCustomFields - 1; ++i)
+            db->insert(db->customFieldDefinitions, CustomFieldDefinitionChanges::insert(QStringLiteral("Feld %1").arg(i)));
+    });
+    const QByteArray before = db.fileBytes();
+    const ConfigImportResult refused = service.importConfig(
+        fileOf(R"({"version": "2.5.0", "settings": {"ogName": "Datei"},
+                   "customFields": [{"fieldName": "Feld 1"}, {"fieldName": "Neu 1"}, {"fieldName": "Neu 2"}]})"),
+        ConfigImportOptions::all());
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.message, QStringLiteral("Fehler beim Import: Es gibt bereits 1.000 eigene Felder, mehr können "
+                                              "nicht angelegt werden. Bitte zuerst ein Feld löschen."));
+    EXPECT_EQ(db.fileBytes(), before);
+
+    const ConfigImportResult taken = service.importConfig(
+        fileOf(R"({"version": "2.5.0", "customFields": [{"fieldName": "Feld 1"}, {"fieldName": "Neu 1"}]})"),
+        ConfigImportOptions::all());
+    ASSERT_TRUE(taken.success) << taken.message.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("custom_field_definitions")), kMaxCustomFields);
+}
+
 // Files crafted at and just over what a screen stores: a NUL in a text, a line break in
 // a name of one line, sort orders no list can hold, whole numbers beyond 64 bits. Each
 // is refused as a whole with its German message when it is loaded, every import path
@@ -505,52 +532,80 @@ TEST_F(ConfigTest, CraftedFilesAreRefusedWithTheirMessageAndChangeNothing)
         QByteArray bytes;
         QString message;
     } cases[] = {
-        {"NUL in the group's name", file(R"("settings": {"ogName": "OG\u0000Nul"})"),
-         value + QStringLiteral("„ogName“ = „OG␀Nul“ „Ortsgruppen-Name“ darf kein Nullzeichen (NUL) enthalten. Es "
-                                "wurde nichts gespeichert.")},
+        // A reason that is a sentence of its own stands after a colon; the value shows its
+        // control characters as symbols.
+        {"NUL in the group's name", file(R"("settings": {"ogName": "OG Muster\u0000stadt"})"),
+         value + QStringLiteral("„ogName“ = „OG Muster␀stadt“: Der Ortsgruppen-Name darf kein Nullzeichen (NUL) "
+                                "enthalten. Es wurde nichts gespeichert.")},
+        {"NUL in the sender's name", file(R"("settings": {"ogPersonName": "Maria\u0000"})"),
+         value + QStringLiteral("„ogPersonName“ = „Maria␀“: Das Feld „Ihr Name“ darf kein Nullzeichen (NUL) enthalten. "
+                                "Es wurde nichts gespeichert.")},
+        {"NUL in a template", file(R"("settings": {"jugendEmailTemplate": "Hallo\u0000"})"),
+         value + QStringLiteral("„jugendEmailTemplate“ = „Hallo␀“: Die Vorlage „Email Jugend“ darf kein Nullzeichen "
+                                "(NUL) enthalten. Es wurde nichts gespeichert.")},
+        {"position longer than its field", file(R"("settings": {"ogPosition": ")" + QByteArray(501, 'p') + R"("})"),
+         value + QStringLiteral("„ogPosition“ = „") + QString(80, QLatin1Char('p'))
+             + QStringLiteral("…“: Das Amt ist zu lang: 501 Zeichen, erlaubt sind höchstens 500. Es wurde nichts "
+                              "gespeichert.")},
+        {"line break in the election unit's name", file(R"("settings": {"lfWahlbetrieb": "R.9\n3"})"),
+         value + QStringLiteral("„lfWahlbetrieb“ = „R.9␊3“: Der Text darf keinen Zeilenumbruch enthalten.")},
         {"NUL in a delegate's name", file(R"("delegates": [{"id": 1, "name": "Team\u0000Nul"}])"),
-         value + QStringLiteral("„delegates“, Eintrag 1, „name“ = „Team␀Nul“ Der Name des Delegierten darf kein "
+         value + QStringLiteral("„delegates“, Eintrag 1, „name“ = „Team␀Nul“: Der Name des Delegierten darf kein "
                                 "Nullzeichen (NUL) enthalten.")},
+        {"NUL in a delegate's notes", file(R"("delegates": [{"id": 1, "name": "Team", "notes": "a\u0000b"}])"),
+         value + QStringLiteral("„delegates“, Eintrag 1, „notes“ = „a␀b“: Die Notiz darf kein Nullzeichen (NUL) "
+                                "enthalten.")},
         {"NUL in a custom field's name", file(R"("customFields": [{"fieldName": "F\u0000eld"}])"),
-         value + QStringLiteral("„customFields“, Eintrag 1, „fieldName“ = „F␀eld“ Der Feldname darf kein Nullzeichen "
+         value + QStringLiteral("„customFields“, Eintrag 1, „fieldName“ = „F␀eld“: Der Feldname darf kein Nullzeichen "
                                 "(NUL) enthalten.")},
+        {"NUL in a custom field's import column",
+         file(R"("customFields": [{"fieldName": "Feld", "importColumnName": "Spalte\u0000"}])"),
+         value + QStringLiteral("„customFields“, Eintrag 1, „importColumnName“ = „Spalte␀“: Der Import-Spaltenname darf "
+                                "kein Nullzeichen (NUL) enthalten.")},
         {"NUL in a strike leader's member number", file(R"("strikeLeaders": [{"memberId": "100101\u0000x"}])"),
-         value + QStringLiteral("„strikeLeaders“, Eintrag 1, „memberId“ = „100101␀x“ Die Mitgliedsnummer darf kein "
+         value + QStringLiteral("„strikeLeaders“, Eintrag 1, „memberId“ = „100101␀x“: Die Mitgliedsnummer darf kein "
                                 "Nullzeichen (NUL) enthalten.")},
         {"NUL in a call's note",
          file(R"("phoneList": [{"memberId": "1", "callRecords": [{"callDate": "2025-01-01", "notes": "a\u0000b"}]}])"),
-         value + QStringLiteral("„phoneList“, Eintrag 1, „callRecords“, Eintrag 1, „notes“ = „a␀b“ Die Notiz darf kein "
+         value + QStringLiteral("„phoneList“, Eintrag 1, „callRecords“, Eintrag 1, „notes“ = „a␀b“: Die Notiz darf kein "
+                                "Nullzeichen (NUL) enthalten.")},
+        {"NUL in an audit's note",
+         file(R"("auditors": [{"memberId": "7", "auditRecords": [{"auditDate": "2025-01-01", "notes": "\u0000"}]}])"),
+         value + QStringLiteral("„auditors“, Eintrag 1, „auditRecords“, Eintrag 1, „notes“ = „␀“: Die Notiz darf kein "
                                 "Nullzeichen (NUL) enthalten.")},
         {"line break in a delegate's name", file(R"("delegates": [{"id": 1, "name": "Team\nSüd"}])"),
-         value + QStringLiteral("„delegates“, Eintrag 1, „name“ = „Team␊Süd“ Der Name des Delegierten darf keinen "
+         value + QStringLiteral("„delegates“, Eintrag 1, „name“ = „Team␊Süd“: Der Name des Delegierten darf keinen "
                                 "Zeilenumbruch enthalten.")},
         {"line break in a position",
          file(R"("boardMembers": [{"memberId": "B", "position": "Vor\nsitz", "startDate": "2024-02-01"}])"),
-         value + QStringLiteral("„boardMembers“, Eintrag 1, „position“ = „Vor␊sitz“ Die Position darf keinen "
+         value + QStringLiteral("„boardMembers“, Eintrag 1, „position“ = „Vor␊sitz“: Die Position darf keinen "
                                 "Zeilenumbruch enthalten.")},
         {"line break in a custom field's name", file(R"("customFields": [{"fieldName": "Erste\nHilfe"}])"),
-         value + QStringLiteral("„customFields“, Eintrag 1, „fieldName“ = „Erste␊Hilfe“ Der Feldname darf keinen "
+         value + QStringLiteral("„customFields“, Eintrag 1, „fieldName“ = „Erste␊Hilfe“: Der Feldname darf keinen "
                                 "Zeilenumbruch enthalten.")},
         {"line break in the group's name", file(R"("settings": {"ogName": "OG Muster\nstadt"})"),
-         value + QStringLiteral("„ogName“ = „OG Muster␊stadt“ „Ortsgruppen-Name“ darf keinen Zeilenumbruch enthalten. "
-                                "Es wurde nichts gespeichert.")},
+         value + QStringLiteral("„ogName“ = „OG Muster␊stadt“: Der Ortsgruppen-Name darf keinen Zeilenumbruch "
+                                "enthalten. Es wurde nichts gespeichert.")},
         {"carriage return in an auditor's member number",
          file(R"("auditors": [{"memberId": "7\r", "electedDate": "2024-02-01"}])"),
-         value + QStringLiteral("„auditors“, Eintrag 1, „memberId“ = „7␍“ Die Mitgliedsnummer darf keinen "
+         value + QStringLiteral("„auditors“, Eintrag 1, „memberId“ = „7␍“: Die Mitgliedsnummer darf keinen "
                                 "Zeilenumbruch enthalten.")},
-        {"sort order of 2^63-1",
+        // A reason that reads on after the value keeps to one sentence. Only a negative
+        // sort order is none that the program writes, in every list that carries one.
+        {"negative sort order of a board member",
          file(R"("boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01",
-                                   "sortOrder": 9223372036854775807}])"),
-         value + QStringLiteral("„boardMembers“, Eintrag 1, „sortOrder“ = „9223372036854775807“ liegt nicht zwischen 0 "
-                                "und 200000.")},
-        {"sort order just over the board's bound",
-         file(R"("boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01",
-                                   "sortOrder": 200001}])"),
-         value + QStringLiteral("„boardMembers“, Eintrag 1, „sortOrder“ = „200001“ liegt nicht zwischen 0 und 200000.")},
-        {"negative sort order", file(R"("customFields": [{"fieldName": "Schicht", "sortOrder": -1}])"),
-         value + QStringLiteral("„customFields“, Eintrag 1, „sortOrder“ = „-1“ liegt nicht zwischen 0 und 1000.")},
-        {"sort order of an auditor", file(R"("auditors": [{"memberId": "7", "sortOrder": 100001}])"),
-         value + QStringLiteral("„auditors“, Eintrag 1, „sortOrder“ = „100001“ liegt nicht zwischen 0 und 100000.")},
+                                   "sortOrder": -1}])"),
+         value + QStringLiteral("„boardMembers“, Eintrag 1, „sortOrder“ = „-1“ ist kleiner als 0.")},
+        {"negative sort order of an auditor", file(R"("auditors": [{"memberId": "7", "sortOrder": -200001}])"),
+         value + QStringLiteral("„auditors“, Eintrag 1, „sortOrder“ = „-200001“ ist kleiner als 0.")},
+        {"negative sort order of a strike leader",
+         file(R"("strikeLeaders": [{"memberId": "7"}, {"memberId": "8", "sortOrder": -9223372036854775808}])"),
+         value + QStringLiteral("„strikeLeaders“, Eintrag 2, „sortOrder“ = „-9223372036854775808“ ist kleiner als 0.")},
+        {"negative sort order of a custom field", file(R"("customFields": [{"fieldName": "Schicht", "sortOrder": -1}])"),
+         value + QStringLiteral("„customFields“, Eintrag 1, „sortOrder“ = „-1“ ist kleiner als 0.")},
+        {"custom field type", file(R"("customFields": [{"fieldName": "Schicht", "fieldType": "Text\u0000"}])"),
+         value + QStringLiteral("„customFields“, Eintrag 1, „fieldType“ = „Text␀“ ist kein Datentyp (erlaubt: text, "
+                                "number, date, boolean).")},
         {"sort order of 30 digits", file(R"("strikeLeaders": [{"memberId": "7", "sortOrder": 100000000000000000000000000000}])"),
          format + QStringLiteral("„strikeLeaders“, Eintrag 1, „sortOrder“: Die Zahl ist zu groß.")},
         {"sort order of 2^63", file(R"("strikeLeaders": [{"memberId": "7", "sortOrder": 9223372036854775808}])"),
@@ -601,26 +656,36 @@ TEST_F(ConfigTest, CraftedFilesAreRefusedWithTheirMessageAndChangeNothing)
     }
 }
 
-// What a screen stores is taken: sort orders up to the bound of their list, notes and
-// templates of several lines. A board member added after the highest number still comes
-// last.
+// What a screen stores is taken: sort orders of any size that is not negative (a list
+// kept long enough reaches them), notes and templates of several lines. A board member
+// added after the largest number still comes last.
 TEST_F(ConfigTest, ValuesAtTheBoundsAreImported)
 {
     const ConfigImportResult result = service.importConfig(fileOf(R"({"version": "2.5.0",
         "settings": {"emailSignature": "Viele Grüße\nMaria", "ogName": "OG Musterstadt"},
-        "boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01", "sortOrder": 200000}],
+        "boardMembers": [{"memberId": "B", "position": "Vorsitz", "startDate": "2024-02-01", "sortOrder": 200001},
+                         {"memberId": "Z", "position": "Kasse", "startDate": "2024-02-01",
+                          "sortOrder": 9223372036854775807, "dataMode": "lf"}],
+        "auditors": [{"memberId": "A", "electedDate": "2024-02-01", "sortOrder": 100001}],
         "strikeLeaders": [{"memberId": "S", "notes": "Zeile 1\nZeile 2", "sortOrder": 0}],
-        "customFields": [{"fieldName": "Schicht", "sortOrder": 1000}]})"),
+        "customFields": [{"fieldName": "Schicht", "sortOrder": 1001}]})"),
                                                            ConfigImportOptions::all());
     ASSERT_TRUE(result.success) << result.message.toStdString();
     EXPECT_EQ(db->getSettings().emailSignature, QStringLiteral("Viele Grüße\nMaria"));
     EXPECT_EQ(db->select(db->strikeLeaders).getSingle().notes, QStringLiteral("Zeile 1\nZeile 2"));
-    EXPECT_EQ(db->select(db->customFieldDefinitions).getSingle().sortOrder, 1000);
+    EXPECT_EQ(db->select(db->customFieldDefinitions).getSingle().sortOrder, 1001);
+    EXPECT_EQ(db->select(db->auditors).getSingle().sortOrder, 100001);
 
     BoardService board(db.database(), clock);
     board.addBoardMember(DataMode::localGroup, QStringLiteral("C"), QStringLiteral("Beisitz"), at(2025, 1, 1));
-    const QList<BoardMemberWithDetails> rows = board.getActiveBoardMembersWithDetails(DataMode::localGroup);
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.at(0).boardMember.memberId, QStringLiteral("B"));
-    EXPECT_EQ(rows.at(1).boardMember.sortOrder, 200001);
+    board.addBoardMember(DataMode::electionUnit, QStringLiteral("Y"), QStringLiteral("Beisitz"), at(2025, 1, 1));
+    const QList<BoardMemberWithDetails> og = board.getActiveBoardMembersWithDetails(DataMode::localGroup);
+    ASSERT_EQ(og.size(), 2);
+    EXPECT_EQ(og.at(0).boardMember.memberId, QStringLiteral("B"));
+    EXPECT_EQ(og.at(1).boardMember.sortOrder, 200002);
+    // At the largest number the next one shares it and still comes last.
+    const QList<BoardMemberWithDetails> lf = board.getActiveBoardMembersWithDetails(DataMode::electionUnit);
+    ASSERT_EQ(lf.size(), 2);
+    EXPECT_EQ(lf.at(1).boardMember.memberId, QStringLiteral("Y"));
+    EXPECT_EQ(lf.at(1).boardMember.sortOrder, std::numeric_limits<qint64>::max());
 }

@@ -172,6 +172,11 @@ TEST_F(CsvImportScreenUi, ManualNameAndDateWhenDetectionIsOff)
     screen->chooseFileButton()->click();
     EXPECT_EQ(currentNotice(), QStringLiteral("Bitte geben Sie einen OG-Namen ein"));
     EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());
+    // The name becomes the group's name of the settings and keeps to their rule.
+    screen->ogNameField()->setText(QStringLiteral("OG Muster\nstadt"));
+    screen->chooseFileButton()->click();
+    EXPECT_TRUE(notices().contains(QStringLiteral("Der Ortsgruppen-Name darf keinen Zeilenumbruch enthalten.")));
+    EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());
 
     // The date picker replaces the data date; a name with blanks is taken trimmed.
     fakes.messageBoxes.dialogHandlers.push_back([](QDialog& dialog) {

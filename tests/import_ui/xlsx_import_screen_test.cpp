@@ -141,6 +141,41 @@ TEST_F(XlsxImportScreenUi, ReturnInTheNameFieldGoesOnToTheNextField)
     }
 }
 
+// A name the import would store where a backup of the settings could not bring it
+// back (a line break, or a group's name longer than the settings take) is refused on
+// the page, before the file dialog, in the words of the settings.
+TEST_F(XlsxImportScreenUi, NamesTheSettingsWouldRefuseAreRefusedBeforeTheFileDialog)
+{
+    const struct {
+        bool electionUnit;
+        QString name;
+        QString message;
+    } cases[] = {
+        {false, QStringLiteral("OG Muster\nstadt"),
+         QStringLiteral("Der Ortsgruppen-Name darf keinen Zeilenumbruch enthalten.")},
+        {false, QString(501, QChar(u'ö')),
+         QStringLiteral("Der Ortsgruppen-Name ist zu lang: 501 Zeichen, erlaubt sind höchstens 500.")},
+        {false, QStringLiteral("OG") + QChar(u'\0'), QStringLiteral("Der Ortsgruppen-Name darf kein Nullzeichen (NUL) enthalten.")},
+        {true, QStringLiteral("R.9\u20283"), QStringLiteral("Der Name des Wahlbetriebs darf keinen Zeilenumbruch enthalten.")},
+    };
+    for (const auto& c : cases) {
+        WorkbookImportScreen* screen = c.electionUnit ? static_cast<WorkbookImportScreen*>(open<LfImportScreen>())
+                                                      : open<XlsxImportScreen>();
+        screen->nameField()->setText(c.name);
+        screen->chooseFileButton()->click();
+        EXPECT_EQ(screen->nameError()->text(), c.message);
+        EXPECT_FALSE(screen->nameError()->isHidden());
+        EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());
+    }
+    // At the settings' limit the name is taken.
+    auto* screen = open<XlsxImportScreen>();
+    screen->nameField()->setText(QString(500, QChar(u'ö')));
+    fakes.fileDialogs.answerCancelled();
+    screen->chooseFileButton()->click();
+    EXPECT_TRUE(screen->nameError()->isHidden());
+    EXPECT_EQ(fakes.fileDialogs.requests.size(), 1);
+}
+
 TEST_F(XlsxImportScreenUi, ElectionUnitWorkbookPickedForTheLocalGroupAsksFirst)
 {
     auto* screen = open<XlsxImportScreen>();

@@ -8,6 +8,7 @@
 #include "data/database/tables/custom_field_definitions_table.h"
 #include "data/database/tables/custom_field_values_table.h"
 #include "data/database/tables/members_table.h"
+#include "domain/members/custom_field_rules.h"
 #include "domain/members/custom_field_service.h"
 #include "support/temp_database.h"
 
@@ -125,6 +126,28 @@ TEST_F(CustomFields, NamesNoDialogWouldStoreAreRefused)
         EXPECT_THROW(service.updateFieldDefinition(kept, update), AppException) << c.message.toStdString();
     }
     EXPECT_EQ(service.getFieldDefinitions(), QList<CustomFieldDefinitionData>{before});
+}
+
+// No more definitions exist at once than a configuration backup carries; once one is
+// deleted, the next is created again, after the highest number.
+TEST_F(CustomFields, NoMoreDefinitionsThanABackupCarries)
+{
+    db->transaction([&] {
+        for (int i = 0; i < kMaxCustomFields; ++i)
+            definition(s("Feld ") + QString::number(i), i);
+    });
+    try {
+        service.createFieldDefinition(s("Eins zu viel"), s("text"), std::nullopt, s("both"));
+        ADD_FAILURE() << "created";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), s("Es gibt bereits 1.000 eigene Felder, mehr können nicht angelegt werden. Bitte zuerst "
+                                 "ein Feld löschen."));
+    }
+    EXPECT_EQ(service.getFieldDefinitions().size(), kMaxCustomFields);
+
+    service.deleteFieldDefinition(service.getFieldDefinitions().first().id);
+    EXPECT_EQ(service.createFieldDefinition(s("Wieder da"), s("text"), std::nullopt, s("both")).sortOrder,
+              kMaxCustomFields);
 }
 
 TEST_F(CustomFields, DefinitionsAreListedBySortOrderWhateverTheirModeOrVisibility)

@@ -208,21 +208,21 @@ TEST_F(SettingsSave, TextsNoMessageCouldCarryAreRefusedAndNothingIsStored)
     const QString megabyte(1024 * 1024, QLatin1Char('x'));
     const std::vector<LongCase> cases{
         {"a 1 MB template", [&](SettingsForm& f) { f.text(TemplateField::jugend) = megabyte; },
-         "„Email Jugend“ ist zu lang: 1.048.576 Zeichen, erlaubt sind höchstens 10.000. Es wurde nichts gespeichert."},
+         "Die Vorlage „Email Jugend“ ist zu lang: 1.048.576 Zeichen, erlaubt sind höchstens 10.000. Es wurde nichts gespeichert."},
         {"a 1 MB signature", [&](SettingsForm& f) { f.text(TemplateField::signature) = megabyte; },
-         "„Signatur“ ist zu lang: 1.048.576 Zeichen, erlaubt sind höchstens 2.000. Es wurde nichts gespeichert."},
+         "Die Signatur ist zu lang: 1.048.576 Zeichen, erlaubt sind höchstens 2.000. Es wurde nichts gespeichert."},
         {"one over the template limit",
          [](SettingsForm& f) { f.text(TemplateField::jubileeMessage) = QString(10001, QChar(u'ä')); },
-         "„Jubiläums-Nachricht“ ist zu lang: 10.001 Zeichen, erlaubt sind höchstens 10.000. Es wurde nichts "
+         "Die Vorlage „Jubiläums-Nachricht“ ist zu lang: 10.001 Zeichen, erlaubt sind höchstens 10.000. Es wurde nichts "
          "gespeichert."},
         {"a long name", [](SettingsForm& f) { f.text(PersonalField::ogName) = QString(501, QLatin1Char('n')); },
-         "„Ortsgruppen-Name“ ist zu lang: 501 Zeichen, erlaubt sind höchstens 500. Es wurde nichts gespeichert."},
+         "Der Ortsgruppen-Name ist zu lang: 501 Zeichen, erlaubt sind höchstens 500. Es wurde nichts gespeichert."},
         // The sender's data are one line each; no text holds a NUL.
         {"a line break in the group's name", [](SettingsForm& f) { f.text(PersonalField::ogName) = s("OG Muster\nstadt"); },
-         "„Ortsgruppen-Name“ darf keinen Zeilenumbruch enthalten. Es wurde nichts gespeichert."},
+         "Der Ortsgruppen-Name darf keinen Zeilenumbruch enthalten. Es wurde nichts gespeichert."},
         {"a NUL in a template",
          [](SettingsForm& f) { f.text(TemplateField::senioren) = s("Hallo") + QChar(u'\0') + s("Welt"); },
-         "„Email Senioren“ darf kein Nullzeichen (NUL) enthalten. Es wurde nichts gespeichert."},
+         "Die Vorlage „Email Senioren“ darf kein Nullzeichen (NUL) enthalten. Es wurde nichts gespeichert."},
     };
     db->updateSettings(filledRow());
     const SettingsData before = stored();

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -288,6 +289,23 @@ TEST_F(ColumnMappingUi, ResetsAndTheDetectionSwitchWriteAtOnce)
     EXPECT_EQ(screen->suffixField(), nullptr);
     EXPECT_NE(screen->findChild<QFrame*>(QStringLiteral("manualInputBox")), nullptr);
     EXPECT_EQ(screen->panel(s("filename"))->subtitle(), s("Manuelle Eingabe beim Import"));
+}
+
+// A header with a NUL (pasted, since no key types one) would be shown cut, and the
+// backup of the settings would not import: it is refused, nothing is stored.
+TEST_F(ColumnMappingUi, AHeaderWithANulIsRefused)
+{
+    ColumnMappingScreen* screen = open(s("stammdaten"));
+    QLineEdit* city = screen->headerField(s("stammdaten"), s("city"));
+    QApplication::clipboard()->setText(s("Ort") + QChar(u'\0') + s("schaft"));
+    city->selectAll();
+    city->paste();
+    const SettingsData before = stored();
+    screen->saveAction()->trigger();
+    settle();
+    EXPECT_EQ(currentNotice(), s("Fehler beim Speichern: Der Spaltenname für „Ort“ (CSV Stammdaten) darf kein "
+                                 "Nullzeichen (NUL) enthalten. Es wurde nichts gespeichert."));
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(ColumnMappingUi, ARequiredFieldWithoutHeaderIsRefused)

@@ -344,7 +344,7 @@ TEST_F(SettingsScreenUi, BadTextsAreRefusedOrNamedAndFailuresAreShown)
     QGuiApplication::clipboard()->setText(QString(1024 * 1024, QLatin1Char('x')));
     signature->field()->paste();
     EXPECT_EQ(signature->text(), s("Eure OG"));
-    EXPECT_EQ(currentNotice(), s("Nicht eingefügt: „Signatur“ hätte damit 1.048.583 Zeichen, erlaubt sind "
+    EXPECT_EQ(currentNotice(), s("Nicht eingefügt: Die Signatur hätte damit 1.048.583 Zeichen, erlaubt sind "
                                  "höchstens 2.000."));
     NoticeHost::existingFor(screen)->dismissCurrent();
 
@@ -353,7 +353,7 @@ TEST_F(SettingsScreenUi, BadTextsAreRefusedOrNamedAndFailuresAreShown)
     signature->field()->setPlainText(QString(2001, QLatin1Char('x')));
     screen->saveAction()->trigger();
     settle();
-    EXPECT_EQ(currentNotice(), s("„Signatur“ ist zu lang: 2.001 Zeichen, erlaubt sind höchstens 2.000. Es wurde "
+    EXPECT_EQ(currentNotice(), s("Die Signatur ist zu lang: 2.001 Zeichen, erlaubt sind höchstens 2.000. Es wurde "
                                  "nichts gespeichert."));
     EXPECT_EQ(stored().emailSignature, s("Eure OG"));
     EXPECT_EQ(signature->text().size(), 2001);

@@ -4,6 +4,7 @@
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/committees/committee_rules.h"
+#include "domain/common/text_rules.h"
 
 namespace tavrel {
 
@@ -75,6 +76,7 @@ void AuditorService::reorderAuditor(qint64 id, MoveDirection direction) const
 qint64 AuditorService::addAuditRecord(const QDateTime& auditDate, qint64 auditorId,
                                       const std::optional<QString>& notes) const
 {
+    requireTextRule(notes, notesRule());
     AppDatabase& db = database();
     AuditRecordChanges row = AuditRecordChanges::insert(auditorId, auditDate);
     row.notes = notes;

@@ -46,7 +46,8 @@ public:
     void removeAuditor(qint64 id) const;
     // Swaps the auditor with its neighbour in the list; nothing at the ends.
     void reorderAuditor(qint64 id, MoveDirection direction) const;
-    // Records an audit; empty notes are stored as none by the caller's choice.
+    // Records an audit; empty notes are stored as none by the caller's choice, notes
+    // that notesRule refuses are refused with an AppException.
     qint64 addAuditRecord(const QDateTime& auditDate, qint64 auditorId, const std::optional<QString>& notes) const;
     void deleteAuditRecord(qint64 id) const;
     // The addresses of the auditors in office (AIH, else private), in list order.

@@ -1,5 +1,7 @@
 #include "domain/common/text_rules.h"
 
+#include "core/exceptions.h"
+
 #include <algorithm>
 
 namespace tavrel {
@@ -40,6 +42,19 @@ std::optional<QString> textRuleProblem(const QString& text, const TextRule& rule
     if (rule.maxLength > 0 && text.size() > rule.maxLength)
         return QStringLiteral("%1 darf höchstens %2 Zeichen lang sein.").arg(rule.subject).arg(rule.maxLength);
     return std::nullopt;
+}
+
+TextRule notesRule()
+{
+    return {QStringLiteral("Die Notiz"), TextLines::several};
+}
+
+void requireTextRule(const std::optional<QString>& text, const TextRule& rule)
+{
+    if (!text)
+        return;
+    if (std::optional<QString> problem = textRuleProblem(*text, rule))
+        throw AppException(*problem);
 }
 
 QString visibleControlCharacters(const QString& text)

@@ -27,6 +27,14 @@ struct TextRule {
 // darf keinen Zeilenumbruch enthalten."), or nothing.
 std::optional<QString> textRuleProblem(const QString& text, const TextRule& rule);
 
+// The free notes of a call, an audit, a strike leader or a delegate: several lines, no
+// NUL, no limit of their own. Whoever stores notes holds them to it: a screen, a
+// transfer, a configuration import.
+TextRule notesRule();
+
+// Throws an AppException with the problem of `text` under the rule; nothing for no text.
+void requireTextRule(const std::optional<QString>& text, const TextRule& rule);
+
 // The characters alone (NUL, line breaks), for fields that word their length limit in
 // their own way.
 std::optional<QString> textCharacterProblem(const QString& text, const QString& subject, TextLines lines);

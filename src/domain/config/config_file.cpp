@@ -2,7 +2,6 @@
 
 #include "core/utils/german_text.h"
 #include "domain/common/json_reader.h"
-#include "domain/common/text_rules.h"
 #include "domain/config/config_settings_keys.h"
 #include "domain/members/visible_fields.h"
 #include "domain/settings/filename_pattern.h"
@@ -349,21 +348,45 @@ ConfigCustomField readCustomField(const Json& element, const Place& at)
     return row;
 }
 
-[[noreturn]] void refuseSetting(const char* key, const QString& value, const QString& why)
+[[noreturn]] void refuseSetting(const char* key, const QString& value, const QString& predicate)
 {
-    refuseConfigValue(germanQuoted(QString::fromUtf8(key)), value, why);
+    refuseConfigValue(germanQuoted(QString::fromUtf8(key)), value, predicate);
+}
+
+// Whether a text of decoded JSON, a key or a value at any depth, holds a NUL (which the
+// escape "\u0000" gives). The depth is bounded by the reading.
+bool holdsNul(const Json& value)
+{
+    const auto nulIn = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+    if (value.is_string())
+        return nulIn(value.get_ref<const Json::string_t&>());
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (nulIn(it.key()) || holdsNul(it.value()))
+                return true;
+        return false;
+    }
+    if (value.is_array())
+        return std::any_of(value.begin(), value.end(), [](const Json& inner) { return holdsNul(inner); });
+    return false;
 }
 
 // A setting that carries JSON of its own (mappings, visible fields, dashboard layout),
 // read within the same bounds as the file; a text that is no JSON is refused as `what`,
-// with the reason.
+// with the reason. A NUL inside it, written as an escape, is refused as a NUL anywhere
+// else in the file: it would be stored and cut the names where they are shown.
 Json embeddedJson(const char* key, const QString& text, const QString& what)
 {
+    Json decoded;
     try {
-        return readBoundedJson(text.toUtf8(), embeddedLimits());
+        decoded = readBoundedJson(text.toUtf8(), embeddedLimits());
     } catch (const JsonReadError& e) {
         refuseSetting(key, text, what.chopped(1) + QStringLiteral(": ") + e.message());
     }
+    if (holdsNul(decoded))
+        refuseConfigValueByRule(germanQuoted(QString::fromUtf8(key)), text,
+                                QStringLiteral("Der Text darf kein Nullzeichen (NUL) enthalten, auch nicht als „\\u0000“."));
+    return decoded;
 }
 
 // A column mapping: an object of texts.
@@ -667,11 +690,26 @@ QString configNestedRecordPlace(const char* list, qsizetype index, const char* n
     return nestedElement.field(key).text();
 }
 
-void refuseConfigValue(const QString& place, const QString& value, const QString& why)
+namespace {
+
+// "Ungültiger Wert in der Konfigurationsdatei: „ogName“ = „OG Musterstadt“", the value
+// shortened; the error shows its control characters.
+QString refusedValue(const QString& place, const QString& value)
 {
     const QString shown = value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("…") : value;
-    throw ConfigFileError(QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + place + QStringLiteral(" = ")
-                          + germanQuoted(visibleControlCharacters(shown)) + QStringLiteral(" ") + why);
+    return QStringLiteral("Ungültiger Wert in der Konfigurationsdatei: ") + place + QStringLiteral(" = ") + germanQuoted(shown);
+}
+
+} // namespace
+
+void refuseConfigValue(const QString& place, const QString& value, const QString& predicate)
+{
+    throw ConfigFileError(refusedValue(place, value) + QLatin1Char(' ') + predicate);
+}
+
+void refuseConfigValueByRule(const QString& place, const QString& value, const QString& sentence)
+{
+    throw ConfigFileError(refusedValue(place, value) + QStringLiteral(": ") + sentence);
 }
 
 void checkConfigRange(const QString& place, qint64 value, qint64 low, qint64 high)

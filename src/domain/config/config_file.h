@@ -9,7 +9,9 @@
 // against the file's size.
 
 #include "core/exceptions.h"
+#include "domain/common/text_rules.h"
 #include "domain/config/config_options.h"
+#include "domain/members/custom_field_rules.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -35,18 +38,20 @@ inline constexpr int kConfigFileMaxDepth = 32;
 // The most elements each list of a file may hold: what an export of the largest group
 // holds, with room. The program is built for 100,000 members in each data mode; the
 // phone list, the delegates and the board hold at most one element per member and
-// mode, the auditors and strike leaders belong to the local group alone. A member's
-// calls and an auditor's audits are counted in tens over the years; the custom fields
-// are typed in one by one.
+// mode, the auditors and strike leaders belong to the local group alone. The custom
+// fields are as many as their service lets exist at once. A member's calls and an
+// auditor's audits gather over the years and no screen limits them, so that their
+// lists are bounded only by the file's size and the memory its reading may take: a
+// backup of a long history must import.
 inline constexpr std::size_t kConfigMaxMembersPerMode = 100'000;
 inline constexpr std::size_t kConfigMaxPhoneEntries = 2 * kConfigMaxMembersPerMode;
 inline constexpr std::size_t kConfigMaxDelegates = 2 * kConfigMaxMembersPerMode;
 inline constexpr std::size_t kConfigMaxBoardMembers = 2 * kConfigMaxMembersPerMode;
 inline constexpr std::size_t kConfigMaxAuditors = kConfigMaxMembersPerMode;
 inline constexpr std::size_t kConfigMaxStrikeLeaders = kConfigMaxMembersPerMode;
-inline constexpr std::size_t kConfigMaxCallRecordsPerEntry = 1'000;
-inline constexpr std::size_t kConfigMaxAuditRecordsPerAuditor = 1'000;
-inline constexpr std::size_t kConfigMaxCustomFields = 1'000;
+inline constexpr std::size_t kConfigMaxCallRecordsPerEntry = std::numeric_limits<std::size_t>::max();
+inline constexpr std::size_t kConfigMaxAuditRecordsPerAuditor = std::numeric_limits<std::size_t>::max();
+inline constexpr std::size_t kConfigMaxCustomFields = kMaxCustomFields;
 // Lists under keys the file format does not know.
 inline constexpr std::size_t kConfigMaxOtherElements = 1'000;
 // The memory a file's document may take while it is read, against the file's size; with
@@ -54,10 +59,13 @@ inline constexpr std::size_t kConfigMaxOtherElements = 1'000;
 // times the file's size.
 inline constexpr double kConfigMemoryFactor = 8.0;
 
-// A file that cannot be imported; the message is German and complete.
+// A file that cannot be imported; the message is German and complete. Whatever of the
+// file it quotes (a value, a key, a name inside a value) shows its control characters
+// as symbols ("OG␀Nul", "Team␊Süd"), so that the message neither ends at a NUL nor
+// breaks where it is shown, whichever check wrote it.
 class ConfigFileError : public AppException {
 public:
-    using AppException::AppException;
+    explicit ConfigFileError(const QString& message) : AppException(visibleControlCharacters(message)) {}
 };
 
 // A settings value of the file: a text, an integer, a yes/no or a date-time.
@@ -187,10 +195,15 @@ QString configRecordPlace(const char* list, qsizetype index, const char* key);
 // „callRecords“, Eintrag 2, „notes“.
 QString configNestedRecordPlace(const char* list, qsizetype index, const char* nestedList, qsizetype nestedIndex,
                                 const char* key);
-// Refuses a value that its type allows and its rule does not, naming where it stands and
-// what it is (a long value shortened, control characters shown as symbols). Throws
-// ConfigFileError.
-[[noreturn]] void refuseConfigValue(const QString& place, const QString& value, const QString& why);
+// Refuse a value that its type allows and its rule does not, naming where it stands and
+// what it is (a long value shortened, control characters shown as symbols). Throw
+// ConfigFileError. The reason comes in one of two forms:
+// - a predicate that reads on after the value: „sortOrder“ = „-1“ ist kleiner als 0.
+[[noreturn]] void refuseConfigValue(const QString& place, const QString& value, const QString& predicate);
+// - a sentence of its own, as the rules of the screens word their problems, set apart
+//   by a colon: „ogName“ = „OG␀Nul“: Der Ortsgruppen-Name darf kein Nullzeichen (NUL)
+//   enthalten.
+[[noreturn]] void refuseConfigValueByRule(const QString& place, const QString& value, const QString& sentence);
 // Refuses a number outside low … high as refuseConfigValue does.
 void checkConfigRange(const QString& place, qint64 value, qint64 low, qint64 high);
 

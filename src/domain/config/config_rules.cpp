@@ -57,7 +57,7 @@ void checkSettings(const ConfigFile& file)
                   : textCharacterProblem(*text, QStringLiteral("Der Text"),
                                          isOneLineSetting(key) ? TextLines::one : TextLines::several);
         if (problem)
-            refuseConfigValue(germanQuoted(key), *text, *problem);
+            refuseConfigValueByRule(germanQuoted(key), *text, *problem);
         if (key == QLatin1String("dashboardLayout") && !DashboardLayout::readsWhole(*text))
             refuseConfigValue(germanQuoted(key), *text,
                               QStringLiteral("ist kein Layout, das die Startseite lesen kann (jede Ansicht „og“ "
@@ -65,15 +65,10 @@ void checkSettings(const ConfigFile& file)
     }
 }
 
-// The rules of the texts that several lists carry.
+// The rule of the member numbers that several lists carry.
 TextRule memberNumberRule()
 {
     return {QStringLiteral("Die Mitgliedsnummer"), TextLines::one};
-}
-
-TextRule notesRule()
-{
-    return {QStringLiteral("Die Notiz"), TextLines::several};
 }
 
 void checkRecordText(const QString& place, const std::optional<QString>& text, const TextRule& rule)
@@ -81,16 +76,20 @@ void checkRecordText(const QString& place, const std::optional<QString>& text, c
     if (!text)
         return;
     if (const std::optional<QString> problem = textRuleProblem(*text, rule))
-        refuseConfigValue(place, *text, *problem);
+        refuseConfigValueByRule(place, *text, *problem);
 }
 
 // The committees and the custom fields are numbered by the screens from 0 or 1 up, each
-// new row after the highest; ended or deleted rows leave gaps. A list never holds more
-// rows than its bound, so a larger number (or a negative one) is none that a screen
-// gave, and the next row added after it would have no number.
-void checkSortOrder(const char* list, qsizetype index, qint64 sortOrder, std::size_t mostRows)
+// new row after the highest, so that a list kept long enough, its rows ended or deleted
+// in turn, reaches any number a 64-bit integer holds; at the largest the next row shares
+// it (sortOrderAfter) and still comes last. Only a negative number is none that the
+// program writes. The numbers are taken as they are, so that a backup imports into the
+// same order it was made from.
+void checkSortOrder(const char* list, qsizetype index, qint64 sortOrder)
 {
-    checkConfigRange(configRecordPlace(list, index, "sortOrder"), sortOrder, 0, qint64(mostRows));
+    if (sortOrder < 0)
+        refuseConfigValue(configRecordPlace(list, index, "sortOrder"), QString::number(sortOrder),
+                          QStringLiteral("ist kleiner als 0."));
 }
 
 void checkBoardMembers(const ConfigFile& file)
@@ -100,8 +99,8 @@ void checkBoardMembers(const ConfigFile& file)
         checkRecordText(configRecordPlace("boardMembers", i, "memberId"), row.memberId, memberNumberRule());
         if (row.position)
             if (const std::optional<QString> problem = positionProblem(*row.position))
-                refuseConfigValue(configRecordPlace("boardMembers", i, "position"), *row.position, *problem);
-        checkSortOrder("boardMembers", i, row.sortOrder, kConfigMaxBoardMembers);
+                refuseConfigValueByRule(configRecordPlace("boardMembers", i, "position"), *row.position, *problem);
+        checkSortOrder("boardMembers", i, row.sortOrder);
     }
 }
 
@@ -110,7 +109,7 @@ void checkAuditors(const ConfigFile& file)
     for (qsizetype i = 0; i < file.auditors.size(); ++i) {
         const ConfigAuditor& row = file.auditors.at(i);
         checkRecordText(configRecordPlace("auditors", i, "memberId"), row.memberId, memberNumberRule());
-        checkSortOrder("auditors", i, row.sortOrder, kConfigMaxAuditors);
+        checkSortOrder("auditors", i, row.sortOrder);
         for (qsizetype j = 0; j < row.auditRecords.size(); ++j)
             checkRecordText(configNestedRecordPlace("auditors", i, "auditRecords", j, "notes"),
                             row.auditRecords.at(j).notes, notesRule());
@@ -123,7 +122,7 @@ void checkStrikeLeaders(const ConfigFile& file)
         const ConfigStrikeLeader& row = file.strikeLeaders.at(i);
         checkRecordText(configRecordPlace("strikeLeaders", i, "memberId"), row.memberId, memberNumberRule());
         checkRecordText(configRecordPlace("strikeLeaders", i, "notes"), row.notes, notesRule());
-        checkSortOrder("strikeLeaders", i, row.sortOrder, kConfigMaxStrikeLeaders);
+        checkSortOrder("strikeLeaders", i, row.sortOrder);
     }
 }
 
@@ -150,7 +149,7 @@ void checkDelegates(const ConfigFile& file)
             continue; // skipped by the import
         // Stored without surrounding blanks, as the delegates management stores a name.
         if (const std::optional<QString> refusal = DelegateService::nameRefusal(delegate.name->trimmed()))
-            refuseConfigValue(configRecordPlace("delegates", i, "name"), *delegate.name, *refusal);
+            refuseConfigValueByRule(configRecordPlace("delegates", i, "name"), *delegate.name, *refusal);
         checkRecordText(configRecordPlace("delegates", i, "notes"), delegate.notes, notesRule());
     }
 }
@@ -170,18 +169,18 @@ void checkCustomFields(const ConfigFile& file)
         if (!field.fieldName)
             continue; // skipped by the import
         if (const std::optional<QString> problem = customFieldNameProblem(field.fieldName->trimmed()))
-            refuseConfigValue(configRecordPlace("customFields", i, "fieldName"), *field.fieldName, *problem);
+            refuseConfigValueByRule(configRecordPlace("customFields", i, "fieldName"), *field.fieldName, *problem);
         if (!isCustomFieldType(field.fieldType))
             refuseConfigValue(configRecordPlace("customFields", i, "fieldType"), field.fieldType,
                               QStringLiteral("ist kein Datentyp ") + allowed(customFieldTypes()));
         if (!isCustomFieldMode(field.mode))
             refuseConfigValue(configRecordPlace("customFields", i, "mode"), field.mode,
                               QStringLiteral("ist keine Ansicht ") + allowed(customFieldModes()));
-        checkSortOrder("customFields", i, field.sortOrder, kConfigMaxCustomFields);
+        checkSortOrder("customFields", i, field.sortOrder);
         if (field.importColumnName)
             if (const std::optional<QString> problem = importColumnNameProblem(field.importColumnName->trimmed()))
-                refuseConfigValue(configRecordPlace("customFields", i, "importColumnName"), *field.importColumnName,
-                                  *problem);
+                refuseConfigValueByRule(configRecordPlace("customFields", i, "importColumnName"),
+                                        *field.importColumnName, *problem);
     }
 }
 

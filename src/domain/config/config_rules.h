@@ -5,7 +5,7 @@
 // them, custom field definitions as their dialog, board positions as the board's
 // fields, the texts of the settings as the settings screen, the dashboard layout as the
 // dashboard reads it, member numbers and notes as the texts the screens store (no NUL,
-// a member number on one line), and sort orders within what the screens number. The
+// a member number on one line), and sort orders that are not negative. The
 // file's own format (syntax, kinds, types, dates, the ranges and shapes of its
 // settings) is readConfigFile's.
 

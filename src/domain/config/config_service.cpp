@@ -13,6 +13,7 @@
 #include "data/database/tables/strike_leaders_table.h"
 #include "domain/config/config_rules.h"
 #include "domain/config/config_settings_keys.h"
+#include "domain/members/custom_field_rules.h"
 
 #include <QHash>
 #include <QSet>
@@ -183,6 +184,21 @@ QStringList plainDisplay(AppDatabase& db, const QStringList& ids)
         names << displayName(db, id, std::nullopt);
     return names;
 }
+
+// The highest id of a committee table before the import writes to it. A row of the file
+// ends the current row of its member that was there before (at most one each), never
+// one that the same file brought: a member may hold two offices at once, and a backup
+// must bring back both.
+template <typename Table>
+qint64 highestId(AppDatabase& db, const Table& table)
+{
+    const auto rows = db.select(table).orderBy({table.id.desc()}).limit(1).get();
+    return rows.isEmpty() ? 0 : rows.first().id;
+}
+
+// The ids of delegates that the import keeps: positive, as the database hands them out,
+// and far below the largest id, so that delegates added later still get ids after them.
+constexpr qint64 kLargestKeptDelegateId = qint64(1) << 62;
 
 } // namespace
 
@@ -366,14 +382,16 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                 result.settingsImported = 1;
             }
 
-            if (options.has(ConfigOption::boardMembers))
+            if (options.has(ConfigOption::boardMembers)) {
+                const qint64 localBoard = highestId(db, db.boardMembers);
                 for (const ConfigBoardMember& row : file.boardMembers) {
                     if (!row.memberId || !row.position || !row.startDate)
                         continue;
                     const QList<BoardMemberData> active = db.select(db.boardMembers)
                                                               .where(db.boardMembers.memberId.equals(*row.memberId)
                                                                      && db.boardMembers.dataMode.equals(row.dataMode)
-                                                                     && db.boardMembers.endDate.isNull())
+                                                                     && db.boardMembers.endDate.isNull()
+                                                                     && db.boardMembers.id.lessOrEqual(localBoard))
                                                               .orderBy({db.boardMembers.id.asc()})
                                                               .limit(1)
                                                               .get();
@@ -388,14 +406,17 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     db.insert(db.boardMembers, insert);
                     ++result.boardMembersImported;
                 }
+            }
 
-            if (options.has(ConfigOption::auditors))
+            if (options.has(ConfigOption::auditors)) {
+                const qint64 localAuditors = highestId(db, db.auditors);
                 for (const ConfigAuditor& row : file.auditors) {
                     if (!row.memberId || !row.electedDate)
                         continue;
                     const QList<AuditorData> active = db.select(db.auditors)
                                                           .where(db.auditors.memberId.equals(*row.memberId)
-                                                                 && db.auditors.endDate.isNull())
+                                                                 && db.auditors.endDate.isNull()
+                                                                 && db.auditors.id.lessOrEqual(localAuditors))
                                                           .orderBy({db.auditors.id.asc()})
                                                           .limit(1)
                                                           .get();
@@ -430,14 +451,17 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     }
                     ++result.auditorsImported;
                 }
+            }
 
-            if (options.has(ConfigOption::strikeLeaders))
+            if (options.has(ConfigOption::strikeLeaders)) {
+                const qint64 localStrikeLeaders = highestId(db, db.strikeLeaders);
                 for (const ConfigStrikeLeader& row : file.strikeLeaders) {
                     if (!row.memberId)
                         continue;
                     const QList<StrikeLeaderData> active = db.select(db.strikeLeaders)
                                                                .where(db.strikeLeaders.memberId.equals(*row.memberId)
-                                                                      && db.strikeLeaders.endDate.isNull())
+                                                                      && db.strikeLeaders.endDate.isNull()
+                                                                      && db.strikeLeaders.id.lessOrEqual(localStrikeLeaders))
                                                                .orderBy({db.strikeLeaders.id.asc()})
                                                                .limit(1)
                                                                .get();
@@ -452,6 +476,7 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     db.insert(db.strikeLeaders, insert);
                     ++result.strikeLeadersImported;
                 }
+            }
 
             const bool phoneData = (file.phoneList && !file.phoneList->isEmpty()) || (file.delegates && !file.delegates->isEmpty());
             if (options.has(ConfigOption::phoneList) && phoneData) {
@@ -460,18 +485,37 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                 QHash<qint64, qint64> delegateIds;
                 if (file.delegates) {
                     db.deleteFrom(db.delegates).go();
+                    // A delegate keeps the id of the file where it can (the table is
+                    // empty now), so that the backup restores the delegates as they were;
+                    // the others, after them, get new ones.
+                    QSet<qint64> keptIds;
+                    QList<bool> keepsId;
                     for (const ConfigDelegate& delegate : *file.delegates) {
-                        if (!delegate.name)
-                            continue;
-                        // Stored as the delegates management stores a typed name.
-                        DelegateChanges insert = DelegateChanges::insert(delegate.name->trimmed());
-                        insert.notes = delegate.notes;
-                        insert.color = delegate.color;
-                        insert.dataMode = delegate.dataMode;
-                        const qint64 id = db.insert(db.delegates, insert);
-                        if (delegate.id)
-                            delegateIds.insert(*delegate.id, id);
+                        const bool keeps = delegate.name && delegate.id && *delegate.id > 0
+                                           && *delegate.id <= kLargestKeptDelegateId && !keptIds.contains(*delegate.id);
+                        if (keeps)
+                            keptIds.insert(*delegate.id);
+                        keepsId << keeps;
                     }
+                    const auto insertDelegates = [&](bool keepingIds) {
+                        for (qsizetype i = 0; i < file.delegates->size(); ++i) {
+                            const ConfigDelegate& delegate = file.delegates->at(i);
+                            if (!delegate.name || keepsId.at(i) != keepingIds)
+                                continue;
+                            // Stored as the delegates management stores a typed name.
+                            DelegateChanges insert = DelegateChanges::insert(delegate.name->trimmed());
+                            if (keepingIds)
+                                insert.id = *delegate.id;
+                            insert.notes = delegate.notes;
+                            insert.color = delegate.color;
+                            insert.dataMode = delegate.dataMode;
+                            const qint64 id = db.insert(db.delegates, insert);
+                            if (delegate.id)
+                                delegateIds.insert(*delegate.id, id);
+                        }
+                    };
+                    insertDelegates(true);
+                    insertDelegates(false);
                 }
                 for (const ConfigPhoneEntry& entry : file.phoneList.value_or(QList<ConfigPhoneEntry>())) {
                     std::optional<qint64> delegateId;
@@ -498,16 +542,30 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                 }
             }
 
-            if (options.has(ConfigOption::customFields))
+            if (options.has(ConfigOption::customFields)) {
+                // A field of the file is left out when the database has it already, as
+                // many times as it has it there: the dialog lets two fields share a name,
+                // and a backup must bring back both.
+                QHash<QString, int> localNames;
+                qint64 fields = 0;
+                for (const CustomFieldDefinitionData& local : db.select(db.customFieldDefinitions).get()) {
+                    ++localNames[local.fieldName];
+                    ++fields;
+                }
                 for (const ConfigCustomField& field : file.customFields) {
                     if (!field.fieldName)
                         continue;
                     // Names as the field dialog stores them: without surrounding blanks, an
                     // empty import column as none.
                     const QString name = field.fieldName->trimmed();
-                    if (db.select(db.customFieldDefinitions).where(db.customFieldDefinitions.fieldName.equals(name)).count()
-                        > 0)
+                    if (localNames.value(name) > 0) {
+                        --localNames[name];
                         continue;
+                    }
+                    // No more fields than the field service lets exist, so that the next
+                    // backup imports too.
+                    if (const std::optional<QString> problem = customFieldCountProblem(fields++))
+                        throw AppException(*problem);
                     const QString importColumn = field.importColumnName.value_or(QString()).trimmed();
                     CustomFieldDefinitionChanges insert = CustomFieldDefinitionChanges::insert(name);
                     insert.fieldType = field.fieldType;
@@ -517,6 +575,7 @@ ConfigImportResult ConfigService::importConfig(const ConfigFile& file, const Con
                     insert.importColumnName = importColumn.isEmpty() ? std::nullopt : std::optional<QString>(importColumn);
                     db.insert(db.customFieldDefinitions, insert);
                 }
+            }
         });
     } catch (const std::exception& e) {
         return ConfigImportResult::failure(QStringLiteral("Fehler beim Import: ") + failureText(e));

@@ -1,5 +1,6 @@
 #include "domain/members/custom_field_rules.h"
 
+#include "core/utils/german_text.h"
 #include "domain/common/text_rules.h"
 
 namespace tavrel {
@@ -59,6 +60,15 @@ std::optional<QString> customFieldNameProblem(const QString& name)
 std::optional<QString> importColumnNameProblem(const QString& name)
 {
     return customFieldTextProblem(name, QStringLiteral("Der Import-Spaltenname"));
+}
+
+std::optional<QString> customFieldCountProblem(qint64 existing)
+{
+    if (existing < kMaxCustomFields)
+        return std::nullopt;
+    return QStringLiteral("Es gibt bereits %1 eigene Felder, mehr können nicht angelegt werden. Bitte zuerst ein "
+                          "Feld löschen.")
+        .arg(germanCount(kMaxCustomFields));
 }
 
 } // namespace tavrel

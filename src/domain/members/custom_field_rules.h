@@ -28,11 +28,16 @@ bool isCustomFieldMode(const QString& stored);
 
 // The longest field name and import column name; the dialog's fields stop there.
 inline constexpr int kMaxCustomFieldNameLength = 100;
+// The most definitions that exist at once: a configuration backup carries no more, so
+// the field service creates no more.
+inline constexpr int kMaxCustomFields = 1'000;
 
 // Why a field name (as stored: without leading and trailing blanks) may not be stored,
 // in German, or nothing.
 std::optional<QString> customFieldNameProblem(const QString& name);
 // The same for the optional import column name; an empty one is stored as none.
 std::optional<QString> importColumnNameProblem(const QString& name);
+// Why no definition may be added to `existing` ones (German), or nothing.
+std::optional<QString> customFieldCountProblem(qint64 existing);
 
 } // namespace tavrel

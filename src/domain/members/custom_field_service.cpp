@@ -71,6 +71,7 @@ CustomFieldDefinitionData CustomFieldService::createFieldDefinition(const QStrin
     // definitions created at the same time cannot get the same place.
     return db.transaction([&] {
         const QList<CustomFieldDefinitionData> existing = getFieldDefinitions();
+        refuseDefinitionProblem(customFieldCountProblem(existing.size()));
         CustomFieldDefinitionChanges row = CustomFieldDefinitionChanges::insert(fieldName);
         row.fieldType = fieldType;
         row.mode = mode;

@@ -72,6 +72,7 @@ DelegateData DelegateService::createDelegate(const QString& name, DataMode dataM
                                              const std::optional<QString>& notes) const
 {
     checkName(name);
+    requireTextRule(notes, notesRule());
     DelegateChanges row = DelegateChanges::insert(name);
     row.dataMode = dataMode.storedText();
     row.color = color;
@@ -85,6 +86,7 @@ void DelegateService::updateDelegate(qint64 id, const QString& name, const std::
                                      std::optional<qint64> color) const
 {
     checkName(name);
+    requireTextRule(notes, notesRule());
     DelegateChanges changes;
     changes.name = name;
     changes.notes = notes;

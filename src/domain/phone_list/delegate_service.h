@@ -40,12 +40,12 @@ public:
     // (bernd between Anna and Zoe, Ömer among the o's), equal names by creation.
     QList<DelegateData> getAllDelegates(DataMode dataMode) const;
     // A new delegate of the mode; colour and notes may be none. Its created and changed
-    // times are the service clock's now. A name that checkName refuses is refused with
-    // its message.
+    // times are the service clock's now. A name that checkName refuses, or notes that
+    // notesRule refuses, are refused with the message.
     DelegateData createDelegate(const QString& name, DataMode dataMode, std::optional<qint64> color,
                                 const std::optional<QString>& notes = std::nullopt) const;
     // Rewrites name, notes and colour (none clears them) and the change time; no such
-    // delegate is no failure. The name is checked as for createDelegate.
+    // delegate is no failure. Name and notes are checked as for createDelegate.
     void updateDelegate(qint64 id, const QString& name, const std::optional<QString>& notes,
                         std::optional<qint64> color) const;
     // Releases every member assigned to the delegate (their entries, documents marks and

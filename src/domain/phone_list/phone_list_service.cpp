@@ -2,6 +2,7 @@
 
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/common/text_rules.h"
 #include "domain/phone_list/delegate_service.h"
 
 namespace tavrel {
@@ -61,6 +62,7 @@ PhoneListEntryData PhoneListService::getOrCreateEntry(const QString& memberId, D
 void PhoneListService::addCallRecord(const QString& memberId, DataMode dataMode, const std::optional<QString>& notes,
                                      bool reached) const
 {
+    requireTextRule(notes, notesRule());
     AppDatabase& db = database();
     db.transaction([&] {
         getOrCreateEntry(memberId, dataMode);

@@ -36,7 +36,8 @@ public:
 
     // The member's entry; made (no documents, no delegate) when there is none.
     PhoneListEntryData getOrCreateEntry(const QString& memberId, DataMode dataMode) const;
-    // Records a call now, making the member's entry first when there is none.
+    // Records a call now, making the member's entry first when there is none. Notes that
+    // notesRule refuses are refused with an AppException.
     void addCallRecord(const QString& memberId, DataMode dataMode, const std::optional<QString>& notes,
                        bool reached) const;
     // Sets the documents mark (and the entry's change time), making the entry first.

@@ -1,6 +1,7 @@
 #include "domain/settings/column_mapping_draft.h"
 
 #include "core/exceptions.h"
+#include "domain/common/text_rules.h"
 #include "domain/settings/filename_pattern.h"
 
 namespace tavrel {
@@ -60,9 +61,14 @@ std::optional<QString> ColumnMappingDraft::problem() const
     const QList<MappingSection>& sections = mappingSections();
     for (qsizetype i = 0; i < sections.size() && i < mappings.size(); ++i) {
         for (const auto& [field, header] : mappings[i]) {
+            const QString label = sections[i].labels.value(field).value_or(field);
+            // A NUL would cut the name where it is shown, and a backup would not import.
+            if (const std::optional<QString> characters = textCharacterProblem(
+                    header, QStringLiteral("Der Spaltenname für „%1“ (%2)").arg(label, sections[i].panelTitle),
+                    TextLines::several))
+                return *characters + QStringLiteral(" Es wurde nichts gespeichert.");
             if (!isRequiredMappingField(field) || !header.trimmed().isEmpty())
                 continue;
-            const QString label = sections[i].labels.value(field).value_or(field);
             return QStringLiteral("„%1“ (%2) braucht einen Spaltennamen: ohne diese Spalte kann kein Mitglied "
                                   "importiert werden. Es wurde nichts gespeichert.")
                 .arg(label, sections[i].panelTitle);

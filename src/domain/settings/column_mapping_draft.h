@@ -40,8 +40,9 @@ struct ColumnMappingDraft {
     // Everything as stored now (defaults where nothing is stored).
     static ColumnMappingDraft load(const ColumnMappingService& service);
 
-    // Why the draft may not be saved (German), or nothing: a required field without a
-    // header, or a file-name pattern that cannot read file names.
+    // Why the draft may not be saved (German), or nothing: a header with a NUL, a
+    // required field without a header, or a file-name pattern that cannot read file
+    // names.
     std::optional<QString> problem() const;
 
     // Writes the four mappings and the pattern, all or none: one transaction, so that an

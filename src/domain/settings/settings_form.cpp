@@ -16,12 +16,14 @@ constexpr int kSignatureMaxLength = 2000;
 
 using TemplateKind = TemplateService::TemplateKind;
 
-PersonalFieldInfo personalInfo(PersonalField field, StoredText stored, ChangedText changes, const char* name)
+PersonalFieldInfo personalInfo(PersonalField field, StoredText stored, ChangedText changes, const char* name,
+                               const char* subject)
 {
     PersonalFieldInfo info;
     info.stored = stored;
     info.changes = changes;
     info.name = QString::fromUtf8(name);
+    info.subject = QString::fromUtf8(subject);
     info.maxLength = kPersonalMaxLength;
     info.lines = TextLines::one;
     info.field = field;
@@ -35,6 +37,9 @@ TemplateFieldInfo templateInfo(TemplateField field, StoredText stored, ChangedTe
     info.stored = stored;
     info.changes = changes;
     info.name = QString::fromUtf8(name);
+    // The signature is one of its own; the others are the templates of messages.
+    info.subject = kind == TemplateKind::signature ? QStringLiteral("Die Signatur")
+                                                   : QStringLiteral("Die Vorlage ") + germanQuoted(info.name);
     info.maxLength = kind == TemplateKind::signature ? kSignatureMaxLength : kTemplateMaxLength;
     info.lines = TextLines::several;
     info.field = field;
@@ -57,14 +62,18 @@ std::optional<int> formYear(const std::optional<qint64>& stored)
 const QList<PersonalFieldInfo>& personalFields()
 {
     static const QList<PersonalFieldInfo> fields{
-        personalInfo(PersonalField::ogName, &SettingsData::ogName, &SettingsChanges::ogName, "Ortsgruppen-Name"),
+        personalInfo(PersonalField::ogName, &SettingsData::ogName, &SettingsChanges::ogName, "Ortsgruppen-Name",
+                     "Der Ortsgruppen-Name"),
         personalInfo(PersonalField::ogPersonName, &SettingsData::ogPersonName, &SettingsChanges::ogPersonName,
-                     "Ihr Name"),
-        personalInfo(PersonalField::ogPosition, &SettingsData::ogPosition, &SettingsChanges::ogPosition, "Amt"),
-        personalInfo(PersonalField::ogMobile, &SettingsData::ogMobile, &SettingsChanges::ogMobile, "Handy-Nummer"),
+                     "Ihr Name", "Das Feld „Ihr Name“"),
+        personalInfo(PersonalField::ogPosition, &SettingsData::ogPosition, &SettingsChanges::ogPosition, "Amt",
+                     "Das Amt"),
+        personalInfo(PersonalField::ogMobile, &SettingsData::ogMobile, &SettingsChanges::ogMobile, "Handy-Nummer",
+                     "Die Handy-Nummer"),
         personalInfo(PersonalField::replyEmail, &SettingsData::replyEmail, &SettingsChanges::replyEmail,
-                     "Email-Adresse"),
-        personalInfo(PersonalField::ogWebsite, &SettingsData::ogWebsite, &SettingsChanges::ogWebsite, "Website"),
+                     "Email-Adresse", "Die Email-Adresse"),
+        personalInfo(PersonalField::ogWebsite, &SettingsData::ogWebsite, &SettingsChanges::ogWebsite, "Website",
+                     "Die Website"),
     };
     return fields;
 }
@@ -125,14 +134,21 @@ const FormTextField* formTextFieldOf(StoredText stored)
     return nullptr;
 }
 
-std::optional<QString> formTextProblem(const FormTextField& info, const QString& value)
+std::optional<QString> fieldTextProblem(const FormTextField& info, const QString& value)
 {
-    if (const std::optional<QString> problem = textCharacterProblem(value, germanQuoted(info.name), info.lines))
-        return *problem + QStringLiteral(" Es wurde nichts gespeichert.");
+    if (std::optional<QString> problem = textCharacterProblem(value, info.subject, info.lines))
+        return problem;
     if (value.size() <= info.maxLength)
         return std::nullopt;
-    return QStringLiteral("„%1“ ist zu lang: %2 Zeichen, erlaubt sind höchstens %3. Es wurde nichts gespeichert.")
-        .arg(info.name, germanCount(int(value.size())), germanCount(info.maxLength));
+    return QStringLiteral("%1 ist zu lang: %2 Zeichen, erlaubt sind höchstens %3.")
+        .arg(info.subject, germanCount(int(value.size())), germanCount(info.maxLength));
+}
+
+std::optional<QString> formTextProblem(const FormTextField& info, const QString& value)
+{
+    if (const std::optional<QString> problem = fieldTextProblem(info, value))
+        return *problem + QStringLiteral(" Es wurde nichts gespeichert.");
+    return std::nullopt;
 }
 
 NotificationTime NotificationTime::parse(const QString& stored)

@@ -40,12 +40,15 @@ using NullableText = std::optional<QString>;
 using StoredText = NullableText SettingsData::*;
 using ChangedText = db::Value<NullableText> SettingsChanges::*;
 
-// One text of the form: where it is stored, its German name, how long it may be and
-// whether it is one line (the sender's data) or may have several (templates, signature).
+// One text of the form: where it is stored, its German name, the field as the subject
+// of a German sentence ("Der Ortsgruppen-Name", "Die Vorlage „Email Jugend“"), how long
+// it may be and whether it is one line (the sender's data) or may have several
+// (templates, signature).
 struct FormTextField {
     StoredText stored;
     ChangedText changes;
     QString name;
+    QString subject;
     int maxLength;
     TextLines lines = TextLines::one;
 };
@@ -68,7 +71,11 @@ const TemplateFieldInfo& infoOf(TemplateField field);
 const FormTextField* formTextFieldOf(StoredText stored);
 // Why the text may not be stored in the field (German, for the user), or nothing: it is
 // longer than a message can carry, or holds a NUL, or a line break in a one-line field.
+// "Es wurde nichts gespeichert." ends it.
 std::optional<QString> formTextProblem(const FormTextField& info, const QString& value);
+// The same reason alone, for a screen that stores the same setting on its way (the
+// group's name that a member import names): "Der Ortsgruppen-Name ist zu lang: …".
+std::optional<QString> fieldTextProblem(const FormTextField& info, const QString& value);
 
 // A time of day of the birthday reminders.
 struct NotificationTime {

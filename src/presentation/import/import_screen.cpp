@@ -11,6 +11,7 @@
 #include "domain/import/column_mapping_service.h"
 #include "domain/providers/providers.h"
 #include "domain/settings/filename_pattern.h"
+#include "domain/settings/settings_form.h"
 #include "presentation/common/background_write.h"
 #include "presentation/import/import_marks.h"
 
@@ -157,6 +158,12 @@ void ImportScreen::pickAndImportFile()
     const bool manual = isStammdaten() && !m_autoDetect;
     if (manual && m_ogName->text().trimmed().isEmpty()) {
         SnackBarUtils::showErrorSnackBar(this, QStringLiteral("Bitte geben Sie einen OG-Namen ein"));
+        return;
+    }
+    // The typed name becomes the group's name of the settings and keeps to its rule.
+    if (const std::optional<QString> problem =
+            manual ? fieldTextProblem(infoOf(PersonalField::ogName), m_ogName->text().trimmed()) : std::nullopt) {
+        SnackBarUtils::showErrorSnackBar(this, *problem);
         return;
     }
     // A typed data date that is no date (the field says why) stops the import here.

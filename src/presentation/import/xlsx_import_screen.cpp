@@ -5,6 +5,8 @@
 #include "core/theme/widget_theme.h"
 #include "presentation/import/import_marks.h"
 #include "core/widgets/layout_helpers.h"
+#include "domain/common/text_rules.h"
+#include "domain/settings/settings_form.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -147,8 +149,10 @@ void WorkbookImportScreen::setProtected(bool on)
 
 bool WorkbookImportScreen::validateForm()
 {
-    const bool nameOk = !m_name->text().trimmed().isEmpty();
-    showValidation(m_nameError, nameOk ? QString() : m_texts.nameMissing);
+    const QString name = m_name->text().trimmed();
+    const std::optional<QString> nameProblem = name.isEmpty() ? m_texts.nameMissing : m_texts.nameProblem(name);
+    const bool nameOk = !nameProblem;
+    showValidation(m_nameError, nameProblem.value_or(QString()));
     // Blanks count as a password.
     const bool passwordOk = !m_protected->isChecked() || !m_password->text().isEmpty();
     showValidation(m_passwordError, passwordOk ? QString() : QStringLiteral("Bitte Passwort eingeben"));
@@ -215,6 +219,8 @@ WorkbookImportTexts XlsxImportScreen::texts()
     t.nameHint = QStringLiteral("z.B. Düsseldorf");
     t.nameIcon = importMarks::groupName;
     t.nameMissing = QStringLiteral("Bitte Ortsgruppen-Namen eingeben");
+    // Stored as the group's name of the settings, it keeps to that field's rule.
+    t.nameProblem = [](const QString& name) { return fieldTextProblem(infoOf(PersonalField::ogName), name); };
     t.infoText = QStringLiteral("Ortsgruppen-Daten ersetzen vorhandene OG-Daten. Bewegungen werden deaktiviert.");
     t.infoBeforeSwitch = false;
     t.successNamePrefix = QStringLiteral("Ortsgruppe: ");
@@ -242,6 +248,9 @@ WorkbookImportTexts LfImportScreen::texts()
     t.nameHint = QStringLiteral("z.B. R.9.3");
     t.nameIcon = importMarks::electionUnitName;
     t.nameMissing = QStringLiteral("Bitte Wahlbetrieb eingeben");
+    t.nameProblem = [](const QString& name) {
+        return textCharacterProblem(name, QStringLiteral("Der Name des Wahlbetriebs"), TextLines::one);
+    };
     t.infoText = QStringLiteral("Wahlbetrieb-Daten werden separat von OG-Daten gespeichert. "
                                 "Nur Austritte werden als Bewegungen erfasst.");
     t.infoBeforeSwitch = true;

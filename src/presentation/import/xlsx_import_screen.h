@@ -4,6 +4,11 @@
 #include "presentation/import/import_marks.h"
 #include "presentation/import/import_page.h"
 
+#include <QString>
+
+#include <functional>
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +27,8 @@ struct WorkbookImportTexts {
     QString nameHint;
     IconKind nameIcon = importMarks::groupName;
     QString nameMissing;
+    // Why a typed name may not be stored where the import puts it (German), or nothing.
+    std::function<std::optional<QString>(const QString&)> nameProblem;
     QString infoText; // in a box of the mode's hue, as is the success note
     bool infoBeforeSwitch = false; // else after the password field
     QString successNamePrefix;

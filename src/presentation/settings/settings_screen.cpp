@@ -685,7 +685,7 @@ QWidget* SettingsScreen::buildJubileeContent()
     QString* text = &m_form.text(TemplateField::jubileeMessage);
     auto* editor = new TemplateEditor(
         *text, [text](const QString& value) { *text = value; }, jubileeTemplateVariables(), accent,
-        {infoOf(TemplateField::jubileeMessage).name, infoOf(TemplateField::jubileeMessage).maxLength}, body);
+        {infoOf(TemplateField::jubileeMessage).subject, infoOf(TemplateField::jubileeMessage).maxLength}, body);
     editor->setProperty("templateTitle", QStringLiteral("Jubiläums-Nachricht"));
     column->addWidget(editor);
     return body;

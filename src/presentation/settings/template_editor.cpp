@@ -134,8 +134,8 @@ void TemplateEditor::refuseInsert(qsizetype resultingLength)
 {
     const QLocale german(QLocale::German);
     SnackBarUtils::showErrorSnackBar(
-        this, QStringLiteral("Nicht eingefügt: „%1“ hätte damit %2 Zeichen, erlaubt sind höchstens %3.")
-                  .arg(m_limit.fieldName, german.toString(resultingLength), german.toString(m_limit.maxLength)));
+        this, QStringLiteral("Nicht eingefügt: %1 hätte damit %2 Zeichen, erlaubt sind höchstens %3.")
+                  .arg(m_limit.subject, german.toString(resultingLength), german.toString(m_limit.maxLength)));
 }
 
 QStringList TemplateEditor::variableLabels() const

@@ -16,7 +16,7 @@ namespace tavrel {
 
 // How long the text of a template editor may grow by a paste or a drop.
 struct TemplateLimit {
-    QString fieldName; // "Signatur"
+    QString subject;   // the field as the subject of a sentence: "Die Signatur"
     int maxLength = 0; // 0: no limit
 };
 

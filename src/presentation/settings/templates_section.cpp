@@ -88,7 +88,7 @@ QWidget* buildTemplatesContent(SettingsForm& form, DataMode mode, const theme::S
                     onEdited();
             },
             block.signatureVariables ? signatureTemplateVariables(mode) : memberTemplateVariables(mode), accent,
-            {infoOf(block.field).name, infoOf(block.field).maxLength}, content);
+            {infoOf(block.field).subject, infoOf(block.field).maxLength}, content);
         editor->setProperty("templateTitle", block.title);
         column->addWidget(editor);
         column->addSpacing(i + 1 < blocks.size() ? 16 : 4);
