@@ -11,6 +11,7 @@
 #include "domain/import/import_rules.h"
 #include "domain/import/member_import_writer.h"
 #include "domain/import/xlsx_import_service.h"
+#include "fileformats/workbook_builder.h"
 #include "formats/workbook_source.h"
 #include "formats/xlsx_reader.h"
 #include "import_test_support.h"
@@ -256,6 +257,26 @@ INSTANTIATE_TEST_SUITE_P(
         ProtectedCase{"NotAWorkbook", "import/bewegungen_latin1.csv", "",
                       "Die Datei ist beschädigt oder keine Excel-Arbeitsmappe (.xlsx)."}),
     CaseName());
+
+// A workbook whose shared texts were left open (libxlsxwriter wrote it; the end of its
+// last text is cut by hand) is damaged, not protected: the column check and the import
+// name the damage, and the mode's data stay.
+TEST_F(XlsxImport, DamagedWorkbookIsNamedAsSuch)
+{
+    addEarlierLfData();
+    QList<std::pair<QString, QByteArray>> parts =
+        unzippedParts(workbook({lfHeader, {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}}));
+    for (auto& [name, content] : parts)
+        if (name == QStringLiteral("xl/sharedStrings.xml"))
+            content.replace("Ida</t></si>", "Ida");
+    const QByteArray damaged = zipParts(parts);
+    const QString message = QStringLiteral("Die Excel-Arbeitsmappe ist beschädigt (xl/sharedStrings.xml: End-Tag passt "
+                                           "nicht zum Start-Tag).");
+    EXPECT_EQ(headersFailure(damaged), message);
+    EXPECT_EQ(importLf(damaged), XlsxImportResult::error(message));
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
+}
 
 TEST_F(XlsxImport, OldXlsFileIsNamedAsSuch)
 {
