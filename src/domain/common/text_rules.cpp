@@ -1,5 +1,8 @@
 #include "domain/common/text_rules.h"
 
+#include "core/exceptions.h"
+#include "core/utils/german_text.h"
+
 #include <algorithm>
 
 namespace tavrel {
@@ -40,6 +43,18 @@ std::optional<QString> textRuleProblem(const QString& text, const TextRule& rule
     if (rule.maxLength > 0 && text.size() > rule.maxLength)
         return QStringLiteral("%1 darf höchstens %2 Zeichen lang sein.").arg(rule.subject).arg(rule.maxLength);
     return std::nullopt;
+}
+
+std::optional<QString> memberNumberProblem(const QString& number)
+{
+    const QString subject = QStringLiteral("Die Mitgliedsnummer ") + germanQuoted(visibleControlCharacters(number));
+    return textCharacterProblem(number, subject, TextLines::one);
+}
+
+void checkMemberNumber(const QString& number)
+{
+    if (const std::optional<QString> problem = memberNumberProblem(number))
+        throw AppException(*problem);
 }
 
 QString visibleControlCharacters(const QString& text)

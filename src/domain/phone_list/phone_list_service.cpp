@@ -2,6 +2,7 @@
 
 #include "data/database/tables/phone_call_records_table.h"
 #include "data/database/tables/phone_list_entries_table.h"
+#include "domain/common/text_rules.h"
 #include "domain/phone_list/delegate_service.h"
 
 namespace tavrel {
@@ -52,6 +53,7 @@ PhoneListEntryData PhoneListService::getOrCreateEntry(const QString& memberId, D
                 db.select(e).where(e.memberId.equals(memberId) && e.dataMode.equals(dataMode.storedText()))
                     .getSingleOrNull())
             return *entry;
+        checkMemberNumber(memberId);
         PhoneListEntryChanges row = PhoneListEntryChanges::insert(memberId);
         row.dataMode = dataMode.storedText();
         return db.insertReturning(e, row);
@@ -61,6 +63,7 @@ PhoneListEntryData PhoneListService::getOrCreateEntry(const QString& memberId, D
 void PhoneListService::addCallRecord(const QString& memberId, DataMode dataMode, const std::optional<QString>& notes,
                                      bool reached) const
 {
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     db.transaction([&] {
         getOrCreateEntry(memberId, dataMode);
