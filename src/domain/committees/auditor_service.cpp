@@ -4,6 +4,7 @@
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/committees/committee_rules.h"
+#include "domain/common/text_rules.h"
 
 namespace tavrel {
 
@@ -44,6 +45,7 @@ QList<AuditorWithDetails> AuditorService::getActiveAuditorsWithDetails() const
 
 qint64 AuditorService::addAuditor(const QDateTime& electedDate, const QString& memberId) const
 {
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     return committee::appendRow(db, db.auditors, currentCondition(db.auditors),
                                 AuditorChanges::insert(memberId, electedDate));

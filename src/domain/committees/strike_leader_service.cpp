@@ -3,6 +3,7 @@
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/strike_leaders_table.h"
 #include "domain/committees/committee_rules.h"
+#include "domain/common/text_rules.h"
 
 namespace tavrel {
 
@@ -35,6 +36,7 @@ QList<StrikeLeaderWithDetails> StrikeLeaderService::getActiveStrikeLeaders() con
 
 qint64 StrikeLeaderService::addStrikeLeader(const QString& memberId, const std::optional<QString>& notes) const
 {
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     StrikeLeaderChanges row = StrikeLeaderChanges::insert(memberId);
     row.notes = notes;

@@ -34,7 +34,8 @@ public:
     explicit StrikeLeaderService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
     QList<StrikeLeaderWithDetails> getActiveStrikeLeaders() const;
-    // Adds a strike leader after the last one; returns the new row's id.
+    // Adds a strike leader after the last one; returns the new row's id. A member number
+    // that checkMemberNumber refuses is refused with an AppException.
     qint64 addStrikeLeader(const QString& memberId, const std::optional<QString>& notes) const;
     // Sets the notes (none clears them) and the change time.
     void updateNotes(qint64 id, const std::optional<QString>& notes) const;
