@@ -23,6 +23,9 @@ void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& 
 {
     try {
         step();
+    } catch (const XlsxDamagedPartException& e) {
+        // A workbook, damaged inside: its damage is named, as for every reader.
+        throw ImportException(e.message());
     } catch (const XlsxDamagedException&) {
         throw ImportException(damagedWorkbookMessage());
     } catch (const XlsxEncodingException& e) {

@@ -21,9 +21,10 @@ namespace tavrel {
 QByteArray prepareWorkbookBytes(const QByteArray& bytes, const QString& password);
 
 // Runs a reading step of the workbook reader and turns its failures into the
-// import's messages: damaged or no workbook package, bytes that are not UTF-8 (the
-// message of every reader of files), not a workbook (perhaps protected), unsupported
-// number format; others pass on.
+// import's messages: a damaged part of a workbook package (the reader's message,
+// naming the part and the damage), damaged or no ZIP package, bytes that are not
+// UTF-8 (the message of every reader of files), a package that holds no workbook or is
+// protected (asking for the password), unsupported number format; others pass on.
 void translateWorkbookFailures(bool passwordGiven, const std::function<void()>& step);
 
 // A workbook decrypted and opened once, so that the column check and the import read

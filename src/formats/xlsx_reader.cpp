@@ -65,6 +65,14 @@ QString bracketed(QString detail)
         QStringLiteral("Die Datei ist keine lesbare XLSX-Arbeitsmappe (%1).").arg(bracketed(detail)));
 }
 
+// A part of a workbook package that cannot be read as what it is: the package is a
+// workbook, damaged, not one that is protected.
+[[noreturn]] void damagedPart(const QString& part, const QString& detail)
+{
+    throw XlsxDamagedPartException(
+        QStringLiteral("Die Excel-Arbeitsmappe ist beschädigt (%1: %2).").arg(part, bracketed(detail)));
+}
+
 [[noreturn]] void tooLarge(const QString& what)
 {
     throw XlsxLimitException(XlsxLimitException::Limit::Size, what);
@@ -80,8 +88,9 @@ QString megabytes(qint64 bytes)
     return QStringLiteral("%1 MB").arg(bytes >> 20);
 }
 
-// Failures of the ZIP and XML layers below become the reader's own.
-void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& step)
+// Failures of the ZIP and XML layers below become the reader's own; XML that cannot be
+// read names `part` when the step reads that one part.
+void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& step, const QString& part = {})
 {
     try {
         step();
@@ -105,6 +114,8 @@ void translateLowerFailures(qint64 unpackedLimit, const std::function<void()>& s
     } catch (const XmlEncodingError&) {
         throw XlsxEncodingException(invalidCharactersText());
     } catch (const XmlError& e) {
+        if (!part.isEmpty())
+            damagedPart(part, QString::fromUtf8(e.what()));
         notAWorkbook(QString::fromUtf8(e.what()));
     }
 }
@@ -456,6 +467,9 @@ struct XlsxReader::Impl {
     void readStyles(const QString& part);
     // The part streamed, at most `maxBytes` of it; beyond, the file is too large.
     XmlPullReader streamPart(const QString& part, qint64 index, qint64 maxBytes) const;
+    // The worksheet's part streamed; a worksheet the workbook names but does not hold
+    // is damage.
+    XmlPullReader streamSheet(int sheet) const;
 };
 
 XlsxReader::XlsxReader(QByteArray bytes) : XlsxReader(std::move(bytes), kMaxUnpackedWorkbookBytes)
@@ -484,10 +498,11 @@ XlsxReader::XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes) : m_impl(std::
         bool sharedStringsRead = false;
         bool stylesRead = false;
         for (const auto& [type, target] : rels) {
+            const QString part = resolvePart(base, target);
             if (type.endsWith(u"/sharedStrings") && !std::exchange(sharedStringsRead, true))
-                m_impl->readSharedStrings(resolvePart(base, target));
+                translateLowerFailures(maxUnpackedBytes, [&] { m_impl->readSharedStrings(part); }, part);
             else if (type.endsWith(u"/styles") && !std::exchange(stylesRead, true))
-                m_impl->readStyles(resolvePart(base, target));
+                translateLowerFailures(maxUnpackedBytes, [&] { m_impl->readStyles(part); }, part);
         }
 
         for (pugi::xml_node node : workbook.document_element().children()) {
@@ -505,7 +520,7 @@ XlsxReader::XlsxReader(QByteArray bytes, qint64 maxUnpackedBytes) : m_impl(std::
                             id = QString::fromUtf8(a.value());
                     const auto rel = rels.constFind(id);
                     if (rel == rels.constEnd())
-                        notAWorkbook(QStringLiteral("Tabellenblatt ohne Beziehung"));
+                        damagedPart(workbookPart, QStringLiteral("Tabellenblatt ohne Beziehung"));
                     m_impl->names.append(QString::fromUtf8(sheet.attribute("name").value()));
                     m_impl->sheetParts.append(resolvePart(base, rel->second));
                 }
@@ -539,7 +554,7 @@ pugi::xml_document XlsxReader::Impl::readXmlPart(const QString& part, bool requi
         throw XmlEncodingError("kein gültiges UTF-8");
     if (!doc.load_buffer(data.constData(), size_t(data.size()), pugi::parse_default, pugi::encoding_utf8)
         || !doc.document_element())
-        notAWorkbook(QStringLiteral("Teil %1 ist kein gültiges XML").arg(part));
+        damagedPart(part, QStringLiteral("kein gültiges XML"));
     return doc;
 }
 
@@ -581,6 +596,15 @@ XmlPullReader XlsxReader::Impl::streamPart(const QString& part, qint64 index, qi
         }
         return qint64(0);
     });
+}
+
+XmlPullReader XlsxReader::Impl::streamSheet(int sheet) const
+{
+    const QString& part = sheetParts[sheet];
+    const auto index = zip->indexOf(part);
+    if (!index)
+        damagedPart(part, QStringLiteral("Tabellenblatt %1 fehlt").arg(names[sheet]));
+    return streamPart(part, *index, kMaxStreamedPartBytes);
 }
 
 void XlsxReader::Impl::readSharedStrings(const QString& part)
@@ -763,11 +787,9 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
     if (sheet < 0 || sheet >= sheetCount())
         throw std::out_of_range("sheet index");
     const Impl& d = *m_impl;
+    const QString& part = d.sheetParts[sheet];
     translateLowerFailures(d.maxUnpackedBytes, [&] {
-        const auto index = d.zip->indexOf(d.sheetParts[sheet]);
-        if (!index)
-            notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
-        XmlPullReader xml = d.streamPart(d.sheetParts[sheet], *index, kMaxStreamedPartBytes);
+        XmlPullReader xml = d.streamSheet(sheet);
 
         // Texts of the row's cells live here until the row is handed over.
         std::deque<std::string> texts; // stable addresses as it grows
@@ -802,7 +824,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
             } else if (kind == CellKind::SharedString) {
                 const auto n = sharedStringIndex(cell.value);
                 if (!n || *n + 1 >= d.offsets.size())
-                    notAWorkbook(QStringLiteral("Verweis auf einen fehlenden Text"));
+                    damagedPart(part, QStringLiteral("Verweis auf einen fehlenden Text"));
                 view.type = XlsxValueType::Text;
                 view.utf8 = std::string_view(d.arena).substr(d.offsets[*n], d.offsets[*n + 1] - d.offsets[*n]);
             } else if (kind == CellKind::InlineString || kind == CellKind::Error) {
@@ -816,7 +838,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                 const QDateTime dt = QDateTime::fromString(QString::fromLatin1(cell.value.data(), qsizetype(cell.value.size())),
                                                            Qt::ISODateWithMs);
                 if (!dt.isValid())
-                    notAWorkbook(QStringLiteral("ungültiges Datum"));
+                    damagedPart(part, QStringLiteral("ungültiges Datum"));
                 QDateTime utc = dt;
                 if (dt.timeSpec() == Qt::LocalTime)
                     utc = QDateTime(dt.date(), dt.time(), QTimeZone::utc());
@@ -864,11 +886,11 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                         rowHasIndex = true;
                         int value = 0;
                         if (!parseInt(*r, value) || value < 1 || value > kMaxRows)
-                            notAWorkbook(QStringLiteral("ungültige Zeilennummer"));
+                            damagedPart(part, QStringLiteral("ungültige Zeilennummer"));
                         rowIndex = value - 1;
                     }
                     if (rowIndex >= kMaxRows)
-                        notAWorkbook(QStringLiteral("zu viele Zeilen"));
+                        damagedPart(part, QStringLiteral("zu viele Zeilen"));
                 } else if (name == "c" && inRow) {
                     // Cells that repeat a column would let one row grow without end.
                     if (cells.size() >= size_t(kMaxColumns))
@@ -893,7 +915,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                     if (const auto& r = reference) {
                         int column = 0, row = 0;
                         if (!parseCellReference(*r, column, row))
-                            notAWorkbook(QStringLiteral("ungültiger Zellbezug"));
+                            damagedPart(part, QStringLiteral("ungültiger Zellbezug"));
                         cell.column = column;
                         // A row without a number takes it from its first cell reference.
                         if (row > 0 && !rowHasIndex) {
@@ -902,7 +924,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                         }
                     }
                     if (cell.column >= kMaxColumns)
-                        notAWorkbook(QStringLiteral("zu viele Spalten"));
+                        damagedPart(part, QStringLiteral("zu viele Spalten"));
                 } else if (inCell && name == "rPh" && !phoneticDepth) {
                     phoneticDepth = xml.depth();
                 } else if (inCell && (name == "v" || name == "t") && !phoneticDepth && !xml.takeSimpleText(cell.value)) {
@@ -930,7 +952,7 @@ void XlsxReader::readRows(int sheet, const std::function<bool(const XlsxRowView&
                 xml.appendText(cell.value);
             }
         }
-    });
+    }, part);
 }
 
 int XlsxReader::statedColumnCount(int sheet) const
@@ -939,11 +961,9 @@ int XlsxReader::statedColumnCount(int sheet) const
         throw std::out_of_range("sheet index");
     const Impl& d = *m_impl;
     int columns = 0;
+    const QString& part = d.sheetParts[sheet];
     translateLowerFailures(d.maxUnpackedBytes, [&] {
-        const auto index = d.zip->indexOf(d.sheetParts[sheet]);
-        if (!index)
-            notAWorkbook(QStringLiteral("Tabellenblatt %1 fehlt").arg(d.names[sheet]));
-        XmlPullReader xml = d.streamPart(d.sheetParts[sheet], *index, kMaxStreamedPartBytes);
+        XmlPullReader xml = d.streamSheet(sheet);
         for (XmlPullReader::Token t; (t = xml.next()) != XmlPullReader::Token::EndOfDocument;) {
             if (t != XmlPullReader::Token::StartElement)
                 continue;
@@ -959,7 +979,7 @@ int XlsxReader::statedColumnCount(int sheet) const
                 columns = column + 1;
             return;
         }
-    });
+    }, part);
     return columns;
 }
 

@@ -33,6 +33,15 @@ public:
     using XlsxFormatException::XlsxFormatException;
 };
 
+// The bytes are a workbook package, but a part of it is damaged: XML that cannot be
+// read (a text left open, a reference to no character), a worksheet the workbook names
+// but does not hold, a cell no worksheet can have. Not a protected file: the message
+// names the part and the damage, and every reader of workbooks shows it as it is.
+class XlsxDamagedPartException : public XlsxDamagedException {
+public:
+    using XlsxDamagedException::XlsxDamagedException;
+};
+
 // The bytes are protected with a password: an Office document encrypted in a
 // compound file, or a ZIP package whose parts are encrypted. The reader takes no
 // password (the member import decrypts before it reads).
@@ -146,8 +155,9 @@ class XlsxReader {
 public:
     // Reads the package's structure, shared strings and styles. Throws
     // XlsxFormatException (XlsxPasswordProtectedException for a protected file,
-    // XlsxEncodingException for bytes that are not UTF-8), or XlsxLimitException when
-    // the package goes beyond a limit.
+    // XlsxEncodingException for bytes that are not UTF-8, XlsxDamagedPartException for
+    // a damaged part of a workbook package), or XlsxLimitException when the package
+    // goes beyond a limit.
     explicit XlsxReader(QByteArray bytes);
     // The same with a smaller limit on what all parts together may unpack to, for
     // files that are only ever small: beyond it (or when one part alone states or

@@ -4,6 +4,7 @@
 
 #include "committee_test_support.h"
 #include "core/data_mode.h"
+#include "core/exceptions.h"
 #include "data/database/tables/auditors_table.h"
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
@@ -11,6 +12,7 @@
 #include "domain/committees/committee_rules.h"
 #include "domain/committees/move_direction.h"
 #include "domain/dashboard/dashboard_service.h"
+#include "support/line_breaks.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -241,6 +243,23 @@ TEST_P(EachCommittee, RowsOfAMissingMemberStayListedWithoutAddress)
                                                       : QStringLiteral("4711 (Nicht gefunden)");
     EXPECT_EQ(c.names(*this), (QStringList{QStringLiteral("Anna Adler"), missing}));
     EXPECT_TRUE(c.emails(*this).isEmpty());
+}
+
+// A member number with a line break (a member kept from an earlier version's import)
+// is put on no list: the lists' backup must import, and it holds member numbers as one
+// line.
+TEST_P(EachCommittee, AMemberNumberWithALineBreakIsRefused)
+{
+    const Committee& c = GetParam();
+    for (const LineBreak& kind : lineBreaks()) {
+        try {
+            c.add(*this, numberWith(kind));
+            ADD_FAILURE() << "added: " << kind.name;
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), memberNumberReason(kind)) << kind.name;
+        }
+    }
+    EXPECT_TRUE(c.rows(*this).isEmpty());
 }
 
 struct EmailCase {

@@ -14,6 +14,7 @@
 #include "domain/delegation/delegation_export_service.h"
 #include "domain/export/exporter_base.h"
 #include "fileformats/file_format_support.h"
+#include "support/line_breaks.h"
 
 #include <nlohmann/json.hpp>
 
@@ -178,6 +179,50 @@ TEST(DelegationJson, DamagedFilesFailWithGermanMessages)
         EXPECT_FALSE(message.startsWith(QStringLiteral("refused"))) << c.text;
     }
 }
+
+// A member number with a line break would reach the phone list through the transfer and
+// make its backup one that no installation imports. Every way a list reaches the
+// delegate's screen refuses it, naming the member and the number as shown: the
+// officer's call list (JSON and workbook), the result file, the kept list.
+class MemberNumberWithALineBreak : public ::testing::TestWithParam<LineBreak> {};
+
+TEST_P(MemberNumberWithALineBreak, IsRefusedByEveryReader)
+{
+    const LineBreak& kind = GetParam();
+    const QString reason = memberNumberReason(kind);
+    const QString damaged = QStringLiteral("Die Datei ist keine gültige Anrufliste: ");
+    QList<MemberData> members = callListMembers();
+    members[1].memberId = numberWith(kind);
+    const DelegationExportService exporter(kExportClock);
+
+    const QByteArray json =
+        exporter.exportAsJson(callListRecords(), callListDelegate(), QStringLiteral("OG Kassel"), kAllFields, members);
+    EXPECT_EQ(failureOf([&] { readCallListFile(QStringLiteral("delegation_og_Team_20250305.json"), json); }),
+              damaged + QStringLiteral("Mitglied 2: ") + reason);
+
+    const QByteArray workbook = exporter.exportAsExcel(callListRecords(), callListDelegate(), members);
+    EXPECT_EQ(failureOf([&] { readCallListFile(QStringLiteral("delegation_og_Team_20250305.xlsx"), workbook); }),
+              damaged + QStringLiteral("Zeile 3: ") + reason);
+
+    CallList list;
+    list.delegateName = QStringLiteral("Team");
+    list.dataMode = DataMode::localGroup;
+    list.members = {listMember(QStringLiteral("1000"), true), listMember(QStringLiteral("1002")),
+                    listMember(numberWith(kind), false, true)};
+    const QByteArray result = resultFileBytes(list, QDateTime(QDate(2025, 3, 9), QTime(20, 15)));
+    EXPECT_EQ(failureOf([&] { readCallListFile(QStringLiteral("ergebnis_Team_20250309.json"), result); }),
+              damaged + QStringLiteral("Mitglied 3: ") + reason);
+
+    QString kept;
+    try {
+        readCallListState(callListStateJson(list));
+    } catch (const CallListStateUnreadable& e) {
+        kept = e.message();
+    }
+    EXPECT_EQ(kept, QStringLiteral("Die gespeicherte Anrufliste kann nicht gelesen werden: Mitglied 3: ") + reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MemberNumberWithALineBreak, ::testing::ValuesIn(lineBreaks()), LineBreakName());
 
 TEST(DelegationJson, HostileFilesAreRefusedWithinBounds)
 {

@@ -18,6 +18,7 @@
 #include "domain/delegation/delegation_import_service.h"
 #include "domain/phone_list/delegate_service.h"
 #include "domain/phone_list/phone_list_service.h"
+#include "support/line_breaks.h"
 #include "support/qt_printers.h"
 #include "domain/export/exporter_base.h"
 #include "support/temp_database.h"
@@ -236,6 +237,42 @@ TEST_F(DelegationTransfer, ListOfTheOtherModeIsRefused)
     // Numbers nobody here knows (a delegate's own installation): taken.
     EXPECT_EQ(refusal(listOf({marked(QStringLiteral("99"), true)})), QString());
 }
+
+// The readers refuse a list whose member number holds a line break; a list that
+// reaches the transfer another way (kept by an earlier version, made in the program) is
+// refused by the plan, naming the member, and a plan made past it writes nothing either:
+// the phone list's backup must import.
+class TransferOfALineBreak : public DelegationTransfer, public ::testing::WithParamInterface<LineBreak> {};
+
+TEST_P(TransferOfALineBreak, IsRefusedAndWritesNothing)
+{
+    const LineBreak& kind = GetParam();
+    addMember(QStringLiteral("1"));
+    phoneList.addCallRecord(QStringLiteral("1"), og, QStringLiteral("alt"), false);
+    const QString before = snapshot();
+    const CallList list = listOf({marked(QStringLiteral("1"), true), marked(numberWith(kind), true)});
+    try {
+        service.planTransfer(list, og);
+        ADD_FAILURE() << "planned";
+    } catch (const TransferRefused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Mitglied 2 (Name ") + shownNumberWith(kind) + QStringLiteral("): ")
+                                   + memberNumberReason(kind) + QStringLiteral(" Es wurde nichts übernommen."));
+    }
+
+    TransferPlan plan;
+    plan.mode = og;
+    plan.candidates = list.members;
+    plan.delegateName = QStringLiteral("Team Süd");
+    try {
+        service.transfer(plan, {});
+        ADD_FAILURE() << "transferred";
+    } catch (const AppException& e) {
+        EXPECT_EQ(e.message(), memberNumberReason(kind));
+    }
+    EXPECT_EQ(snapshot(), before) << "no delegate, no assignment, no call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TransferOfALineBreak, ::testing::ValuesIn(lineBreaks()), LineBreakName());
 
 TEST_F(DelegationTransfer, InjectedFailureChangesNothing)
 {

@@ -2,7 +2,9 @@
 // header row, as the column check reads it) and the delegate's call list. Each file is
 // made here: a workbook saved with a password in the spreadsheet program (our own
 // encryption), a ZIP package with AES-protected parts, a ZIP bomb, a ZIP of 70,000
-// parts, broken XML. The message names the real reason, in German.
+// parts, broken XML (also in a workbook openpyxl wrote, damaged by hand). The message
+// names the real reason, in German: the damaged part and its damage, and the password
+// only for a file that may be protected.
 
 #include "file_format_support.h"
 #include "workbook_builder.h"
@@ -89,6 +91,35 @@ const QString kInvalidCharacters = QStringLiteral("Die Datei enthält ungültige
 const QString kUnsupportedNumberFormat = QStringLiteral(
     "Die Datei enthält ein nicht unterstütztes Zahlenformat. Bitte die Datei in Excel öffnen, einmal speichern "
     "(Strg+S / Cmd+S) und erneut importieren.");
+// The message of both readers for a damaged part of a workbook package: the part and
+// the damage, no word of a password.
+QString damagedPart(const char* part, const char* damage)
+{
+    return QStringLiteral("Die Excel-Arbeitsmappe ist beschädigt (%1: %2).")
+        .arg(QLatin1String(part), QString::fromUtf8(damage));
+}
+
+// A workbook of one worksheet whose cell A1 is shared text 0, of the shared texts given.
+QByteArray withSharedTexts(const QByteArray& items)
+{
+    WorkbookParts parts;
+    parts.sheets = {{QStringLiteral("Anrufliste"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}};
+    parts.sharedStrings = items;
+    return parts.build();
+}
+
+// The call list openpyxl wrote, one of its parts changed by hand.
+QByteArray callListAlteredInPart(const QString& part, const QByteArray& from, const QByteArray& to)
+{
+    QList<std::pair<QString, QByteArray>> parts = unzippedParts(callListWorkbook());
+    for (auto& [name, content] : parts)
+        if (name == part) {
+            EXPECT_TRUE(content.contains(from)) << from.toStdString();
+            content.replace(from, to);
+        }
+    return zipParts(parts);
+}
+
 // Row 1 of a worksheet whose one cell holds the byte 0xFF, as a Latin-1 writer leaves it.
 const QByteArray kCellNotUtf8 = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>No\xFF" "ak</t></is></c></row>";
 
@@ -192,6 +223,46 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kUnsupportedNumberFormat,
                     QStringLiteral("Fehler beim Öffnen: Die Arbeitsmappe verweist auf ein Zahlenformat, das sie nicht enthält.")},
+        // A damaged part of a workbook package is named, as it is: no password would help.
+        BadFileCase{"a shared text left open", [] { return withSharedTexts("<si><t>Adler"); },
+                    damagedPart("xl/sharedStrings.xml", "End-Tag passt nicht zum Start-Tag"),
+                    QStringLiteral("Fehler beim Öffnen: ")
+                        + damagedPart("xl/sharedStrings.xml", "End-Tag passt nicht zum Start-Tag")},
+        BadFileCase{"a shared text referring to character FFFFFFFF",
+                    [] { return withSharedTexts("<si><t>Adler&#xFFFFFFFF;</t></si>"); },
+                    damagedPart("xl/sharedStrings.xml", "ungültiger Zeichenverweis"),
+                    QStringLiteral("Fehler beim Öffnen: ")
+                        + damagedPart("xl/sharedStrings.xml", "ungültiger Zeichenverweis")},
+        BadFileCase{"a shared text referring to character 0", [] { return withSharedTexts("<si><t>&#0;</t></si>"); },
+                    damagedPart("xl/sharedStrings.xml", "ungültiger Zeichenverweis"),
+                    QStringLiteral("Fehler beim Öffnen: ")
+                        + damagedPart("xl/sharedStrings.xml", "ungültiger Zeichenverweis")},
+        BadFileCase{"openpyxl's workbook with a bad character reference put in by hand",
+                    [] {
+                        return callListAlteredInPart(QStringLiteral("xl/worksheets/sheet1.xml"), "<t>Nachname</t>",
+                                                     "<t>Nachname&#xFFFFFFFF;</t>");
+                    },
+                    damagedPart("xl/worksheets/sheet1.xml", "ungültiger Zeichenverweis"),
+                    QStringLiteral("Fehler beim Öffnen: ")
+                        + damagedPart("xl/worksheets/sheet1.xml", "ungültiger Zeichenverweis")},
+        BadFileCase{"openpyxl's workbook part cut short by hand",
+                    [] { return callListAlteredInPart(QStringLiteral("xl/workbook.xml"), "</workbook>", "</work"); },
+                    damagedPart("xl/workbook.xml", "kein gültiges XML"),
+                    QStringLiteral("Fehler beim Öffnen: ") + damagedPart("xl/workbook.xml", "kein gültiges XML")},
+        BadFileCase{"openpyxl's workbook naming a worksheet it does not hold",
+                    [] {
+                        return callListAlteredInPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                                                     "worksheets/sheet1.xml", "worksheets/sheet9.xml");
+                    },
+                    damagedPart("xl/worksheets/sheet9.xml", "Tabellenblatt Anrufliste fehlt"),
+                    QStringLiteral("Fehler beim Öffnen: ")
+                        + damagedPart("xl/worksheets/sheet9.xml", "Tabellenblatt Anrufliste fehlt")},
+        // A ZIP package without a workbook may be one protected otherwise: the member
+        // import asks for the password.
+        BadFileCase{"ZIP package without a workbook", [] { return zipParts({{QStringLiteral("a.txt"), "b"}}); },
+                    kUnreadableWorkbookMessage,
+                    QStringLiteral("Fehler beim Öffnen: Die Datei ist keine lesbare XLSX-Arbeitsmappe (Teil "
+                                   "xl/workbook.xml fehlt).")},
         // The readers still open what these were made from.
         BadFileCase{"the call list itself", callListWorkbook, std::nullopt, QStringLiteral("(read: 3 members)")},
         BadFileCase{"the protected workbook with its password",
@@ -230,13 +301,15 @@ QByteArray inlineText(const QByteArray& text)
 class BrokenXmlTest : public ::testing::TestWithParam<XmlCase> {};
 
 // Every failure of the XML reader that a worksheet can bring about reaches the
-// delegate in German.
-TEST_P(BrokenXmlTest, TheCallListSaysWhatIsWrongInGerman)
+// delegate and the member import in German, naming the damaged part: the file is a
+// workbook, damaged, and no password would open it.
+TEST_P(BrokenXmlTest, EachReaderNamesTheDamageInGerman)
 {
     const XmlCase& c = GetParam();
     const QByteArray bytes = rawZip(workbookEntries(storedEntry(QStringLiteral("xl/worksheets/sheet1.xml"), c.sheet)));
-    EXPECT_EQ(callListNotice(bytes), QStringLiteral("Fehler beim Öffnen: Die Datei ist keine lesbare XLSX-Arbeitsmappe (")
-                                         + QString::fromUtf8(c.detail) + QStringLiteral(")."));
+    const QString damage = damagedPart("xl/worksheets/sheet1.xml", c.detail);
+    EXPECT_EQ(callListNotice(bytes), QStringLiteral("Fehler beim Öffnen: ") + damage);
+    EXPECT_EQ(memberImportMessage(bytes), damage);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include "domain/import/csv_import_service.h"
 #include "import_test_support.h"
 #include "support/german_text.h"
+#include "support/line_breaks.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,49 @@ TEST_F(CsvImport, DuplicateMemberNumberFailsAndKeepsThePreviousMembers)
     EXPECT_EQ(records.first().ogName, QStringLiteral("Musterstadt"));
     EXPECT_EQ(db->getSettings().ogName, std::nullopt);
 }
+
+// A member number and the group's name are one line wherever they are stored: the
+// phone list, the committees and the configuration file carry them so. A file whose
+// member number holds a line break (a quoted field may hold one), or whose name does
+// (a file name may hold one, a typed name a pasted separator), is refused naming where
+// it stands, and nothing is written.
+class CsvLineBreak : public CsvImport, public ::testing::WithParamInterface<LineBreak> {};
+
+TEST_P(CsvLineBreak, IsRefusedOnEveryWayInAndWritesNothing)
+{
+    const LineBreak& kind = GetParam();
+    addMembers({QStringLiteral("alt")});
+    addMovement(QStringLiteral("alt"));
+    // A pattern the configuration import takes whose name reads any character; the
+    // screen's pattern (".+") reads all but a line feed.
+    ColumnMappingService(db.database()).saveFilenamePattern(QStringLiteral("^(\\d{8})_([\\s\\S]+)_all$"));
+    const QByteArray before = db.fileBytes();
+    const QString nothingChanged = QStringLiteral(" Es wurde nichts geändert.");
+
+    const QByteArray quoted =
+        (QStringLiteral("iD;Nachname;Vorname\n1000;A;Anna\n\"") + numberWith(kind) + QStringLiteral("\";Neu;Nina\n"))
+            .toUtf8();
+    const ImportResult numberRefused =
+        ImportResult::error(QStringLiteral("Zeile 3, Spalte „iD“: ") + memberNumberReason(kind) + nothingChanged);
+    EXPECT_EQ(importMembers(quoted), numberRefused);
+    EXPECT_EQ(service.importBewegungenWithMapping(quoted, fixtureName, bewegungen), numberRefused);
+
+    const QString name = QStringLiteral("Muster") + kind.text + QStringLiteral("stadt");
+    const QString shownName = QStringLiteral("Der Ortsgruppen-Name „Muster") + kind.shown + QStringLiteral("stadt“");
+    const QString breakRefused = QStringLiteral(" darf keinen Zeilenumbruch enthalten.") + nothingChanged;
+    const QString fileName = QStringLiteral("20240131_") + name + QStringLiteral("_all.csv");
+    EXPECT_EQ(importMembers(membersCsv({QStringLiteral("1")}), fileName),
+              ImportResult::error(shownName + QStringLiteral(" aus dem Dateinamen") + breakRefused));
+    EXPECT_EQ(service.importStammdatenWithMapping(membersCsv({QStringLiteral("1")}), QStringLiteral("export.csv"),
+                                                  stammdaten, day(2025, 3, 1), name),
+              ImportResult::error(shownName + breakRefused));
+
+    EXPECT_EQ(db.fileBytes(), before);
+    EXPECT_EQ(memberIds(), QStringList{"alt"});
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CsvLineBreak, ::testing::ValuesIn(lineBreaks()), LineBreakName());
 
 TEST_F(CsvImport, RowsWithoutMemberNumberAreLeftOutAndReported)
 {

@@ -11,9 +11,11 @@
 #include "domain/import/import_rules.h"
 #include "domain/import/member_import_writer.h"
 #include "domain/import/xlsx_import_service.h"
+#include "fileformats/workbook_builder.h"
 #include "formats/workbook_source.h"
 #include "formats/xlsx_reader.h"
 #include "import_test_support.h"
+#include "support/line_breaks.h"
 
 #include <QTemporaryDir>
 #include <QVariant>
@@ -257,6 +259,26 @@ INSTANTIATE_TEST_SUITE_P(
                       "Die Datei ist beschädigt oder keine Excel-Arbeitsmappe (.xlsx)."}),
     CaseName());
 
+// A workbook whose shared texts were left open (libxlsxwriter wrote it; the end of its
+// last text is cut by hand) is damaged, not protected: the column check and the import
+// name the damage, and the mode's data stay.
+TEST_F(XlsxImport, DamagedWorkbookIsNamedAsSuch)
+{
+    addEarlierLfData();
+    QList<std::pair<QString, QByteArray>> parts =
+        unzippedParts(workbook({lfHeader, {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}}));
+    for (auto& [name, content] : parts)
+        if (name == QStringLiteral("xl/sharedStrings.xml"))
+            content.replace("Ida</t></si>", "Ida");
+    const QByteArray damaged = zipParts(parts);
+    const QString message = QStringLiteral("Die Excel-Arbeitsmappe ist beschädigt (xl/sharedStrings.xml: End-Tag passt "
+                                           "nicht zum Start-Tag).");
+    EXPECT_EQ(headersFailure(damaged), message);
+    EXPECT_EQ(importLf(damaged), XlsxImportResult::error(message));
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
 TEST_F(XlsxImport, OldXlsFileIsNamedAsSuch)
 {
     const QByteArray xls = importFixture(QStringLiteral("alt_format.xls"));
@@ -311,6 +333,92 @@ TEST_F(XlsxImport, WrongMemberNumberHeaderIsRefused)
     EXPECT_EQ(importLf(bytes), XlsxImportResult::error(missingFields));
     expectEarlierLfDataKept();
     EXPECT_TRUE(importRecords().isEmpty());
+}
+
+namespace {
+
+// A row of texts as a workbook holds them inline, each as written (character
+// references stay references).
+QByteArray inlineRow(int row, const QList<QByteArray>& texts)
+{
+    QByteArray cells;
+    for (const QByteArray& text : texts)
+        cells += "<c t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    return "<row r=\"" + QByteArray::number(row) + "\">" + cells + "</row>";
+}
+
+} // namespace
+
+// A member number and the name of the group or election unit are one line wherever
+// they are stored: the phone list, the committees, the settings and the configuration
+// file carry them so. A workbook whose member number holds a line break (a cell with
+// "&#10;"), or a typed name holding one, is refused on either import, naming where it
+// stands, and nothing is written.
+class XlsxLineBreak : public XlsxImport, public ::testing::WithParamInterface<LineBreak> {};
+
+TEST_P(XlsxLineBreak, IsRefusedOnEveryWayInAndWritesNothing)
+{
+    const LineBreak& kind = GetParam();
+    addMembers({QStringLiteral("alt")});
+    addEarlierLfData();
+    const QByteArray before = db.fileBytes();
+    const QString nothingChanged = QStringLiteral(" Es wurde nichts geändert.");
+
+    const auto withNumber = [&kind](const QByteArray& numberHeader) {
+        WorkbookParts parts;
+        parts.sheets = {{QStringLiteral("Mitglieder"),
+                         inlineRow(1, {numberHeader, "Nachname", "Vorname"}) + inlineRow(2, {"1000", "A", "Anna"})
+                             + inlineRow(3, {"1001" + characterReferences(kind) + "04", "Neu", "Nina"})}};
+        return parts.build();
+    };
+    EXPECT_EQ(importOg(withNumber("iD")),
+              XlsxImportResult::error(QStringLiteral("Zeile 3, Spalte „iD“: ") + memberNumberReason(kind)
+                                      + nothingChanged));
+    EXPECT_EQ(importLf(withNumber("Adressen_ID")),
+              XlsxImportResult::error(QStringLiteral("Zeile 3, Spalte „Adressen_ID“: ") + memberNumberReason(kind)
+                                      + nothingChanged));
+
+    const QString groupName = QStringLiteral("Muster") + kind.text + QStringLiteral("stadt");
+    const QByteArray groupBook = workbook({{QStringLiteral("iD"), QStringLiteral("Nachname"), QStringLiteral("Vorname")},
+                                           {QStringLiteral("1000"), QStringLiteral("A"), QStringLiteral("Anna")}});
+    EXPECT_EQ(service.importXlsxWithMapping(groupBook, QStringLiteral("og.xlsx"), groupName, day(2024, 2, 1),
+                                            DataMode::localGroup, stammdaten),
+              XlsxImportResult::error(QStringLiteral("Der Ortsgruppen-Name „Muster") + kind.shown
+                                      + QStringLiteral("stadt“ darf keinen Zeilenumbruch enthalten.") + nothingChanged));
+    const QString unitName = QStringLiteral("R.9") + kind.text + QStringLiteral("3");
+    const QByteArray unitBook =
+        workbook({lfHeader, {QStringLiteral("A-1"), QStringLiteral("Berg"), QStringLiteral("Ida")}});
+    EXPECT_EQ(service.importXlsxWithMapping(unitBook, QStringLiteral("wb.xlsx"), unitName, day(2024, 4, 1),
+                                            DataMode::electionUnit, listenfuehrer),
+              XlsxImportResult::error(QStringLiteral("Der Name des Wahlbetriebs „R.9") + kind.shown
+                                      + QStringLiteral("3“ darf keinen Zeilenumbruch enthalten.") + nothingChanged));
+
+    EXPECT_EQ(db.fileBytes(), before);
+    EXPECT_EQ(memberIds(), QStringList{"alt"});
+    expectEarlierLfDataKept();
+    EXPECT_TRUE(importRecords().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, XlsxLineBreak, ::testing::ValuesIn(lineBreaks()), LineBreakName());
+
+// The group's name becomes the settings' "Ortsgruppen-Name", which holds 500
+// characters; the election unit's name has no bound of its own.
+TEST_F(XlsxImport, TypedNamesAreHeldToTheSettingsLength)
+{
+    const QByteArray book = workbook({{QStringLiteral("iD"), QStringLiteral("Nachname"), QStringLiteral("Vorname")},
+                                      {QStringLiteral("1000"), QStringLiteral("A"), QStringLiteral("Anna")}});
+    const auto importNamed = [&](const QString& name, DataMode mode) {
+        return service.importXlsxWithMapping(book, QStringLiteral("og.xlsx"), name, day(2024, 2, 1), mode, stammdaten);
+    };
+    EXPECT_EQ(importNamed(QString(501, QLatin1Char('x')), DataMode::localGroup),
+              XlsxImportResult::error(QStringLiteral("Der Ortsgruppen-Name „") + QString(60, QLatin1Char('x'))
+                                      + QStringLiteral("…“ darf höchstens 500 Zeichen lang sein. Es wurde nichts "
+                                                       "geändert.")));
+    EXPECT_TRUE(importRecords().isEmpty());
+    EXPECT_TRUE(importNamed(QString(500, QLatin1Char('x')), DataMode::localGroup).success);
+    EXPECT_EQ(db->getSettings().ogName, QString(500, QLatin1Char('x')));
+    EXPECT_TRUE(importNamed(QString(501, QLatin1Char('y')), DataMode::electionUnit).success);
+    EXPECT_EQ(db->getSettings().lfWahlbetrieb, QString(501, QLatin1Char('y')));
 }
 
 // The import writes the cells' values straight into the rows. What it stores must be

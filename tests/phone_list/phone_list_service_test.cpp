@@ -20,12 +20,15 @@
 #include "domain/providers/providers.h"
 #include "presentation/communication/member_filter.h"
 #include "presentation/phone_list/phone_list_rows.h"
+#include "support/line_breaks.h"
 #include "support/member_fixture.h"
 #include "support/qt_printers.h"
 #include "support/screen_test.h"
 #include "support/temp_database.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tavrel;
 
@@ -252,6 +255,47 @@ TEST_F(PhoneListData, DelegateNamesAreCheckedWhoeverWritesThem)
     EXPECT_EQ(delegates.getAllDelegates(og)[0].name, QStringLiteral("Anna"));
     EXPECT_NO_THROW(delegates.createDelegate(QString(DelegateService::kMaxNameLength, 'x'), og, std::nullopt));
 }
+
+// A member number with a line break makes no new row, whoever writes it: the phone
+// list's backup must import, and it holds member numbers as one line. An entry kept
+// from an earlier version with such a number is still assigned and released.
+class LineBreakInAMemberNumber : public PhoneListData,
+                                 public ::testing::WithParamInterface<tavrel::testing::LineBreak> {};
+
+TEST_P(LineBreakInAMemberNumber, MakesNoEntryAndNoCall)
+{
+    const tavrel::testing::LineBreak& kind = GetParam();
+    const QString number = tavrel::testing::numberWith(kind);
+    const qint64 anna = delegates.createDelegate(QStringLiteral("Anna"), og, std::nullopt).id;
+    const std::function<void()> writes[] = {
+        [&] { phoneList.getOrCreateEntry(number, og); },
+        [&] { phoneList.addCallRecord(number, og, QStringLiteral("erreicht"), true); },
+        [&] { phoneList.setDocuments(number, og, true); },
+        [&] { delegates.assignDelegate(number, anna, og); },
+        [&] { delegates.assignDelegates({QStringLiteral("1"), number}, anna, og); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "written";
+        } catch (const AppException& e) {
+            EXPECT_EQ(e.message(), tavrel::testing::memberNumberReason(kind));
+        }
+        EXPECT_EQ(countOf(db->phoneListEntries), 0);
+        EXPECT_EQ(countOf(db->phoneCallRecords), 0);
+    }
+
+    PhoneListEntryChanges kept = PhoneListEntryChanges::insert(number);
+    kept.dataMode = og.storedText();
+    db->insert(db->phoneListEntries, kept);
+    delegates.assignDelegate(number, anna, og);
+    EXPECT_EQ(entry(number, og).delegateId, anna);
+    delegates.unassignDelegate(number, og);
+    EXPECT_EQ(entry(number, og).delegateId, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LineBreakInAMemberNumber, ::testing::ValuesIn(tavrel::testing::lineBreaks()),
+                         tavrel::testing::LineBreakName());
 
 // --- The order of delegates: German, as the member lists --------------------------------
 

@@ -45,6 +45,7 @@ QList<AuditorWithDetails> AuditorService::getActiveAuditorsWithDetails() const
 
 qint64 AuditorService::addAuditor(const QDateTime& electedDate, const QString& memberId) const
 {
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     return committee::appendRow(db, db.auditors, currentCondition(db.auditors),
                                 AuditorChanges::insert(memberId, electedDate));

@@ -38,7 +38,8 @@ public:
     explicit AuditorService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
     QList<AuditorWithDetails> getActiveAuditorsWithDetails() const;
-    // Adds an auditor after the last one; returns the new row's id. Nothing is checked.
+    // Adds an auditor after the last one; returns the new row's id. Only the member
+    // number's form is checked (checkMemberNumber, an AppException).
     qint64 addAuditor(const QDateTime& electedDate, const QString& memberId) const;
     // Sets the election date and the change time.
     void updateAuditor(qint64 id, const QDateTime& electedDate) const;

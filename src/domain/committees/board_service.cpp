@@ -3,6 +3,7 @@
 #include "data/database/tables/board_members_table.h"
 #include "data/database/tables/members_table.h"
 #include "domain/committees/committee_rules.h"
+#include "domain/common/text_rules.h"
 
 namespace tavrel {
 
@@ -37,6 +38,7 @@ qint64 BoardService::addBoardMember(DataMode dataMode, const QString& memberId, 
                                     const QDateTime& startDate) const
 {
     checkPosition(position);
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     BoardMemberChanges row = BoardMemberChanges::insert(memberId, position, startDate);
     row.dataMode = dataMode.storedText();

@@ -38,8 +38,9 @@ public:
     // The current holders of the mode in list order, each with its member.
     QList<BoardMemberWithDetails> getActiveBoardMembersWithDetails(DataMode dataMode = DataMode::localGroup) const;
     // Adds a current holder after the last one; the position is stored as given (empty
-    // allowed; one that positionProblem names is refused with an AppException). Neither
-    // the number nor a second current row of the member is checked.
+    // allowed; one that positionProblem names is refused with an AppException), as is a
+    // member number that checkMemberNumber refuses. Neither whether the number is a
+    // member's nor a second current row of the member is checked.
     qint64 addBoardMember(DataMode dataMode, const QString& memberId, const QString& position,
                           const QDateTime& startDate) const;
     // Sets the position (refused as by addBoardMember) and, when given, the start date

@@ -37,6 +37,7 @@ QList<StrikeLeaderWithDetails> StrikeLeaderService::getActiveStrikeLeaders() con
 qint64 StrikeLeaderService::addStrikeLeader(const QString& memberId, const std::optional<QString>& notes) const
 {
     requireTextRule(notes, notesRule());
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     StrikeLeaderChanges row = StrikeLeaderChanges::insert(memberId);
     row.notes = notes;

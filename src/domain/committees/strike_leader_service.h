@@ -34,8 +34,9 @@ public:
     explicit StrikeLeaderService(std::shared_ptr<AppDatabase> database, const Clock& clock = defaultClock());
 
     QList<StrikeLeaderWithDetails> getActiveStrikeLeaders() const;
-    // Adds a strike leader after the last one; returns the new row's id. Notes that
-    // notesRule refuses (a NUL) are refused with an AppException, here and below.
+    // Adds a strike leader after the last one; returns the new row's id. A member number
+    // that checkMemberNumber refuses, and notes that notesRule refuses (a NUL), are refused
+    // with an AppException, notes here and below.
     qint64 addStrikeLeader(const QString& memberId, const std::optional<QString>& notes) const;
     // Sets the notes (none clears them) and the change time.
     void updateNotes(qint64 id, const std::optional<QString>& notes) const;

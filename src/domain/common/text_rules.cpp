@@ -1,6 +1,7 @@
 #include "domain/common/text_rules.h"
 
 #include "core/exceptions.h"
+#include "core/utils/german_text.h"
 
 #include <algorithm>
 
@@ -54,6 +55,24 @@ void requireTextRule(const std::optional<QString>& text, const TextRule& rule)
     if (!text)
         return;
     if (std::optional<QString> problem = textRuleProblem(*text, rule))
+        throw AppException(*problem);
+}
+
+TextRule memberNumberRule()
+{
+    return {QStringLiteral("Die Mitgliedsnummer"), TextLines::one};
+}
+
+std::optional<QString> memberNumberProblem(const QString& number)
+{
+    TextRule rule = memberNumberRule();
+    rule.subject += QLatin1Char(' ') + germanQuoted(visibleControlCharacters(number));
+    return textRuleProblem(number, rule);
+}
+
+void checkMemberNumber(const QString& number)
+{
+    if (const std::optional<QString> problem = memberNumberProblem(number))
         throw AppException(*problem);
 }
 

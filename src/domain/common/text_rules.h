@@ -39,6 +39,16 @@ void requireTextRule(const std::optional<QString>& text, const TextRule& rule);
 // their own way.
 std::optional<QString> textCharacterProblem(const QString& text, const QString& subject, TextLines lines);
 
+// The rule of a member number, wherever one is stored or read: no NUL, no line break
+// (the phone list, the committees and the configuration file hold it as one line).
+TextRule memberNumberRule();
+// Why the number breaks memberNumberRule, naming the number as a message shows it: "Die
+// Mitgliedsnummer „1001␊04“ darf keinen Zeilenumbruch enthalten."
+std::optional<QString> memberNumberProblem(const QString& number);
+// Throws memberNumberProblem as an AppException: every service that stores a member
+// number in a new row checks it, whichever way the number came.
+void checkMemberNumber(const QString& number);
+
 // The text as a message shows it: control characters (NUL, line breaks, tabs) as their
 // visible symbols ("Team␀Nul", "Team␊Süd"), so that a message neither breaks nor ends
 // at them.

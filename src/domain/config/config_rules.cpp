@@ -65,12 +65,6 @@ void checkSettings(const ConfigFile& file)
     }
 }
 
-// The rule of the member numbers that several lists carry.
-TextRule memberNumberRule()
-{
-    return {QStringLiteral("Die Mitgliedsnummer"), TextLines::one};
-}
-
 void checkRecordText(const QString& place, const std::optional<QString>& text, const TextRule& rule)
 {
     if (!text)

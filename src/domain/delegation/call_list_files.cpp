@@ -2,6 +2,7 @@
 
 #include "core/utils/german_text.h"
 #include "domain/common/json_reader.h"
+#include "domain/common/text_rules.h"
 #include "formats/xlsx_reader.h"
 
 #include <nlohmann/json.hpp>
@@ -305,6 +306,9 @@ public:
                       kMaxCallListTextLength);
         for (const QString& note : std::as_const(member.callNotes))
             checkText(note, QStringLiteral("%1: Eine Anruf-Notiz").arg(place), kMaxCallNoteLength);
+        // The transfer stores the number in the phone list, which holds it as one line.
+        if (const std::optional<QString> problem = memberNumberProblem(*member.memberId))
+            damaged(QStringLiteral("%1: %2").arg(place, *problem));
         if (m_members.size() >= kMaxCallListMembers)
             throw CallListRefused(tooManyMembersText());
         if (member.callNotes.size() > kMaxCallNotesPerMember)

@@ -71,8 +71,9 @@ std::optional<nlohmann::json> parseDelegationJson(const QByteArray& utf8);
 // A JSON call list of version 1 or a result file. Throws CallListRefused for a file
 // that is no delegation file or holds more than a call list can, ImportException for
 // one that is damaged (not UTF-8, a key twice, no "members" list, no "delegate" object,
-// a value of the wrong type, a member without member number, a NUL in a text, an
-// unknown "dataMode"). `checkpoint` is called now and then and may throw to stop.
+// a value of the wrong type, a member without member number or with one that breaks
+// memberNumberProblem, a NUL in a text, an unknown "dataMode"). `checkpoint` is called
+// now and then and may throw to stop.
 CallList readCallListJson(const QByteArray& bytes, const std::function<void()>& checkpoint = {});
 // The headers of the workbook "Anrufliste", column A to P.
 const QStringList& callListWorkbookHeaders();
@@ -81,7 +82,7 @@ const QStringList& callListWorkbookHeaders();
 // columns of a call list (in any letter case), so that another table is not taken
 // for one. Throws CallListRefused without worksheets, without those columns, without
 // data rows or beyond what a call list holds, ImportException for a damaged workbook
-// (or a data row without member number).
+// (or a data row without member number, or with one that breaks memberNumberProblem).
 CallList readCallListWorkbook(const QByteArray& bytes, const std::function<void()>& checkpoint = {});
 // A file as chosen: a workbook when its name ends with ".xlsx", else JSON; an empty or
 // too large file is refused. The data mode comes from the file, else from its name.

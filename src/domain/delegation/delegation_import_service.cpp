@@ -4,6 +4,7 @@
 #include "core/utils/german_text.h"
 #include "data/database/tables/settings_table.h"
 #include "data/database/tables/members_table.h"
+#include "domain/common/text_rules.h"
 #include "domain/delegation/call_list_files.h"
 #include "domain/members/listed_members.h"
 
@@ -26,6 +27,22 @@ DataMode otherMode(DataMode mode)
     throw TransferRefused(QStringLiteral("Diese Anrufliste gehört zur %1, geöffnet ist die %2. Bitte zuerst zur %1 "
                                       "wechseln; es wurde nichts übernommen.")
                            .arg(dataModeListName(listMode), dataModeListName(mode)));
+}
+
+// The readers refuse a list whose member number breaks the rule of member numbers; a
+// list that reached the screen another way (a kept list, one built in the program) is
+// refused here, naming the member, before the phone list could store the number.
+void refuseBrokenMemberNumbers(const QList<CallListMember>& members)
+{
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const CallListMember& member = members[i];
+        if (!member.hasMemberId())
+            continue;
+        if (const std::optional<QString> problem = memberNumberProblem(*member.memberId))
+            throw TransferRefused(QStringLiteral("Mitglied %1 (%2): %3 Es wurde nichts übernommen.")
+                                      .arg(QString::number(i + 1), visibleControlCharacters(member.displayName()),
+                                           *problem));
+    }
 }
 
 // The delegate of the mode whose name equals `name` in any letter case.
@@ -124,6 +141,7 @@ TransferPlan DelegationImportService::planTransfer(const CallList& list, DataMod
 {
     if (list.dataMode && *list.dataMode != mode)
         refuseOtherMode(*list.dataMode, mode);
+    refuseBrokenMemberNumbers(list.members);
     TransferPlan plan;
     plan.mode = mode;
     plan.candidates = transferCandidates(list.members);

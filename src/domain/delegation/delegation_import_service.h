@@ -70,8 +70,8 @@ struct TransferCounts {
     bool operator==(const TransferCounts&) const = default;
 };
 
-// A transfer that is not made (the list belongs to the other data mode): the German
-// reason, nothing was written.
+// A transfer that is not made (the list belongs to the other data mode, or holds a
+// member number that may not be stored): the German reason, nothing was written.
 class TransferRefused : public AppException {
 public:
     using AppException::AppException;
@@ -99,7 +99,8 @@ public:
     // Reads what the transfer needs to ask. Throws TransferRefused with a German message
     // when the list belongs to the other data mode: when it says so itself, or when
     // none of its member numbers is a member of `mode` but some are members of the
-    // other mode; AppException when the delegate it would create has a name
+    // other mode; and when a member number breaks memberNumberProblem (naming the
+    // member). AppException when the delegate it would create has a name
     // DelegateService refuses.
     TransferPlan planTransfer(const CallList& list, DataMode mode) const;
     // Writes the plan in one transaction: the delegate (created when missing), every

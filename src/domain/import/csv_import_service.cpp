@@ -110,6 +110,10 @@ ImportResult CsvImportService::importStammdatenWithMapping(const QByteArray& byt
         if (!metadata)
             return ImportResult::error(*fileNameProblem(fileName, pattern));
     }
+    // The name may become the stored group name, whatever pattern read it.
+    if (const std::optional<QString> problem =
+            importedNameProblem(metadata->ogName, DataMode::localGroup, !manualOgName.has_value()))
+        return ImportResult::error(*problem);
 
     CsvDataFile file(bytes);
     if (!file.readHeader())

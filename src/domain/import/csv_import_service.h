@@ -43,10 +43,11 @@ public:
 
     // Replaces the og members by the file's data rows. Without `manualOgName` the name
     // and data date come from the file name, otherwise `manualOgName` and `manualDate`
-    // are taken as given (pass both; a missing date is taken as now). The mapping is
-    // the one the caller settled; it is not read from the settings here. Rows without
-    // a member number are left out and reported in the result; a file without any
-    // member changes nothing. Never throws.
+    // are taken as given (pass both; a missing date is taken as now). A name that
+    // importedNameProblem refuses changes nothing. The mapping is the one the caller
+    // settled; it is not read from the settings here. Rows without a member number are
+    // left out and reported in the result; a file without any member, or with a member
+    // number that memberNumberProblem refuses, changes nothing. Never throws.
     ImportResult importStammdatenWithMapping(const QByteArray& bytes, const QString& fileName,
                                              const ColumnMapping& mapping,
                                              const std::optional<QDateTime>& manualDate = std::nullopt,
@@ -54,7 +55,8 @@ public:
                                              const ImportProgressCallback& progress = {});
 
     // Replaces the og movements by the file's data rows; rows without a member number
-    // and files without any movement as for master data. Never throws.
+    // or with one that may not be stored, and files without any movement as for master
+    // data. Never throws.
     ImportResult importBewegungenWithMapping(const QByteArray& bytes, const QString& fileName,
                                              const ColumnMapping& mapping, const ImportProgressCallback& progress = {});
 

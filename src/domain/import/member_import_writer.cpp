@@ -1,12 +1,16 @@
 #include "domain/import/member_import_writer.h"
 
 #include "core/jobs/job_runner.h"
+#include "core/utils/german_text.h"
 #include "data/database/tables/import_records_table.h"
 #include "data/database/tables/members_table.h"
 #include "data/database/tables/movements_table.h"
+#include "domain/common/text_rules.h"
 #include "domain/import/csv_reader.h"
 #include "domain/import/import_rules.h"
+#include "domain/settings/settings_form.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -154,6 +158,7 @@ ImportRowMapper::ImportRowMapper(Target target, const ImportColumns& columns, Im
     for (const QString& key : m_keys)
         m_columns.push_back(columns.columnOf(key));
     m_memberIdSlot = slotOf("memberId");
+    m_memberIdHeader = columns.headerOf(QStringLiteral("memberId"));
     m_famRsSlot = slotOf("famRs");
     m_exitDateSlot = slotOf("exitDate");
     m_fromOgSlot = slotOf("fromOg");
@@ -249,6 +254,18 @@ MovementChanges ImportRowMapper::movement(const ImportRowValues& values, DataMod
 
 namespace {
 
+// A member number is one line, whichever file brings it: the phone list, the
+// committees and the configuration file hold it so. Every line break is a control
+// character or beyond ASCII, so a plain number is passed at a glance.
+void checkImportedMemberNumber(QByteArrayView utf8, const QString& column, qint64 rowNumber)
+{
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; }))
+        return;
+    if (const std::optional<QString> problem = memberNumberProblem(csvText(utf8)))
+        throw ImportRejection(QStringLiteral("Zeile %1, Spalte %2: %3 Es wurde nichts geändert.")
+                                  .arg(QString::number(rowNumber), germanQuoted(column), *problem));
+}
+
 // Member and movement rows differ in the columns the writer derives from their values.
 template <typename Table>
 std::vector<size_t> columnsOfFields(const Table& table, const std::vector<QString>& fields)
@@ -308,6 +325,8 @@ ImportRowWriter::ImportRowWriter(AppDatabase& database, const ImportRowMapper& m
 
 void ImportRowWriter::write(const ImportRowBytes& values, const QDateTime& importedAt, qint64 rowNumber)
 {
+    if (const std::optional<QByteArrayView>& memberId = values[size_t(m_mapper.m_memberIdSlot)])
+        checkImportedMemberNumber(*memberId, m_mapper.m_memberIdHeader, rowNumber);
     db::Connection::Statement& statement = *m_statement;
     size_t slot = 0;
     for (size_t i = 0; i < m_requiredCount; ++i, ++slot)
@@ -451,6 +470,24 @@ void MemberReplacement::begin()
     m_db.deleteFrom(m_db.members).where(m_db.members.dataMode.equals(m_mode.storedText())).go();
     if (m_movements == Movements::replace)
         m_db.deleteFrom(m_db.movements).where(m_db.movements.dataMode.equals(m_mode.storedText())).go();
+}
+
+std::optional<QString> importedNameProblem(const QString& name, DataMode mode, bool fromFileName)
+{
+    // A name beyond any real one is shown by its start.
+    constexpr qsizetype kShownLength = 60;
+    const bool electionUnit = mode.isElectionUnit();
+    QString shown = visibleControlCharacters(name.left(kShownLength));
+    if (name.size() > kShownLength)
+        shown += QStringLiteral("\u2026");
+    const QString subject =
+        (electionUnit ? QStringLiteral("Der Name des Wahlbetriebs ") : QStringLiteral("Der Ortsgruppen-Name "))
+        + germanQuoted(shown) + (fromFileName ? QStringLiteral(" aus dem Dateinamen") : QString());
+    const int maxLength = electionUnit ? 0 : infoOf(PersonalField::ogName).maxLength;
+    const std::optional<QString> problem = textRuleProblem(name, {subject, TextLines::one, maxLength});
+    if (!problem)
+        return std::nullopt;
+    return *problem + QStringLiteral(" Es wurde nichts geändert.");
 }
 
 ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber)

@@ -54,6 +54,8 @@ public:
     }
     // -1 when the key is not mapped or the file lacks its header.
     int columnOf(const QString& key) const;
+    // The header the mapping names for the key; empty when it names none.
+    QString headerOf(const QString& key) const { return m_mapping.value(key).value_or(QString()); }
     // Member number, last name and first name are mapped and their headers present.
     bool hasRequiredColumns() const;
 
@@ -104,6 +106,8 @@ private:
     // The zone that every day of the file is converted in, looked up once.
     LocalTimeZone m_zone;
     int m_memberIdSlot = -1;
+    // The header of the member number's column, for messages about a row.
+    QString m_memberIdHeader;
     std::vector<QString> m_keys;
     std::vector<int> m_columns;
     int m_famRsSlot = -1;
@@ -158,6 +162,13 @@ private:
     qint64 m_added = 0;
 };
 
+// Why an import may not store `name` as the name of the local group (mode og: the
+// settings' "Ortsgruppen-Name", one line of at most its length) or of the election
+// unit (lf: one line), in German with the name as a message shows it and "Es wurde
+// nichts geändert."; nothing when it may. The configuration file carries the name and
+// takes it only so. `fromFileName` says that the name was read from the file's name.
+std::optional<QString> importedNameProblem(const QString& name, DataMode mode, bool fromFileName = false);
+
 // The failure of an import whose file names a member number twice.
 ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber);
 
@@ -166,7 +177,9 @@ ImportException duplicateMemberId(const QString& memberId, qint64 rowNumber);
 // ImportRowMapper::member or ::movement fills, with the same values, bound as text;
 // each distinct day is converted to its stored instant once. Each row is written at
 // once, inside the caller's transaction (member rows after MemberReplacement::admit).
-// A member number that came before fails the import as MemberReplacement::add does.
+// A member number that came before fails the import as MemberReplacement::add does; a
+// member number that memberNumberProblem refuses (a line break in a quoted field or a
+// cell) is an ImportRejection naming row and column.
 class ImportRowWriter {
 public:
     ImportRowWriter(AppDatabase& database, const ImportRowMapper& mapper, DataMode dataMode,

@@ -432,6 +432,9 @@ XlsxImportResult XlsxImportService::importWorkbook(const OpenedWorkbook& workboo
                                                    DataMode dataMode, const ColumnMapping& mapping,
                                                    const ImportProgressCallback& progress)
 {
+    // The name is stored in the settings (og: the group's name too).
+    if (const std::optional<QString> problem = importedNameProblem(name, dataMode))
+        return XlsxImportResult::error(*problem);
     const XlsxReader& reader = workbook.reader();
     if (reader.sheetCount() == 0)
         return XlsxImportResult::error(QStringLiteral("XLSX-Datei enthält keine Tabellen."));

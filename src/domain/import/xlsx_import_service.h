@@ -41,9 +41,10 @@ public:
 
     // Replaces the members and movements of `dataMode` ("og" or "lf") by the data rows
     // of the first worksheet. `name` is the group (og) or election unit (lf), stored in
-    // the record and the settings; `dataDate` is the record's import date. Rows without
-    // a member number are left out and reported in the result; a worksheet without
-    // any member changes nothing. Never throws.
+    // the record and the settings (refused when importedNameProblem names a problem);
+    // `dataDate` is the record's import date. Rows without a member number are left out
+    // and reported in the result; a worksheet without any member, or with a member
+    // number that memberNumberProblem refuses, changes nothing. Never throws.
     XlsxImportResult importXlsxWithMapping(const QByteArray& bytes, const QString& fileName, const QString& name,
                                            const QDateTime& dataDate, DataMode dataMode,
                                            const ColumnMapping& mapping, const QString& password = {},

@@ -160,12 +160,15 @@ void DelegateService::assignDelegates(const QStringList& memberIds, std::optiona
     AppDatabase& db = database();
     const auto& e = db.phoneListEntries;
     const QString mode = dataMode.storedText();
+    // A number that makes a new entry is one that may be stored; an entry kept from
+    // before is assigned or released whatever it holds.
     db.transaction([&] {
         const QDateTime now = m_clock.now();
         for (const QString& memberId : memberIds) {
             const std::optional<PhoneListEntryData> entry =
                 db.select(e).where(e.memberId.equals(memberId) && e.dataMode.equals(mode)).getSingleOrNull();
             if (!entry) {
+                checkMemberNumber(memberId);
                 PhoneListEntryChanges row = PhoneListEntryChanges::insert(memberId);
                 row.dataMode = mode;
                 row.delegateId = delegateId;

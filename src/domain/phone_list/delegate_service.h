@@ -78,7 +78,8 @@ public:
     {
         assignDelegate(memberId, std::nullopt, dataMode);
     }
-    // Assigns several members in one transaction: all of them or, on failure, none.
+    // Assigns several members in one transaction: all of them or, on failure, none. A
+    // member without an entry whose number checkMemberNumber refuses fails it.
     void assignDelegates(const QStringList& memberIds, std::optional<qint64> delegateId, DataMode dataMode) const;
 
     // Why a delegate may not bear `name` (blank, longer than kMaxNameLength, a line break

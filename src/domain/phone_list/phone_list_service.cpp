@@ -53,6 +53,7 @@ PhoneListEntryData PhoneListService::getOrCreateEntry(const QString& memberId, D
                 db.select(e).where(e.memberId.equals(memberId) && e.dataMode.equals(dataMode.storedText()))
                     .getSingleOrNull())
             return *entry;
+        checkMemberNumber(memberId);
         PhoneListEntryChanges row = PhoneListEntryChanges::insert(memberId);
         row.dataMode = dataMode.storedText();
         return db.insertReturning(e, row);
@@ -63,6 +64,7 @@ void PhoneListService::addCallRecord(const QString& memberId, DataMode dataMode,
                                      bool reached) const
 {
     requireTextRule(notes, notesRule());
+    checkMemberNumber(memberId);
     AppDatabase& db = database();
     db.transaction([&] {
         getOrCreateEntry(memberId, dataMode);

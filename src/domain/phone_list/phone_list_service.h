@@ -34,7 +34,9 @@ public:
     // of the same second: the later recorded first).
     CallRecordsByMember getAllCallRecordsGrouped(DataMode dataMode) const;
 
-    // The member's entry; made (no documents, no delegate) when there is none.
+    // The member's entry; made (no documents, no delegate) when there is none. A member
+    // number that checkMemberNumber refuses makes no entry and no call record: it is
+    // thrown as an AppException.
     PhoneListEntryData getOrCreateEntry(const QString& memberId, DataMode dataMode) const;
     // Records a call now, making the member's entry first when there is none. Notes that
     // notesRule refuses are refused with an AppException.
