@@ -1,12 +1,13 @@
 // Reading configuration files from outside, as the import does before it shows its
 // preview (read, every value checked, the preview counted): the time and the peak
 // memory of a process that reads one file, against ten times the file's size, for
-//  1. an export of the largest group written by the program's own export: 100,000
-//     members in each data mode on the phone list, every tenth called, with delegates,
-//     board, auditors with audits, strike leaders and custom fields (about 31 MB);
-//  2. crafted files of 32 MB: 11.2 million empty objects in the phone list; 860,366
-//     phone entries without member number; the empty objects spread within the lists'
-//     bounds (11,000 auditors with 1,000 empty audits each).
+//  1. exports of the largest group written by the program's own export: 100,000
+//     members in each data mode on the phone list, with delegates, board, auditors with
+//     audits, strike leaders and custom fields; once with every tenth member called
+//     (about 31 MB), once with every member called three times (about 120 MB);
+//  2. crafted files as large as the import takes (kConfigFileMaxBytes): empty objects
+//     in the phone list; phone entries without member number; the empty objects spread
+//     within the lists' bounds (auditors with 1,000 empty audits each).
 // Each reading runs in a process of its own, forked from this one while it holds no file,
 // next to a process that reads a file of a few bytes (the baseline: the program's
 // libraries and heaps). The files take turns, several rounds; medians and minimums.
@@ -44,7 +45,7 @@ using namespace tavrel;
 
 namespace {
 
-constexpr qint64 kCraftedBytes = 32LL * 1024 * 1024;
+constexpr qint64 kCraftedBytes = kConfigFileMaxBytes;
 
 struct ReadFigures {
     double ms = 0;
@@ -89,10 +90,17 @@ qint64 writeRepeated(const QString& path, const QByteArray& head, const QByteArr
     return count;
 }
 
+// How the largest group was called: every `calledEvery`-th member, `callsEach` times.
+struct Calls {
+    int calledEvery = 10;
+    int callsEach = 1;
+};
+
 // The largest group as the program exports it, written by the program's own export.
-Written writeLargestExport(const QString& folder, const QString& path)
+Written writeLargestExport(const QString& folder, const QString& path, Calls calls)
 {
-    const auto database = std::make_shared<AppDatabase>(QDir(folder).filePath(QStringLiteral("largest.sqlite")));
+    const auto database =
+        std::make_shared<AppDatabase>(QDir(folder).filePath(QFileInfo(path).baseName() + QStringLiteral(".sqlite")));
     AppDatabase& db = *database;
     const QDateTime called(QDate(2025, 2, 3), QTime(18, 30));
     db.transaction([&] {
@@ -111,8 +119,8 @@ Written writeLargestExport(const QString& folder, const QString& path)
                 entry.hasDocuments = n % 7 == 0;
                 entry.delegateId = std::optional<qint64>(delegates.at(n % delegates.size()));
                 db.insert(db.phoneListEntries, entry);
-                if (n % 10 == 0) {
-                    PhoneCallRecordChanges call = PhoneCallRecordChanges::insert(memberId, called);
+                for (int c = 0; n % calls.calledEvery == 0 && c < calls.callsEach; ++c) {
+                    PhoneCallRecordChanges call = PhoneCallRecordChanges::insert(memberId, called.addDays(-30 * c));
                     call.dataMode = QString::fromLatin1(mode);
                     call.notes = std::optional<QString>(QStringLiteral("Rückruf erbeten"));
                     db.insert(db.phoneCallRecords, call);
@@ -193,17 +201,19 @@ int main(int argc, char** argv)
     std::vector<Sample> samples;
     samples.push_back(sampleAt("baseline (a few bytes)", at("baseline.json")));
     writeRepeated(samples.back().path, R"({"version": "2.5.0", "strikeLeaders": [)", R"({"memberId": "1"})", "]}", 64);
-    samples.push_back(sampleAt("export of the largest group", at("largest.json")));
-    {
+    const auto exportOf = [&](const char* name, const char* file, Calls calls) {
+        samples.push_back(sampleAt(name, at(file)));
         // Written in a process of its own, so that this one stays small for the readings.
         const QString folderPath = folder.path();
         const QString path = samples.back().path;
-        const Written written =
-            bench::measureInChild<Written>([folderPath, path] { return writeLargestExport(folderPath, path); });
+        const Written written = bench::measureInChild<Written>(
+            [folderPath, path, calls] { return writeLargestExport(folderPath, path, calls); });
         if (!written.ok)
             fail("the export could not be written");
-    }
-    samples.push_back(sampleAt("11.2 million empty objects", at("empty.json")));
+    };
+    exportOf("largest group, every tenth called", "largest.json", Calls{10, 1});
+    exportOf("largest group, all called 3 times", "largest_called.json", Calls{1, 3});
+    samples.push_back(sampleAt("empty objects", at("empty.json")));
     samples.back().elements = writeRepeated(samples.back().path, R"({"version": "2.5.0", "phoneList": [)", "{}", "]}",
                                             kCraftedBytes);
     samples.push_back(sampleAt("phone entries without member number", at("without.json")));

@@ -597,10 +597,12 @@ ConfigPreview ConfigFile::preview() const
 
 namespace {
 
+constexpr qint64 kMegabyte = 1024 * 1024;
+
 [[noreturn]] void refuseTooLarge()
 {
     throw ConfigFileError(QStringLiteral("Die Datei ist zu groß für eine Konfigurationsdatei (höchstens %1 MB).")
-                              .arg(kConfigFileMaxBytes / (1024 * 1024)));
+                              .arg(kConfigFileMaxBytes / kMegabyte));
 }
 
 // The records of a decoded file; the document is used up on the way.
@@ -716,6 +718,14 @@ void checkConfigRange(const QString& place, qint64 value, qint64 low, qint64 hig
 {
     if (value < low || value > high)
         refuseConfigValue(place, QString::number(value), QStringLiteral("liegt nicht zwischen %1 und %2.").arg(low).arg(high));
+}
+
+QString configFileTooLargeText(qint64 bytes)
+{
+    // Rounded up, so that it never reads as the limit itself.
+    return QStringLiteral("Die Konfigurationsdatei wäre %1 MB groß, eingelesen werden höchstens %2 MB. Bitte weniger "
+                          "Bereiche auswählen und sie auf mehrere Dateien verteilen.")
+        .arg(germanCount((bytes + kMegabyte - 1) / kMegabyte), germanCount(kConfigFileMaxBytes / kMegabyte));
 }
 
 QString configDateText(const QDateTime& value)

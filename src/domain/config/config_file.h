@@ -30,8 +30,11 @@ namespace tavrel {
 
 // The version that this program writes into its files.
 QString configFileVersion();
-// Files larger than this are refused before they are read.
-inline constexpr qint64 kConfigFileMaxBytes = 32LL * 1024 * 1024;
+// Files larger than this are refused before they are read. A backup of the largest
+// group the program is built for (the phone lists of both modes full, each member with
+// a few calls and notes) takes about 120 MB; the export refuses to write a file larger
+// than this, so that every backup it writes imports again.
+inline constexpr qint64 kConfigFileMaxBytes = 256LL * 1024 * 1024;
 // Deeper nesting than this is refused while the JSON is read.
 inline constexpr int kConfigFileMaxDepth = 32;
 
@@ -206,6 +209,9 @@ QString configNestedRecordPlace(const char* list, qsizetype index, const char* n
 [[noreturn]] void refuseConfigValueByRule(const QString& place, const QString& value, const QString& sentence);
 // Refuses a number outside low … high as refuseConfigValue does.
 void checkConfigRange(const QString& place, qint64 value, qint64 low, qint64 high);
+
+// Why an export of `bytes` is not written: its import would refuse it as too large.
+QString configFileTooLargeText(qint64 bytes);
 
 // Dates in the file: local wall-clock time "yyyy-MM-ddTHH:mm:ss.zzz".
 QString configDateText(const QDateTime& value);

@@ -1,5 +1,6 @@
 #include "domain/config/config_service.h"
 
+#include "core/exceptions.h"
 #include "data/database/sql_value.h"
 #include "data/database/tables/audit_records_table.h"
 #include "data/database/tables/auditors_table.h"
@@ -282,7 +283,11 @@ QString ConfigService::exportConfig(const ConfigExportOptions& options) const
                                         {"importColumnName", configJson(row.importColumnName)}});
         root["customFields"] = customFields;
     });
-    return QString::fromStdString(root.dump(2, ' ', false));
+    const std::string text = root.dump(2, ' ', false);
+    // A backup that its own import would refuse is no backup: say so rather than write it.
+    if (qint64(text.size()) > kConfigFileMaxBytes)
+        throw ExportException(configFileTooLargeText(qint64(text.size())));
+    return QString::fromStdString(text);
 }
 
 std::optional<SyncConflict> ConfigService::detectSyncConflicts(const ConfigFile& file) const

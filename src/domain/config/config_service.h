@@ -60,7 +60,8 @@ public:
     }
 
     // The file's text for the chosen groups: two-space indentation, keys in the file's
-    // order, no line break at the end. Reads only.
+    // order, no line break at the end. Reads only. Throws an ExportException when the
+    // file would be larger than the import reads (kConfigFileMaxBytes).
     QString exportConfig(const ConfigExportOptions& options) const;
 
     // The committees of the file against the local active ones; none when they agree.

@@ -1,5 +1,6 @@
 #include "presentation/config/config_transfer.h"
 
+#include "core/exceptions.h"
 #include "core/jobs/job_runner.h"
 #include "core/platform/platform.h"
 #include "core/widgets/snack_bar_utils.h"
@@ -62,9 +63,16 @@ void ConfigTransfer::exportConfig()
                       QString text;
                       try {
                           text = done.result();
-                      } catch (const std::exception&) {
+                      } catch (const std::exception& e) {
                           setBusy(false);
-                          if (mounted())
+                          if (!mounted())
+                              return;
+                          // The export's own refusal says why no file was written (one too
+                          // large to import again); anything else is the plain warning.
+                          if (const auto* refusal = dynamic_cast<const AppException*>(&e))
+                              SnackBarUtils::showErrorSnackBar(m_screen,
+                                                               QStringLiteral("Fehler beim Export: ") + refusal->message());
+                          else
                               SnackBarUtils::showWarningSnackBar(m_screen, kExportNotDone);
                           return;
                       }
