@@ -780,19 +780,11 @@ TEST_P(FocusAfterTheFileDialog, IsBackOnTheButtonAndThePageStays)
         return waitFor([&] { return fakes.fileDialogs.requests.size() == count && button->isEnabled(); });
     };
 
-    if (c.byMouse) {
-        QTest::mouseClick(button, Qt::LeftButton);
-    } else {
-        button->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Return);
-    }
+    pressButton(button, c.byMouse);
     ASSERT_TRUE(dialogsDone(1));
     // The desktop gives the window back after the screen has gone on.
     ASSERT_TRUE(activate(&navigator));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, kWaitLimitMs))
-        << "the focus is on "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    expectFocusComesTo(button, kWaitLimitMs);
     EXPECT_EQ(bar->value(), scrolled);
 
     press(Qt::Key_Return);

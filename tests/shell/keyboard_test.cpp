@@ -705,16 +705,9 @@ TEST_P(FocusAfterADialogFromAScrolledPage, IsBackOnTheControlAndThePageStays)
     const int scrolled = bar->value();
     ASSERT_GT(scrolled, 0);
 
-    if (c.byMouse) {
-        QTest::mouseClick(opener, Qt::LeftButton);
-    } else {
-        opener->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Return);
-    }
+    pressButton(opener, c.byMouse);
     ASSERT_TRUE(dialogAnswered(1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; }, kWaitLimitMs))
-        << "the focus is on "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    expectFocusComesTo(opener, kWaitLimitMs);
     EXPECT_EQ(bar->value(), scrolled);
 
     press(Qt::Key_Return);

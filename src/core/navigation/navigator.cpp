@@ -253,7 +253,7 @@ void Navigator::noteClick(QWidget* receiver, const QPointF& position)
         return;
     ++m_inputs;
     if (QWidget* control = clickedControl(receiver, this); control && control->isEnabled())
-        m_acted = control;
+        noteAct(control);
 }
 
 void Navigator::noteKeyPress(QWidget* receiver)
@@ -262,7 +262,7 @@ void Navigator::noteKeyPress(QWidget* receiver)
     if (receiver != QApplication::focusWidget() || !isAncestorOf(receiver))
         return;
     ++m_inputs;
-    m_acted = receiver;
+    noteAct(receiver);
 }
 
 void Navigator::followFocus(QWidget* old, QWidget* now)
@@ -277,7 +277,13 @@ void Navigator::followFocus(QWidget* old, QWidget* now)
     // Coming back from another window (a dialog) is no move within this one.
     if (m_placingFocus || !old || !isAncestorOf(old))
         return;
-    m_acted = now;
+    noteAct(now);
+}
+
+void Navigator::noteAct(QWidget* control)
+{
+    m_acted = control;
+    m_focusAtAct = window()->focusWidget();
 }
 
 void Navigator::noteDialogOpener()
@@ -287,8 +293,13 @@ void Navigator::noteDialogOpener()
     QWidget* focused = window()->focusWidget();
     if (focused && !isAncestorOf(focused))
         focused = nullptr;
-    const bool acted = page && m_acted && (page->isAncestorOf(m_acted) || m_titleBar->isAncestorOf(m_acted));
-    QWidget* control = acted ? m_acted.data() : focused;
+    // The control of the last act, unless the focus was moved elsewhere since (other than
+    // by Qt from a disabled control, or by the navigator after an earlier dialog): then
+    // the window's focus, as when the screen moved it while the window was inactive.
+    const bool onPage = page && m_acted && (page->isAncestorOf(m_acted) || m_titleBar->isAncestorOf(m_acted));
+    const bool focusSinceAct = focused && focused != m_acted && focused != m_focusAtAct && focused != m_movedOnTo
+                               && focused != m_opener.placed;
+    QWidget* control = onPage && !focusSinceAct ? m_acted.data() : focused;
     // A dialog that follows another one (a password, then where to save) before the user
     // did anything keeps the page as it was before the first.
     QList<ScrollPosition> scrolled;

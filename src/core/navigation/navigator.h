@@ -66,6 +66,7 @@ private:
     void noteClick(QWidget* receiver, const QPointF& position);
     void noteKeyPress(QWidget* receiver);
     void followFocus(QWidget* old, QWidget* now);
+    void noteAct(QWidget* control);
     // Which control opened a dialog that blocked the window, and putting the focus back.
     void noteDialogOpener();
     void returnFocusAfterDialog();
@@ -82,8 +83,10 @@ private:
     QStackedWidget* m_stack = nullptr;
     QList<QWidget*> m_actionButtons;
 
-    // The control of the user's (or the screen's) last act in the window.
+    // The control of the user's (or the screen's) last act in the window, and where the
+    // window's focus was just after it.
     QPointer<QWidget> m_acted;
+    QPointer<QWidget> m_focusAtAct;
     // Where Qt moved the focus on, since the last dialog came up, from a control that was
     // disabled or hidden under it.
     QPointer<QWidget> m_movedOnTo;
