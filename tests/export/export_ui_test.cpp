@@ -1,7 +1,8 @@
 // The export actions as a user meets them: the member export screen from the lists,
 // the board with its dialog and Formblatt 20, auditors and strike leaders, and the
 // jubilee card's export; saving through the fake save dialog, cancelling, a failing
-// write, and a long export that is cancelled while it is built.
+// write, and a long export that is cancelled while it is built; the keyboard back on
+// the button of a scrolled screen after its save or open dialog.
 
 #include "core/clock.h"
 #include "core/navigation/navigator.h"
@@ -35,6 +36,8 @@
 #include "presentation/export/member_export_screen.h"
 #include "presentation/export/providers/export_providers.h"
 #include "presentation/member/member_list_screen.h"
+#include "presentation/settings/settings_screen.h"
+#include "presentation/settings/settings_section.h"
 #include "presentation/strike_leader/strike_leader_screen.h"
 #include "support/keyboard.h"
 #include "support/screen_test.h"
@@ -52,7 +55,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 
@@ -655,3 +661,144 @@ TEST(ExportWindow, ALastingNoticeCoversNoControlAndTheBusyMarkSitsInItsButton)
     EXPECT_TRUE(button->rect().contains(mark)) << "mark " << mark.x() << "," << mark.y() << " " << mark.width();
     window.close();
 }
+
+namespace {
+
+// The screens whose button on a scrolled page opens a save or open dialog.
+enum class FileDialogScreen { memberExcel, memberPdf, delegationExport, configExport, configImport };
+
+struct FileDialogCase {
+    const char* name;
+    FileDialogScreen screen;
+    bool byMouse;
+};
+
+class FocusAfterTheFileDialog : public ExportUi, public ::testing::WithParamInterface<FileDialogCase> {
+protected:
+    struct Shown {
+        Page* screen = nullptr;
+        QAbstractButton* button = nullptr;
+        QScrollArea* page = nullptr;
+    };
+
+    // Opens the screen at a size where its page scrolls, with what its export needs.
+    Shown open(FileDialogScreen which)
+    {
+        switch (which) {
+        case FileDialogScreen::memberExcel:
+        case FileDialogScreen::memberPdf: {
+            MemberExportScreen* screen = openMemberExport();
+            if (!screen)
+                return {};
+            screen->setExcel(which == FileDialogScreen::memberExcel);
+            // The workbook's question about a password comes first, every time.
+            for (int i = 0; i < 2; ++i)
+                answerInAModalDialog(
+                    [](QDialog& dialog) { dynamic_cast<ExcelPasswordDialog&>(dialog).withoutPasswordButton()->click(); });
+            return {screen, screen->exportButton(), screen->findChild<QScrollArea*>()};
+        }
+        case FileDialogScreen::delegationExport: {
+            // Enough delegates that the page scrolls; the last one's list is exported.
+            const auto service = testService(delegateServiceProvider);
+            qint64 last = 0;
+            for (int i = 1; i <= 12; ++i)
+                last = service->createDelegate(s("Delegierte %1").arg(i, 2, 10, QLatin1Char('0')), DataMode::localGroup,
+                                              std::nullopt)
+                           .id;
+            service->assignDelegates({s("1"), s("2")}, last, DataMode::localGroup);
+            auto* screen = new DelegationExportScreen(container);
+            navigator.push(screen);
+            if (!waitFor([&] { return screen->delegateBoxes().size() == 12; }))
+                return {};
+            screen->delegateBoxes().last()->click();
+            if (!waitFor([&] { return screen->canExport(); }))
+                return {};
+            return {screen, screen->exportButton(), screen->findChild<QScrollArea*>()};
+        }
+        case FileDialogScreen::configExport:
+        case FileDialogScreen::configImport: {
+            auto* screen = new SettingsScreen(container);
+            navigator.push(screen);
+            if (!waitFor([screen] { return screen->isLoaded(); }))
+                return {};
+            SettingsSection* backup = screen->section(s("Konfiguration Sicherung"));
+            backup->setExpanded(true);
+            const bool exporting = which == FileDialogScreen::configExport;
+            if (exporting)
+                for (int i = 0; i < 2; ++i)
+                    answerInAModalDialog([](QDialog& dialog) { dialog.accept(); }); // what to export: everything
+            auto* button = backup->content()->findChild<QPushButton*>(exporting ? s("configExportButton")
+                                                                                : s("configImportButton"));
+            return {screen, button, screen->findChild<QScrollArea*>()};
+        }
+        }
+        return {};
+    }
+
+    // Answers the next question of the program by `answer` once it is up as a modal
+    // window over the screen, as the program shows it.
+    void answerInAModalDialog(std::function<void(QDialog&)> answer)
+    {
+        fakes.messageBoxes.dialogHandlers.push_back([answer = std::move(answer)](QDialog& dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, answer] { answer(dialog); });
+            return dialog.exec();
+        });
+    }
+
+    ScopedKeyboardAids aids;
+};
+
+} // namespace
+
+// At a small window, where the page scrolls, the button is clicked or pressed from the
+// keyboard, and the save (or open) dialog is cancelled: the keyboard is back on that
+// button once the screen is done, the page shows what it showed before, and Return
+// presses the button again instead of leaving the screen.
+TEST_P(FocusAfterTheFileDialog, IsBackOnTheButtonAndThePageStays)
+{
+    const FileDialogCase& c = GetParam();
+    navigator.resize(800, 600);
+    ASSERT_TRUE(activate(&navigator));
+    const Shown shown = open(c.screen);
+    ASSERT_NE(shown.button, nullptr);
+    ASSERT_NE(shown.page, nullptr);
+    QAbstractButton* button = shown.button;
+    ASSERT_TRUE(waitFor([&] { return button->isEnabled() && button->isVisible(); }));
+    QScrollBar* bar = shown.page->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page scrolls";
+    // Half way down, with the button in view.
+    bar->setValue(bar->maximum() / 2);
+    shown.page->ensureWidgetVisible(button);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    fakes.fileDialogs.modal = true;
+    const auto dialogsDone = [&](qsizetype count) {
+        return waitFor([&] { return fakes.fileDialogs.requests.size() == count && button->isEnabled(); });
+    };
+
+    pressButton(button, c.byMouse);
+    ASSERT_TRUE(dialogsDone(1));
+    // The desktop gives the window back after the screen has gone on.
+    ASSERT_TRUE(activate(&navigator));
+    expectFocusComesTo(button, kWaitLimitMs);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(navigator.current(), shown.screen);
+    EXPECT_TRUE(dialogsDone(2)) << "Return pressed the button again";
+    EXPECT_EQ(navigator.current(), shown.screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FocusAfterTheFileDialog,
+    ::testing::Values(FileDialogCase{"memberExcelClicked", FileDialogScreen::memberExcel, true},
+                      FileDialogCase{"memberExcelPressed", FileDialogScreen::memberExcel, false},
+                      FileDialogCase{"memberPdfClicked", FileDialogScreen::memberPdf, true},
+                      FileDialogCase{"memberPdfPressed", FileDialogScreen::memberPdf, false},
+                      FileDialogCase{"delegationExportClicked", FileDialogScreen::delegationExport, true},
+                      FileDialogCase{"delegationExportPressed", FileDialogScreen::delegationExport, false},
+                      FileDialogCase{"configExportClicked", FileDialogScreen::configExport, true},
+                      FileDialogCase{"configExportPressed", FileDialogScreen::configExport, false},
+                      FileDialogCase{"configImportClicked", FileDialogScreen::configImport, true},
+                      FileDialogCase{"configImportPressed", FileDialogScreen::configImport, false}),
+    [](const ::testing::TestParamInfo<FileDialogCase>& info) { return std::string(info.param.name); });

@@ -18,6 +18,7 @@
 #include "support/fake_platform.h"
 #include "support/keyboard.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -30,6 +31,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -616,3 +619,108 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"messageBoxOverARemovedOpener", runMessageBox, OpenerFate::removed},
                       DialogCase{"saveDialogThenBusy", runSaveDialog, OpenerFate::disabledAfterwards}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// How the control that opens a save dialog is made and worked: a push button (a click
+// focuses it), a tool button (a click does not), or a button the screen disables while
+// it is at work, so that Qt hands the focus on to the next control before the dialog
+// comes up and takes it back only once the caller is done.
+enum class OpenerKind { pushButton, toolButton, busyButton };
+
+struct ClickedOpenerCase {
+    const char* name;
+    OpenerKind kind;
+    bool byMouse;
+};
+
+class FocusAfterADialogFromAScrolledPage : public ScreenKeys, public ::testing::WithParamInterface<ClickedOpenerCase> {
+protected:
+    void SetUp() override
+    {
+        ScreenKeys::SetUp();
+        fakes.fileDialogs.modal = true;
+    }
+
+    ScopedKeyboardAids aids;
+};
+
+} // namespace
+
+// The page scrolls; its control opens a save dialog, which is cancelled. The keyboard is
+// back on that control, however it was pressed and whatever the screen did with it
+// meanwhile, the page shows what it showed before, and Return does not leave the screen.
+TEST_P(FocusAfterADialogFromAScrolledPage, IsBackOnTheControlAndThePageStays)
+{
+    const ClickedOpenerCase& c = GetParam();
+    navigator.resize(800, 600);
+    // The whole page scrolls, its first field too.
+    field->hide();
+    auto* scroll = add(new QScrollArea(screen));
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    const auto addFields = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            rows->addWidget(new QLineEdit(content));
+    };
+    addFields(20);
+    QAbstractButton* opener = nullptr;
+    if (c.kind == OpenerKind::toolButton) {
+        opener = new QToolButton(content);
+    } else {
+        opener = new QPushButton(content);
+    }
+    opener->setText(s("Exportieren"));
+    rows->addWidget(opener);
+    addFields(20);
+    scroll->setWidget(content);
+
+    int dialogs = 0;
+    const auto saveDialog = [&] {
+        platform::Platform::fileDialogs().chooseSavePath(screen, s("Speichern unter"), s("liste.csv"), kCsvFiles);
+        ++dialogs;
+    };
+    QObject::connect(opener, &QAbstractButton::clicked, screen, [&] {
+        if (c.kind != OpenerKind::busyButton) {
+            saveDialog();
+            return;
+        }
+        // Made off the window's thread, then offered; the button takes clicks again once
+        // the screen is done with the answer (below).
+        opener->setEnabled(false);
+        QTimer::singleShot(0, screen, saveDialog);
+    });
+    // The screen is done with the dialog's answer, after the desktop gave the window back.
+    const auto dialogAnswered = [&](int count) {
+        if (!QTest::qWaitFor([&] { return dialogs == count; }, kWaitLimitMs) || !activate(&navigator))
+            return false;
+        opener->setEnabled(true);
+        return true;
+    };
+    openScreen();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page scrolls";
+    scroll->ensureWidgetVisible(opener);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    pressButton(opener, c.byMouse);
+    ASSERT_TRUE(dialogAnswered(1));
+    expectFocusComesTo(opener, kWaitLimitMs);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(navigator.current(), screen);
+    EXPECT_TRUE(dialogAnswered(2)) << "Return pressed the control again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openers, FocusAfterADialogFromAScrolledPage,
+    ::testing::Values(ClickedOpenerCase{"pushButtonClicked", OpenerKind::pushButton, true},
+                      ClickedOpenerCase{"pushButtonPressed", OpenerKind::pushButton, false},
+                      ClickedOpenerCase{"toolButtonClicked", OpenerKind::toolButton, true},
+                      ClickedOpenerCase{"toolButtonPressed", OpenerKind::toolButton, false},
+                      ClickedOpenerCase{"busyButtonClicked", OpenerKind::busyButton, true},
+                      ClickedOpenerCase{"busyButtonPressed", OpenerKind::busyButton, false}),
+    [](const ::testing::TestParamInfo<ClickedOpenerCase>& info) { return std::string(info.param.name); });

@@ -4,14 +4,35 @@
 #include "core/exceptions.h"
 #include "core/widgets/form_dialog.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tavrel::testing {
 
 using namespace tavrel::platform;
 
-std::optional<QString> FakeFileDialogs::next()
+namespace {
+
+// A modal window over `parent`'s that is up, and active, until the event loop has run
+// once.
+void showStandIn(QWidget* parent, const QString& title)
 {
+    QDialog dialog(parent ? parent->window() : nullptr);
+    dialog.setWindowTitle(title);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        QApplication::setActiveWindow(&dialog);
+        dialog.reject();
+    });
+    dialog.exec();
+}
+
+} // namespace
+
+std::optional<QString> FakeFileDialogs::next(QWidget* parent, const QString& title)
+{
+    if (modal)
+        showStandIn(parent, title);
     if (answers.empty())
         return std::nullopt;
     const Answer answer = answers.front();
@@ -21,31 +42,31 @@ std::optional<QString> FakeFileDialogs::next()
     return answer.path;
 }
 
-std::optional<OpenedFile> FakeFileDialogs::openFile(QWidget*, const QString& title,
+std::optional<OpenedFile> FakeFileDialogs::openFile(QWidget* parent, const QString& title,
                                                     const QList<FileFilter>& filters)
 {
     requests.append({QStringLiteral("open"), title, QString(), filters});
-    const std::optional<QString> path = next();
+    const std::optional<QString> path = next(parent, title);
     if (!path)
         return std::nullopt;
     return readWholeFile(*path);
 }
 
-std::optional<QString> FakeFileDialogs::pickOpenPath(QWidget*, const QString& title,
+std::optional<QString> FakeFileDialogs::pickOpenPath(QWidget* parent, const QString& title,
                                                      const QList<FileFilter>& filters)
 {
     requests.append({QStringLiteral("open"), title, QString(), filters});
-    return next();
+    return next(parent, title);
 }
 
-std::optional<QString> FakeFileDialogs::pickSavePath(QWidget*, const QString& title,
+std::optional<QString> FakeFileDialogs::pickSavePath(QWidget* parent, const QString& title,
                                                      const QString& suggestedName,
                                                      const QList<FileFilter>& filters)
 {
     requests.append({QStringLiteral("save"), title, suggestedName, filters});
     if (saveDialogFailure)
         throw AppException(*saveDialogFailure);
-    return next();
+    return next(parent, title);
 }
 
 bool FakeUrlLauncher::canLaunch(const QString& url)

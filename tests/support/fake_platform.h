@@ -33,6 +33,11 @@ public:
     };
     std::deque<Answer> answers;
     QList<Request> requests;
+    // When set, each dialog is also a window over the caller's, as the desktop's is:
+    // modal and active while it is up (it closes as soon as it is shown; the answer is
+    // still the next of `answers`). The caller's window is left inactive, as the desktop
+    // gives it back only a moment later: the test activates it again.
+    bool modal = false;
     // When set, the save dialog cannot be shown: pickSavePath throws AppException with it.
     std::optional<QString> saveDialogFailure;
 
@@ -47,7 +52,7 @@ public:
                                         const QList<platform::FileFilter>& filters) override;
 
 private:
-    std::optional<QString> next();
+    std::optional<QString> next(QWidget* parent, const QString& title);
 };
 
 class FakeUrlLauncher final : public platform::UrlLauncher {

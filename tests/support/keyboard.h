@@ -6,6 +6,7 @@
 #include "core/widgets/focus_ring.h"
 #include "core/widgets/keyboard_focus.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QList>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace tavrel::testing {
 
@@ -47,6 +50,31 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
         return;
     }
     QTest::keyClick(target, key, modifiers);
+}
+
+// Presses `button` as a user does: a click with the mouse, or Return once the keyboard
+// has reached it.
+inline void pressButton(QAbstractButton* button, bool byMouse)
+{
+    if (byMouse) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    button->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+}
+
+// Waits until the keyboard focus is on `widget`; a test failure naming where it is
+// instead when it does not get there in time.
+inline void expectFocusComesTo(const QWidget* widget, int timeoutMs)
+{
+    if (QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }, timeoutMs))
+        return;
+    const QWidget* focused = QApplication::focusWidget();
+    ADD_FAILURE() << "the focus is on "
+                  << (focused ? std::string(focused->metaObject()->className()) + " "
+                                    + focused->objectName().toStdString()
+                              : std::string("nothing"));
 }
 
 // Types `text` where the keyboard focus is.

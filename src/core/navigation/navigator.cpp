@@ -5,6 +5,7 @@
 #include "core/widgets/eliding_label.h"
 #include "core/widgets/keyboard_focus.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +14,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyle>
@@ -62,6 +67,16 @@ void giveFocusBack(Page* page, QWidget* before, const QStringList& path, bool or
         before->setFocus(Qt::OtherFocusReason);
     else if (!restoreFocus(page, path) && !(orFirstField && focusFirstField(page)))
         page->setFocus(Qt::OtherFocusReason);
+}
+
+// The control a click on `receiver` is meant for: the receiver or the nearest of its
+// parents below `top` that the keyboard reaches, whether or not a click focuses it.
+QWidget* clickedControl(QWidget* receiver, const QWidget* top)
+{
+    for (QWidget* widget = receiver; widget && widget != top; widget = widget->parentWidget())
+        if ((widget->focusPolicy() & Qt::TabFocus) != 0)
+            return widget;
+    return nullptr;
 }
 
 } // namespace
@@ -113,8 +128,13 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent)
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &Navigator::pop);
-    if (QCoreApplication* application = QCoreApplication::instance())
+    if (QCoreApplication* application = QCoreApplication::instance()) {
         application->installEventFilter(new PopupTakesEscape(this));
+        // Clicks and keys anywhere, for the control a dialog was opened from.
+        application->installEventFilter(this);
+    }
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(application, &QApplication::focusChanged, this, &Navigator::followFocus);
     auto* back = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     connect(back, &QShortcut::activated, this, &Navigator::pop);
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -132,6 +152,8 @@ void Navigator::push(Page* page)
         below->m_returnFocusPath = focusPath(below);
     }
     page->m_navigator = this;
+    // What the user did on the page below opens no dialog on this one.
+    m_acted = nullptr;
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
     connect(page, &Page::chromeChanged, this, [this, page] {
@@ -152,6 +174,7 @@ void Navigator::pop()
     if (m_stack->count() <= 1)
         return;
     QWidget* top = m_stack->widget(m_stack->count() - 1);
+    m_acted = nullptr;
     m_stack->removeWidget(top);
     top->hide();
     top->deleteLater();
@@ -174,6 +197,7 @@ bool Navigator::event(QEvent* event)
         m_blocked = false;
         m_opener.pending = true;
         m_opener.callerDone = false;
+        m_opener.inputs = m_inputs;
         returnFocusAfterDialog();
         // Once more when the caller has done what follows the dialog.
         QMetaObject::invokeMethod(
@@ -193,14 +217,101 @@ bool Navigator::event(QEvent* event)
     return QWidget::event(event);
 }
 
+bool Navigator::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched->isWidgetType())
+            noteClick(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->position());
+        break;
+    case QEvent::KeyPress:
+        if (watched->isWidgetType())
+            noteKeyPress(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Wheel:
+        // The user scrolled the page: it stays where they took it.
+        if (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)))
+            ++m_inputs;
+        break;
+    case QEvent::EnabledChange:
+    case QEvent::Show:
+        // The control that opened the dialog is back from the screen's work.
+        if (m_opener.pending && watched == m_opener.control.data())
+            QMetaObject::invokeMethod(this, &Navigator::returnFocusAfterDialog, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Navigator::noteClick(QWidget* receiver, const QPointF& position)
+{
+    // A press the widget under it left to its parent was noted at that widget.
+    if (!isAncestorOf(receiver) || receiver->childAt(position.toPoint()))
+        return;
+    ++m_inputs;
+    if (QWidget* control = clickedControl(receiver, this); control && control->isEnabled())
+        noteAct(control);
+}
+
+void Navigator::noteKeyPress(QWidget* receiver)
+{
+    // Only where the key went first, not the parents it was passed on to.
+    if (receiver != QApplication::focusWidget() || !isAncestorOf(receiver))
+        return;
+    ++m_inputs;
+    noteAct(receiver);
+}
+
+void Navigator::followFocus(QWidget* old, QWidget* now)
+{
+    if (!now || !isAncestorOf(now))
+        return;
+    if (old && isAncestorOf(old) && !takesFocusBack(old)) {
+        // Qt moved the focus on from a control that was disabled or hidden under it.
+        m_movedOnTo = now;
+        return;
+    }
+    // Coming back from another window (a dialog) is no move within this one.
+    if (m_placingFocus || !old || !isAncestorOf(old))
+        return;
+    noteAct(now);
+}
+
+void Navigator::noteAct(QWidget* control)
+{
+    m_acted = control;
+    m_focusAtAct = window()->focusWidget();
+}
+
 void Navigator::noteDialogOpener()
 {
+    Page* page = current();
     // The window's own focus: the application's may already be in the dialog.
     QWidget* focused = window()->focusWidget();
     if (focused && !isAncestorOf(focused))
         focused = nullptr;
-    Page* page = current();
-    m_opener = {page, focused, page && focused ? focusPath(page, focused) : QStringList()};
+    // The control of the last act, unless the focus was moved elsewhere since (other than
+    // by Qt from a disabled control, or by the navigator after an earlier dialog): then
+    // the window's focus, as when the screen moved it while the window was inactive.
+    const bool onPage = page && m_acted && (page->isAncestorOf(m_acted) || m_titleBar->isAncestorOf(m_acted));
+    const bool focusSinceAct = focused && focused != m_acted && focused != m_focusAtAct && focused != m_movedOnTo
+                               && focused != m_opener.placed;
+    QWidget* control = onPage && !focusSinceAct ? m_acted.data() : focused;
+    // A dialog that follows another one (a password, then where to save) before the user
+    // did anything keeps the page as it was before the first.
+    QList<ScrollPosition> scrolled;
+    if (m_opener.pending && m_opener.page == page && m_opener.inputs == m_inputs) {
+        scrolled = m_opener.scrolled;
+    } else if (page) {
+        for (QScrollArea* area : page->findChildren<QScrollArea*>())
+            scrolled.append({area, area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()});
+    }
+    m_opener = {page, control, page && control ? focusPath(page, control) : QStringList(), focused, nullptr,
+                scrolled};
+    m_movedOnTo = nullptr;
 }
 
 void Navigator::returnFocusAfterDialog()
@@ -208,16 +319,47 @@ void Navigator::returnFocusAfterDialog()
     Page* page = m_opener.page;
     if (!m_opener.pending || m_blocked || !page || page != current() || !page->isVisible())
         return;
+    // The user has gone on since the dialog ended: the focus is theirs.
+    if (m_inputs != m_opener.inputs) {
+        m_opener.pending = false;
+        return;
+    }
+    QWidget* control = m_opener.control;
+    // Still there but disabled or hidden: the screen is at work with the dialog's answer,
+    // and the focus goes back once it is done.
+    const bool busy = control && isAncestorOf(control) && !takesFocusBack(control);
     // Once the caller has gone on and the window is active again, the focus is the user's.
-    if (m_opener.callerDone && isActiveWindow())
+    if (m_opener.callerDone && isActiveWindow() && !busy)
         m_opener.pending = false;
     QWidget* now = window()->focusWidget();
-    if (now == m_opener.control && takesFocusBack(now))
+    if (now == control && takesFocusBack(now))
         return;
-    // The screen put the focus on another of its controls itself.
-    if (takesFocusBack(now) && page->isAncestorOf(now) && now != m_opener.control)
+    // Waiting for the control where the focus was put meanwhile.
+    if (busy && now && now == m_opener.placed)
         return;
-    giveFocusBack(page, m_opener.control, m_opener.path, true);
+    // The screen put the focus on another of its controls itself: not where it was when
+    // the dialog came up, where Qt moved it on to or where it was put back meanwhile.
+    const bool leftOver = now == m_opener.focusAtOpening || now == m_opener.placed || now == m_movedOnTo;
+    if (takesFocusBack(now) && page->isAncestorOf(now) && now != control && !leftOver)
+        return;
+    giveFocusBackAfterDialog();
+}
+
+void Navigator::giveFocusBackAfterDialog()
+{
+    {
+        const QScopedValueRollback placing(m_placingFocus, true);
+        giveFocusBack(m_opener.page, m_opener.control, m_opener.path, true);
+    }
+    m_opener.placed = window()->focusWidget();
+    // Giving the focus to a control may scroll its page to it (as the keyboard's focus
+    // ring does): the page stays as the user saw it when the dialog opened.
+    for (const ScrollPosition& position : std::as_const(m_opener.scrolled)) {
+        if (!position.area)
+            continue;
+        position.area->horizontalScrollBar()->setValue(position.horizontal);
+        position.area->verticalScrollBar()->setValue(position.vertical);
+    }
 }
 
 Page* Navigator::current() const

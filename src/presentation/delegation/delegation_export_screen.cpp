@@ -384,10 +384,24 @@ void DelegationExportScreen::refreshControls()
     const QString summary = delegationExportSummary(chosenShown, chosenFormats());
     m_summary->setText(summary);
     m_summary->setVisible(!summary.isEmpty());
+    // The keyboard goes over to the button taking the pressed one's place before that one
+    // is disabled or hidden: Qt would hand it on to the next control and scroll the page
+    // there (to "Alle auswählen" at its top).
+    const QWidget* focused = window()->focusWidget();
+    if (isRunning()) {
+        m_cancelButton->setVisible(true);
+        m_cancelButton->setEnabled(!m_run->cancelled);
+        if (focused == m_exportButton)
+            m_cancelButton->setFocus(Qt::OtherFocusReason);
+    }
     m_exportButton->setBusy(isRunning());
     m_exportButton->setEnabled(canExport());
-    m_cancelButton->setVisible(isRunning());
-    m_cancelButton->setEnabled(isRunning() && !m_run->cancelled);
+    if (!isRunning()) {
+        if (focused == m_cancelButton && m_exportButton->isEnabled())
+            m_exportButton->setFocus(Qt::OtherFocusReason);
+        m_cancelButton->setVisible(false);
+        m_cancelButton->setEnabled(false);
+    }
 }
 
 void DelegationExportScreen::toggleAll()
@@ -434,12 +448,9 @@ void DelegationExportScreen::runExport()
     if (!canExport())
         return;
     const QList<DelegateData> delegates = m_container.read(delegatesProvider).valueOr({});
-    const bool focusFollows = m_exportButton->hasFocus();
     m_run = std::make_unique<Run>();
-    refreshControls();
     // The pressed button is disabled now: the keyboard goes on at "Abbrechen".
-    if (focusFollows)
-        m_cancelButton->setFocus(Qt::OtherFocusReason);
+    refreshControls();
     // Who made the export: the local group's name from the settings, else the program.
     const auto database = m_container.read(databaseProvider);
     runOffThread(
