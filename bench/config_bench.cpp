@@ -4,7 +4,7 @@
 //  1. exports of the largest group written by the program's own export: 100,000
 //     members in each data mode on the phone list, with delegates, board, auditors with
 //     audits, strike leaders and custom fields; once with every tenth member called
-//     (about 31 MB), once with every member called three times (about 120 MB);
+//     (about 30 MB), once with every member called three times (about 106 MB);
 //  2. crafted files as large as the import takes (kConfigFileMaxBytes): empty objects
 //     in the phone list; phone entries without member number; the empty objects spread
 //     within the lists' bounds (auditors with 1,000 empty audits each).

@@ -32,7 +32,7 @@ namespace tavrel {
 QString configFileVersion();
 // Files larger than this are refused before they are read. A backup of the largest
 // group the program is built for (the phone lists of both modes full, each member with
-// a few calls and notes) takes about 120 MB; the export refuses to write a file larger
+// a few calls and notes) takes about 110 MB; the export refuses to write a file larger
 // than this, so that every backup it writes imports again.
 inline constexpr qint64 kConfigFileMaxBytes = 256LL * 1024 * 1024;
 // Deeper nesting than this is refused while the JSON is read.
