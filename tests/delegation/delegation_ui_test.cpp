@@ -45,6 +45,8 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -658,14 +660,27 @@ TEST_F(DelegationUi, ExportRunStopsFromTheKeyboard)
     // The officer's window is the one at work (the fixture showed the delegate's last).
     navigator.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    // A low window, whose page scrolls down to the buttons.
+    navigator.resize(800, 360);
+    auto* page = screen->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitFor([&] { return page->verticalScrollBar()->maximum() > 0; }));
     screen->exportButton()->setFocus();
     ASSERT_TRUE(screen->exportButton()->hasFocus());
+    page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+    const int scrolled = page->verticalScrollBar()->value();
     QTest::keyClick(screen->exportButton(), Qt::Key_Space);
     ASSERT_TRUE(screen->isRunning());
     EXPECT_FALSE(screen->cancelButton()->isHidden());
     ASSERT_TRUE(screen->cancelButton()->hasFocus()) << "the keyboard goes on at the cancel button";
     QTest::keyClick(screen->cancelButton(), Qt::Key_Space);
+    // While the run stops, the keyboard is on no choice at the page's top, nor scrolls it.
+    const auto* waiting = qobject_cast<QCheckBox*>(QApplication::focusWidget());
+    EXPECT_EQ(waiting, nullptr) << waiting->accessibleName().toStdString();
+    EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
     ASSERT_TRUE(waitFor([&] { return !screen->isRunning(); }));
+    EXPECT_TRUE(screen->exportButton()->hasFocus()) << "the keyboard goes on at the button it left";
+    EXPECT_EQ(page->verticalScrollBar()->value(), scrolled);
 
     EXPECT_TRUE(notices().contains(QStringLiteral("Export abgebrochen"))) << notices().join(" | ").toStdString();
     EXPECT_TRUE(fakes.fileDialogs.requests.isEmpty());

@@ -387,9 +387,14 @@ void DelegationExportScreen::refreshControls()
     // The keyboard goes over to the button taking the pressed one's place before that one
     // is disabled or hidden: Qt would hand it on to the next control and scroll the page
     // there (to "Alle auswählen" at its top).
+    // A pressed "Abbrechen" is disabled while the run stops; the keyboard waits on the
+    // page meanwhile, which does not scroll for it, and goes on at "Exportieren" once the
+    // run has stopped.
     const QWidget* focused = window()->focusWidget();
     if (isRunning()) {
         m_cancelButton->setVisible(true);
+        if (focused == m_cancelButton && m_run->cancelled)
+            m_sections->setFocus(Qt::OtherFocusReason);
         m_cancelButton->setEnabled(!m_run->cancelled);
         if (focused == m_exportButton)
             m_cancelButton->setFocus(Qt::OtherFocusReason);
@@ -397,7 +402,7 @@ void DelegationExportScreen::refreshControls()
     m_exportButton->setBusy(isRunning());
     m_exportButton->setEnabled(canExport());
     if (!isRunning()) {
-        if (focused == m_cancelButton && m_exportButton->isEnabled())
+        if ((focused == m_cancelButton || focused == m_sections) && m_exportButton->isEnabled())
             m_exportButton->setFocus(Qt::OtherFocusReason);
         m_cancelButton->setVisible(false);
         m_cancelButton->setEnabled(false);
